@@ -2,6 +2,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/Preferences.h"
+#include "storage/company/DatabaseHolder.h"
 
 #include <memory>
 
@@ -13,9 +14,12 @@ bool FirstRunOfTheYear = true;
 namespace {
 std::unique_ptr<Preferences> g_prefs;
 std::unique_ptr<AppDatabase> g_appDatabase;
+std::unique_ptr<DatabaseHolder> g_holder;
 } // namespace
 
-AppDatabase* startupAppDatabase() { return g_appDatabase.get(); }
+AppDatabase* startupAppDatabase() { return g_holder ? g_holder->appDatabase() : nullptr; }
+
+DatabaseHolder* startupHolder() { return g_holder.get(); }
 
 void setStartupPrefs(std::unique_ptr<Preferences> prefs)
 {
@@ -28,6 +32,9 @@ void setStartupAppDatabase(std::unique_ptr<AppDatabase> appDatabase)
     if (g_appDatabase)
         g_appDatabase->Close();
     g_appDatabase = std::move(appDatabase);
+    if (!g_holder)
+        g_holder = std::make_unique<DatabaseHolder>();
+    g_holder->setAppDatabase(g_appDatabase.get());
 }
 
 void resetStartupGlobals()
@@ -35,6 +42,7 @@ void resetStartupGlobals()
     if (g_appDatabase)
         g_appDatabase->Close();
     g_appDatabase.reset();
+    g_holder.reset();
     if (g_prefs)
         g_prefs->Close();
     g_prefs.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // Shared state that the start-up settles before the event loop and the whole
-// program then uses. No company file is among it: each is opened by the
-// window that holds it (the main window's is its own, AppDelegate).
+// program then uses. No company file is among it: the holder of the run's
+// databases owns the main window's company database object, but the
+// start-up hands it to the main window, which alone opens files in it.
 
 #include "app/FennowickDir.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class AppDatabase;
+class DatabaseHolder;
 class Preferences;
 
 // This year's data directory. A folder chosen for a new database replaces
@@ -25,13 +27,20 @@ extern bool FirstRunOfTheYear;
 
 // The running year's application database (the catalogue of company files,
 // the cloud and folder settings), owned by the start-up for the whole run;
-// nullptr before the start-up made it.
+// nullptr before the start-up made it. It is the holder's.
 AppDatabase* startupAppDatabase();
 
+// The holder of the run's long-lived databases, made with the first
+// application database the start-up hands over and kept, never replaced,
+// until resetStartupGlobals(); nullptr before. Its company database is
+// for the main window the start-up makes, and for nothing else.
+DatabaseHolder* startupHolder();
+
 // The start-up hands over what it made; owned here until
-// resetStartupGlobals(). Prefs points at it.
+// resetStartupGlobals(). Prefs points at it; the holder holds the
+// application database.
 void setStartupPrefs(std::unique_ptr<Preferences> prefs);
 void setStartupAppDatabase(std::unique_ptr<AppDatabase> appDatabase);
-// Drops Prefs and the application database made by the start-up, and
+// Drops Prefs, the application database and the holder made by the start-up, and
 // empties configDir and ControlledTempDir (tests, and the end of the run).
 void resetStartupGlobals();

@@ -81,8 +81,9 @@ QList<QKeySequence> AppDelegate::standardKeys(QKeySequence::StandardKey key)
     return keys;
 }
 
-AppDelegate::AppDelegate(QWidget* parent)
-    : QMainWindow(parent), m_companyDb(std::make_unique<CompanyDatabase>())
+AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
+    : QMainWindow(parent), m_ownDb(file ? nullptr : std::make_unique<CompanyDatabase>()),
+      m_companyDb(file ? file : m_ownDb.get())
 {
     setObjectName(QStringLiteral("AppDelegate"));
     buildWindow();
@@ -125,6 +126,10 @@ AppDelegate::~AppDelegate()
     delete mes_view;
     if (m_desktopFont)
         QApplication::setFont(*m_desktopFont);
+    // A file opened in an object handed over ends with the window, as one in
+    // its own object does.
+    if (!m_ownDb)
+        m_companyDb->Close();
 }
 
 

@@ -81,7 +81,10 @@ public:
     // desktops bind no Quit), the usual Linux key.
     static QList<QKeySequence> standardKeys(QKeySequence::StandardKey key);
 
-    explicit AppDelegate(QWidget* parent = nullptr);
+    // file: the company database object to open files in, kept by its owner
+    // for the window's life (the run's holder, for the start-up's window);
+    // without one the window makes its own.
+    explicit AppDelegate(QWidget* parent = nullptr, CompanyDatabase* file = nullptr);
     ~AppDelegate() override;
 
     // --- the company file
@@ -225,7 +228,7 @@ public:
     bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
     bool OpenDatabaseAt(const databaseInfo& entry) override;
     std::optional<databaseInfo> openDatabaseEntry() const override;
-    bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb.get(); }
+    bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb; }
     bool CloseDatabase(bool backup, bool confirm) override;
     bool CloseCompany();
     void CloseDB_Fm();
@@ -278,7 +281,8 @@ protected:
 private:
     // Made with the window, kept for its life: the one connection it opens
     // its files in.
-    std::unique_ptr<CompanyDatabase> m_companyDb;
+    std::unique_ptr<CompanyDatabase> m_ownDb; // when no object was handed over
+    CompanyDatabase* m_companyDb = nullptr;
     void buildWindow();
     void buildMenus();
     QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());

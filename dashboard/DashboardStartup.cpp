@@ -1,10 +1,12 @@
 #include "dashboard/DashboardStartup.h"
 
+#include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/HelpLinks.h"
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/MaintenanceHooks.h"
+#include "storage/company/DatabaseHolder.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -19,7 +21,9 @@ void installDashboard()
     installNewYearHooks();
     installMaintenanceHooks();
     fwStartup::showMainWindow() = [] {
-        g_mainWindow = std::make_unique<AppDelegate>();
+        // The window opens its files in the run's one company database object.
+        DatabaseHolder* holder = startupHolder();
+        g_mainWindow = std::make_unique<AppDelegate>(nullptr, holder ? &holder->companyDatabase() : nullptr);
         HelpCommands::install(*g_mainWindow);
         g_mainWindow->show();
         AppDelegate* w = g_mainWindow.get();

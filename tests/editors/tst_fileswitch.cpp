@@ -21,6 +21,7 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -441,6 +442,38 @@ private slots:
         boxes->answers << int(Answer::Discard);
         shown->close();
         db.Close();
+    }
+
+    // The run keeps one holder of its long-lived databases, made once and
+    // never replaced: the start-up's main window opens its files in the
+    // holder's company database object, the holder keeps the application
+    // database, and the file ends with the window.
+    void theRunsHolderKeepsTheWindowsDatabases()
+    {
+        DatabaseHolder* holder = startupHolder();
+        QVERIFY(holder);
+        QCOMPARE(holder->appDatabase(), startupAppDatabase());
+        CompanyDatabase& runs = holder->companyDatabase();
+        {
+            AppDelegate w(nullptr, &runs);
+            QCOMPARE(&w.companyDatabase(), &runs);
+            QVERIFY(w.OpenDatabase(alpha));
+            QVERIFY(runs.IsReady());
+            QCOMPARE(runs.GetPath(), alpha.path());
+            QVERIFY(w.holdsFile(runs));
+            QVERIFY(w.OpenDatabase(bravo));
+            QCOMPARE(&w.companyDatabase(), &runs);
+            QCOMPARE(runs.GetPath(), bravo.path());
+            // A new application database goes to the same holder.
+            setStartupAppDatabase(std::make_unique<AppDatabase>());
+            QCOMPARE(startupHolder(), holder);
+            QCOMPARE(holder->appDatabase(), startupAppDatabase());
+        }
+        QVERIFY(!runs.IsReady());
+        // A window made without one keeps its own.
+        AppDelegate own;
+        QVERIFY(&own.companyDatabase() != &runs);
+        QVERIFY(!own.holdsFile(runs));
     }
 
     // Each main window reads and writes the file it opened and no other:
