@@ -171,8 +171,11 @@ fw::Failure saveEmployerChoice(ImportKind kind, const QList<int>& positions)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     fw::Failure written = fw::writeChecked(path, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-    // The program names this file, not the user: what happened, without the
-    // writer's advice to choose another name or folder.
+    // The program names this file, not the user: what happened, and the
+    // reason's advice rather than the writer's to choose another name or
+    // folder.
+    if (written)
+        written.remedy = fw::Failure::Remedy::ByReason;
     if (written && written.reason != fw::Failure::Reason::NoAccess && written.systemErrno != 0)
         written.words = QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\". %3")
                             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder),

@@ -618,6 +618,8 @@ private slots:
         QCOMPARE(m_boxes.captions.last(), QStringLiteral("The column choice could not be saved."));
         QVERIFY2(!m_boxes.details.last().contains(QStringLiteral("What the import did")),
                  qPrintable(m_boxes.details.last()));
+        // The program names the file: no advice to choose another.
+        QVERIFY2(!m_boxes.details.last().contains(QStringLiteral("Choose another")), qPrintable(m_boxes.details.last()));
         QVERIFY(QFileInfo(file).isDir());
     }
 
