@@ -226,8 +226,11 @@ bool PrtReport::Close()
     m_pdf->KeepPages(pages);
 
     const QString path = choice.toFile ? choice.fileName : documentPath();
-    // Worded as the teller words it: what happened, then its one advice.
-    if (const fw::Failure failed = fw::writeChecked(path, m_pdf->Document())) {
+    // Worded as the teller words it: what happened, then its one advice
+    // (another place only where the user chose the place).
+    if (fw::Failure failed = fw::writeChecked(path, m_pdf->Document())) {
+        if (!choice.toFile)
+            failed.remedy = fw::Failure::Remedy::ByReason;
         tell(choice.toFile ? QStringLiteral("Unable to save the report.") : QStringLiteral("Unable to print the report."),
              fw::failureMessage(failed, QString()));
         return false;

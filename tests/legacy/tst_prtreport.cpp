@@ -319,6 +319,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(c.fileName));
     }
 
+    // The report's own document for the printer, a place the user never
+    // chose, is not advised as one to choose again.
+    void unprintedReportIsNotAdvisedAnotherPlace()
+    {
+        PrtReport r(config);
+        r.title = QStringLiteral("T");
+        QVERIFY(r.Open());
+        r.Put(QStringLiteral("x"), 0, 0);
+        r.EndLine();
+        QVERIFY(QDir().mkpath(QDir(config).filePath(QStringLiteral("report.PDF"))));
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        platform().answerPrintChoice(c);
+        QVERIFY(!r.Close());
+        QCOMPARE(boxes.captions, QStringList{QStringLiteral("Unable to print the report.")});
+        const QString told = boxes.details.value(0);
+        QVERIFY2(told.contains(QStringLiteral("report.PDF")) && told.contains(QStringLiteral("try again")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Choose another")), qPrintable(told));
+        QVERIFY(platform().printedFiles.isEmpty());
+        QVERIFY(QDir().rmdir(QDir(config).filePath(QStringLiteral("report.PDF"))));
+    }
+
     void lastPageSetsStop()
     {
         PrtReport r(config);
