@@ -505,7 +505,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(bool, patchOpened);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        fw::accountSettings().setRecentDatabase(e);
+        QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
@@ -2556,7 +2556,7 @@ private slots:
         QFETCH(QString, says);
         AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
-        QVERIFY(fw::accountSettings().setRecentDatabase(gulf));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
         std::unique_ptr<fw::test::Child> holder;
         if (held) {
             holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
@@ -2812,13 +2812,13 @@ private slots:
     {
         AppDelegate w;
         // Nothing recorded.
-        QVERIFY(fw::accountSettings().forgetRecentDatabase());
+        QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
-        QVERIFY(fw::accountSettings().setRecentDatabase(e));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
@@ -2946,7 +2946,7 @@ private slots:
         // first listed one that can be opened is highlighted, and Return
         // opens it.
         w.CloseDatabase(false, false);
-        QVERIFY(fw::accountSettings().forgetRecentDatabase());
+        QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none(w.companyDatabase());
         QCOMPARE(none.selected(), 1);
