@@ -28,6 +28,7 @@
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/PrintChecks.h"
 #include "editors/forms/FormRules.h"
+#include "efile/ui/EFileFrameController.h"
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
@@ -38,6 +39,7 @@
 #include "records/RecipientGENInfo.h"
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/efile/AirFixture.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
@@ -1748,6 +1750,22 @@ private slots:
         };
         check(employeeCommands);
         QVERIFY(env->platform().modals.first().texts.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+A")));
+        // The E-File window's Create finds the same none chosen: the same
+        // notice, titled as from the main window.
+        {
+            const QString fromMain = env->platform().modals.first().title;
+            E_FileInfo t = airtest::transmitter();
+            t.setPhone(QStringLiteral("217-555-1234"));
+            QVERIFY(w.companyDatabase().updateEFileInfo(t));
+            EFileFrameController efile(w.companyDatabase().opening());
+            env->platform().modals.clear();
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            efile.CreateEFile();
+            QCOMPARE(env->platform().modals.size(), 1);
+            QVERIFY(env->platform().modals.first().texts.contains(noEmployee));
+            QCOMPARE(env->platform().modals.first().title, fromMain);
+            QCOMPARE(fromMain, QStringLiteral("Fennowick Message"));
+        }
         // And with the employer unchosen.
         w.Empr_Sel->clearSelection();
         w.Empr_table();
