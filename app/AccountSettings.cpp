@@ -225,7 +225,11 @@ void tellNotRemembered(const Failure& failure, Remembered what)
     if (Prefs)
         Prefs->setToldNotKept(kind, true);
     const bool database = what == Remembered::NextDatabase;
-    fw::tellFailure(failure,
+    // The command itself changed what it was asked to: only the note of it
+    // for next time is missing, so "nothing was changed" is not said.
+    Failure told = failure;
+    told.unchanged = false;
+    fw::tellFailure(told,
                     database ? QStringLiteral("Unable to remember the database.")
                              : QStringLiteral("Unable to remember the folder."),
                     (database ? QStringLiteral("Fennowick 1095 did what you asked, but it could not remember which "

@@ -31,8 +31,9 @@ class AccountSettings {
 public:
     // Over this account's preferences database and the configuration
     // database it works with. Without either nothing is remembered: reads
-    // answer nothing and writes false. A preferences database that could
-    // not be opened remembers nothing either, and each write answers why.
+    // answer nothing, setValue false and the other writes no failure (no
+    // start-up made them). A preferences database that could not be opened
+    // remembers nothing either, and each write answers why.
     AccountSettings(Preferences* prefs, AppDatabase* shared);
 
     // The database this account opened last with this configuration; none
