@@ -46,8 +46,11 @@ QString emptyReason(const QString& what, const QString& stored)
 namespace {
 // filedText's work: the text filed is the stored text itself when it is
 // filed as it stands (answered without a copy), else made into `made`.
-const QString& filedInto(Emit& e, const Label& what, const QString& stored, TextKind kind, int room, QString& made)
+const QString& filedInto(Emit& e, const Label& what, const QString& stored, TextKind kind, int room, QString& made,
+                         Filed known = Filed::Changed)
 {
+    if (known == Filed::AsStored)
+        return stored;
     if (stored.isEmpty())
         return made;
     // What the report would find for a text filed as it stands: nothing. A
@@ -78,9 +81,11 @@ QString filedText(Emit& e, const Label& what, const QString& stored, TextKind ki
     return filedInto(e, what, stored, kind, room, made);
 }
 
-bool filesSomething(const QString& stored, TextKind kind)
+Filed filedAs(const QString& stored, TextKind kind)
 {
-    return fw::filedAsStored(stored, kind) || !fitText(stored, kind).isEmpty();
+    if (fw::filedAsStored(stored, kind))
+        return Filed::AsStored;
+    return fitText(stored, kind).isEmpty() ? Filed::Nothing : Filed::Changed;
 }
 
 QString coveredLabel(int row, const QString& first, const QString& last)
@@ -106,6 +111,11 @@ namespace {
 
 void writeStreet(Emit& e, const Address& a, const QString& ext)
 {
+    // A street filed as it stands fits its first line: nothing to tell.
+    if (fw::filedAsStored(a.street, TextKind::Street)) {
+        e.el(ext, QLatin1StringView("AddressLine1Txt"), a.street);
+        return;
+    }
     const QString of = a.owner.isEmpty() ? QString() : QStringLiteral(" of ") + a.owner;
     // Made only for a problem or a note.
     const auto what = [&of] { return QStringLiteral("the street address") + of; };
@@ -210,7 +220,7 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 }
 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
-                     const Label& what)
+                     const Label& what, Filed firstFiled, Filed lastFiled)
 {
     // The texts that name the parts are made only for a problem or a note.
     const auto firstWhat = [&what] { return QStringLiteral("the first name of the %1").arg(what.text()); };
@@ -218,9 +228,9 @@ void writePersonName(Emit& e, const QString& ext, const QString& first, const QS
     const auto lastWhat = [&what] { return QStringLiteral("the last name of the %1").arg(what.text()); };
     // Names filed as they stand (nearly all) are not copied.
     QString madeFirst, madeMiddle, madeLast;
-    const QString& f = filedInto(e, firstWhat, first, TextKind::PersonName, -1, madeFirst);
+    const QString& f = filedInto(e, firstWhat, first, TextKind::PersonName, -1, madeFirst, firstFiled);
     const QString& m = filedInto(e, middleWhat, middle, TextKind::PersonName, -1, madeMiddle);
-    const QString& l = filedInto(e, lastWhat, last, TextKind::PersonName, -1, madeLast);
+    const QString& l = filedInto(e, lastWhat, last, TextKind::PersonName, -1, madeLast, lastFiled);
     // Punctuation alone ("-", "--") is no name, though the file would take it.
     if (!fw::nameHasLetter(f))
         e.problem(emptyReason(firstWhat(), first));

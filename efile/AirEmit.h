@@ -181,9 +181,12 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 // said of an empty result: the caller knows whether the value is needed.
 QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room = -1);
 
-// Whether anything of a stored value is filed (its fitText is not empty),
-// without a copy made of a value filed as it stands.
-bool filesSomething(const QString& stored, TextKind kind);
+// What of a stored value is filed: nothing (its fitText is empty), the
+// value as it stands (fw::filedAsStored), or a value changed. Asked once
+// for a name that decides whether its person is written at all, and handed
+// to writePersonName, which then need not ask again.
+enum class Filed { Nothing, AsStored, Changed };
+Filed filedAs(const QString& stored, TextKind kind);
 
 // Who a covered individual's problems are about: "covered individual 3
 // (Ann Lee)", row 0-based, the names as filed.
@@ -196,7 +199,7 @@ void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int
 
 // First, middle (when any) and last name; first and last are required.
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
-                     const Label& what);
+                     const Label& what, Filed firstFiled = Filed::Changed, Filed lastFiled = Filed::Changed);
 // The problem with a person's SSN (digits only, as stored), if any: not
 // nine digits (eight told as the rules tell them: a leading zero a
 // spreadsheet may have dropped), or a number no person can hold. whose

@@ -299,8 +299,9 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
         // Most rows are empty: nothing is fitted for them.
         if ((rec.*rows.first[k]).isEmpty() || (rec.*rows.last[k]).isEmpty())
             continue;
-        if (!filesSomething(rec.*rows.first[k], TextKind::PersonName)
-            || !filesSomething(rec.*rows.last[k], TextKind::PersonName))
+        const Filed firstFiled = filedAs(rec.*rows.first[k], TextKind::PersonName);
+        const Filed lastFiled = filedAs(rec.*rows.last[k], TextKind::PersonName);
+        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
             continue;
         // The self-insured indicator goes before the first individual written.
         if (first) {
@@ -310,7 +311,7 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
         const auto person = [&] { return coveredLabel(k, rec.*rows.first[k], rec.*rows.last[k]); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person, firstFiled, lastFiled);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
         bool anyMonth = false;

@@ -316,13 +316,15 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     // The read holds only the individuals with a first and a last name.
     int written = 0;
     for (const GENRecipient::Person& p : rec.covered) {
-        if (!filesSomething(p.first, TextKind::PersonName) || !filesSomething(p.last, TextKind::PersonName))
+        const Filed firstFiled = filedAs(p.first, TextKind::PersonName);
+        const Filed lastFiled = filedAs(p.last, TextKind::PersonName);
+        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
             continue;
         ++written;
         const auto person = [&] { return coveredLabel(p.row, p.first, p.last); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, kGenP1, p.first, p.middle, p.last, person);
+        writePersonName(e, kGenP1, p.first, p.middle, p.last, person, firstFiled, lastFiled);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), p.ssn, p.dob, person);
         if (p.months & 1) {

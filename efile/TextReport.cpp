@@ -85,11 +85,7 @@ void escapedUtf8(Out& out, QStringView value)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i];
         if (u < 0x80) {
-            const AsciiPiece& piece = kAsciiPieces[u];
-            if (piece.size == 1)
-                out.one(piece.text[0]);
-            else
-                out.some(piece.text, piece.size);
+            out.piece(kAsciiPieces[u]);
         } else if (u < 0x800) {
             out.one(char(0xC0 | (u >> 6)));
             out.one(char(0x80 | (u & 0x3F)));
@@ -155,10 +151,14 @@ struct TextReport::Bytes {
         struct Cursor {
             char* d;
             void one(char c) { *d++ = c; }
-            void some(const char* s, qsizetype n)
+            void piece(const AsciiPiece& p)
             {
-                memcpy(d, s, size_t(n));
-                d += n;
+                if (p.size == 1) {
+                    *d++ = p.text[0];
+                } else {
+                    memcpy(d, p.text, size_t(p.size));
+                    d += p.size;
+                }
             }
         } cursor{r.room(6 * value.size())};
         escapedUtf8(cursor, value);
@@ -183,7 +183,7 @@ struct TextReport::Count {
         struct Counter {
             qint64 n = 0;
             void one(char) { ++n; }
-            void some(const char*, qsizetype bytes) { n += bytes; }
+            void piece(const AsciiPiece& p) { n += p.size; }
         } counter;
         escapedUtf8(counter, value);
         n += counter.n;

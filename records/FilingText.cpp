@@ -300,6 +300,10 @@ QString kindTakes(TextKind kind)
 
 QString filingProblem(const QString& stored, TextKind kind, int room)
 {
+    // A text filed as it stands is whole, visible and within its length
+    // (a street on its first line): nothing to report, and no report made.
+    if (filedAsStored(stored, kind, room))
+        return QString();
     return filingProblem(fitReport(stored, kind, room), kind, room);
 }
 
