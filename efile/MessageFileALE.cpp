@@ -111,6 +111,20 @@ bool needsContribution(const QString& offer)
     return offer.size() == 2 && offer.at(0) == QLatin1Char('1') && codes.contains(offer.at(1).toUpper());
 }
 
+// A stored code cell of lines 14 and 16 as the file carries it: its ASCII
+// letters, digits and inner blanks (at most nine); empty for none and for the
+// list's "None". A plain code (most cells) is not copied.
+QString filedCode(const QString& stored)
+{
+    QString code = filterString(stored, 10);
+    // Blanks are the only white space filterString keeps.
+    if (!code.isEmpty() && (code.front() == u' ' || code.back() == u' '))
+        code = code.trimmed();
+    if (code.startsWith(u'N'))
+        code.clear();
+    return code;
+}
+
 QString amountText(int cents)
 {
     if (cents < 0)
@@ -339,18 +353,18 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         const auto column = [m] {
             return m == 0 ? QStringLiteral("All 12 Months") : QString(QLatin1StringView(kMonthLong[m - 1]));
         };
-        const QString o = filterString(rec.*cols.offer[m], 10).trimmed();
-        if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
+        const QString& storedOffer = rec.*cols.offer[m];
+        const QString& storedHarbor = rec.*cols.section[m];
+        if (QString o = storedOffer.isEmpty() ? QString() : filedCode(storedOffer); !o.isEmpty()) {
             if (!isKnownOfferCode(o))
                 e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
-            offer[m] = o;
+            offer[m] = std::move(o);
             anyOffer = true;
         }
-        const QString h = filterString(rec.*cols.section[m], 10).trimmed();
-        if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
+        if (QString h = storedHarbor.isEmpty() ? QString() : filedCode(storedHarbor); !h.isEmpty()) {
             if (!isKnownSafeHarborCode(h))
                 e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
-            harbor[m] = h;
+            harbor[m] = std::move(h);
         }
         // Under an all-12-months code the months are not written.
         if (needsContribution(offer[m]) && rec.*cols.share[m] < 0 && (m == 0 || offer[0].isEmpty()))
@@ -361,7 +375,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         // Line 17's ZIP is the employee's, so a ZIP a spreadsheet cut short is
         // read by the employee's state.
         const QString& storedZip = rec.*cols.zip[m];
-        if (!storedZip.trimmed().isEmpty()) {
+        if (!storedZip.isEmpty() && !storedZip.trimmed().isEmpty()) {
             const QString state = fw::line17State(rec);
             const UsZip z = usZip(storedZip, state);
             zip[m] = fw::line17Zip(storedZip, state);
