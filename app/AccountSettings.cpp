@@ -4,7 +4,9 @@
 #include "app/Preferences.h"
 #include "app/ScreenFit.h"
 #include "app/StartupGlobals.h"
+#include "app/Teller.h"
 #include "platform/Log.h"
+#include "storage/company/Integrity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +61,7 @@ bool writeRow(fw::sql::Database& db, const QString& scope, const QString& name, 
 } // namespace
 
 AccountSettings::AccountSettings(Preferences* prefs, AppDatabase* shared)
-    : m_prefs(prefs && prefs->db().isOpen() ? prefs : nullptr), m_shared(shared)
+    : m_file(prefs), m_prefs(prefs && prefs->db().isOpen() ? prefs : nullptr), m_shared(shared)
 {
     if (shared && !shared->filePath().isEmpty())
         m_scope = QDir::cleanPath(QFileInfo(shared->filePath()).absoluteFilePath());
@@ -114,20 +116,56 @@ std::optional<databaseInfo> AccountSettings::recentDatabase()
     return e;
 }
 
-bool AccountSettings::setRecentDatabase(const databaseInfo& entry)
+Failure AccountSettings::notKept(const Failure& statement) const
 {
-    if (!m_prefs || m_scope.isEmpty())
-        return false;
+    const QString file = QDir::toNativeSeparators(m_file->location());
+    if (statement.failed()) {
+        Failure f = statement;
+        f.words = QStringLiteral("The preferences database \"%1\" could not be written. ").arg(file) + f.words;
+        return f;
+    }
+    // Never opened: why it could not be is why nothing is kept.
+    Failure f = m_file->openFailure();
+    if (f.failed() && f.reason != Failure::Reason::Missing) {
+        if (!f.words.contains(file))
+            f.words = QStringLiteral("The preferences database \"%1\" could not be opened. ").arg(file) + f.words;
+        return f;
+    }
+    // Not there after the start tried to make it: what stands in the way
+    // of its folder, else the folder would not hold it.
+    QFileInfo up(QFileInfo(m_file->location()).absolutePath());
+    while (!up.exists() && !up.isRoot() && up.absolutePath() != up.absoluteFilePath())
+        up.setFile(up.absolutePath());
+    if (up.exists() && !up.isDir())
+        return Failure::of(Failure::Reason::Other,
+                           QStringLiteral("The preferences database \"%1\" could not be made: \"%2\" is a file, where "
+                                          "its folder goes.")
+                               .arg(file, QDir::toNativeSeparators(up.absoluteFilePath())),
+                           up.absoluteFilePath(), Failure::Remedy::MoveAway);
+    return Failure::of(Failure::Reason::Other,
+                       QStringLiteral("The preferences database \"%1\" could not be made or opened.").arg(file),
+                       m_file->location());
+}
+
+Failure AccountSettings::setRecentDatabase(const databaseInfo& entry)
+{
+    if (!m_file || m_scope.isEmpty())
+        return {};
+    if (!m_prefs)
+        return notKept({});
     takeOverShared();
     fw::sql::Database& db = m_prefs->db();
+    const fw::sql::FailureWatch watch(db);
     fw::sql::Transaction t(db);
     const bool ok = t.ok() && writeRow(db, m_scope, kRecentPath, entry.path())
         && writeRow(db, m_scope, kRecentName, entry.name())
         && writeRow(db, m_scope, kRecentYear, QString::number(entry.year()));
-    return ok && t.commit();
+    if (ok && t.commit())
+        return {};
+    return notKept(fw::storage::failureOf(db.path(), watch, QStringLiteral("It did not keep the database's name.")));
 }
 
-bool AccountSettings::forgetRecentDatabase()
+Failure AccountSettings::forgetRecentDatabase()
 {
     return setRecentDatabase(databaseInfo());
 }
@@ -144,12 +182,18 @@ bool AccountSettings::loadFolderPath(int kind, QString& folder)
     return true;
 }
 
-bool AccountSettings::saveFolderPath(int kind, const QString& folder)
+Failure AccountSettings::saveFolderPath(int kind, const QString& folder)
 {
-    if (!m_prefs || m_scope.isEmpty())
-        return false;
+    if (!m_file || m_scope.isEmpty())
+        return {};
+    if (!m_prefs)
+        return notKept({});
     takeOverShared();
-    return writeRow(m_prefs->db(), m_scope, folderName(kind), folder);
+    fw::sql::Database& db = m_prefs->db();
+    const fw::sql::FailureWatch watch(db);
+    if (writeRow(db, m_scope, folderName(kind), folder))
+        return {};
+    return notKept(fw::storage::failureOf(db.path(), watch, QStringLiteral("It did not keep the folder.")));
 }
 
 QString AccountSettings::value(const QString& name)
@@ -165,6 +209,34 @@ bool AccountSettings::setValue(const QString& name, const QString& value)
 AccountSettings accountSettings()
 {
     return AccountSettings(Prefs, startupAppDatabase());
+}
+
+void tellNotRemembered(const Failure& failure, Remembered what)
+{
+    const int kind = int(what);
+    if (!failure.failed()) {
+        // Kept: a later failure of this kind is news again.
+        if (Prefs)
+            Prefs->setToldNotKept(kind, false);
+        return;
+    }
+    if (Prefs && Prefs->toldNotKept(kind))
+        return;
+    if (Prefs)
+        Prefs->setToldNotKept(kind, true);
+    const bool database = what == Remembered::NextDatabase;
+    // The command itself changed what it was asked to: only the note of it
+    // for next time is missing, so "nothing was changed" is not said.
+    Failure told = failure;
+    told.unchanged = false;
+    fw::tellFailure(told,
+                    database ? QStringLiteral("Unable to remember the database.")
+                             : QStringLiteral("Unable to remember the folder."),
+                    (database ? QStringLiteral("Fennowick 1095 did what you asked, but it could not remember which "
+                                               "database to open at the next start.")
+                              : QStringLiteral("Fennowick 1095 did what you asked, but it could not remember the "
+                                               "folder you chose, to offer it next time."))
+                        + QStringLiteral(" This is told once, not at every command, until it can remember again."));
 }
 
 namespace {

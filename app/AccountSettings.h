@@ -16,6 +16,7 @@
 // offered to the others, who would meet it held), the folders to each.
 
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 
 #include <QString>
 #include <optional>
@@ -30,20 +31,25 @@ class AccountSettings {
 public:
     // Over this account's preferences database and the configuration
     // database it works with. Without either nothing is remembered: reads
-    // answer nothing and writes false.
+    // answer nothing, setValue false and the other writes no failure (no
+    // start-up made them). A preferences database that could not be opened
+    // remembers nothing either, and each write answers why.
     AccountSettings(Preferences* prefs, AppDatabase* shared);
 
     // The database this account opened last with this configuration; none
     // when it has not opened one (or it was forgotten).
     std::optional<databaseInfo> recentDatabase();
-    bool setRecentDatabase(const databaseInfo& entry);
-    bool forgetRecentDatabase();
+    // Each write answers why the preferences database did not keep it (no
+    // failure when it did, or when there is no preferences database or
+    // configuration database to keep it for: nothing was started).
+    [[nodiscard]] Failure setRecentDatabase(const databaseInfo& entry);
+    [[nodiscard]] Failure forgetRecentDatabase();
 
     // The folder last used for a kind (the configuration database's folder
     // kinds); folder keeps the caller's default when none is remembered, and
     // the answer is then false.
     bool loadFolderPath(int kind, QString& folder);
-    bool saveFolderPath(int kind, const QString& folder);
+    [[nodiscard]] Failure saveFolderPath(int kind, const QString& folder);
 
     // A value of the account as a whole; "" when none is kept.
     QString value(const QString& name);
@@ -51,7 +57,13 @@ public:
 
 private:
     void takeOverShared();
+    // Why a write was not kept: the statement's failure, or why the
+    // preferences database is not open.
+    Failure notKept(const Failure& statement) const;
 
+    // The account's preferences database even when it is not open (its
+    // failure to open is then the reason nothing is kept).
+    Preferences* m_file = nullptr;
     Preferences* m_prefs = nullptr;
     AppDatabase* m_shared = nullptr;
     QString m_scope;
@@ -60,6 +72,19 @@ private:
 // The running account's settings: over Prefs and the year's configuration
 // database of the start-up (startupAppDatabase()), as it opened them.
 AccountSettings accountSettings();
+
+// What a command leaves to remember for the next time.
+enum class Remembered {
+    NextDatabase, // which database to open at the next start
+    Folder,       // the folder a panel last chose
+};
+// Tells, through the one teller, that the command was done but what it
+// left to remember could not be kept, and why. Told once a run per kind,
+// so a preferences database that keeps failing does not raise a box at
+// every command: again only after a write of that kind was kept since
+// (a kept write, no failure, is noted here for that). The run's
+// preferences database (Prefs) holds what was told.
+void tellNotRemembered(const Failure& failure, Remembered what);
 
 // A window's place and size, kept per account under name: placeWindow puts a
 // window where it was last left, fitted on the screen it lands on (false,

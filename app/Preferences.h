@@ -53,6 +53,8 @@ public:
     // Why the last init did not open the file for use, whole.
     fw::Failure openFailure() const;
     fw::sql::Database& db() { return m_db; }
+    // Where the last init put it, open or not.
+    const QString& location() const { return m_location; }
 
     // Why the last write did not reach the file, whole (a full disk with
     // its folder, a file that may not be written): when the database could
@@ -78,6 +80,14 @@ public:
     // Whether the import would read the legacy file (the first run of the
     // year, and the file is there).
     bool legacyImportDue();
+    // Whether the user was told in this run that a kind of the account's
+    // settings (fw::Remembered) could not be kept: told once, not at every
+    // command, while the file keeps failing.
+    bool toldNotKept(int kind) const { return m_toldNotKept & (1u << kind); }
+    void setToldNotKept(int kind, bool told)
+    {
+        m_toldNotKept = told ? (m_toldNotKept | (1u << kind)) : (m_toldNotKept & ~(1u << kind));
+    }
     // Sets the built-in defaults; nothing calls it.
     void defaultValues();
 
@@ -104,6 +114,7 @@ private:
     bool m_isReady = false;
     QString m_lastError;
     fw::Failure m_madeFailure; // why the new file's tables could not be made
+    unsigned m_toldNotKept = 0;
     QString m_location;
     QString m_App_name;
     int m_App_year = 0;

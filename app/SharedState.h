@@ -126,6 +126,16 @@ public:
 private:
     AppDelegateLink* m_main;
 };
+
+// Whom a command acts on in the main window's lists: the employers, or
+// the employees (recipients, in the 1095-B forms' word).
+enum class NoneChosen { Employer, Employee, Recipient };
+// The notice of a command that finds none of them chosen, whichever window
+// it runs from (the main window's commands, the E-File window's Create):
+// the caption names whom, details say what the command acts on and how to
+// choose. A notice carries no window title of its own, so the message box
+// titles it by its picture, the same from every window.
+void sayNoneChosen(NoneChosen whom, const QString& details);
 } // namespace fw
 
 // Puts the globals above back to their start values (tests).

@@ -97,7 +97,7 @@ bool setRecent(const QString& appDbPath, const databaseInfo* entry)
     if (!a.Init(appDbPath, false) || !prefs.init(Preferences::defaultLocation()))
         return false;
     fw::AccountSettings account(&prefs, &a);
-    return entry ? account.setRecentDatabase(*entry) : account.forgetRecentDatabase();
+    return !(entry ? account.setRecentDatabase(*entry) : account.forgetRecentDatabase()).failed();
 }
 
 } // namespace

@@ -303,26 +303,23 @@ static bool refusedInTestDatabase(const fw::CompanyFile& file)
 
 void AppDelegate::sayNoEmployerChosen(const QString& command)
 {
-    fwDatabase::fwMessageBox(
-        QStringLiteral("No employer is chosen."),
-        command + QStringLiteral(" acts on the employer chosen in the Employers list, and none is chosen. Click the "
-                                 "employer, then choose ")
-            + command + QStringLiteral(" again."),
-        4, appTitle(), 0x100, false);
+    fw::sayNoneChosen(fw::NoneChosen::Employer,
+                      command + QStringLiteral(" acts on the employer chosen in the Employers list, and none is "
+                                               "chosen. Click the employer, then choose ")
+                          + command + QStringLiteral(" again."));
 }
 
 void AppDelegate::sayNoEmployeeChosen(const QString& command)
 {
     // The 1095-B forms are of recipients; the commands and the list keep their names.
     const bool gen = shownFamily() == fw::FormFamily::GEN;
-    fwDatabase::fwMessageBox(
-        gen ? QStringLiteral("No recipient is chosen.") : QStringLiteral("No employee is chosen."),
+    fw::sayNoneChosen(
+        gen ? fw::NoneChosen::Recipient : fw::NoneChosen::Employee,
         command + QStringLiteral(" acts on the %1 chosen in the Employees list, and none is chosen. Click %2 "
                                  "(Ctrl+click or Shift+click for more, Ctrl+A for all that are listed), then choose ")
                       .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees"),
                            gen ? QStringLiteral("a recipient") : QStringLiteral("an employee"))
-            + command + QStringLiteral(" again."),
-        4, appTitle(), 0x100, false);
+            + command + QStringLiteral(" again."));
 }
 
 

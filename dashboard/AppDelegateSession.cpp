@@ -187,7 +187,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     // A backup copy opened as a database is a working database from now on.
     db.SetBackup(0);
     // This account's last database: another account's start never opens it.
-    fw::accountSettings().setRecentDatabase(*entry);
+    fw::tellNotRemembered(fw::accountSettings().setRecentDatabase(*entry), fw::Remembered::NextDatabase);
     // The login belongs to this opening of the file: a new opening starts
     // with no one logged in, and the login goes when the file closes.
     if (dashboard::hasOtherAccounts(db)) {

@@ -211,7 +211,8 @@ void CreateDatabaseDialog::Choose_Dir()
     dashboard::setConfigBaseDir(chosen);
     dir = yearFolderOf(chosen);
     rebuildPath(dir, Comp_Name->text().trimmed());
-    fw::accountSettings().saveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen);
+    fw::tellNotRemembered(fw::accountSettings().saveFolderPath(FolderKind, fw::fileAccess().exists(dir) ? dir : chosen),
+                          fw::Remembered::Folder);
     showFolder(dir);
 }
 

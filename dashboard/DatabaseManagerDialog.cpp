@@ -586,7 +586,7 @@ fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const
     if (const fw::Failure failed = app.ReplaceDatabaseInfo(oldPath, updated); failed.failed())
         return failed;
     if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
-        account.setRecentDatabase(updated);
+        fw::tellNotRemembered(account.setRecentDatabase(updated), fw::Remembered::NextDatabase);
     dbInfo = updated;
     RefreshListAndSelect(updated);
     return {};
@@ -942,7 +942,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
     fw::AccountSettings account = fw::accountSettings();
     const std::optional<databaseInfo> recent = account.recentDatabase();
     if (!recent || recent->path().isEmpty() || recent->path() == entry.path())
-        account.forgetRecentDatabase();
+        fw::tellNotRemembered(account.forgetRecentDatabase(), fw::Remembered::NextDatabase);
     if (Selected >= 0 && Selected < infoVec.size()) {
         infoVec.removeAt(Selected);
         db_info_list.removeAt(Selected);
@@ -1062,7 +1062,7 @@ void DatabaseManagerDialog::DBManager_BtnAddDb()
     const QString path = fw::platform().openPanel(panel);
     if (path.isEmpty())
         return;
-    account.saveFolderPath(AddFolderKind, path);
+    fw::tellNotRemembered(account.saveFolderPath(AddFolderKind, path), fw::Remembered::Folder);
     const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
     selectedtoadd_high1 = r ? r->path() : QString();
     if (!r)

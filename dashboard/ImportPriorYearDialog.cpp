@@ -369,7 +369,8 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnAddDbToList()
     if (path.isEmpty())
         return;
     if (!locating)
-        account.saveFolderPath(kPriorYearFolderKind, fwDatabaseHelpers::folderOf(path));
+        fw::tellNotRemembered(account.saveFolderPath(kPriorYearFolderKind, fwDatabaseHelpers::folderOf(path)),
+                              fw::Remembered::Folder);
 
     std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, caption);
     if (!checked || checked->name().isEmpty()) {

@@ -130,7 +130,7 @@ int offerNoted(AppDatabase& app, QSet<QString>& seen)
         fw::AccountSettings account = fw::accountSettings();
         if (const std::optional<databaseInfo> recent = account.recentDatabase();
             recent && !note.oldPath.isEmpty() && recent->path() == note.oldPath)
-            account.setRecentDatabase(note.entry);
+            fw::tellNotRemembered(account.setRecentDatabase(note.entry), fw::Remembered::NextDatabase);
         ++listedAgain;
     }
     return listedAgain;

@@ -733,7 +733,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     if (entry.imported()) {
         fw::AccountSettings account = fw::accountSettings();
         if (const std::optional<databaseInfo> recent = account.recentDatabase(); recent && recent->path() == path)
-            account.forgetRecentDatabase();
+            fw::tellNotRemembered(account.forgetRecentDatabase(), fw::Remembered::NextDatabase);
     }
     // Listed once, at its path, in one checked step (an earlier entry of
     // that path replaced); success is told only once the list agrees.

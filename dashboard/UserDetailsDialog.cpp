@@ -7,6 +7,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +16,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Why an account's change did not reach the company file, from the
+// statement's own failure (another program holding it, a full disk, a file
+// this account may not write), with the teller's advice.
+QString notWrittenText(const CompanyDatabase& db, const fw::sql::FailureWatch& watch, const QString& what)
+{
+    const fw::Failure why =
+        fw::storage::failureOf(db.GetPath(), watch, QStringLiteral("The database did not take the change."));
+    return fw::failureMessage(why, what + QStringLiteral(":\n\n    ") + db.GetPath());
+}
+
+} // namespace
 
 UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* parent)
     : ModalWindow(CancelCode, parent), m_db(db), theMode(mode)
@@ -91,13 +106,6 @@ UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* par
     UserName->setFocus();
 }
 
-QString UserDetailsDialog::notSavedText() const
-{
-    return QStringLiteral("The change could not be saved in the following database, which may be read-only or on "
-                          "a full or disconnected disk:\n\n    ")
-        + m_db.GetPath();
-}
-
 void UserDetailsDialog::errorAlert(const QString& title, const QString& headline, const QString& informative)
 {
     fw::AlertRequest request;
@@ -160,8 +168,10 @@ void UserDetailsDialog::AddUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
+    const fw::sql::FailureWatch watch(m_db.db());
     if (!m_db.insertUser(u)) {
-        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to add the user."), notSavedText());
+        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to add the user."),
+                   notWrittenText(m_db, watch, QStringLiteral("The account was not added to the database")));
         return;
     }
     endModal(AddedCode);
@@ -176,8 +186,10 @@ void UserDetailsDialog::UpdateUser_A()
     u.setUserName(UserName->text());
     u.setPassword(Password->text());
     u.setUserType(ADMINCheckbox->isChecked() ? 1 : 0);
+    const fw::sql::FailureWatch watch(m_db.db());
     if (!m_db.updateUser(u)) {
-        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to update the user."), notSavedText());
+        errorAlert(QStringLiteral("Error"), QStringLiteral("Unable to update the user."),
+                   notWrittenText(m_db, watch, QStringLiteral("The change was not saved in the database")));
         return;
     }
     endModal(UpdatedCode);
@@ -219,14 +231,14 @@ UserDelete::UserDelete(CompanyDatabase& db, QWidget* parent) : ModalWindow(Cance
 
 void UserDelete::DeleteUser_A()
 {
-    if (!m_db.deleteUser(m_db.getUserInfo(CurrentPK))) {
+    const UserInfo user = m_db.getUserInfo(CurrentPK);
+    const fw::sql::FailureWatch watch(m_db.db());
+    if (!m_db.deleteUser(user)) {
         fw::AlertRequest request;
         request.style = fw::AlertStyle::Critical;
         request.windowTitle = QStringLiteral("Error");
         request.messageText = QStringLiteral("Unable to delete the user.");
-        request.informativeText = QStringLiteral("The account was not deleted from the following database, which "
-                                                 "may be read-only or on a full or disconnected disk:\n\n    ")
-            + m_db.GetPath();
+        request.informativeText = notWrittenText(m_db, watch, QStringLiteral("The account was not deleted from the database"));
         request.buttons = {QStringLiteral("OK")};
         fw::platform().alert(request);
         return;

@@ -40,7 +40,6 @@ public:
 private:
     // The input checks shared by Add and Update; false after an alert.
     bool checkInput(bool adding);
-    QString notSavedText() const;
     void errorAlert(const QString& title, const QString& headline, const QString& informative);
 
     CompanyDatabase& m_db;

@@ -488,10 +488,9 @@ void EFileFrameController::CreateEFile()
     const QList<int> companies = main ? main->chosenEmployers() : QList<int>();
     const std::optional<fw::FormFamily> shown = main ? main->shownFamily() : std::nullopt;
     if (!db || companies.isEmpty() || !shown) {
-        fwDatabase::fwMessageBox(QStringLiteral("No employer is selected."),
-                                 QStringLiteral("Select the employer to e-file in the main window, then press Create "
-                                                "again."),
-                                 4, QString(), 0x100, false);
+        fw::sayNoneChosen(fw::NoneChosen::Employer,
+                          QStringLiteral("Choose the employer to e-file in the main window's Employers list, then "
+                                         "press Create again."));
         return;
     }
     const fw::efile::Family family = *shown;
@@ -500,12 +499,11 @@ void EFileFrameController::CreateEFile()
     if (keys.isEmpty()) {
         // The 1095-B forms are of recipients; the main window's list keeps its one title.
         const bool gen = family == fw::efile::Family::GEN;
-        fwDatabase::fwMessageBox(gen ? QStringLiteral("No recipient is chosen.") : QStringLiteral("No employee is chosen."),
-                                 QStringLiteral("An e-file carries the forms of the %1 chosen in the main "
-                                                "window's Employees list, and none is chosen there now. Choose them "
-                                                "(Ctrl+A chooses all that are listed), then press Create again.")
-                                     .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees")),
-                                 4, QString(), 0x100, false);
+        fw::sayNoneChosen(gen ? fw::NoneChosen::Recipient : fw::NoneChosen::Employee,
+                          QStringLiteral("An e-file carries the forms of the %1 chosen in the main window's Employees "
+                                         "list, and none is chosen there now. Choose them (Ctrl+A chooses all that "
+                                         "are listed), then press Create again.")
+                              .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees")));
         return;
     }
     bool stopped = false;

@@ -248,7 +248,8 @@ void runJobs(const fw::CompanyFile& file, Family family, const fw::efile::Messag
     const QString path = askPath(folder, freeMessageName(family, folder, tcc));
     if (path.isEmpty())
         return;
-    fw::accountSettings().saveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath());
+    fw::tellNotRemembered(fw::accountSettings().saveFolderPath(kReportsFolderKind, QFileInfo(path).absolutePath()),
+                          fw::Remembered::Folder);
     const QString badName = fw::efile::messageFileNameProblem(family, path);
     if (!badName.isEmpty()) {
         unableToSave(badName);

@@ -78,9 +78,9 @@ private slots:
         auto alice = account(QStringLiteral("alice")), bob = account(QStringLiteral("bob"));
         auto office = configuration(QStringLiteral("office")), home = configuration(QStringLiteral("home"));
         QVERIFY(alice && bob && office && home);
-        QVERIFY(AccountSettings(alice.get(), office.get()).setRecentDatabase(entry(QStringLiteral("Gulf"))));
-        QVERIFY(AccountSettings(bob.get(), office.get()).setRecentDatabase(entry(QStringLiteral("Cedar"))));
-        QVERIFY(AccountSettings(alice.get(), home.get()).saveFolderPath(3, QStringLiteral("/home/alice/dbs")));
+        QVERIFY(!AccountSettings(alice.get(), office.get()).setRecentDatabase(entry(QStringLiteral("Gulf"))).failed());
+        QVERIFY(!AccountSettings(bob.get(), office.get()).setRecentDatabase(entry(QStringLiteral("Cedar"))).failed());
+        QVERIFY(!AccountSettings(alice.get(), home.get()).saveFolderPath(3, QStringLiteral("/home/alice/dbs")).failed());
 
         QCOMPARE(recentPath(AccountSettings(alice.get(), office.get())), QStringLiteral("/office/Gulf 2025.db"));
         QCOMPARE(recentPath(AccountSettings(bob.get(), office.get())), QStringLiteral("/office/Cedar 2025.db"));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(office->SelectFolderPaths().size(), 0);
 
         // Forgotten (its file deleted in the Database Manager): none.
-        QVERIFY(AccountSettings(alice.get(), office.get()).forgetRecentDatabase());
+        QVERIFY(!AccountSettings(alice.get(), office.get()).forgetRecentDatabase().failed());
         QCOMPARE(recentPath(AccountSettings(alice.get(), office.get())), QStringLiteral("none"));
 
         // Sort orders and window places belong to the account, whatever

@@ -5,6 +5,8 @@
 #include "dashboard/UserDetailsDialog.h"
 #include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/FailingWrites.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
@@ -409,6 +411,51 @@ private slots:
         }
         QCOMPARE(main.refreshes, 1);
         QCOMPARE(db().getUsers().size(), 4); // nothing was deleted
+    }
+
+    // A delete the company file does not take says why, and the dialog
+    // stays up as it was: the account is still there and still listed.
+    void deleteThatFailsSaysWhyAndStays_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("file size limit") << false << "grew larger than this system lets it";
+        QTest::newRow("another program writing") << true << "in use";
+    }
+    void deleteThatFailsSaysWhyAndStays()
+    {
+        QFETCH(bool, inUse);
+        QFETCH(QString, why);
+        addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
+        AdminDialog d(db());
+        selectName(d, QStringLiteral("bob"));
+        world->platform().answerAlert(1000); // OK
+        world->platform().answerModal([&](QWidget* w) {
+            auto* confirm = static_cast<UserDelete*>(w);
+            {
+                std::unique_ptr<fw::test::OtherProgram> other;
+                std::unique_ptr<fw::test::FileSizeLimit> limit;
+                if (inUse)
+                    other = std::make_unique<fw::test::OtherProgram>(db().GetPath(), "immediate");
+                else
+                    limit = std::make_unique<fw::test::FileSizeLimit>(0);
+                if ((other && !other->holds()) || (limit && !limit->set()))
+                    return -2;
+                confirm->DeleteUser->click();
+            }
+            // Still up: the user may try again or cancel.
+            confirm->Cancel->click();
+            return -1;
+        });
+        d.DelBtn();
+        QCOMPARE(world->platform().modals.last().result, UserDelete::CancelCode);
+        QCOMPARE(world->platform().alerts.size(), 1);
+        const fw::AlertRequest& told = world->platform().alerts.first();
+        QCOMPARE(told.messageText, QStringLiteral("Unable to delete the user."));
+        QVERIFY2(told.informativeText.contains(why) && told.informativeText.contains(db().GetPath()),
+                 qPrintable(told.informativeText));
+        QVERIFY(keyOf(QStringLiteral("bob")) >= 0);
+        QCOMPARE(shownRows(d), (QStringList{QStringLiteral("ann"), QStringLiteral("bob")}));
     }
 
     void deleteCancelKeepsEverything()

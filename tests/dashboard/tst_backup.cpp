@@ -161,7 +161,7 @@ private slots:
         openPath = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         kit::World::makeFile(openPath, QStringLiteral("Acme"));
         addEmployer(openPath, QStringLiteral("Acme Inc"), QStringLiteral("12-3456789"));
-        fw::accountSettings().setRecentDatabase(world->catalogue(openPath, QStringLiteral("Acme")));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(world->catalogue(openPath, QStringLiteral("Acme"))).failed());
         QVERIFY(db().Init(openPath, true, true, true, QStringLiteral("Acme")));
     }
 
@@ -788,7 +788,7 @@ private slots:
         other.setName(QStringLiteral("Acme"));
         other.setPath(proposed());
         other.setYear(2025);
-        QVERIFY(fw::accountSettings().setRecentDatabase(other));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(other).failed());
         world->boxes.boxes.clear();
 
         world->boxes.answers << 2; // no backup first

@@ -28,6 +28,7 @@
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/PrintChecks.h"
 #include "editors/forms/FormRules.h"
+#include "efile/ui/EFileFrameController.h"
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
@@ -38,6 +39,7 @@
 #include "records/RecipientGENInfo.h"
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/efile/AirFixture.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
@@ -505,7 +507,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(bool, patchOpened);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        fw::accountSettings().setRecentDatabase(e);
+        QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
@@ -1748,6 +1750,22 @@ private slots:
         };
         check(employeeCommands);
         QVERIFY(env->platform().modals.first().texts.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+A")));
+        // The E-File window's Create finds the same none chosen: the same
+        // notice, titled as from the main window.
+        {
+            const QString fromMain = env->platform().modals.first().title;
+            E_FileInfo t = airtest::transmitter();
+            t.setPhone(QStringLiteral("217-555-1234"));
+            QVERIFY(w.companyDatabase().updateEFileInfo(t));
+            EFileFrameController efile(w.companyDatabase().opening());
+            env->platform().modals.clear();
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            efile.CreateEFile();
+            QCOMPARE(env->platform().modals.size(), 1);
+            QVERIFY(env->platform().modals.first().texts.contains(noEmployee));
+            QCOMPARE(env->platform().modals.first().title, fromMain);
+            QCOMPARE(fromMain, QStringLiteral("Fennowick Message"));
+        }
         // And with the employer unchosen.
         w.Empr_Sel->clearSelection();
         w.Empr_table();
@@ -2556,7 +2574,7 @@ private slots:
         QFETCH(QString, says);
         AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
-        QVERIFY(fw::accountSettings().setRecentDatabase(gulf));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
         std::unique_ptr<fw::test::Child> holder;
         if (held) {
             holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
@@ -2812,13 +2830,13 @@ private slots:
     {
         AppDelegate w;
         // Nothing recorded.
-        QVERIFY(fw::accountSettings().forgetRecentDatabase());
+        QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
-        QVERIFY(fw::accountSettings().setRecentDatabase(e));
+        QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
         QVERIFY(!w.OpenRecentDatabase(-1, false, false));
         QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
@@ -2946,7 +2964,7 @@ private slots:
         // first listed one that can be opened is highlighted, and Return
         // opens it.
         w.CloseDatabase(false, false);
-        QVERIFY(fw::accountSettings().forgetRecentDatabase());
+        QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none(w.companyDatabase());
         QCOMPARE(none.selected(), 1);

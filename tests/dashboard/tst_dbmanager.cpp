@@ -254,7 +254,7 @@ private slots:
         if (fileOpen)
             QVERIFY(db().Init(b.path(), true, true, true, b.name()));
         else
-            fw::accountSettings().setRecentDatabase(b);
+            QVERIFY(!fw::accountSettings().setRecentDatabase(b).failed());
         DatabaseManagerDialog m(db());
         m.show();
         QVERIFY(QTest::qWaitForWindowActive(&m));
@@ -344,7 +344,7 @@ private slots:
         configDir.SetBaseDir(world->path(QStringLiteral("2025/my docs #1/")));
         QVERIFY(configDir.Init());
         const databaseInfo a = make(QStringLiteral("Alpha"));
-        fw::accountSettings().setRecentDatabase(a);
+        QVERIFY(!fw::accountSettings().setRecentDatabase(a).failed());
         kit::World::makeFile(yearDir() + QStringLiteral("Taken 2025.db"), QStringLiteral("Other"));
         if (underscores)
             world->env->writeFile(
@@ -489,7 +489,7 @@ private slots:
         QFETCH(bool, fileKept);
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const databaseInfo b = make(QStringLiteral("Beta"));
-        fw::accountSettings().setRecentDatabase(a);
+        QVERIFY(!fw::accountSettings().setRecentDatabase(a).failed());
         for (int x : answers)
             world->boxes.answers << x;
         DatabaseManagerDialog m(db());

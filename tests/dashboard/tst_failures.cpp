@@ -206,6 +206,35 @@ class TestFailures : public QObject {
         }
     }
 
+    // The run's preferences database made unable to keep anything, for
+    // real: on a small disk of its own, filled (false without root), or
+    // with a file where its folder goes, so that it could not be made.
+    bool preferencesFail(bool diskFull)
+    {
+        QString folder = world->path(QStringLiteral("prefs"));
+        if (diskFull) {
+            disk = std::make_unique<fw::test::SmallDisk>(folder, 1024 * 1024);
+            if (!disk->mounted())
+                return false;
+        } else {
+            world->env->writeFile(QStringLiteral("prefs"), "not a folder");
+        }
+        auto prefs = std::make_unique<Preferences>();
+        prefs->init(folder + QStringLiteral("/Preferences.db"));
+        setStartupPrefs(std::move(prefs));
+        return !diskFull || disk->fill(0);
+    }
+
+    // The boxes that told what could not be remembered.
+    QStringList notRemembered() const
+    {
+        QStringList out;
+        for (const kit::Box& b : world->boxes.boxes)
+            if (b.caption.startsWith(QLatin1String("Unable to remember")))
+                out << b.caption + QStringLiteral(" | ") + b.details;
+        return out;
+    }
+
     // The cases: each sets its trouble up and runs its command.
     using Case = std::function<Told(TestFailures&, Trouble)>;
     static const QList<QPair<QString, Case>>& cases();
@@ -222,8 +251,11 @@ private slots:
     {
         other.reset(); // a program not let go by its case ends with it
         world->mainFile.Close();
-        world.reset();
+        // What is open on a small disk closes before the disk goes, and the
+        // disk goes before the world's folder it is mounted in.
+        resetStartupGlobals();
         disk.reset();
+        world.reset();
     }
 
     void commandsSayTheTrueReason_data()
@@ -288,6 +320,125 @@ private slots:
         m.DBManager_BtnRemoveDB();
         QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
         QVERIFY(!world->cataloguePaths().contains(source));
+    }
+
+    // A command that did what it was asked but could not remember its
+    // database or folder for the next time says so once, with the
+    // preferences database's own reason, and its result stands: the
+    // account's preferences database on a full disk, or with a file where
+    // its folder goes.
+    void commandDoneButNotRemembered_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("diskFull");
+        for (const char* c : {"Open Database", "Rename", "Add Database", "Create Database's folder", "E-File"}) {
+            QTest::addRow("%s, full disk", c) << QString::fromLatin1(c) << true;
+            QTest::addRow("%s, a file in its folder's place", c) << QString::fromLatin1(c) << false;
+        }
+    }
+    void commandDoneButNotRemembered()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, diskFull);
+        const QString acmePath = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const databaseInfo e = acme(acmePath);
+        if (!preferencesFail(diskFull))
+            QSKIP("needs root to mount a small disk");
+        const bool database = command == QLatin1String("Open Database") || command == QLatin1String("Rename");
+        QString stands; // the command's result, when it did not stand
+        if (command == QLatin1String("Open Database")) {
+            AppDelegate w;
+            if (!w.OpenDatabase(e) || w.companyDatabase().GetPath() != acmePath)
+                stands = QStringLiteral("not opened");
+        } else if (command == QLatin1String("Rename")) {
+            world->platform().answerModal([](QWidget* w) {
+                auto* prompt = static_cast<CommonName*>(w);
+                prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
+                prompt->Ok_Click();
+                return -1;
+            });
+            DatabaseManagerDialog m(world->mainFile);
+            chooseIn(m, acmePath);
+            m.DBManager_BtnRenameDB();
+            const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
+            if (!QFile::exists(renamed) || kit::World::read(renamed).name != QLatin1String("Zenith")
+                || !world->cataloguePaths().contains(renamed))
+                stands = QStringLiteral("not renamed");
+        } else if (command == QLatin1String("Add Database")) {
+            const QString other = world->path(QStringLiteral("elsewhere/Gulf 2025.db"));
+            companyWithPeople(other, QStringLiteral("Gulf"));
+            world->platform().answerOpenPanel(other);
+            DatabaseManagerDialog m(world->mainFile);
+            m.DBManager_BtnAddDb();
+            if (!world->cataloguePaths().contains(other))
+                stands = QStringLiteral("not listed");
+        } else if (command == QLatin1String("Create Database's folder")) {
+            const QString chosen = world->path(QStringLiteral("chosen"));
+            QDir().mkpath(chosen);
+            world->platform().answerFolderPanel(chosen);
+            CreateDatabaseDialog d;
+            d.Choose_Dir();
+            if (d.Comp_Dir->text() != chosen + QStringLiteral("/Fennowick/1095/2025/"))
+                stands = QStringLiteral("not chosen");
+        } else {
+            const QString reports = world->path(QStringLiteral("reports"));
+            QDir().mkpath(reports);
+            const Told told = efileRun(*world, configDir.GetDir() + QStringLiteral("Air 2025.db"), reports,
+                                       [] { return true; });
+            if (told.left.filter(QStringLiteral(".xml")).size() != 2 || !told.said.contains(QLatin1String("Created")))
+                stands = QStringLiteral("not filed: ") + told.said;
+        }
+        QCOMPARE(stands, QString());
+        const QStringList told = notRemembered();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(database ? QLatin1String("Unable to remember the database.")
+                                                  : QLatin1String("Unable to remember the folder.")),
+                 qPrintable(told.first()));
+        QVERIFY2(told.first().contains(QLatin1String("did what you asked")), qPrintable(told.first()));
+        if (diskFull) {
+            QVERIFY2(told.first().contains(QLatin1String("disk is full")) && told.first().contains(disk->folder()),
+                     qPrintable(told.first()));
+        } else {
+            QVERIFY2(told.first().contains(QStringLiteral("\"%1\" is a file, where its folder goes")
+                                               .arg(world->path(QStringLiteral("prefs"))))
+                         && told.first().contains(QLatin1String("move it away")),
+                     qPrintable(told.first()));
+        }
+    }
+
+    // A preferences database that keeps failing is told once a run for each
+    // thing to remember, not at every command; once it keeps one again, a
+    // later failure is news and is told.
+    void notRememberedIsToldOnceUntilKeptAgain()
+    {
+        const databaseInfo a = acme(configDir.GetDir() + QStringLiteral("Acme 2025.db"));
+        const QString gulfPath = configDir.GetDir() + QStringLiteral("Gulf 2025.db");
+        companyWithPeople(gulfPath, QStringLiteral("Gulf"));
+        const databaseInfo b = world->catalogue(gulfPath, QStringLiteral("Gulf"));
+        if (!preferencesFail(true))
+            QSKIP("needs root to mount a small disk");
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(a));
+        QVERIFY(w.OpenDatabase(b));
+        QCOMPARE(w.companyDatabase().GetPath(), b.path());
+        QCOMPARE(notRemembered().size(), 1);
+        // A folder is another thing to remember: told of its own.
+        world->platform().answerFolderPanel(world->path(QStringLiteral("home")));
+        CreateDatabaseDialog d;
+        d.Choose_Dir();
+        QCOMPARE(notRemembered().size(), 2);
+        QVERIFY(notRemembered().last().startsWith(QLatin1String("Unable to remember the folder.")));
+        // Room again: the database is remembered, and nothing is told.
+        QVERIFY(QFile::remove(disk->folder() + QStringLiteral("/.filler")));
+        QVERIFY(w.OpenDatabase(a));
+        QCOMPARE(notRemembered().size(), 2);
+        const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
+        QVERIFY(recent && recent->path() == a.path());
+        // Full again: news, told again.
+        QVERIFY(disk->fill(0));
+        QVERIFY(w.OpenDatabase(b));
+        QCOMPARE(notRemembered().size(), 3);
+        QVERIFY(notRemembered().last().startsWith(QLatin1String("Unable to remember the database.")));
     }
 
     // A folder or file of another account that this one may not write is

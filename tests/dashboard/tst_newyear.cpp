@@ -887,7 +887,7 @@ private slots:
         recent.setPath(newPath);
         recent.setName(QStringLiteral("Acme"));
         recent.setYear(2025);
-        fw::accountSettings().setRecentDatabase(recent);
+        QVERIFY(!fw::accountSettings().setRecentDatabase(recent).failed());
 
         // The database's 2025 file makes it a restart from the first question;
         // declining the deletion leaves the file as it is.

@@ -602,7 +602,7 @@ private slots:
         // lists, which choose none.
         EFileFrameController w(db().opening());
         w.CreateEFile();
-        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is selected.")});
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is chosen.")});
         QVERIFY(m_env->platform().panels.isEmpty());
     }
 
@@ -1243,7 +1243,7 @@ private slots:
         target->setFocus();
         const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(target, Qt::Key(key), mods);
-        QCOMPARE(boxCaptions(), created ? QStringList{QStringLiteral("No employer is selected.")} : QStringList());
+        QCOMPARE(boxCaptions(), created ? QStringList{QStringLiteral("No employer is chosen.")} : QStringList());
         QCOMPARE(w->isVisible(), created);
         delete w;
     }
