@@ -111,20 +111,6 @@ bool needsContribution(const QString& offer)
     return offer.size() == 2 && offer.at(0) == QLatin1Char('1') && codes.contains(offer.at(1).toUpper());
 }
 
-// A stored code cell of lines 14 and 16 as the file carries it: its ASCII
-// letters, digits and inner blanks (at most nine); empty for none and for the
-// list's "None". A plain code (most cells) is not copied.
-QString filedCode(const QString& stored)
-{
-    QString code = filterString(stored, 10);
-    // Blanks are the only white space filterString keeps.
-    if (!code.isEmpty() && (code.front() == u' ' || code.back() == u' '))
-        code = code.trimmed();
-    if (code.startsWith(u'N'))
-        code.clear();
-    return code;
-}
-
 QString amountText(int cents)
 {
     if (cents < 0)
@@ -313,16 +299,15 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
         // Most rows are empty: nothing is fitted for them.
         if ((rec.*rows.first[k]).isEmpty() || (rec.*rows.last[k]).isEmpty())
             continue;
-        const QString f = fitText(rec.*rows.first[k], TextKind::PersonName);
-        const QString l = fitText(rec.*rows.last[k], TextKind::PersonName);
-        if (f.isEmpty() || l.isEmpty())
+        if (!filesSomething(rec.*rows.first[k], TextKind::PersonName)
+            || !filesSomething(rec.*rows.last[k], TextKind::PersonName))
             continue;
         // The self-insured indicator goes before the first individual written.
         if (first) {
             e.num(QLatin1StringView("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
             first = false;
         }
-        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l); };
+        const auto person = [&] { return coveredLabel(k, rec.*rows.first[k], rec.*rows.last[k]); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
         writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
@@ -353,18 +338,21 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         const auto column = [m] {
             return m == 0 ? QStringLiteral("All 12 Months") : QString(QLatin1StringView(kMonthLong[m - 1]));
         };
+        // Most columns are empty: nothing is filtered for them.
         const QString& storedOffer = rec.*cols.offer[m];
-        const QString& storedHarbor = rec.*cols.section[m];
-        if (QString o = storedOffer.isEmpty() ? QString() : filedCode(storedOffer); !o.isEmpty()) {
+        const QString o = storedOffer.isEmpty() ? QString() : filterString(storedOffer, 10).trimmed();
+        if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
             if (!isKnownOfferCode(o))
                 e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
-            offer[m] = std::move(o);
+            offer[m] = o;
             anyOffer = true;
         }
-        if (QString h = storedHarbor.isEmpty() ? QString() : filedCode(storedHarbor); !h.isEmpty()) {
+        const QString& storedHarbor = rec.*cols.section[m];
+        const QString h = storedHarbor.isEmpty() ? QString() : filterString(storedHarbor, 10).trimmed();
+        if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
             if (!isKnownSafeHarborCode(h))
                 e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
-            harbor[m] = std::move(h);
+            harbor[m] = h;
         }
         // Under an all-12-months code the months are not written.
         if (needsContribution(offer[m]) && rec.*cols.share[m] < 0 && (m == 0 || offer[0].isEmpty()))
@@ -375,7 +363,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         // Line 17's ZIP is the employee's, so a ZIP a spreadsheet cut short is
         // read by the employee's state.
         const QString& storedZip = rec.*cols.zip[m];
-        if (!storedZip.isEmpty() && !storedZip.trimmed().isEmpty()) {
+        if (!fw::isBlank(storedZip)) {
             const QString state = fw::line17State(rec);
             const UsZip z = usZip(storedZip, state);
             zip[m] = fw::line17Zip(storedZip, state);
@@ -540,11 +528,9 @@ AirPlan planALE(const MessageJob& job)
     }
     QStringList notes; // of the transmitter, the employer and the issuer
     plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &notes);
-    // The file is written to a counter as it is checked, so that its size is
-    // known before anything is written or stored.
-    CountingDevice counter;
-    TextReport sizing(&counter);
-    sizing.Open();
+    // The file is counted as it is checked, by the writer's own steps, so
+    // that its size is known before anything is written or stored.
+    TextReport sizing{TextReport::CountOnly{}};
     {
         Emit e(&sizing, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Employer"));

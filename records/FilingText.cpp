@@ -186,6 +186,11 @@ int maxLength(TextKind kind)
     return 0;
 }
 
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 bool filedAsStored(const QString& text, TextKind kind, int room)
 {
     // alreadyFit takes no character beyond ASCII.

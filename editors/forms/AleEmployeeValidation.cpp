@@ -76,8 +76,8 @@ bool amountOk(const EmployeeFields& s, const Utils& u, int m)
 // Whether column m holds anything on lines 14 to 17.
 bool columnHolds(const EmployeeFields& s, int m)
 {
-    return fw::offerCodeGiven(s.grid[0][m]) || !s.grid[1][m].trimmed().isEmpty() || fw::offerCodeGiven(s.grid[2][m])
-        || !s.grid[3][m].trimmed().isEmpty();
+    return fw::offerCodeGiven(s.grid[0][m]) || !fw::isBlank(s.grid[1][m]) || fw::offerCodeGiven(s.grid[2][m])
+        || !fw::isBlank(s.grid[3][m]);
 }
 
 // The columns of the other set that hold values, by their words.
@@ -135,7 +135,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
 {
     auto contribution = [&](int m) {
         if (needsContribution(codeText(s, m)))
-            f[contributionSlot(m)] = !s.grid[1][m].trimmed().isEmpty();
+            f[contributionSlot(m)] = !fw::isBlank(s.grid[1][m]);
     };
     switch (gridModeOf(s)) {
     case GridMode::Open:
@@ -167,7 +167,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
             if (!amount.isEmpty())
                 f[amountSlot(m)] = amountOk(s, u, m);
             // The file and the form carry a month's amount only with its code.
-            if (!amount.trimmed().isEmpty() && code.isEmpty())
+            if (!fw::isBlank(amount) && code.isEmpty())
                 f[amountWithoutCodeSlot(m)] = false;
             contribution(m);
         }
