@@ -204,7 +204,7 @@ struct Individual {
     QList<Into> plan;
 };
 
-const Individual& individual(int k)
+const std::array<Individual, kRows>& individuals()
 {
     static const auto made = [] {
         std::array<Individual, kRows> rows;
@@ -222,14 +222,18 @@ const Individual& individual(int k)
         }
         return rows;
     }();
-    return made[size_t(k)];
+    return made;
 }
 
-// Individual k as a record holds it when the table holds nothing for it.
-// A text keeps its memory for the next value read into it.
-void clearIndividual(R& r, int k)
+const Individual& individual(int k)
 {
-    const Individual& x = individual(k);
+    return individuals()[size_t(k)];
+}
+
+// An individual as a record holds it when the table holds nothing for it.
+// A text keeps its memory for the next value read into it.
+void clearIndividual(R& r, const Individual& x)
+{
     for (QString R::*t : x.texts)
         if (!(r.*t).isEmpty())
             (r.*t).resize(0);
@@ -239,19 +243,9 @@ void clearIndividual(R& r, int k)
         f->set(r, f->initial);
 }
 
-bool individualHeld(const R& r, int k)
+void clearIndividual(R& r, int k)
 {
-    const Individual& x = individual(k);
-    for (QString R::*t : x.texts)
-        if (!(r.*t).isEmpty())
-            return true;
-    for (bool R::*b : x.flags)
-        if (r.*b)
-            return true;
-    for (const auto* f : x.others)
-        if (f->get(r) != f->initial)
-            return true;
-    return false;
+    clearIndividual(r, individual(k));
 }
 
 // The fields a read of the employee and monthly rows does not set: those of
@@ -521,10 +515,10 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
         if (!found[size_t(i)])
             for (const Column<RecipientALEInfo>& c : fw::storage::aleMonthlyColumns())
                 c.field->set(out[i], c.field->initial);
-    // What the records held of Part III goes; the read fills what it holds now.
+    // What the records held of Part III goes; the read fills what it holds
+    // now. Clearing an empty individual costs no more than asking whether it is.
     for (RecipientALEInfo& r : out)
-        for (int k = 0; k < kRows; ++k)
-            if (individualHeld(r, k))
-                clearIndividual(r, k);
+        for (const Individual& x : individuals())
+            clearIndividual(r, x);
     return covered == ALECovered::None || readCovered(db(), keys, at, out, covered);
 }
