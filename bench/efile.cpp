@@ -9,7 +9,10 @@
 // peaks are the process's high-water mark since the step began (VmHWM).
 // The writer is run `runs` times (default 3), each file read by xmllint
 // after it: the CPU and wall ratios' median and range; so is the check
-// (plan) where none fails, each followed by its read.
+// (plan) where none fails, each followed by its read. For the 1095-C writer
+// the part its own code cannot move is measured beside each file as well:
+// the filing read and store of the records and the digest of the file read
+// back, against the same xmllint read.
 // Under callgrind the parts "check", "read" and "writer" count each alone;
 // FW_BENCH_PERF_PART=check or read makes perf sample (or count) that part
 // instead of the writer.
@@ -19,6 +22,7 @@
 #include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
 #include "efile/AirFiles.h"
+#include "platform/Digest.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
@@ -389,6 +393,28 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     std::sort(checkCpu.begin(), checkCpu.end());
     std::sort(checkWall.begin(), checkWall.end());
 
+    // The part of the 1095-C writer that no change to its own code moves:
+    // the filing read as the writer makes it, the store of the record
+    // numbers (rolled back here) and the digest of the file read back. Its
+    // CPU seconds for the file at `written`.
+    const auto floorCpu = [&](const QString& written) {
+        const double c0 = cpuSeconds();
+        {
+            QList<RecipientALEInfo> employees;
+            fw::sql::Transaction t(db.db());
+            for (qsizetype from = 0; from < keys.size(); from += CompanyDatabase::kALEFilingBatch) {
+                const QList<int> batch = keys.mid(from, CompanyDatabase::kALEFilingBatch);
+                if (!db.readALEFilingRecords(batch, employees, CompanyDatabase::ALECovered::Named)
+                    || !db.UpdateRecs_FilingIds_C(batch, company, 1 + int(from), 1))
+                    bench::cannotMeasure("bench_efile", QStringLiteral("the writer's read could not be repeated"));
+            }
+        }
+        if (!fw::digestsOfFile(written).read)
+            bench::cannotMeasure("bench_efile", QStringLiteral("the message file could not be read back"));
+        return cpuSeconds() - c0;
+    };
+    const bool ale = family == Family::ALE;
+
     QProcess xmllint;
     const double child0 = childCpuSeconds();
     clock.restart();
@@ -406,6 +432,9 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     std::printf("%s: check (plan) peak memory %.1f MB (goal under 100 MB at 200000)\n", label, planPeak);
     std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
                 readS, readCpu, xmllint.exitCode());
+    QList<double> floorRatios;
+    if (ale)
+        floorRatios << floorCpu(path) / qMax(0.001, readCpu);
     std::printf("%s: writing %s the streaming read (%.2fx; CPU time %.2fx)\n", label,
                 writeS < readS ? "is faster than" : "is SLOWER than", writeS / qMax(0.001, readS),
                 writeCpu / qMax(0.001, readCpu));
@@ -437,6 +466,8 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         const double r = clock.elapsed() / 1000.0, rc = childCpuSeconds() - k0;
         if (x.exitStatus() != QProcess::NormalExit || x.exitCode() != 0)
             bench::cannotMeasure("bench_efile", QStringLiteral("xmllint --stream could not read the message file"));
+        if (ale)
+            floorRatios << floorCpu(again) / qMax(0.001, rc);
         QFile::remove(again);
         cpuRatios << wc / qMax(0.001, rc);
         wallRatios << w / qMax(0.001, r);
@@ -447,6 +478,12 @@ double runFamily(Family family, int n, const QString& dir, int runs)
                 "%.2fx (%.2f-%.2fx)\n",
                 label, runs, median(cpuRatios), cpuRatios.first(), cpuRatios.last(), median(wallRatios),
                 wallRatios.first(), wallRatios.last());
+    if (ale) {
+        std::sort(floorRatios.begin(), floorRatios.end());
+        std::printf("%s: the writer's floor (its read and store of the records, the digest of the file read back) "
+                    "against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx)\n",
+                    label, runs, median(floorRatios), floorRatios.first(), floorRatios.last());
+    }
     std::printf("%s: check against the read over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median %.2fx "
                 "(%.2f-%.2fx)\n",
                 label, runs, median(checkCpu), checkCpu.first(), checkCpu.last(), median(checkWall),

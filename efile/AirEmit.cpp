@@ -43,25 +43,56 @@ QString emptyReason(const QString& what, const QString& stored)
         .arg(what, stored.trimmed());
 }
 
-QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room)
+namespace {
+// filedText's work: the text filed is the stored text itself when it is
+// filed as it stands (answered without a copy), else made into `made`.
+const QString& filedInto(Emit& e, const Label& what, const QString& stored, TextKind kind, int room, QString& made,
+                         Filed known = Filed::Changed)
 {
+    if (known == Filed::AsStored)
+        return stored;
+    if (stored.isEmpty())
+        return made;
     // What the report would find for a text filed as it stands: nothing. A
     // street's report is taken whole (its two lines are told apart below).
     if (kind != TextKind::Street && fw::filedAsStored(stored, kind, room))
         return stored;
     const FitReport fit = fitReport(stored, kind, room);
     if (fit.whole.isEmpty())
-        return QString();
+        return made;
     // A street's length is its two lines', which writeStreet tells. The
     // report holds for that room too: only its limit depends on the room,
     // and it is the same.
     if (const QString why = filingProblem(fit, kind, kind == TextKind::Street ? fit.limit : room); !why.isEmpty()) {
         e.problem(QStringLiteral("%1 \"%2\" %3").arg(what.text(), stored.trimmed(), why));
-        return fit.whole.left(fit.limit);
+        made = fit.whole.left(fit.limit);
+        return made;
     }
     if (fit.changed)
         e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.").arg(what.text(), stored.trimmed(), fit.whole, kindTakes(kind)));
-    return fit.whole;
+    made = fit.whole;
+    return made;
+}
+} // namespace
+
+QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room)
+{
+    QString made;
+    return filedInto(e, what, stored, kind, room, made);
+}
+
+Filed filedAs(const QString& stored, TextKind kind)
+{
+    if (fw::filedAsStored(stored, kind))
+        return Filed::AsStored;
+    return fitText(stored, kind).isEmpty() ? Filed::Nothing : Filed::Changed;
+}
+
+QString coveredLabel(int row, const QString& first, const QString& last)
+{
+    return QStringLiteral("covered individual %1 (%2 %3)")
+        .arg(row + 1)
+        .arg(fitText(first, TextKind::PersonName), fitText(last, TextKind::PersonName));
 }
 
 void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int room)
@@ -80,28 +111,34 @@ namespace {
 
 void writeStreet(Emit& e, const Address& a, const QString& ext)
 {
+    // A street filed as it stands fits its first line: nothing to tell.
+    if (fw::filedAsStored(a.street, TextKind::Street)) {
+        e.el(ext, QLatin1StringView("AddressLine1Txt"), a.street);
+        return;
+    }
     const QString of = a.owner.isEmpty() ? QString() : QStringLiteral(" of ") + a.owner;
-    const QString what = QStringLiteral("the street address") + of;
+    // Made only for a problem or a note.
+    const auto what = [&of] { return QStringLiteral("the street address") + of; };
     const FitReport fit = fitReport(a.street, TextKind::Street);
     QString first, second;
     if (fit.whole.isEmpty()) {
-        e.problem(emptyReason(what, a.street));
+        e.problem(emptyReason(what(), a.street));
     } else if (!fit.lost.isEmpty()) {
         filedText(e, what, a.street, TextKind::Street); // names what would be lost
         first = fit.whole.left(fit.limit);
     } else if (!fw::splitStreet(fit.whole, first, second)) {
-        e.problem(QStringLiteral("%1 \"%2\" %3").arg(what, a.street.trimmed(), filingProblem(a.street, TextKind::Street)));
+        e.problem(QStringLiteral("%1 \"%2\" %3").arg(what(), a.street.trimmed(), filingProblem(a.street, TextKind::Street)));
         first = fit.whole.left(fit.limit);
         second.clear();
     } else if (!second.isEmpty()) {
         e.note(QStringLiteral("%1 \"%2\" is longer than one address line (%3 characters): it is filed on two, "
                               "\"%4\" and \"%5\"%6.")
-                   .arg(what, a.street.trimmed())
+                   .arg(what(), a.street.trimmed())
                    .arg(fit.limit)
                    .arg(first, second, fit.changed ? QStringLiteral("; ") + kindTakes(TextKind::Street) : QString()));
     } else if (fit.changed) {
         e.note(QStringLiteral("%1 \"%2\" is filed as \"%3\": %4.")
-                   .arg(what, a.street.trimmed(), first, kindTakes(TextKind::Street)));
+                   .arg(what(), a.street.trimmed(), first, kindTakes(TextKind::Street)));
     }
     e.el(ext, QLatin1StringView("AddressLine1Txt"), first);
     if (!second.isEmpty())
@@ -116,7 +153,8 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
     if (!a.foreign) {
         e.open(ext, QLatin1StringView("USAddressGrp"));
         writeStreet(e, a, ext);
-        const QString city = filedText(e, QStringLiteral("the city") + of, a.city, TextKind::City);
+        const auto cityWhat = [&of] { return QStringLiteral("the city") + of; };
+        const QString city = filedText(e, cityWhat, a.city, TextKind::City);
         const QString state = usStateCode(a.state);
         const UsZip zip = usZip(a.zip, a.state);
         if (city.isEmpty())
@@ -182,21 +220,23 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 }
 
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
-                     const Label& what)
+                     const Label& what, Filed firstFiled, Filed lastFiled)
 {
     // The texts that name the parts are made only for a problem or a note.
     const auto firstWhat = [&what] { return QStringLiteral("the first name of the %1").arg(what.text()); };
     const auto middleWhat = [&what] { return QStringLiteral("the middle name of the %1").arg(what.text()); };
     const auto lastWhat = [&what] { return QStringLiteral("the last name of the %1").arg(what.text()); };
-    const QString f = filedText(e, firstWhat, first, TextKind::PersonName);
-    QString m = filedText(e, middleWhat, middle, TextKind::PersonName);
-    const QString l = filedText(e, lastWhat, last, TextKind::PersonName);
+    // Names filed as they stand (nearly all) are not copied.
+    QString madeFirst, madeMiddle, madeLast;
+    const QString& f = filedInto(e, firstWhat, first, TextKind::PersonName, -1, madeFirst, firstFiled);
+    const QString& m = filedInto(e, middleWhat, middle, TextKind::PersonName, -1, madeMiddle);
+    const QString& l = filedInto(e, lastWhat, last, TextKind::PersonName, -1, madeLast, lastFiled);
     // Punctuation alone ("-", "--") is no name, though the file would take it.
     if (!fw::nameHasLetter(f))
         e.problem(emptyReason(firstWhat(), first));
     // A middle name of punctuation alone would be left out: the record is
     // not filed without it.
-    if (!middle.trimmed().isEmpty() && !fw::nameHasLetter(m))
+    if (!fw::isBlank(middle) && !fw::nameHasLetter(m))
         e.problem(QStringLiteral("%1 \"%2\" has no letter, so the file would leave it out. Correct it, or empty it.")
                       .arg(middleWhat(), middle.trimmed()));
     if (!fw::nameHasLetter(l))
@@ -237,6 +277,12 @@ bool idsUsable(std::initializer_list<int> ids)
 
 QList<int> distinctKeys(const QList<int>& keys)
 {
+    // A selection seldom holds a key twice: sorted, a copy shows that in
+    // less time than a set of every key is made.
+    std::vector<int> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return keys;
     QList<int> unique;
     QSet<int> seen;
     for (int key : keys)

@@ -9,7 +9,6 @@
 #include "platform/JobProgress.h"
 #include "records/FormFamily.h"
 
-#include <QIODevice>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -182,6 +181,17 @@ void writeAddress(Emit& e, const Address& a, const QString& ext, const QString& 
 // said of an empty result: the caller knows whether the value is needed.
 QString filedText(Emit& e, const Label& what, const QString& stored, TextKind kind, int room = -1);
 
+// What of a stored value is filed: nothing (its fitText is empty), the
+// value as it stands (fw::filedAsStored), or a value changed. Asked once
+// for a name that decides whether its person is written at all, and handed
+// to writePersonName, which then need not ask again.
+enum class Filed { Nothing, AsStored, Changed };
+Filed filedAs(const QString& stored, TextKind kind);
+
+// Who a covered individual's problems are about: "covered individual 3
+// (Ann Lee)", row 0-based, the names as filed.
+QString coveredLabel(int row, const QString& first, const QString& last);
+
 // <BusinessName> with its first line, the stored name filed as filedText
 // does; a name with no letter or digit left is a problem. whose reads "the
 // employer's".
@@ -189,7 +199,7 @@ void writeBusinessName(Emit& e, const QString& stored, const QString& whose, int
 
 // First, middle (when any) and last name; first and last are required.
 void writePersonName(Emit& e, const QString& ext, const QString& first, const QString& middle, const QString& last,
-                     const Label& what);
+                     const Label& what, Filed firstFiled = Filed::Changed, Filed lastFiled = Filed::Changed);
 // The problem with a person's SSN (digits only, as stored), if any: not
 // nine digits (eight told as the rules tell them: a leading zero a
 // spreadsheet may have dropped), or a number no person can hold. whose
@@ -208,17 +218,6 @@ QString personLabel(const QString& kind, const QString& first, const QString& la
 
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
-
-// A device that keeps nothing and counts what it is given: the plan writes
-// the file through it to learn its size before anything is written.
-class CountingDevice : public QIODevice {
-public:
-    CountingDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 n) override { return n; }
-};
 
 // One step of a run's progress; true when the user asked to stop.
 inline bool stepDone(fw::JobProgress* progress)
@@ -252,13 +251,13 @@ void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& pro
                    qsizetype expected, const std::function<bool()>& storeCounter, QLatin1StringView detailEnd,
                    QLatin1StringView messageEnd);
 
-// The plan's check of the records: each is written to a counting report as
-// the message file will hold it, and sorted into the plan by what that finds
+// The plan's check of the records: each is counted (a report that counts,
+// TextReport::CountOnly) as the message file will hold it, and sorted into the plan by what that finds
 // (filed, or listed with its problems), in their order.
 class RecordCheck {
 public:
     // needReceipt: the run already names an earlier transmission. The
-    // records are written to sizing after what it holds (a counting report).
+    // records are counted on sizing (a report that counts) after what it holds.
     RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
 
     struct Record {

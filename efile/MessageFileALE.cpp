@@ -299,19 +299,19 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
         // Most rows are empty: nothing is fitted for them.
         if ((rec.*rows.first[k]).isEmpty() || (rec.*rows.last[k]).isEmpty())
             continue;
-        const QString f = fitText(rec.*rows.first[k], TextKind::PersonName);
-        const QString l = fitText(rec.*rows.last[k], TextKind::PersonName);
-        if (f.isEmpty() || l.isEmpty())
+        const Filed firstFiled = filedAs(rec.*rows.first[k], TextKind::PersonName);
+        const Filed lastFiled = filedAs(rec.*rows.last[k], TextKind::PersonName);
+        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
             continue;
         // The self-insured indicator goes before the first individual written.
         if (first) {
             e.num(QLatin1StringView("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
             first = false;
         }
-        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(k + 1).arg(f, l); };
+        const auto person = [&] { return coveredLabel(k, rec.*rows.first[k], rec.*rows.last[k]); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person);
+        writePersonName(e, P1, rec.*rows.first[k], rec.*rows.middle[k], rec.*rows.last[k], person, firstFiled, lastFiled);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), rec.*rows.ssn[k], rec.*rows.dob[k], person);
         bool anyMonth = false;
@@ -339,14 +339,17 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         const auto column = [m] {
             return m == 0 ? QStringLiteral("All 12 Months") : QString(QLatin1StringView(kMonthLong[m - 1]));
         };
-        const QString o = filterString(rec.*cols.offer[m], 10).trimmed();
+        // Most columns are empty: nothing is filtered for them.
+        const QString& storedOffer = rec.*cols.offer[m];
+        const QString o = storedOffer.isEmpty() ? QString() : filterString(storedOffer, 10).trimmed();
         if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
             if (!isKnownOfferCode(o))
                 e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
             offer[m] = o;
             anyOffer = true;
         }
-        const QString h = filterString(rec.*cols.section[m], 10).trimmed();
+        const QString& storedHarbor = rec.*cols.section[m];
+        const QString h = storedHarbor.isEmpty() ? QString() : filterString(storedHarbor, 10).trimmed();
         if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
             if (!isKnownSafeHarborCode(h))
                 e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
@@ -361,7 +364,7 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         // Line 17's ZIP is the employee's, so a ZIP a spreadsheet cut short is
         // read by the employee's state.
         const QString& storedZip = rec.*cols.zip[m];
-        if (!storedZip.trimmed().isEmpty()) {
+        if (!fw::isBlank(storedZip)) {
             const QString state = fw::line17State(rec);
             const UsZip z = usZip(storedZip, state);
             zip[m] = fw::line17Zip(storedZip, state);
@@ -526,11 +529,9 @@ AirPlan planALE(const MessageJob& job)
     }
     QStringList notes; // of the transmitter, the employer and the issuer
     plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &notes);
-    // The file is written to a counter as it is checked, so that its size is
-    // known before anything is written or stored.
-    CountingDevice counter;
-    TextReport sizing(&counter);
-    sizing.Open();
+    // The file is counted as it is checked, by the writer's own steps, so
+    // that its size is known before anything is written or stored.
+    TextReport sizing{TextReport::CountOnly{}};
     {
         Emit e(&sizing, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Employer"));

@@ -316,15 +316,15 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     // The read holds only the individuals with a first and a last name.
     int written = 0;
     for (const GENRecipient::Person& p : rec.covered) {
-        const QString first = fitText(p.first, TextKind::PersonName);
-        const QString last = fitText(p.last, TextKind::PersonName);
-        if (first.isEmpty() || last.isEmpty())
+        const Filed firstFiled = filedAs(p.first, TextKind::PersonName);
+        const Filed lastFiled = filedAs(p.last, TextKind::PersonName);
+        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
             continue;
         ++written;
-        const auto person = [&] { return QStringLiteral("covered individual %1 (%2 %3)").arg(p.row + 1).arg(first, last); };
+        const auto person = [&] { return coveredLabel(p.row, p.first, p.last); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
         e.raw(QLatin1StringView("<p1:CoveredIndividualName>"));
-        writePersonName(e, kGenP1, p.first, p.middle, p.last, person);
+        writePersonName(e, kGenP1, p.first, p.middle, p.last, person, firstFiled, lastFiled);
         e.raw(QLatin1StringView("</p1:CoveredIndividualName>"));
         writeIdentification(e, QStringLiteral("<p2:SSN>"), p.ssn, p.dob, person);
         if (p.months & 1) {
@@ -397,11 +397,9 @@ AirPlan planGEN(const MessageJob& job)
     }
     QStringList notes; // of the transmitter, the employer and the issuer
     plan.blocking << checkTransmitter(Family::GEN, r.transmitter, &notes);
-    // The file is written to a counter as it is checked, so that its size is
-    // known before anything is written or stored.
-    CountingDevice counter;
-    TextReport sizing(&counter);
-    sizing.Open();
+    // The file is counted as it is checked, by the writer's own steps, so
+    // that its size is known before anything is written or stored.
+    TextReport sizing{TextReport::CountOnly{}};
     {
         Emit e(&sizing, &plan.blocking, &notes);
         e.setWho(QStringLiteral("Employer"));

@@ -1,6 +1,7 @@
 #include "efile/TextReport.h"
 
 #include <QIODevice>
+#include <array>
 #include <cstring>
 
 namespace fw::efile {
@@ -17,10 +18,14 @@ TextReport::TextReport(QIODevice* device) : m_device(device)
     m_capacity = m_pending.size();
 }
 
+TextReport::TextReport(CountOnly) : m_device(nullptr), m_counting(true) {}
+
 TextReport::~TextReport() = default;
 
 bool TextReport::Open()
 {
+    if (m_counting)
+        return true;
     if (!m_device || !m_device->isOpen() || !m_device->isWritable()) {
         m_failed = true;
         m_error = QStringLiteral("The output file is not open for writing.");
@@ -30,18 +35,180 @@ bool TextReport::Open()
 
 namespace {
 
-bool needsEscape(QStringView value)
+bool plainAscii(QStringView text)
 {
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || c.isSurrogate()
-            || u == 0xFFFE || u == 0xFFFF)
-            return true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// How each ASCII character goes into an element's value: itself, one of
+// the five escapes, or nothing (the controls XML 1.0 does not allow, all but
+// TAB, LF and CR).
+struct AsciiPiece {
+    char text[7] = {};
+    qsizetype size = 0;
+};
+constexpr std::array<AsciiPiece, 128> kAsciiPieces = [] {
+    std::array<AsciiPiece, 128> pieces{};
+    const auto set = [&](char c, const char* text) {
+        AsciiPiece& p = pieces[size_t(c)];
+        for (p.size = 0; text[p.size]; ++p.size)
+            p.text[p.size] = text[p.size];
+    };
+    for (int c = 0x20; c < 0x80; ++c) {
+        pieces[size_t(c)].text[0] = char(c);
+        pieces[size_t(c)].size = 1;
     }
-    return false;
+    for (char c : {'\t', '\n', '\r'}) {
+        pieces[size_t(c)].text[0] = c;
+        pieces[size_t(c)].size = 1;
+    }
+    set('&', "&amp;");
+    set('<', "&lt;");
+    set('>', "&gt;");
+    set('"', "&quot;");
+    set('\'', "&apos;");
+    return pieces;
+}();
+
+// An element's value as UTF-8, handed to out a piece at a time: ASCII by the
+// table above; beyond it, lone surrogates and U+FFFE and U+FFFF dropped. The
+// writer's bytes and the check's count both come from here. At most six
+// bytes a UTF-16 unit.
+template <class Out>
+void escapedUtf8(Out& out, QStringView value)
+{
+    const char16_t* p = value.utf16();
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80) {
+            out.piece(kAsciiPieces[u]);
+        } else if (u < 0x800) {
+            out.one(char(0xC0 | (u >> 6)));
+            out.one(char(0x80 | (u & 0x3F)));
+        } else if (QChar::isSurrogate(u)) {
+            // A pair is one character of four bytes; half of one is dropped.
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                const char32_t c = QChar::surrogateToUcs4(u, p[++i]);
+                out.one(char(0xF0 | (c >> 18)));
+                out.one(char(0x80 | ((c >> 12) & 0x3F)));
+                out.one(char(0x80 | ((c >> 6) & 0x3F)));
+                out.one(char(0x80 | (c & 0x3F)));
+            }
+        } else if (u != 0xFFFE && u != 0xFFFF) {
+            out.one(char(0xE0 | (u >> 12)));
+            out.one(char(0x80 | ((u >> 6) & 0x3F)));
+            out.one(char(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
+// A number's decimal digits, at the end of buffer; answers where they start.
+const char* decimal(qint64 value, char (&buffer)[24])
+{
+    char* d = buffer + sizeof buffer;
+    // Counted as unsigned so that the smallest value turns positive too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--d = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--d = '-';
+    return d;
 }
 
 } // namespace
+
+// The two ends of every line. Each Put* below says a line's pieces once;
+// Bytes puts them in the pending text, Count adds up their lengths, and the
+// pieces themselves (a value escaped, a number's digits, a text's UTF-8) are
+// made by the same functions for both.
+struct TextReport::Bytes {
+    TextReport& r;
+    void add(const char* text, qsizetype n) { r.put(text, n); }
+    void add(QLatin1StringView text) { r.put(text.data(), text.size()); }
+    // Text as UTF-8; plain ASCII is copied without a temporary.
+    void text(QStringView text)
+    {
+        if (!plainAscii(text)) {
+            const QByteArray utf8 = text.toUtf8();
+            r.put(utf8.constData(), utf8.size());
+            return;
+        }
+        const qsizetype n = text.size();
+        char* d = r.room(n);
+        const QChar* p = text.data();
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = char(p[i].unicode());
+        r.m_used += n;
+    }
+    void value(QStringView value)
+    {
+        struct Cursor {
+            char* d;
+            void one(char c) { *d++ = c; }
+            void piece(const AsciiPiece& p)
+            {
+                if (p.size == 1) {
+                    *d++ = p.text[0];
+                } else {
+                    memcpy(d, p.text, size_t(p.size));
+                    d += p.size;
+                }
+            }
+        } cursor{r.room(6 * value.size())};
+        escapedUtf8(cursor, value);
+        r.m_used = cursor.d - r.m_data;
+    }
+    void number(qint64 value)
+    {
+        char buffer[24];
+        const char* digits = decimal(value, buffer);
+        r.put(digits, buffer + sizeof buffer - digits);
+    }
+    void lineEnd() { r.lineDone(); }
+};
+
+struct TextReport::Count {
+    qint64& n;
+    void add(const char*, qsizetype bytes) { n += bytes; }
+    void add(QLatin1StringView text) { n += text.size(); }
+    void text(QStringView text) { n += plainAscii(text) ? text.size() : text.toUtf8().size(); }
+    void value(QStringView value)
+    {
+        struct Counter {
+            qint64 n = 0;
+            void one(char) { ++n; }
+            void piece(const AsciiPiece& p) { n += p.size; }
+        } counter;
+        escapedUtf8(counter, value);
+        n += counter.n;
+    }
+    void number(qint64 value)
+    {
+        char buffer[24];
+        n += buffer + sizeof buffer - decimal(value, buffer);
+    }
+    void lineEnd() { n += 2; }
+};
+
+template <class Line>
+void TextReport::send(const Line& line)
+{
+    if (m_failed)
+        return;
+    if (m_counting) {
+        Count count{m_written};
+        line(count);
+    } else {
+        Bytes bytes{*this};
+        line(bytes);
+    }
+}
 
 // The pending text lives in m_pending's first m_used bytes; the buffer keeps
 // its size, so appending is a copy into room made sure of first.
@@ -56,6 +223,10 @@ void TextReport::PutBytes(const QByteArray& lines)
 {
     if (m_failed)
         return;
+    if (m_counting) {
+        m_written += lines.size();
+        return;
+    }
     if (lines.size() < kChunk) {
         put(lines.constData(), lines.size());
         return;
@@ -64,24 +235,6 @@ void TextReport::PutBytes(const QByteArray& lines)
     // copied through the pending text first.
     flush();
     writeOut(lines.constData(), lines.size());
-}
-
-// Text as UTF-8; plain ASCII is copied without a temporary.
-void TextReport::putUtf8(QStringView text)
-{
-    const qsizetype n = text.size();
-    char* d = room(n);
-    const QChar* p = text.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
-        if (u >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            put(utf8.constData(), utf8.size());
-            return;
-        }
-        d[i] = char(u);
-    }
-    m_used += n;
 }
 
 void TextReport::lineDone()
@@ -116,137 +269,93 @@ void TextReport::writeOut(const char* data, qsizetype size)
 
 void TextReport::PutXML(const QString& text, bool lineEnd)
 {
-    if (m_failed)
-        return;
-    putUtf8(text);
-    if (lineEnd)
-        lineDone();
+    send([&](auto& out) {
+        out.text(text);
+        if (lineEnd)
+            out.lineEnd();
+    });
 }
 
-// Element text: plain ASCII with the five markup characters escaped on the
-// way; any other text goes through escape() whole.
-void TextReport::appendValue(const QString& value)
-{
-    const qsizetype n = value.size();
-    const qsizetype at = m_used;
-    // The longest escape is six bytes a character.
-    char* d = room(6 * n);
-    const QChar* p = value.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
-        if (u >= 0x80 || u < 0x20) {
-            m_used = at;
-            putUtf8(needsEscape(value) ? escape(value) : value);
-            return;
-        }
-        switch (u) {
-        case u'&': memcpy(d, "&amp;", 5); d += 5; break;
-        case u'<': memcpy(d, "&lt;", 4); d += 4; break;
-        case u'>': memcpy(d, "&gt;", 4); d += 4; break;
-        case u'"': memcpy(d, "&quot;", 6); d += 6; break;
-        case u'\'': memcpy(d, "&apos;", 6); d += 6; break;
-        default: *d++ = char(u); break;
-        }
-    }
-    m_used = d - m_data;
-}
-
-void TextReport::appendNumber(qint64 value)
-{
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* d = end;
-    // Counted as unsigned so that the smallest value turns positive too.
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--d = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0)
-        *--d = '-';
-    put(d, end - d);
-}
-
+// The start tag is plain ("<name>"), so its end tag is "</" + "name>".
 void TextReport::PutXML_string(const QString& startTag, const QString& value)
 {
-    if (m_failed)
-        return;
-    // The start tag is plain ("<name>"), so its end tag is "</" + "name>".
-    putUtf8(startTag);
-    appendValue(value);
-    put("</", 2);
-    putUtf8(QStringView(startTag).mid(1));
-    lineDone();
+    send([&](auto& out) {
+        out.text(startTag);
+        out.value(value);
+        out.add("</", 2);
+        out.text(QStringView(startTag).mid(1));
+        out.lineEnd();
+    });
 }
 
 void TextReport::PutXML_long(const QString& startTag, qint64 value)
 {
-    if (m_failed)
-        return;
-    putUtf8(startTag);
-    appendNumber(value);
-    put("</", 2);
-    putUtf8(QStringView(startTag).mid(1));
-    lineDone();
+    send([&](auto& out) {
+        out.text(startTag);
+        out.number(value);
+        out.add("</", 2);
+        out.text(QStringView(startTag).mid(1));
+        out.lineEnd();
+    });
 }
 
 // Tags are ASCII, so their Latin-1 bytes are their UTF-8.
 void TextReport::PutXML(QLatin1StringView text, bool lineEnd)
 {
-    if (m_failed)
-        return;
-    put(text.data(), text.size());
-    if (lineEnd)
-        lineDone();
+    send([&](auto& out) {
+        out.add(text);
+        if (lineEnd)
+            out.lineEnd();
+    });
 }
 
 void TextReport::PutXML_string(QLatin1StringView startTag, const QString& value)
 {
-    if (m_failed)
-        return;
-    put(startTag.data(), startTag.size());
-    appendValue(value);
-    put("</", 2);
-    put(startTag.data() + 1, startTag.size() - 1);
-    lineDone();
+    send([&](auto& out) {
+        out.add(startTag);
+        out.value(value);
+        out.add("</", 2);
+        out.add(startTag.data() + 1, startTag.size() - 1);
+        out.lineEnd();
+    });
 }
 
 void TextReport::PutXML_long(QLatin1StringView startTag, qint64 value)
 {
-    if (m_failed)
-        return;
-    put(startTag.data(), startTag.size());
-    appendNumber(value);
-    put("</", 2);
-    put(startTag.data() + 1, startTag.size() - 1);
-    lineDone();
+    send([&](auto& out) {
+        out.add(startTag);
+        out.number(value);
+        out.add("</", 2);
+        out.add(startTag.data() + 1, startTag.size() - 1);
+        out.lineEnd();
+    });
 }
 
 void TextReport::PutXML_element(QStringView prefix, QLatin1StringView name, const QString& value)
 {
-    if (m_failed)
-        return;
-    put("<", 1);
-    putUtf8(prefix);
-    put(name.data(), name.size());
-    put(">", 1);
-    appendValue(value);
-    put("</", 2);
-    putUtf8(prefix);
-    put(name.data(), name.size());
-    put(">", 1);
-    lineDone();
+    send([&](auto& out) {
+        out.add("<", 1);
+        out.text(prefix);
+        out.add(name);
+        out.add(">", 1);
+        out.value(value);
+        out.add("</", 2);
+        out.text(prefix);
+        out.add(name);
+        out.add(">", 1);
+        out.lineEnd();
+    });
 }
 
 void TextReport::PutXML_tag(QStringView prefix, QLatin1StringView name, bool end)
 {
-    if (m_failed)
-        return;
-    put(end ? "</" : "<", end ? 2 : 1);
-    putUtf8(prefix);
-    put(name.data(), name.size());
-    put(">", 1);
-    lineDone();
+    send([&](auto& out) {
+        out.add(end ? "</" : "<", end ? 2 : 1);
+        out.text(prefix);
+        out.add(name);
+        out.add(">", 1);
+        out.lineEnd();
+    });
 }
 
 qint64 TextReport::GetSize()
@@ -259,43 +368,6 @@ bool TextReport::Close()
 {
     flush();
     return !m_failed;
-}
-
-QString TextReport::removeForbidden(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    const qsizetype n = value.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = value.at(i);
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < n && value.at(i + 1).isLowSurrogate()) {
-                out.append(c);
-                out.append(value.at(++i));
-            }
-            continue;
-        }
-        if (c.isLowSurrogate())
-            continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
-        out.append(c);
-    }
-    return out;
-}
-
-QString TextReport::escape(const QString& value)
-{
-    QString v = removeForbidden(value);
-    v.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    v.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    v.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    v.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    v.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    return v;
 }
 
 } // namespace fw::efile

@@ -3,6 +3,9 @@
 // ends, element text escaped for XML. It writes to any QIODevice and keeps a
 // sticky error: after the first failed write nothing more is written and
 // hasError() stays true, so a writer can run to its end and be judged once.
+// A sink made to count (CountOnly) makes no text: each call adds the bytes it
+// would write, by the same steps as the writing sink, so the check learns a
+// file's size exactly without making the file's text.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +18,8 @@ namespace fw::efile {
 class TextReport {
 public:
     explicit TextReport(QIODevice* device);
+    struct CountOnly {};
+    explicit TextReport(CountOnly);
     ~TextReport();
     TextReport(const TextReport&) = delete;
     TextReport& operator=(const TextReport&) = delete;
@@ -23,7 +28,10 @@ public:
     bool Open();
     // A raw line (declaration, group tags); nothing is escaped.
     void PutXML(const QString& text, bool lineEnd = true);
-    // <tag>escaped value</tag> CR LF. The tag is a plain start tag.
+    // <tag>escaped value</tag> CR LF. The tag is a plain start tag. The value
+    // has "&", "<", ">", '"' and "'" escaped and the characters XML 1.0 does
+    // not allow dropped (controls other than TAB, CR, LF; lone surrogates;
+    // U+FFFE and U+FFFF).
     void PutXML_string(const QString& startTag, const QString& value);
     void PutXML_long(const QString& startTag, qint64 value);
     // The same with a Latin-1 tag, so constant tags need no string built.
@@ -37,7 +45,8 @@ public:
     // Lines made by another sink (a group every record repeats, records made
     // on another thread), as they are.
     void PutBytes(const QByteArray& lines);
-    // Bytes handed to the device so far (the file's size once flushed).
+    // Bytes handed to the device so far (the file's size once flushed); when
+    // counting, the bytes counted.
     qint64 GetSize();
     // Flushes what is pending; false when any write failed.
     bool Close();
@@ -45,13 +54,12 @@ public:
     bool hasError() const { return m_failed; }
     QString errorString() const { return m_error; }
 
-    // Escapes "&" first, then "<", ">", '"' and "'"; drops the characters
-    // XML 1.0 does not allow (controls other than TAB, CR, LF; lone
-    // surrogates; U+FFFE and U+FFFF).
-    static QString escape(const QString& value);
-    static QString removeForbidden(const QString& value);
-
 private:
+    // Where a line's pieces go: into the pending text, or into the count.
+    struct Bytes;
+    struct Count;
+    template <class Line> void send(const Line& line);
+
     // Room for n more bytes past the pending text. A file is millions of
     // small pieces, so this is inline and keeps the buffer's address.
     char* room(qsizetype n)
@@ -66,9 +74,6 @@ private:
         m_used += n;
     }
     void grow(qsizetype needed);
-    void putUtf8(QStringView text);
-    void appendValue(const QString& value);
-    void appendNumber(qint64 value);
     void lineDone();
     void flush();
     void writeOut(const char* data, qsizetype size);
@@ -80,6 +85,7 @@ private:
     qsizetype m_used = 0;
     qint64 m_written = 0;
     bool m_failed = false;
+    bool m_counting = false;
     QString m_error;
 };
 

@@ -186,6 +186,11 @@ int maxLength(TextKind kind)
     return 0;
 }
 
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 bool filedAsStored(const QString& text, TextKind kind, int room)
 {
     // alreadyFit takes no character beyond ASCII.
@@ -295,6 +300,10 @@ QString kindTakes(TextKind kind)
 
 QString filingProblem(const QString& stored, TextKind kind, int room)
 {
+    // A text filed as it stands is whole, visible and within its length
+    // (a street on its first line): nothing to report, and no report made.
+    if (filedAsStored(stored, kind, room))
+        return QString();
     return filingProblem(fitReport(stored, kind, room), kind, room);
 }
 

@@ -43,6 +43,10 @@ QString fitText(const QString& text, TextKind kind, int room = -1);
 // first and leave the full report for the rest.
 bool filedAsStored(const QString& text, TextKind kind, int room = -1);
 
+// Whether a text is empty or blanks alone (its trimmed() is empty), asked
+// without a trimmed copy made.
+bool isBlank(const QString& text);
+
 // What filing a stored text as an element of the kind does to it.
 struct FitReport {
     QString whole;  // the text as the kind allows it, not cut for length

@@ -214,7 +214,14 @@ QString startMonthText(int month)
         return QString();
     if (month < 0)
         return QStringLiteral("INVALID");
-    return month < 10 ? QStringLiteral("0") + QString::number(month) : QString::number(month);
+    // Every record's check shows its month: the texts of 0 to 12 are made once.
+    static const QString kTwoDigits[13] = {
+        QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+        QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
+    if (month <= 12)
+        return kTwoDigits[month];
+    return QString::number(month);
 }
 
 // A stored number that was no number shows as such, so that the check names
@@ -292,6 +299,16 @@ RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
     return anyMonth ? RowBoxes::Months : RowBoxes::Clear;
 }
 
+namespace {
+// A slot starts null: a null value is not copied in (a record's many empty
+// columns cost no call).
+void take(QString& slot, const QString& value)
+{
+    if (!value.isNull())
+        slot = value;
+}
+} // namespace
+
 EmployeeFields employeeFields(const RecipientALEInfo& r)
 {
     EmployeeFields f;
@@ -299,11 +316,11 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
     // Part II shows every stored value, also those of the columns not in
     // use (gridModeOf): the check names them and an Update keeps them.
     for (int m = 0; m < kColumns; ++m) {
-        f.grid[0][m] = r.*t.code[1][m];
+        take(f.grid[0][m], r.*t.code[1][m]);
         f.grid[1][m] = positiveValueToString(r.*t.share[m]);
         f.shareCents[m] = r.*t.share[m];
-        f.grid[2][m] = r.*t.code[3][m];
-        f.grid[3][m] = r.*t.code[4][m];
+        take(f.grid[2][m], r.*t.code[3][m]);
+        take(f.grid[3][m], r.*t.code[4][m]);
     }
     f.voided = r.getVoided();
     f.corrected = r.getCorrected();
@@ -340,7 +357,7 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
         if (!held)
             continue;
         for (int k = 0; k < NameTables::kCoveredFields; ++k)
-            f.covered[k][row] = r.*t.text[k][row];
+            take(f.covered[k][row], r.*t.text[k][row]);
         // A row with months shows the months only; the all-year box stays
         // unticked even when the record has it too.
         const RowBoxes boxes = rowBoxesOf(r, row);

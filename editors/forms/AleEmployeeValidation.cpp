@@ -6,6 +6,8 @@
 #include "records/OfferColumns.h"
 #include "records/Utils.h"
 
+#include <cstring>
+
 namespace ale {
 
 namespace {
@@ -56,13 +58,15 @@ bool needsContribution(const QString& code)
 
 // The pop-ups of lines 14 and 16 offer "None" for no code, and an import
 // fills the months it has no code for with it.
-QString gridCode(const EmployeeFields& s, int line, int m)
+// The code itself, not a copy: every column of every record is looked at.
+const QString& gridCode(const EmployeeFields& s, int line, int m)
 {
+    static const QString none;
     const QString& code = s.grid[line - 1][m];
-    return code == QLatin1String("None") ? QString() : code;
+    return code == QLatin1String("None") ? none : code;
 }
 
-QString codeText(const EmployeeFields& s, int m) { return gridCode(s, 1, m); }
+const QString& codeText(const EmployeeFields& s, int m) { return gridCode(s, 1, m); }
 
 // Line 15's rule on column m: on the stored amount when the fields were made
 // from a record, else on the text the window holds.
@@ -76,8 +80,8 @@ bool amountOk(const EmployeeFields& s, const Utils& u, int m)
 // Whether column m holds anything on lines 14 to 17.
 bool columnHolds(const EmployeeFields& s, int m)
 {
-    return fw::offerCodeGiven(s.grid[0][m]) || !s.grid[1][m].trimmed().isEmpty() || fw::offerCodeGiven(s.grid[2][m])
-        || !s.grid[3][m].trimmed().isEmpty();
+    return fw::offerCodeGiven(s.grid[0][m]) || !fw::isBlank(s.grid[1][m]) || fw::offerCodeGiven(s.grid[2][m])
+        || !fw::isBlank(s.grid[3][m]);
 }
 
 // The columns of the other set that hold values, by their words.
@@ -135,7 +139,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
 {
     auto contribution = [&](int m) {
         if (needsContribution(codeText(s, m)))
-            f[contributionSlot(m)] = !s.grid[1][m].trimmed().isEmpty();
+            f[contributionSlot(m)] = !fw::isBlank(s.grid[1][m]);
     };
     switch (gridModeOf(s)) {
     case GridMode::Open:
@@ -154,9 +158,9 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
     }
     case GridMode::ByMonth:
         for (int m = 1; m < kColumns; ++m) {
-            const QString code = codeText(s, m);
+            const QString& code = codeText(s, m);
             const QString& amount = s.grid[1][m];
-            const QString section = gridCode(s, 3, m);
+            const QString& section = gridCode(s, 3, m);
             const QString& zip = s.grid[3][m];
             if (!code.isEmpty())
                 f[codeSlot(m)] = u.isValidCoverage(code);
@@ -167,7 +171,7 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
             if (!amount.isEmpty())
                 f[amountSlot(m)] = amountOk(s, u, m);
             // The file and the form carry a month's amount only with its code.
-            if (!amount.trimmed().isEmpty() && code.isEmpty())
+            if (!fw::isBlank(amount) && code.isEmpty())
                 f[amountWithoutCodeSlot(m)] = false;
             contribution(m);
         }
@@ -364,7 +368,8 @@ Flags validateEmployee(const EmployeeFields& s)
     return f;
 }
 
-bool allPass(const Flags& flags) { return !flags.contains(false); }
+// Asked of every record checked: the flags are bytes, looked through at once.
+bool allPass(const Flags& flags) { return std::memchr(flags.constData(), false, size_t(flags.size())) == nullptr; }
 
 QStringList generateErrorStrings(const Flags& flags, const fw::FormSnapshot& s)
 {

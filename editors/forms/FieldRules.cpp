@@ -184,7 +184,7 @@ QString usZipMessage(const QString& label, const QString& zip, const QString& st
 
 bool middleNameOk(const QString& name)
 {
-    return name.trimmed().isEmpty() || personNameOk(name);
+    return fw::isBlank(name) || personNameOk(name);
 }
 
 bool foreignPostalCodeOk(const QString& code)

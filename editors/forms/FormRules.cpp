@@ -60,12 +60,18 @@ QStringList allYearBesideMonths(const R& r, const Label& label)
     for (int k = 0; k < 18; ++k) {
         if (!(r.*t.all[k]))
             continue;
+        // Most rows ticked for the whole year have no month: nothing is made for them.
+        bool anyMonth = false;
+        for (int m = 0; m < 12 && !anyMonth; ++m)
+            anyMonth = r.*t.month[k][m];
+        if (!anyMonth)
+            continue;
         QStringList months;
         for (int m = 0; m < 12; ++m)
             if (r.*t.month[k][m])
                 months << QLatin1String(kMonths[m]);
         const QString first = (r.*t.first[k]).trimmed(), last = (r.*t.last[k]).trimmed();
-        if (months.isEmpty() || first.isEmpty() || last.isEmpty())
+        if (first.isEmpty() || last.isEmpty())
             continue;
         out << QStringLiteral("%1 (%2 %3): All 12 Months is ticked together with months; the statement and the "
                               "file give the months ticked (%4) alone.")

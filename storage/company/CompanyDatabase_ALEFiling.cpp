@@ -109,12 +109,15 @@ void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into>& plan
     for (const Into& c : plan) {
         const int at = c.at < 0 ? -1 : base + c.at;
         sqlite3_value* v = at < 0 ? nullptr : sqlite3_column_value(st, at);
-        const auto textAt = [&] {
-            QString t;
+        const auto readInto = [&](QString& t) {
             if (v)
                 readText(t, statement, v, at, cap);
             else
                 fw::storage::assignUtf8(t, nullptr, 0);
+        };
+        const auto textAt = [&] {
+            QString t;
+            readInto(t);
             return t;
         };
         const int number = v && c.conv != Conv::Text && c.conv != Conv::Cipher ? sqlite3_value_int(v) : 0;
@@ -125,9 +128,14 @@ void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into>& plan
             else
                 setMember(r, c.text, *c.field, textAt());
             break;
-        case Conv::Cipher:
-            setMember(r, c.text, *c.field, fwDatabase::Decrypt(textAt()));
+        case Conv::Cipher: {
+            // The stored cipher goes into memory kept for the next one: only
+            // the deciphered text is made anew.
+            thread_local QString stored;
+            readInto(stored);
+            setMember(r, c.text, *c.field, fwDatabase::Decrypt(stored));
             break;
+        }
         case Conv::Int:
             setMember(r, c.number, *c.field, number);
             break;
@@ -164,6 +172,16 @@ const QList<Into>& planFor(Plans& p, const fw::sql::Statement& statement, const 
     return p.plan;
 }
 
+// The statement's column of that name, in any case; -1 when it has none.
+// Looked up once a batch: no table of every name is made for it.
+int columnNamed(const fw::sql::Statement& statement, QByteArrayView name)
+{
+    for (int i = 0; i < statement.columnCount(); ++i)
+        if (statement.columnNameUtf8(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 // The map's columns of individual k (0 to 17), made once.
 const QList<Column<RecipientALEInfo>>& individualColumns(int k)
 {
@@ -186,7 +204,7 @@ struct Individual {
     QList<Into> plan;
 };
 
-const Individual& individual(int k)
+const std::array<Individual, kRows>& individuals()
 {
     static const auto made = [] {
         std::array<Individual, kRows> rows;
@@ -204,14 +222,18 @@ const Individual& individual(int k)
         }
         return rows;
     }();
-    return made[size_t(k)];
+    return made;
 }
 
-// Individual k as a record holds it when the table holds nothing for it.
-// A text keeps its memory for the next value read into it.
-void clearIndividual(R& r, int k)
+const Individual& individual(int k)
 {
-    const Individual& x = individual(k);
+    return individuals()[size_t(k)];
+}
+
+// An individual as a record holds it when the table holds nothing for it.
+// A text keeps its memory for the next value read into it.
+void clearIndividual(R& r, const Individual& x)
+{
     for (QString R::*t : x.texts)
         if (!(r.*t).isEmpty())
             (r.*t).resize(0);
@@ -221,19 +243,9 @@ void clearIndividual(R& r, int k)
         f->set(r, f->initial);
 }
 
-bool individualHeld(const R& r, int k)
+void clearIndividual(R& r, int k)
 {
-    const Individual& x = individual(k);
-    for (QString R::*t : x.texts)
-        if (!(r.*t).isEmpty())
-            return true;
-    for (bool R::*b : x.flags)
-        if (r.*b)
-            return true;
-    for (const auto* f : x.others)
-        if (f->get(r) != f->initial)
-            return true;
-    return false;
+    clearIndividual(r, individual(k));
 }
 
 // The fields a read of the employee and monthly rows does not set: those of
@@ -453,7 +465,7 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
             if (!plan) {
                 plan = &planFor(main, *s, fw::storage::aleRecipientColumns());
                 readPlan = &planFor(ids, *s, fw::storage::aleRecipientReadColumns());
-                keyAt = fw::storage::RowReader(*s).index(QStringLiteral("pk"));
+                keyAt = columnNamed(*s, "pk");
             }
             const auto it = at.constFind((*s).toInt(keyAt));
             if (it == at.cend())
@@ -468,7 +480,6 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
     for (qsizetype i = 0; i < n; ++i)
         if (!found[size_t(i)])
             out[i] = RecipientALEInfo();
-    const QString owner = QStringLiteral("Rec_C_1_FK");
     found.assign(size_t(n), false);
     BatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"),
                                            keys);
@@ -483,9 +494,8 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
         while ((*monthly).next()) {
             if (!plan) {
                 plan = &planFor(months, *monthly, fw::storage::aleMonthlyColumns());
-                const fw::storage::RowReader row(*monthly);
-                ownerAt = row.index(owner);
-                keyAt = row.index(QStringLiteral("pk"));
+                ownerAt = columnNamed(*monthly, "Rec_C_1_FK");
+                keyAt = columnNamed(*monthly, "pk");
             }
             const auto it = at.constFind((*monthly).toInt(ownerAt));
             if (it == at.cend())
@@ -505,10 +515,10 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
         if (!found[size_t(i)])
             for (const Column<RecipientALEInfo>& c : fw::storage::aleMonthlyColumns())
                 c.field->set(out[i], c.field->initial);
-    // What the records held of Part III goes; the read fills what it holds now.
+    // What the records held of Part III goes; the read fills what it holds
+    // now. Clearing an empty individual costs no more than asking whether it is.
     for (RecipientALEInfo& r : out)
-        for (int k = 0; k < kRows; ++k)
-            if (individualHeld(r, k))
-                clearIndividual(r, k);
+        for (const Individual& x : individuals())
+            clearIndividual(r, x);
     return covered == ALECovered::None || readCovered(db(), keys, at, out, covered);
 }

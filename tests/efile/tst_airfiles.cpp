@@ -162,6 +162,8 @@ private slots:
 
     // ---- the text sink -------------------------------------------------
 
+    // Each value as the writing sink writes it, and the counting sink
+    // counts the same bytes for it.
     void sinkEscapesOnce_data()
     {
         QTest::addColumn<QString>("value");
@@ -175,6 +177,18 @@ private slots:
         QTest::newRow("forbidden controls") << QStringLiteral("a\u0001b\u000bc\uffffd") << QByteArray("<x>abcd</x>\r\n");
         QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
                                         << QByteArray("<x>ab</x>\r\n");
+        QTest::newRow("lone low surrogate, pair after it")
+            << (QChar(0xDE00) + QStringLiteral("x\U0001F600"))
+            << QByteArray("<x>x\xf0\x9f\x98\x80</x>\r\n");
+        QTest::newRow("high surrogate at the end") << (QStringLiteral("a") + QChar(0xD83D)) << QByteArray("<x>a</x>\r\n");
+        QTest::newRow("two and three bytes") << QStringLiteral("\u00df\u0142\u20ac\u4e2d")
+                                             << QByteArray("<x>\xc3\x9f\xc5\x82\xe2\x82\xac\xe4\xb8\xad</x>\r\n");
+        QTest::newRow("U+FFFE beside U+FFFD") << QStringLiteral("\ufffe\ufffd")
+                                              << QByteArray("<x>\xef\xbf\xbd</x>\r\n");
+        QTest::newRow("tab, line feed, return kept") << QStringLiteral("a\tb\nc\rd")
+                                                     << QByteArray("<x>a\tb\nc\rd</x>\r\n");
+        QTest::newRow("every markup character with accents") << QStringLiteral("\u00c9&<>\"'\u00e9")
+            << QByteArray("<x>\xc3\x89&amp;&lt;&gt;&quot;&apos;\xc3\xa9</x>\r\n");
     }
     void sinkEscapesOnce()
     {
@@ -187,6 +201,11 @@ private slots:
         out.PutXML_string(QStringLiteral("<x>"), value);
         QVERIFY(out.Close());
         QCOMPARE(buf.data(), line);
+        TextReport counted{TextReport::CountOnly{}};
+        QVERIFY(counted.Open());
+        counted.PutXML_string(QStringLiteral("<x>"), value);
+        QCOMPARE(counted.GetSize(), qint64(line.size()));
+        QVERIFY(counted.Close());
     }
 
     void sinkNumbersAndSize()
@@ -204,25 +223,41 @@ private slots:
         QCOMPARE(buf.data(), QByteArray("<p1:N>-1</p1:N>\r\n<p1:N>0</p1:N>\r\n<g>\r\n"));
     }
 
+    // Every kind of line, written and counted by the same calls.
     void sinkConstantTagsAndElements()
     {
+        const auto lines = [](TextReport& out) {
+            out.PutXML(QLatin1StringView("<g>"));
+            out.PutXML(QStringLiteral("<\u00e9t\u00e9>"), false);
+            out.PutXML(QStringLiteral("<h>"));
+            out.PutXML_string(QLatin1StringView("<p1:A>"), QStringLiteral("R&D <\u00e9>"));
+            out.PutXML_string(QStringLiteral("<p1:B>"), QStringLiteral("\U0001F600'"));
+            out.PutXML_long(QLatin1StringView("<p1:N>"), std::numeric_limits<qint64>::min());
+            out.PutXML_long(QLatin1StringView("<p1:N>"), 1234567890123);
+            out.PutXML_long(QStringLiteral("<p1:M>"), 0);
+            out.PutXML_element(QStringLiteral("p2:"), QLatin1StringView("CityNm"), QStringLiteral("a\u0001'b\""));
+            out.PutXML_element(QString(), QLatin1StringView("Empty"), QString());
+            out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), false);
+            out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), true);
+            out.PutBytes(QByteArray("<made>\r\n"));
+        };
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         TextReport out(&buf);
         QVERIFY(out.Open());
-        out.PutXML(QLatin1StringView("<g>"));
-        out.PutXML_string(QLatin1StringView("<p1:A>"), QStringLiteral("R&D <\u00e9>"));
-        out.PutXML_long(QLatin1StringView("<p1:N>"), std::numeric_limits<qint64>::min());
-        out.PutXML_long(QLatin1StringView("<p1:N>"), 1234567890123);
-        out.PutXML_element(QStringLiteral("p2:"), QLatin1StringView("CityNm"), QStringLiteral("a\u0001'b\""));
-        out.PutXML_element(QString(), QLatin1StringView("Empty"), QString());
-        out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), false);
-        out.PutXML_tag(QStringLiteral("p1:"), QLatin1StringView("Grp"), true);
+        lines(out);
         QVERIFY(out.Close());
-        QCOMPARE(buf.data(), QByteArray("<g>\r\n<p1:A>R&amp;D &lt;\xc3\xa9&gt;</p1:A>\r\n"
-                                        "<p1:N>-9223372036854775808</p1:N>\r\n<p1:N>1234567890123</p1:N>\r\n"
-                                        "<p2:CityNm>a&apos;b&quot;</p2:CityNm>\r\n<Empty></Empty>\r\n"
-                                        "<p1:Grp>\r\n</p1:Grp>\r\n"));
+        const QByteArray expected("<g>\r\n<\xc3\xa9t\xc3\xa9><h>\r\n<p1:A>R&amp;D &lt;\xc3\xa9&gt;</p1:A>\r\n"
+                                  "<p1:B>\xf0\x9f\x98\x80&apos;</p1:B>\r\n"
+                                  "<p1:N>-9223372036854775808</p1:N>\r\n<p1:N>1234567890123</p1:N>\r\n"
+                                  "<p1:M>0</p1:M>\r\n"
+                                  "<p2:CityNm>a&apos;b&quot;</p2:CityNm>\r\n<Empty></Empty>\r\n"
+                                  "<p1:Grp>\r\n</p1:Grp>\r\n<made>\r\n");
+        QCOMPARE(buf.data(), expected);
+        TextReport counted{TextReport::CountOnly{}};
+        QVERIFY(counted.Open());
+        lines(counted);
+        QCOMPARE(counted.GetSize(), qint64(expected.size()));
     }
 
     void sinkErrorIsSticky()
@@ -1400,6 +1435,100 @@ private slots:
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QCOMPARE(plan.estimatedSize, out.message.size);
+    }
+
+    // The size the check counts, record by record, is the size of the file
+    // written, whatever a record holds: markup characters, letters folded,
+    // elements left out, none or all 18 covered individuals, a correction,
+    // a street on two lines, a form left out (void, or without a covered
+    // individual the 1095-B needs).
+    void estimateIsTheFileSizeForEveryShape_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("filed"); // whether the changed record is filed
+        for (int family : {int(Family::GEN), int(Family::ALE)}) {
+            const bool gen = family == int(Family::GEN);
+            const char* name = gen ? "B" : "C";
+            QTest::addRow("%s markup characters", name) << family << "markup" << true;
+            QTest::addRow("%s letters folded", name) << family << "folded" << true;
+            QTest::addRow("%s nothing optional", name) << family << "bare" << true;
+            QTest::addRow("%s 18 covered individuals", name) << family << "eighteen" << true;
+            QTest::addRow("%s no covered individual", name) << family << "none" << !gen;
+            QTest::addRow("%s corrected", name) << family << "corrected" << true;
+            QTest::addRow("%s void", name) << family << "void" << false;
+            QTest::addRow("%s street on two lines", name) << family << "twoLines" << true;
+        }
+    }
+    void estimateIsTheFileSizeForEveryShape()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, shape);
+        QFETCH(bool, filed);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Shapes 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        const int key = keys.first();
+        const auto clearCovered = [](auto& r) {
+            for (int k = 1; k <= 18; ++k) {
+                airtest::setCovered(r, k, QString(), QString(), QString(), QString(), false);
+                r.setFieldValue(QStringLiteral("CMName%1").arg(k), QString());
+                for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
+                    r.setFieldValue(QLatin1String(m) + QString::number(k), false);
+            }
+        };
+        QVERIFY(editRecord(f, w, key, [&](auto& r) {
+            r.setCorrected(false);
+            if (shape == QLatin1String("markup")) {
+                r.setLName(QStringLiteral("O'Hara"));
+                r.setStreet(QStringLiteral("12 Smith & Sons <Mill> \"Row\" 'B'"));
+            } else if (shape == QLatin1String("folded")) {
+                r.setName(QStringLiteral("Zo\u00eb"));
+                r.setLName(QStringLiteral("Mu\u00f1oz-\u00d8rsted"));
+                r.setCity(QStringLiteral("S\u00e3o Jos\u00e9"));
+                airtest::setCovered(r, 1, QStringLiteral("J\u00f6rg"), QStringLiteral("Fran\u00e7ois"),
+                                    QStringLiteral("234560101"), QString(), true);
+            } else if (shape == QLatin1String("bare")) {
+                r.setMName(QString());
+                for (int k = 1; k <= 18; ++k)
+                    r.setFieldValue(QStringLiteral("CMName%1").arg(k), QString());
+            } else if (shape == QLatin1String("eighteen")) {
+                clearCovered(r);
+                for (int k = 1; k <= 18; ++k) {
+                    airtest::setCovered(r, k, QStringLiteral("Child"), QStringLiteral("Keller-Hall"),
+                                        k % 3 ? QStringLiteral("2345601%1").arg(k, 2, 10, QLatin1Char('0')) : QString(),
+                                        k % 3 ? QString() : QStringLiteral("2015-07-%1").arg(k, 2, 10, QLatin1Char('0')),
+                                        k % 2 == 0, k % 2 ? QList<int>{1, 2, k % 12 + 1} : QList<int>{});
+                    r.setFieldValue(QStringLiteral("CMName%1").arg(k), k % 4 ? QString() : QStringLiteral("Lee"));
+                }
+            } else if (shape == QLatin1String("none")) {
+                clearCovered(r);
+            } else if (shape == QLatin1String("corrected")) {
+                r.setCorrected(true);
+            } else if (shape == QLatin1String("void")) {
+                r.setVoided(true);
+            } else if (shape == QLatin1String("twoLines")) {
+                r.setStreet(QStringLiteral("1234 West Meadowbrook Boulevard Building 7 Apt 5B"));
+            }
+        }));
+        // A correction names the earlier filing of the record.
+        if (shape == QLatin1String("corrected"))
+            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 3) : db.UpdateRecs_FilingIds_C({key}, company, 7, 3));
+        MessageJob job{&db, company, keys, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
+        QVERIFY2(plan.writable.contains(key) == filed, qPrintable(plan.problems.lines().join(QLatin1Char('\n'))));
+        const Written out = writeBoth(f, w, dir.path(), keys, true);
+        QVERIFY2(out.message.ok, qPrintable(out.message.error));
+        QCOMPARE(out.message.records, int(plan.writable.size()));
+        QCOMPARE(plan.estimatedSize, out.message.size);
+        QCOMPARE(QFileInfo(out.message.path).size(), out.message.size);
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
     // Values that grow in the file (markup characters escaped, non-Latin text
