@@ -245,19 +245,22 @@ Flags Validate(const Snapshot& v)
     }
 
     if (v.tick("IsGroup")) {
+        // Blanks alone fill nothing: a member line that looks empty is empty,
+        // as it is stored and filed.
+        const auto filled = [](const QString& text) { return !text.trimmed().isEmpty(); };
         bool anyFilled = false;
         for (int k = 1; k <= Members && !anyFilled; ++k)
-            anyFilled = !v.text(memberName(k)).isEmpty() || !v.text(memberEIN(k)).isEmpty();
+            anyFilled = filled(v.text(memberName(k))) || filled(v.text(memberEIN(k)));
         for (int k = 1; k <= Members; ++k) {
             const QString name = v.text(memberName(k));
             const QString ein = v.text(memberEIN(k));
             bool nameOk = true, einOk = true;
             if (!anyFilled) {
                 nameOk = einOk = false;
-            } else if (!name.isEmpty()) {
+            } else if (filled(name)) {
                 nameOk = fw::rules::businessNameOk(name);
-                einOk = !ein.isEmpty() && u.isValidTaxID(ein);
-            } else if (!ein.isEmpty()) {
+                einOk = filled(ein) && u.isValidTaxID(ein);
+            } else if (filled(ein)) {
                 nameOk = false;
                 einOk = u.isValidTaxID(ein);
             }

@@ -162,6 +162,12 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
                                     << QStringList{QStringLiteral("Employer's Name")};
     QTest::newRow("1094-C EIN short") << e << QStringLiteral("EIN=36-111") << false
                                       << QStringList{QStringLiteral("EIN")};
+    QTest::newRow("1094-C group member line of blanks alone")
+        << e << QStringLiteral("IsGroup=true;CName1=Lakeshore Parts LLC;EIN1=36-2222222;CName2= ;EIN3=  ") << true
+        << QStringList();
+    QTest::newRow("1094-C group of blank member lines alone")
+        << e << QStringLiteral("IsGroup=true;CName1= ;EIN2= ") << false
+        << QStringList{QStringLiteral("Enter at least any one of the other ALE Member")};
     QTest::newRow("1094-C phone short") << e << QStringLiteral("CtPhone=12") << false
                                         << QStringList{QStringLiteral("Contact's Phone")};
 
