@@ -208,6 +208,7 @@ void RecipientGenInfoDetails::build()
     connect(m_link, &QPushButton::clicked, this, &RecipientGenInfoDetails::onclick1095link);
     connect(box(kSIBox), &QCheckBox::clicked, this, &RecipientGenInfoDetails::SI_checkbox);
     connect(box(kSponsorBox), &QCheckBox::clicked, this, &RecipientGenInfoDetails::Sponcheckbox);
+    connect(box(kSponsorBox), &QCheckBox::toggled, this, &RecipientGenInfoDetails::showSponsorSource);
     connect(box(kNotUsBox), &QCheckBox::clicked, this,
             &RecipientGenInfoDetails::onclicking_address_not_inus_genrec_checkbox);
     connect(State, &QComboBox::activated, this, &RecipientGenInfoDetails::EmpGenState_A);
@@ -575,7 +576,22 @@ void RecipientGenInfoDetails::SI_checkbox()
             CompanyInfoToView1();
     }
     text(country)->setText(QStringLiteral("US"));
+    showSponsorSource();
     UpdatingButtons();
+}
+
+void RecipientGenInfoDetails::showSponsorSource()
+{
+    // Part II ticked as the employer's is printed and filed from the
+    // employer: its fields show the employer and take no typing, so nothing
+    // typed there is stored unseen by the form and the file.
+    const bool fromFiler = ticked(box(kSponsorBox));
+    for (const QString& name : sponsorFields()) {
+        QLineEdit* field = text(name);
+        field->setReadOnly(fromFiler);
+        if (field->isEnabled())
+            setInUseBackground(field, !fromFiler);
+    }
 }
 
 void RecipientGenInfoDetails::Sponcheckbox()

@@ -79,6 +79,7 @@ private:
     void CompanyInfoToView();
     void CompanyInfoToView1();
     void SponsoredEnable(bool self);
+    void showSponsorSource();
     void showErrors();
     void changeStep();
     void setPartTwoEnabled(bool on);

@@ -422,6 +422,16 @@ void TestRecipientWindow::siAndSponsorBoxes()
     QCOMPARE(name->text(), QStringLiteral("Acme Health"));
     QCOMPARE(textOf(w, QStringLiteral("EmprState")), QStringLiteral("Delaware-DE"));
     QVERIFY(button(w, "UpdateEmp_P")->isEnabled() && w->isModified());
+    // Ticked, Part II is the employer's as print and the file take it: what
+    // is typed there would be stored and never shown on the form.
+    QVERIFY(name->isReadOnly());
+    QVERIFY(!fw::EditorBase::hasInUseBackground(name));
+    QTest::keyClicks(name, "Other Co");
+    QCOMPARE(name->text(), QStringLiteral("Acme Health"));
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
+    QVERIFY(!name->isReadOnly());
+    QVERIFY(fw::EditorBase::hasInUseBackground(name));
+    clickBox(w, QStringLiteral("Empr_CheckBox"));
 
     clickBox(w, QStringLiteral("SI_CheckBox"));
     QVERIFY(!box(w, QStringLiteral("Empr_CheckBox"))->isChecked());
@@ -472,6 +482,7 @@ void TestRecipientWindow::storedSiAndSponsorCheck()
     clickBox(w, QStringLiteral("SI_CheckBox"));
     QCOMPARE(textOf(w, QStringLiteral("EmprName")), QStringLiteral("Acme Health"));
     QCOMPARE(textOf(w, QStringLiteral("EmprCountry")), QStringLiteral("US"));
+    QVERIFY(child<QLineEdit>(w, QStringLiteral("EmprName"))->isReadOnly());
     delete w;
 }
 
