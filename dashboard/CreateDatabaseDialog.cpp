@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -153,17 +154,31 @@ void CreateDatabaseDialog::installFactory()
     fwDatabaseHelpers::createDatabaseFactory() = [] { return std::make_unique<Window>(); };
 }
 
+namespace {
+
+// A path display asks for the width of its whole text, so the window grows
+// to show the file's name rather than cut it; past a screen's worth it
+// scrolls, showing its start.
+void widenToText(QLineEdit* display)
+{
+    constexpr int kMost = 1000;
+    const int wanted = display->fontMetrics().horizontalAdvance(display->text()) + 2 * display->fontMetrics().averageCharWidth();
+    display->setMinimumWidth(std::min(wanted, kMost));
+    display->setCursorPosition(0);
+}
+
+} // namespace
+
 void CreateDatabaseDialog::rebuildPath(const QString& folder, const QString& name)
 {
     Comp_Path->setText(databasePath(folder, name, useUnderscores));
-    // A long path shows from its start, not its end.
-    Comp_Path->setCursorPosition(0);
+    widenToText(Comp_Path);
 }
 
 void CreateDatabaseDialog::showFolder(const QString& folder)
 {
     Comp_Dir->setText(folder);
-    Comp_Dir->setCursorPosition(0);
+    widenToText(Comp_Dir);
 }
 
 void CreateDatabaseDialog::followName()

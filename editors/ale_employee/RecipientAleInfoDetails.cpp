@@ -419,7 +419,8 @@ void RecipientAleInfoDetails::SetNextKeyView()
 {
     QStringList chain = {QStringLiteral("FName"), QStringLiteral("MName"),   QStringLiteral("LName"),
                          QStringLiteral("SSN"),   QStringLiteral("Addr"),    QStringLiteral("City"),
-                         QStringLiteral("state_notus_alerec"), QStringLiteral("State"), QStringLiteral("Country"),
+                         QStringLiteral("State"), QStringLiteral("checkbox_alerec_notus"),
+                         QStringLiteral("state_notus_alerec"), QStringLiteral("Country"),
                          QStringLiteral("ZIP"),   QStringLiteral("EmpAge"), QStringLiteral("StartMnth")};
     for (int m = 0; m < kColumns; ++m)
         for (int line = 1; line <= 4; ++line)

@@ -428,6 +428,11 @@ void EditorBase::showEvent(QShowEvent* e)
         m_fitted = true;
         if (!placeWindow(this, QString::fromLatin1(metaObject()->className())))
             fitOnScreen(this);
+        // A window that chose no field of its own opens with typing going
+        // into its name, not nowhere.
+        if (!focusWidget())
+            if (QLineEdit* name = lineEdit(m_nameField); name && name->isEnabled())
+                name->setFocus();
     }
     QWidget::showEvent(e);
 }

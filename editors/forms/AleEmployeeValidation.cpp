@@ -182,8 +182,9 @@ void checkPartTwo(const EmployeeFields& s, const Utils& u, Flags& f)
 
 bool rowInUse(const EmployeeFields& s, int row)
 {
+    // Blanks alone fill nothing: a row that looks empty is not in use.
     for (int field = 0; field < 5; ++field)
-        if (!s.covered[field][row].isEmpty())
+        if (!s.covered[field][row].trimmed().isEmpty())
             return true;
     for (int m = 0; m < kColumns; ++m)
         if (s.box[m][row])

@@ -511,8 +511,10 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
         const QString& cs = s.row[3][k];
         const QString& cd = s.row[4][k];
         const int n = firstNameSlot(k), sl = ssnSlot(k), d = dobSlot(k);
-        if (cf.isEmpty() && cm.isEmpty() && cl.isEmpty() && cs.isEmpty() && cd.isEmpty())
-            continue; // row not in use
+        // Blanks alone fill nothing: a row that looks empty is not in use.
+        if (cf.trimmed().isEmpty() && cm.trimmed().isEmpty() && cl.trimmed().isEmpty() && cs.trimmed().isEmpty()
+            && cd.trimmed().isEmpty())
+            continue;
         f[n] = personNameOk(cf);
         f[middleNameSlot(k)] = middleNameOk(cm);
         f[lastNameSlot(k)] = personNameOk(cl);

@@ -3142,6 +3142,21 @@ private slots:
         QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
     }
 
+    // The file the window will make is shown whole, not cut at the window's
+    // edge: the window grows with the name typed.
+    void createDatabaseShowsTheWholePath()
+    {
+        CreateDatabaseDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.Comp_Name->setText(QStringLiteral("Great Lakes Supply Company Payroll"));
+        // The layout takes the wider display at its next pass.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(d.Comp_Path->width() >= d.Comp_Path->fontMetrics().horizontalAdvance(d.Comp_Path->text()),
+                 qPrintable(QStringLiteral("%1 px for %2").arg(d.Comp_Path->width()).arg(d.Comp_Path->text())));
+        QVERIFY(d.Comp_Path->text().endsWith(QStringLiteral("Great Lakes Supply Company Payroll 2025.db")));
+    }
+
     // The window opens with the proposed name focused and selected: typing
     // straight away, without a click, replaces it (a key goes wherever the
     // window's focus is, and the space must not press Create), then Return

@@ -124,6 +124,10 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
         << c << QStringLiteral("SSN1=") << false << QStringList{QStringLiteral("Covered Individual SSN18")};
     QTest::newRow("1095-C covered birth date no day") << c << QStringLiteral("SSN1=;DOB1=2021-02-30") << false
                                                       << QStringList{QStringLiteral("DOB18: Must be a real date")};
+    // A blank typed into an empty row leaves it looking empty: it is not a
+    // person to name, nor a reason to keep the statement from the file.
+    QTest::newRow("1095-C covered row of blanks alone")
+        << c << QStringLiteral("CMName2= ;CName3=  ;SSN3= ") << true << QStringList();
     QTest::newRow("1095-C several at once")
         << c << QStringLiteral("Name=;SSN=12;CLName1=") << false
         << QStringList{QStringLiteral("Employee's First Name"), QStringLiteral("Employee's SSN"),
@@ -146,6 +150,8 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
     QTest::newRow("1095-B covered row half filled")
         << b << QStringLiteral("CName2=Tim") << false
         << QStringList{QStringLiteral("Covered Individual Last Name24"), QStringLiteral("Covered Individual SSN24")};
+    QTest::newRow("1095-B covered row of blanks alone")
+        << b << QStringLiteral("CMName2= ;CLName3=  ;DOB3= ") << true << QStringList();
     QTest::newRow("1095-B sponsor's name") << b << QStringLiteral("sponsor.SName=Acme @ Co") << false
                                            << QStringList{QStringLiteral("Employer Sponsoring Coverage's Name")};
     QTest::newRow("1095-B sponsor's name fits") << b << QStringLiteral("sponsor.SName=Acme & Co") << true

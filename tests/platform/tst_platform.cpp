@@ -559,6 +559,46 @@ private slots:
         }
     }
 
+    // Esc answers the alert's button that does nothing, never one that goes
+    // on: Cancel (the E-File check's "Cancel " with its blank too), else No.
+    void alertEscapeDoesNothing_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("answered"); // empty: Esc answers nothing
+        QTest::newRow("E-File errors") << QStringList{"Cancel ", "Continue Anyway"} << "Cancel ";
+        QTest::newRow("import question")
+            << QStringList{"Skip It: Headings", "Import It: Employee", "Cancel"} << "Cancel";
+        QTest::newRow("yes or no") << QStringList{"Yes", "No"} << "No";
+        QTest::newRow("lone OK") << QStringList{"OK"} << "OK";
+        QTest::newRow("two that go on") << QStringList{"Open", "Copy Link"} << "";
+    }
+
+    void alertEscapeDoesNothing()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QString, answered);
+        AlertRequest r;
+        r.windowTitle = QStringLiteral("Error");
+        r.messageText = QStringLiteral("The following errors were discovered:");
+        r.buttons = titles;
+        QList<QAbstractButton*> buttons;
+        std::unique_ptr<QMessageBox> box = makeAlertBox(r, buttons);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+        QAbstractButton* clicked = box->clickedButton();
+        QCOMPARE(clicked ? clicked->text() : QString(), answered);
+        // Return still answers the first button.
+        if (titles.size() > 1) {
+            std::unique_ptr<QMessageBox> again = makeAlertBox(r, buttons);
+            again->show();
+            QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+            QTest::keyClick(again.get(), Qt::Key_Return);
+            QVERIFY(again->clickedButton());
+            QCOMPARE(again->clickedButton()->text(), titles.first());
+        }
+    }
+
     void qtHttpAgainstLoopback()
     {
         TestEnv env;

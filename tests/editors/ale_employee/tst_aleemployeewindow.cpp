@@ -1005,7 +1005,8 @@ void TestAleEmployeeWindow::tabChain()
     // column by column, the self-insured box, then each covered row across
     // its names, SSN, birth date and boxes, rows 14 to 18 below row 13.
     const QList<QPair<QString, QString>> pairs = {
-        {"FName", "MName"},       {"City", "state_notus_alerec"}, {"State", "Country"},
+        {"FName", "MName"},       {"City", "State"},              {"State", "checkbox_alerec_notus"},
+        {"checkbox_alerec_notus", "state_notus_alerec"},          {"state_notus_alerec", "Country"},
         {"ZIP", "EmpAge"},        {"EmpAge", "StartMnth"},        {"StartMnth", "Alll1"},
         {"Alll1", "All2"},        {"All4", "Jann1"},              {"Jan4", "Febb1"},
         {"Nov4", "Decc1"},        {"Dec4", "SelfCoveredCB"},      {"SelfCoveredCB", "FName1"},
@@ -1013,11 +1014,26 @@ void TestAleEmployeeWindow::tabChain()
         {"DecCheckBox1", "FName2"}, {"DecCheckBox13", "FName14"}, {"DecCheckBox18", "UpdateBtn"},
         {"UpdateBtn", "AddBtn"},  {"AddBtn", "Cancel"},           {"Cancel", "Void"},
         {"Corrected", "PrevBtn"}, {"PrevBtn", "NextBtn"}};
-    for (const auto& [from, to] : pairs)
-        QVERIFY2(w->control(from)->nextInFocusChain() == w->control(to), qPrintable(from + " -> " + to));
+    for (const auto& [from, to] : pairs) {
+        // Captions stand in the chain too; Tab passes over what takes no focus.
+        QWidget* next = w->control(from)->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QVERIFY2(next == w->control(to), qPrintable(from + " -> " + to));
+    }
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QCOMPARE(QApplication::focusWidget(), w->control("FName"));
+    // The outside-the-US box is reached by Tab, between the state and the
+    // province it opens.
+    w->control("State")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("checkbox_alerec_notus"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("state_notus_alerec"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->control("Country"));
     field(w.get(), "ZIP")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->control("EmpAge"));
