@@ -341,19 +341,19 @@ void writeALEOffer(Emit& e, const RecipientALEInfo& rec)
         };
         // Most columns are empty: nothing is filtered for them.
         const QString& storedOffer = rec.*cols.offer[m];
-        const QString o = storedOffer.isEmpty() ? QString() : filterString(storedOffer, 10).trimmed();
+        QString o = storedOffer.isEmpty() ? QString() : filterString(storedOffer, 10).trimmed();
         if (!o.isEmpty() && !o.startsWith(QLatin1Char('N'))) {
             if (!isKnownOfferCode(o))
                 e.problem(QStringLiteral("the %1 offer-of-coverage code \"%2\" is not a known code.").arg(column(), o));
-            offer[m] = o;
+            offer[m] = std::move(o);
             anyOffer = true;
         }
         const QString& storedHarbor = rec.*cols.section[m];
-        const QString h = storedHarbor.isEmpty() ? QString() : filterString(storedHarbor, 10).trimmed();
+        QString h = storedHarbor.isEmpty() ? QString() : filterString(storedHarbor, 10).trimmed();
         if (!h.isEmpty() && !h.startsWith(QLatin1Char('N'))) {
             if (!isKnownSafeHarborCode(h))
                 e.problem(QStringLiteral("the %1 safe-harbor code \"%2\" is not a known code.").arg(column(), h));
-            harbor[m] = h;
+            harbor[m] = std::move(h);
         }
         // Under an all-12-months code the months are not written.
         if (needsContribution(offer[m]) && rec.*cols.share[m] < 0 && (m == 0 || offer[0].isEmpty()))

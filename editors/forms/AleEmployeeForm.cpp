@@ -300,12 +300,16 @@ RowBoxes rowBoxesOf(const RecipientALEInfo& r, int row)
 }
 
 namespace {
-// A slot starts null: a null value is not copied in (a record's many empty
-// columns cost no call).
+// A slot starts null: a null value is not copied in, and an empty one is
+// the one empty text shared by no count (a record read holds "" in its many
+// empty columns, each in memory of its own that a copy would count).
 void take(QString& slot, const QString& value)
 {
-    if (!value.isNull())
+    static const QString empty = QStringLiteral("");
+    if (!value.isEmpty())
         slot = value;
+    else if (!value.isNull())
+        slot = empty;
 }
 } // namespace
 
@@ -325,14 +329,14 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
     f.voided = r.getVoided();
     f.corrected = r.getCorrected();
     f.notUs = r.getaddress_alerec_notus();
-    f.first = r.getName();
-    f.middle = r.getMName();
-    f.last = r.getLName();
-    f.ssn = r.getSSN();
-    f.street = r.getStreet();
-    f.city = r.getCity();
+    take(f.first, r.getName());
+    take(f.middle, r.getMName());
+    take(f.last, r.getLName());
+    take(f.ssn, r.getSSN());
+    take(f.street, r.getStreet());
+    take(f.city, r.getCity());
     if (f.notUs) {
-        f.freeState = r.getState();
+        take(f.freeState, r.getState());
         f.state = QStringLiteral("None");
     } else {
         // Older files, imports and conversions hold codes, names and other
@@ -342,8 +346,8 @@ EmployeeFields employeeFields(const RecipientALEInfo& r)
         const int i = stateEntryIndex(r.getState(), states);
         f.state = i >= 0 ? states.at(i) : r.getState().trimmed().isEmpty() ? states.value(0) : r.getState();
     }
-    f.zip = r.getZip();
-    f.country = r.getCountry();
+    take(f.zip, r.getZip());
+    take(f.country, r.getCountry());
     f.startMonth = startMonthText(r.getStartMonth());
     f.selfCovered = r.getSelfCoverage();
     f.age = ageText(r.getEmployeeAge_n());
