@@ -48,9 +48,15 @@ void tell(const QString& title, const QString& text)
     fwDatabase::NewMessageDialog(QString(), text, 4, title, false, false);
 }
 
+// The head of the question's list of what a conversion deletes.
+const QString kDeletes = QStringLiteral("\n\nThe conversion cannot carry over, and deletes:");
+
 bool confirmed(const QString& text)
 {
-    return fwDatabase::NewMessageDialog(QString(), text, 10, QStringLiteral("Confirmation"), false, false) == 8;
+    // A conversion that deletes what converting back cannot restore asks
+    // with Yes and Cancel and lets no Return key answer Yes for the user.
+    const int style = text.contains(kDeletes) ? 20 : 10;
+    return fwDatabase::NewMessageDialog(QString(), text, style, QStringLiteral("Confirmation"), false, false) == 8;
 }
 
 // People read, copied and deleted at a time: a few megabytes whatever the
@@ -253,7 +259,7 @@ QString question(const QString& head, const QStringList& dropped)
 {
     QString text = head;
     if (!dropped.isEmpty()) {
-        text += QStringLiteral("\n\nThe conversion cannot carry over, and deletes:");
+        text += kDeletes;
         for (const QString& d : dropped)
             text += QStringLiteral("\n    - ") + d;
         text += QStringLiteral("\n\nConverting back does not restore them.");

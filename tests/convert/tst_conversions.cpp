@@ -30,9 +30,11 @@ public:
         shown << t + QLatin1Char('|') + d;
         return 2;
     }
-    int NewMessageDialog(const QString&, const QString& d, int, const QString& t, bool, bool) override
+    QList<int> styles; // of each NewMessageDialog, in order
+    int NewMessageDialog(const QString&, const QString& d, int style, const QString& t, bool, bool) override
     {
         shown << t + QLatin1Char('|') + d;
+        styles << style;
         return answers.isEmpty() ? 2 : answers.takeFirst();
     }
 };
@@ -492,6 +494,9 @@ private slots:
                  QStringLiteral("Confirmation|") + questionGENtoALE(lossesGENtoALE(*m_db, gen)));
         QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the sponsoring employers (Part II) of 2 people")));
         QVERIFY(m_boxes.shown.last().contains(QStringLiteral("the issuer")));
+        // What it deletes cannot come back: Yes and Cancel, and Return
+        // answers neither.
+        QCOMPARE(m_boxes.styles.last(), 20);
         // Yes: converted and told.
         m_boxes.answers = {8};
         QVERIFY(ConvertGENtoALE(fw::FormFamily::GEN, {gen}, runAtOnce(*m_db), teller()));
