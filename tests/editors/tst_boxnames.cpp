@@ -3,11 +3,8 @@
 // e-file check names it), the test file in New Employer and the E-File
 // window.
 #include "dashboard/NewCompanyFrame.h"
-#include "editors/ale_employee/RecipientAleInfoDetails.h"
-#include "editors/ale_employer/CompanyAleInfoDetails.h"
-#include "editors/gen/CompanyGenInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
-#include "records/CompanyALEInfo.h"
+#include "tests/editors/FourEditors.h"
 #include "tests/editors/gen/GenWorld.h"
 #include "tests/support/TestMain.h"
 
@@ -52,23 +49,15 @@ private slots:
         QFETCH(Shown, window);
         genworld::World world;
         fw::setMessageBoxService(&world.boxes);
-        CompanyALEInfo ale;
-        ale.setName(QStringLiteral("Acme Inc"));
-        ale.setEIN(QStringLiteral("12-3456789"));
-        QVERIFY(world.db().insertCompanyALEInfo(ale));
-        const int gen = world.addEmployer();
-        fw::EditorMaker make, other;
-        int employer = gen;
+        using foureditors::Editor;
+        std::unique_ptr<QWidget> w;
         switch (window) {
-        case Shown::AleEmployee: installAleEmployeeEditor(make); employer = ale.getPK(); break;
-        case Shown::AleEmployer: installAleEmployerEditorHook(make); employer = ale.getPK(); break;
-        case Shown::GenEmployer: fw::gen::installGenEditorHooks(make, other); break;
-        case Shown::GenRecipient: fw::gen::installGenEditorHooks(other, make); break;
-        case Shown::EFile: break;
+        case Shown::AleEmployee: w = foureditors::open(world, Editor::AleEmployee); break;
+        case Shown::AleEmployer: w = foureditors::open(world, Editor::AleEmployer); break;
+        case Shown::GenEmployer: w = foureditors::open(world, Editor::GenEmployer); break;
+        case Shown::GenRecipient: w = foureditors::open(world, Editor::GenRecipient); break;
+        case Shown::EFile: w = std::make_unique<EFileFrameController>(world.db().opening()); break;
         }
-        std::unique_ptr<QWidget> w(window == Shown::EFile
-                                       ? new EFileFrameController(world.db().opening())
-                                       : make(genworld::World::choice(false, employer, -1)));
         QVERIFY(w);
         QVERIFY2(boxTexts(w.get()).contains(QStringLiteral("Address is outside the US")),
                  qPrintable(boxTexts(w.get()).join(QStringLiteral(" | "))));

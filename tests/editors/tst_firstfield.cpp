@@ -1,25 +1,12 @@
 // Each of the four editors opens with typing going into its first field,
 // the name, for a new record and a stored one alike: a keyboard user types
 // at once instead of having to find a field first.
-#include "editors/ale_employee/RecipientAleInfoDetails.h"
-#include "editors/ale_employer/CompanyAleInfoDetails.h"
-#include "editors/gen/CompanyGenInfoDetails.h"
-#include "records/CompanyALEInfo.h"
-#include "tests/editors/gen/GenWorld.h"
+#include "tests/editors/FourEditors.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
-#include <memory>
-
-namespace {
-
-enum class Typed { AleEmployee, AleEmployer, GenEmployer, GenRecipient };
-
-} // namespace
-
-Q_DECLARE_METATYPE(Typed)
 
 class TestFirstField : public QObject {
     Q_OBJECT
@@ -29,37 +16,25 @@ private slots:
 
     void typingGoesIntoTheName_data()
     {
-        QTest::addColumn<Typed>("editor");
+        QTest::addColumn<foureditors::Editor>("editor");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("nameField");
-        QTest::newRow("1094-C employer, stored") << Typed::AleEmployer << true << QStringLiteral("Firstname");
-        QTest::newRow("1094-C employer, new") << Typed::AleEmployer << false << QStringLiteral("Firstname");
-        QTest::newRow("1094-B employer, stored") << Typed::GenEmployer << true << QStringLiteral("EmprName_text");
-        QTest::newRow("1094-B employer, new") << Typed::GenEmployer << false << QStringLiteral("EmprName_text");
-        QTest::newRow("1095-C employee, new") << Typed::AleEmployee << false << QStringLiteral("FName");
-        QTest::newRow("1095-B recipient, new") << Typed::GenRecipient << false << QStringLiteral("Fname");
+        using E = foureditors::Editor;
+        QTest::newRow("1094-C employer, stored") << E::AleEmployer << true << QStringLiteral("Firstname");
+        QTest::newRow("1094-C employer, new") << E::AleEmployer << false << QStringLiteral("Firstname");
+        QTest::newRow("1094-B employer, stored") << E::GenEmployer << true << QStringLiteral("EmprName_text");
+        QTest::newRow("1094-B employer, new") << E::GenEmployer << false << QStringLiteral("EmprName_text");
+        QTest::newRow("1095-C employee, new") << E::AleEmployee << false << QStringLiteral("FName");
+        QTest::newRow("1095-B recipient, new") << E::GenRecipient << false << QStringLiteral("Fname");
     }
     void typingGoesIntoTheName()
     {
-        QFETCH(Typed, editor);
+        QFETCH(foureditors::Editor, editor);
         QFETCH(bool, edit);
         QFETCH(QString, nameField);
         genworld::World world;
         fw::setMessageBoxService(&world.boxes);
-        CompanyALEInfo ale;
-        ale.setName(QStringLiteral("Acme Inc"));
-        ale.setEIN(QStringLiteral("12-3456789"));
-        QVERIFY(world.db().insertCompanyALEInfo(ale));
-        const int gen = world.addEmployer();
-        fw::EditorMaker make, other;
-        int employer = gen;
-        switch (editor) {
-        case Typed::AleEmployee: installAleEmployeeEditor(make); employer = ale.getPK(); break;
-        case Typed::AleEmployer: installAleEmployerEditorHook(make); employer = ale.getPK(); break;
-        case Typed::GenEmployer: fw::gen::installGenEditorHooks(make, other); break;
-        case Typed::GenRecipient: fw::gen::installGenEditorHooks(other, make); break;
-        }
-        std::unique_ptr<QWidget> w(make(genworld::World::choice(edit, employer, edit ? employer : -1)));
+        std::unique_ptr<QWidget> w = foureditors::open(world, editor, edit);
         QVERIFY(w);
         w->show();
         QApplication::setActiveWindow(w.get());
