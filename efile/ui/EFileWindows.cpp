@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -114,6 +116,7 @@ public:
         endResetModel();
     }
     const fw::efile::FindingLines& lines() const { return m_lines; }
+    int rowWidth() const { return m_rowSize.width(); }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -245,6 +248,7 @@ void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::F
     const bool problems = !problemLines.isEmpty(), notes = !noteLines.isEmpty();
     m_problemLines->setLines(std::move(problemLines), m_problems->fontMetrics());
     m_noteLines->setLines(std::move(noteLines), m_notes->fontMetrics());
+    widenToLines();
     m_problemHeading->setVisible(problems);
     m_problems->setVisible(problems);
     m_noteHeading->setVisible(notes);
@@ -268,6 +272,21 @@ void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::F
                                   .arg(counts, m_people));
     m_noteHeading->setText(QStringLiteral("Notes: filed as shown, with the change named; nothing is left out for "
                                           "these."));
+}
+
+void EFileCheckList::widenToLines()
+{
+    // As wide as the longest finding where the screen has room, so a line
+    // reads whole at once instead of past the window's edge.
+    const int rows = std::max(m_problemLines->rowWidth(), m_noteLines->rowWidth());
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = rows + margins.left() + margins.right() + 2 * m_problems->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_problems);
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int most = shownOn ? shownOn->availableGeometry().width() * 9 / 10 : width();
+    const int fit = std::min(wanted, most);
+    if (fit > width())
+        resize(fit, height());
 }
 
 // ---- test company name ------------------------------------------------------------

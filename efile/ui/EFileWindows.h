@@ -58,6 +58,7 @@ public:
 
 private:
     void setTexts(fw::efile::FindingLines problems, fw::efile::FindingLines notes, const QString& counts);
+    void widenToLines();
 
     Mode m_mode;
     QString m_people;

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
@@ -286,6 +287,28 @@ private slots:
         for (int i = 0; i < 30; ++i)
             QVERIFY(shown.contains(QStringLiteral("(SSN ending %1)").arg(4000 + i)));
         QVERIFY(shown.endsWith(QStringLiteral("and 10 more employees: the city \"Area 51\" holds \"51\".")));
+    }
+
+    // A finding reads whole at once where the screen has room: the window
+    // is as wide as its longest line, not cut at its first width.
+    void checkListIsAsWideAsItsLines()
+    {
+        EFileCheckList list(EFileCheckList::Blocked, true);
+        auto* view = list.findChild<QListView*>(QStringLiteral("ErrorView"));
+        QVERIFY(view);
+        // A finding longer than the window's first width, which the screen
+        // has room for.
+        QString longest = QStringLiteral("Employee Ann Lee (SSN ending 7891): the ZIP code \"1234\" has 4 digits");
+        while (view->fontMetrics().horizontalAdvance(longest) < list.width())
+            longest += QStringLiteral(" x");
+        const int needed = view->fontMetrics().horizontalAdvance(longest);
+        QVERIFY2(needed + 80 < list.screen()->availableGeometry().width() * 9 / 10, "the line fits the test's screen");
+        list.setLists({longest, QStringLiteral("Adams, Ann: the ZIP code is missing.")}, {});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(view->viewport()->width() >= needed,
+                 qPrintable(QStringLiteral("%1 px shown of %2").arg(view->viewport()->width()).arg(needed)));
     }
 
     void stateBoxFindsByCode()
