@@ -48,15 +48,19 @@ void tell(const QString& title, const QString& text)
     fwDatabase::NewMessageDialog(QString(), text, 4, title, false, false);
 }
 
-// The head of the question's list of what a conversion deletes.
-const QString kDeletes = QStringLiteral("\n\nThe conversion cannot carry over, and deletes:");
+// What a conversion asks before it runs, and whether it deletes anything.
+struct Asked {
+    QString text;
+    bool deletes = false;
+};
 
-bool confirmed(const QString& text)
+bool confirmed(const Asked& q)
 {
     // A conversion that deletes what converting back cannot restore asks
     // with Yes and Cancel and lets no Return key answer Yes for the user.
-    const int style = text.contains(kDeletes) ? 20 : 10;
-    return fwDatabase::NewMessageDialog(QString(), text, style, QStringLiteral("Confirmation"), false, false) == 8;
+    return fwDatabase::NewMessageDialog(QString(), q.text, q.deletes ? 20 : 10, QStringLiteral("Confirmation"), false,
+                                        false)
+        == 8;
 }
 
 // People read, copied and deleted at a time: a few megabytes whatever the
@@ -255,16 +259,16 @@ QString markedText(int n)
     return QStringLiteral("the CORRECTED or VOID marks of %1 (the converted forms are new forms)").arg(people(n));
 }
 
-QString question(const QString& head, const QStringList& dropped)
+Asked question(const QString& head, const QStringList& dropped)
 {
     QString text = head;
     if (!dropped.isEmpty()) {
-        text += kDeletes;
+        text += QStringLiteral("\n\nThe conversion cannot carry over, and deletes:");
         for (const QString& d : dropped)
             text += QStringLiteral("\n    - ") + d;
         text += QStringLiteral("\n\nConverting back does not restore them.");
     }
-    return text + QStringLiteral("\n\nThe converted forms must be validated again.");
+    return {text + QStringLiteral("\n\nThe converted forms must be validated again."), !dropped.isEmpty()};
 }
 
 } // namespace
@@ -339,7 +343,9 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress
     return l;
 }
 
-QString questionGENtoALE(const ConversionLosses& l)
+namespace {
+
+Asked askGENtoALE(const ConversionLosses& l)
 {
     QStringList dropped;
     if (l.birthDates > 0)
@@ -362,7 +368,7 @@ QString questionGENtoALE(const ConversionLosses& l)
                     dropped);
 }
 
-QString questionALEtoGEN(const ConversionLosses& l)
+Asked askALEtoGEN(const ConversionLosses& l)
 {
     QStringList dropped;
     if (l.offers > 0)
@@ -380,6 +386,11 @@ QString questionALEtoGEN(const ConversionLosses& l)
                     dropped);
 }
 
+} // namespace
+
+QString questionGENtoALE(const ConversionLosses& l) { return askGENtoALE(l).text; }
+QString questionALEtoGEN(const ConversionLosses& l) { return askALEtoGEN(l).text; }
+
 namespace {
 
 // One direction of the menu command; the two differ only in these.
@@ -387,7 +398,7 @@ struct ConversionCommand {
     fw::FormFamily family; // the family the chosen employer must be in
     const char* wrongFamilyText;
     ConversionLosses (*losses)(CompanyDatabase&, int, fw::JobProgress*);
-    QString (*question)(const ConversionLosses&);
+    Asked (*question)(const ConversionLosses&);
     bool refreshWhenDeclined;
     int (*convert)(CompanyDatabase&, int, fw::JobProgress*);
     const char* failureLog;
@@ -490,7 +501,7 @@ bool ConvertGENtoALE(std::optional<fw::FormFamily> family, const QList<int>& sel
     static const ConversionCommand command{fw::FormFamily::GEN,
                                            "Please select a 1094-B employer to convert to 1094-C.",
                                            &lossesGENtoALE,
-                                           &questionGENtoALE,
+                                           &askGENtoALE,
                                            true,
                                            &convertGENtoALE,
                                            "conversion to the 1094-C family failed and was rolled back",
@@ -504,7 +515,7 @@ bool ConvertALEtoGEN(std::optional<fw::FormFamily> family, const QList<int>& sel
     static const ConversionCommand command{fw::FormFamily::ALE,
                                            "Please select a 1094-C employer to convert to 1094-B.",
                                            &lossesALEtoGEN,
-                                           &questionALEtoGEN,
+                                           &askALEtoGEN,
                                            false,
                                            &convertALEtoGEN,
                                            "conversion to the 1094-B family failed and was rolled back",

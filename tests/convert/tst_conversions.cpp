@@ -502,6 +502,20 @@ private slots:
         QVERIFY(ConvertGENtoALE(fw::FormFamily::GEN, {gen}, runAtOnce(*m_db), teller()));
         QCOMPARE(m_boxes.shown.last(), QStringLiteral("Confirmation|The 1094-B employer was converted to 1094-C."));
         QCOMPARE(count(QStringLiteral("select count(*) from recipient_C_1")), 2);
+
+        // A conversion that loses nothing asks Yes or No, as before.
+        CompanyGENInfo plain;
+        plain.setName(QStringLiteral("Plain Co"));
+        QVERIFY(m_db->insertCompanyInfo(plain));
+        RecipientGENInfo r;
+        r.setCompany_FK(plain.getPK());
+        r.setName(QStringLiteral("Ann"));
+        r.setLName(QStringLiteral("Lee"));
+        QVERIFY(m_db->insertGENRecipientInfo(r));
+        QVERIFY(!questionGENtoALE(lossesGENtoALE(*m_db, plain.getPK())).contains(QStringLiteral("deletes")));
+        m_boxes.answers = {2};
+        ConvertGENtoALE(fw::FormFamily::GEN, {plain.getPK()}, runAtOnce(*m_db), teller());
+        QCOMPARE(m_boxes.styles.last(), 10);
     }
 
     void whitespacePasses()
