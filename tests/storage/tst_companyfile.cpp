@@ -1,4 +1,5 @@
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/DatabaseHolder.h"
 #include "storage/company/Integrity.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/OtherProgram.h"
@@ -365,6 +366,16 @@ private slots:
         if (!opens)
             QCOMPARE(cdb.openFailure(), QStringLiteral("The file is damaged, cut short or is not a database."));
         cdb.Close();
+    }
+
+    // A new holder has its company database object made and unopened, and
+    // no application database until the start-up hands it one.
+    void holderOwnsAnUnopenedCompanyDatabase()
+    {
+        TestEnv env;
+        DatabaseHolder holder;
+        QVERIFY(!holder.companyDatabase().IsReady());
+        QVERIFY(!holder.appDatabase());
     }
 };
 
