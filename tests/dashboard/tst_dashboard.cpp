@@ -216,6 +216,20 @@ private:
     QHash<QAction*, bool> m_on;
 };
 
+// Another copy of the program with the company file at path open (in use)
+// until the child is told to go; it says "working" once it holds the file.
+std::unique_ptr<fw::test::Child> companyFileHeldOpen(const QString& path)
+{
+    return std::make_unique<fw::test::Child>([path](const fw::test::Child::Channel& channel) {
+        CompanyDatabase other;
+        if (!other.Init(path, true, true, true, QString()))
+            return 1;
+        channel.say("working");
+        channel.waitForGo();
+        return 0;
+    });
+}
+
 } // namespace
 
 class TestDashboard : public QObject {
@@ -2500,14 +2514,7 @@ private slots:
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         std::unique_ptr<fw::test::Child> holder;
         if (refusal == QLatin1String("held")) {
-            holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
-                CompanyDatabase other;
-                if (!other.Init(gulf.path(), true, true, true, QString()))
-                    return 1;
-                channel.say("working");
-                channel.waitForGo();
-                return 0;
-            });
+            holder = companyFileHeldOpen(gulf.path());
             QCOMPARE(holder->nextLine(), QByteArray("working"));
         } else if (refusal == QLatin1String("damaged")) {
             QFile f(gulf.path());
@@ -2577,14 +2584,7 @@ private slots:
         QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
         std::unique_ptr<fw::test::Child> holder;
         if (held) {
-            holder = std::make_unique<fw::test::Child>([&](const fw::test::Child::Channel& channel) {
-                CompanyDatabase other;
-                if (!other.Init(gulf.path(), true, true, true, QString()))
-                    return 1;
-                channel.say("working");
-                channel.waitForGo();
-                return 0;
-            });
+            holder = companyFileHeldOpen(gulf.path());
             QCOMPARE(holder->nextLine(), QByteArray("working"));
         } else {
             QVERIFY(QFile::remove(gulf.path()));
