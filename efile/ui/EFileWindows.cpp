@@ -1,4 +1,5 @@
 #include "efile/ui/EFileWindows.h"
+#include "app/ScreenFit.h"
 #include "platform/DisplayText.h"
 
 #include "app/SharedState.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -282,9 +282,8 @@ void EFileCheckList::widenToLines()
     const QMargins margins = layout()->contentsMargins();
     const int wanted = rows + margins.left() + margins.right() + 2 * m_problems->frameWidth()
         + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_problems);
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int most = shownOn ? shownOn->availableGeometry().width() * 9 / 10 : width();
-    const int fit = std::min(wanted, most);
+    const QSize room = fw::roomOnScreen(this);
+    const int fit = room.isValid() ? std::min(wanted, room.width() * 9 / 10) : width();
     if (fit > width())
         resize(fit, height());
 }
