@@ -8,7 +8,7 @@
 #include "platform/Folders.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
@@ -551,6 +551,16 @@ void TestStartup::damagedAppDatabaseThatCannotBeMoved()
 // Another copy of the program (of this or another account) uses the
 // configuration database: asking for new configuration files does not move it
 // aside under that copy, and says why.
+// Another copy of the program using the configuration database (its path)
+// until the parent's go.
+FW_CHILD_ROLE(startup_configuration_in_use)
+{
+    const std::unique_ptr<fw::sql::SharedUse> use = fw::sql::SharedUse::share(channel.args.value(0));
+    channel.say(use ? "held" : "not held");
+    channel.waitForGo();
+    return 0;
+}
+
 void TestStartup::damagedAppDatabaseInUseElsewhereStays()
 {
     TestEnv env;
@@ -560,12 +570,7 @@ void TestStartup::damagedAppDatabaseInUseElsewhereStays()
     const QByteArray damaged = "not a database";
     env.writeFile(QDir(env.root()).relativeFilePath(appDb), damaged);
     record(2025, yearDir);
-    fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& c) {
-        const std::unique_ptr<fw::sql::SharedUse> use = fw::sql::SharedUse::share(appDb);
-        c.say(use ? "held\n" : "not held\n");
-        c.waitForGo();
-        return 0;
-    });
+    fw::test::Child other("startup_configuration_in_use", {appDb});
     QCOMPARE(other.nextLine(), QByteArray("held"));
 
     auto click = [](const QString& title) {

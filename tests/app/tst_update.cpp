@@ -18,7 +18,7 @@
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -314,6 +314,43 @@ struct World {
         return desktop() + QStringLiteral("/") + zipName;
     }
 };
+
+// The run of killedUnpackLeavesNothingAfterNextStart: a world of its own
+// offering the patch, on the test's home (its first argument); with
+// "killed" it dies as kill -9 would the moment the folder is made on the
+// Desktop (the kernel says so at once: a polling thread could come late).
+FW_CHILD_ROLE(update_unpack)
+{
+    QApplication app(channel.argc, channel.argv);
+    World w;
+    qputenv("HOME", QFile::encodeName(channel.args.value(0)));
+    const QString desktop = w.desktop();
+    QByteArray installer(8 * 1024 * 1024, '\0');
+    QRandomGenerator(49).fillRange(reinterpret_cast<quint32*>(installer.data()), installer.size() / 4);
+    w.offerPatch(zipArchive(w.env.path(QStringLiteral("a.zip")),
+                            {{"Fennowick1095_2502.pkg", installer}, {"Resources/readme.txt", "notes"}}));
+    if (channel.args.value(1) == QLatin1String("killed")) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(desktop).constData(), IN_CREATE) < 0)
+            return 4;
+        std::thread([watch] {
+            alignas(inotify_event) char events[4096];
+            for (;;) {
+                const ssize_t n = ::read(watch, events, sizeof events);
+                if (n <= 0)
+                    ::_exit(4);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    if ((e->mask & IN_ISDIR) && e->len > 0 && std::strncmp(e->name, "Fennowick1095_2502-", 19) == 0)
+                        ::raise(SIGKILL);
+                    at += ssize_t(sizeof(inotify_event)) + e->len;
+                }
+            }
+        }).detach();
+    }
+    w.boxes.answers = {2};
+    return Vers().LatestVersion(true) ? 3 : 5;
+}
 
 } // namespace
 
@@ -859,46 +896,18 @@ void TestUpdate::killedUnpackLeavesNothingAfterNextStart()
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp));
     QVERIFY(!fw::runFolder().isEmpty());
-    QByteArray installer(8 * 1024 * 1024, '\0');
-    QRandomGenerator(49).fillRange(reinterpret_cast<quint32*>(installer.data()), installer.size() / 4);
-    w.offerPatch(zipArchive(w.env.path(QStringLiteral("a.zip")),
-                            {{"Fennowick1095_2502.pkg", installer}, {"Resources/readme.txt", "notes"}}));
     const QString desktop = w.desktop();
     auto unpacked = [desktop] {
         return QDir(desktop).entryList({QStringLiteral("Fennowick1095_2502-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     };
-    fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel&) {
-        if (killed) {
-            // Dies as kill -9 would, the moment the folder is made. The
-            // kernel says so at once (a polling thread could come late, or
-            // wait on a lock some thread held when this process forked), and
-            // the watcher calls nothing that may take one.
-            const int watch = ::inotify_init1(IN_CLOEXEC);
-            if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(desktop).constData(), IN_CREATE) < 0)
-                return 4;
-            std::thread([watch] {
-                alignas(inotify_event) char events[4096];
-                for (;;) {
-                    const ssize_t n = ::read(watch, events, sizeof events);
-                    if (n <= 0)
-                        ::_exit(4);
-                    for (ssize_t at = 0; at < n;) {
-                        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-                        if ((e->mask & IN_ISDIR) && e->len > 0
-                            && std::strncmp(e->name, "Fennowick1095_2502-", 19) == 0)
-                            ::raise(SIGKILL);
-                        at += ssize_t(sizeof(inotify_event)) + e->len;
-                    }
-                }
-            }).detach();
-        }
-        w.boxes.answers = {2};
-        return Vers().LatestVersion(true) ? 3 : 5;
-    });
+    // Another run of the program on this account's Desktop, in a process
+    // of its own.
+    fw::test::Child child("update_unpack", {qEnvironmentVariable("HOME"), killed ? QStringLiteral("killed") : QString()});
     QCOMPARE(child.finish(), killed ? -1 - SIGKILL : 3);
     QCOMPARE(unpacked().size(), 1);
 
-    QVERIFY(fw::sweepLeftovers() > 0);
+    // A run that ended took its own leftovers away: the sweep finds none.
+    QCOMPARE(fw::sweepLeftovers() > 0, killed);
     if (killed) {
         QCOMPARE(unpacked(), QStringList());
     } else {

@@ -11,7 +11,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -45,25 +45,61 @@ const QString k987654Digest = QStringLiteral("2a8610aefdd0028c6bf074dd18721c0ef8
 const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
     QStringLiteral("95e24e60df4c536b98d7c97b5e5cec634e0685e6abd4d4f78fd7cb6b99590ab2");
 
-// Whether another copy of the program, a process of its own, could claim the
-// company file now: it opens the claim's lock file afresh and tries its lock,
-// as FileClaim::take does (a forked child's own FileClaim would join the
-// claim it inherited).
+// Whether another copy of the program, a process of its own, could claim
+// the company file now: it opens the claim's lock file afresh and tries its
+// lock, as FileClaim::take does (0: it could, 1: held, 2: not readable).
+FW_CHILD_ROLE(backup_claim_probe)
+{
+    const int fd = ::open(QFile::encodeName(channel.args.value(0)).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : 2; // no lock file: a second copy makes one and takes it
+    const int rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    ::close(fd);
+    return rc == 0 ? 0 : 1;
+}
+
 bool secondCopyCouldClaim(const QString& databasePath)
 {
-    const QByteArray lock = QFile::encodeName(fw::sql::FileClaim::claimPath(databasePath));
-    fw::test::ForkedChild probe([&](const fw::test::ForkedChild::Channel&) {
-        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT ? 0 : 2; // no lock file: a second copy makes one and takes it
-        const int rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        ::close(fd);
-        return rc == 0 ? 0 : 1;
-    });
-    const int code = probe.finish();
-    if (code == 2)
-        qFatal("lock file of %s not readable", lock.constData());
+    const QString lock = fw::sql::FileClaim::claimPath(databasePath);
+    const int code = fw::test::Child("backup_claim_probe", {lock}).finish();
+    if (code != 0 && code != 1)
+        qFatal("lock file of %s not tried: %d", qPrintable(lock), code);
     return code == 0;
+}
+
+// Another copy of the program working in the company file at its path:
+// says "working" once it holds it, and stores an employer on the parent's
+// go (exit 0 once stored).
+FW_CHILD_ROLE(backup_working_copy)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase working;
+    if (!working.Init(channel.args.value(0), true, true, true, QString()))
+        return 1;
+    channel.say("working");
+    channel.waitForGo();
+    CompanyGENInfo c;
+    c.setName1(QStringLiteral("Written After"));
+    c.setTaxID1(QStringLiteral("98-7654321"));
+    const bool stored = working.insertCompanyInfo(c);
+    working.Close();
+    return stored ? 0 : 2;
+}
+
+// A backup of the file at the first path to the second, in a process whose
+// files may not grow past a limit: says what a failed one tells (its lines
+// parted by 0x1f), and ends 0 once copied, else 1.
+FW_CHILD_ROLE(backup_write_limited)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString source = channel.args.value(0), target = channel.args.value(1);
+    fw::sql::FileCheck check;
+    const fw::sql::FileCopy copy = DatabaseBackup::writeCheckedBackup(source, target, &check);
+    const DatabaseBackup::Failed why = DatabaseBackup::backupFailure(copy, check, source, target);
+    channel.say(fw::failureMessage(why.failure, why.what).toUtf8().replace('\n', '\x1f'));
+    return copy.copied() ? 0 : 1;
 }
 
 // Presses Cancel in the running job's progress window, as the user would,
@@ -227,19 +263,7 @@ private slots:
         const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
         QDir().mkpath(backupsDir());
         kit::World::makeFile(target, QStringLiteral("Working"));
-        fw::test::ForkedChild holder([&](const fw::test::ForkedChild::Channel& channel) {
-            CompanyDatabase working;
-            if (!working.Init(target, true, true, true, QString()))
-                return 1;
-            channel.say("working");
-            channel.waitForGo();
-            CompanyGENInfo c;
-            c.setName1(QStringLiteral("Written After"));
-            c.setTaxID1(QStringLiteral("98-7654321"));
-            const bool stored = working.insertCompanyInfo(c);
-            working.Close();
-            return stored ? 0 : 2;
-        });
+        fw::test::Child holder("backup_working_copy", {target});
         QCOMPARE(holder.nextLine(), QByteArray("working"));
         const QByteArray before = fw::test::fileBytes(target);
         const auto employers = [&target] {
@@ -503,17 +527,7 @@ private slots:
         QDir().mkpath(backupsDir());
         world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
 
-        fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel& channel) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit lowered{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
-                return 2;
-            fw::sql::FileCheck check;
-            const fw::sql::FileCopy copy = DatabaseBackup::writeCheckedBackup(source, proposed(), &check);
-            const DatabaseBackup::Failed why = DatabaseBackup::backupFailure(copy, check, source, proposed());
-            channel.say(fw::failureMessage(why.failure, why.what).toUtf8().replace('\n', '\x1f'));
-            return copy.copied() ? 0 : 1;
-        });
+        fw::test::Child child("backup_write_limited", {source, proposed()}, {.fileSizeLimit = qint64(limit)});
         const QString said = QString::fromUtf8(child.nextLine().replace('\x1f', '\n'));
         const int code = child.finish();
         QCOMPARE(QDir(backupsDir()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden), QStringList());

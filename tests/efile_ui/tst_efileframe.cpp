@@ -20,7 +20,7 @@
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -41,7 +41,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sqlite3.h>
 #include <sys/mman.h>
 
 using fw::test::TestEnv;
@@ -164,18 +163,8 @@ private slots:
         QFETCH(bool, tryAgain);
         const QString path = db().filePath();
         db().db().setBusyTimeout(50);
-        fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& channel) {
-            sqlite3* h = nullptr;
-            sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-            const int rc = sqlite3_exec(h, "begin exclusive; update transmitter set name = 'pending';", nullptr,
-                                        nullptr, nullptr);
-            channel.say(rc == SQLITE_OK ? "locked" : "failed");
-            channel.waitForGo();
-            sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
-            sqlite3_close(h);
-            return 0;
-        });
-        QCOMPARE(other.nextLine(), QByteArray("locked"));
+        fw::test::OtherProgram other(path, "exclusive");
+        QVERIFY(other.holds());
 
         struct Answering : fw::test::RecordingBoxes {
             std::function<int()> answer;
@@ -189,8 +178,7 @@ private slots:
         boxes.answer = [&] {
             if (!tryAgain)
                 return 8;
-            other.go();
-            other.finish();
+            other.release();
             return 2;
         };
         EFileFrameController w(db().opening());

@@ -1,5 +1,5 @@
 #include "platform/ScratchArea.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -18,6 +18,20 @@ void put(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+
+// A run killed with a document in its folder: writes one, says the
+// folder and waits.
+FW_CHILD_ROLE(scratcharea_killed_run)
+{
+    const QString folder = fw::runFolder();
+    QFile f(folder + QStringLiteral("/forms.pdf"));
+    if (folder.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write("123-45-6789") != 11)
+        return 2;
+    f.close();
+    channel.say(QFile::encodeName(folder));
+    channel.waitForGo();
+    return 0;
 }
 
 } // namespace
@@ -72,18 +86,13 @@ private slots:
 
         // A run killed with a document in its folder, and a private folder an
         // earlier start left with a dead run in it: both go at the next sweep.
-        fw::test::ForkedChild child([](const fw::test::ForkedChild::Channel& c) {
-            const QString folder = fw::runFolder();
-            QFile f(folder + QStringLiteral("/forms.pdf"));
-            if (folder.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write("123-45-6789") != 11)
-                return 2;
-            f.close();
-            c.say(QFile::encodeName(folder) + '\n');
-            c.waitForGo();
-            return 0;
-        });
+        fw::test::Child child("scratcharea_killed_run");
         const QString killed = QFile::decodeName(child.nextLine());
-        QCOMPARE(QFileInfo(killed).absolutePath(), area);
+        // Another run keeps its own private folder beside the shared name.
+        const QString killedArea = QFileInfo(killed).absolutePath();
+        QVERIFY2(QFileInfo(killedArea).fileName().startsWith(QFileInfo(shared).fileName() + QLatin1Char('-')),
+                 qPrintable(killed));
+        QCOMPARE(QFileInfo(killedArea).absolutePath(), QFileInfo(shared).absolutePath());
         child.kill();
         QCOMPARE(child.finish(), -1 - SIGKILL);
         QVERIFY(QFile::exists(killed + QStringLiteral("/forms.pdf")));
@@ -95,6 +104,7 @@ private slots:
 
         QVERIFY(fw::sweepLeftovers() >= 3);
         QVERIFY(!QFileInfo::exists(killed));
+        QCOMPARE(QFileInfo::exists(killedArea), killedArea == area);
         QVERIFY(!QFileInfo::exists(earlier));
         QVERIFY(QFileInfo::exists(mine + QStringLiteral("/alive")));
         // What stands under the shared name is left as it was.

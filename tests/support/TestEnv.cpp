@@ -47,9 +47,7 @@ TestEnv::TestEnv(Reach reach)
     QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qunsetenv("XDG_DOCUMENTS_DIR");
     qunsetenv("XDG_DESKTOP_DIR");
-    QString err;
-    if (!InstallSettings::loadCurrent(fixture(QStringLiteral("settings.ini")), &err))
-        qFatal("test settings: %s", qPrintable(err));
+    useTestSettings();
     Clock::setFixed({});
     setPlatform(m_platform.get());
 }
@@ -71,6 +69,13 @@ QString TestEnv::writeFile(const QString& rel, const QByteArray& bytes) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(p));
     return p;
+}
+
+void useTestSettings()
+{
+    QString err;
+    if (!InstallSettings::loadCurrent(TestEnv::fixture(QStringLiteral("settings.ini")), &err))
+        qFatal("test settings: %s", qPrintable(err));
 }
 
 QByteArray fileBytes(const QString& path)

@@ -37,6 +37,11 @@ private:
     QByteArray m_oldHome;
 };
 
+// Loads the tests' own installation settings (the field cipher's key and
+// the rest), as a TestEnv does: for a child role that works in the test's
+// world without a world of its own.
+void useTestSettings();
+
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
 

@@ -16,7 +16,7 @@
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SmallDisk.h"
@@ -140,6 +140,37 @@ private:
                 found << path;
         }
         return found;
+    }
+
+public:
+    // The run of killedPrintLeavesNothingAfterNextStart: prints the
+    // employees (keys after the employer's) of the company file to a file
+    // or the printer, and dies as kill -9 would the moment a document is
+    // on the disk in the folder watched.
+    static int killedPrint(const fw::test::Child::Channel& channel)
+    {
+        QApplication app(channel.argc, channel.argv);
+        printkit::World world;
+        const QString watched = channel.args.value(1), target = channel.args.value(2);
+        std::thread([watched] {
+            for (;;) {
+                if (!filesHolding(watched, QStringLiteral(".pdf")).isEmpty())
+                    ::raise(SIGKILL);
+                ::usleep(200);
+            }
+        }).detach();
+        CompanyDatabase db;
+        if (!db.Init(channel.args.value(0), false, false, false, QString()))
+            return 2;
+        QList<int> employees;
+        for (const QString& key : channel.args.mid(4))
+            employees << key.toInt();
+        fw::PrintChoice choice;
+        choice.toFile = !target.isEmpty();
+        choice.fileName = target;
+        world.platform().answerPrintChoice(choice);
+        FormPrintJobs::printForms(db.opening(), {fw::FormKind::Statement1095C, channel.args.value(3).toInt(), employees});
+        return 3; // the document never appeared
     }
 
 private slots:
@@ -1113,6 +1144,9 @@ private slots:
     {
         QFETCH(bool, toFile);
         Fixture fx;
+        // Another run of the program prints the employees of this file.
+        const QString company = fx.world.db().GetPath();
+        fx.world.db().Close();
         const QString temp = fx.world.path(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temp));
         const QByteArray oldTemp = qgetenv("TMPDIR");
@@ -1123,23 +1157,10 @@ private slots:
         const QString target = fx.world.path(QStringLiteral("out/Forms.pdf"));
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
         const QString watched = toFile ? QFileInfo(target).absolutePath() : area;
-        fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel&) {
-            // Dies as kill -9 would, the moment the document is on the disk.
-            std::thread([watched] {
-                for (int waited = 0; waited < 60 * 5000; ++waited) {
-                    if (!filesHolding(watched, QStringLiteral(".pdf")).isEmpty())
-                        ::raise(SIGKILL);
-                    ::usleep(200);
-                }
-                ::_exit(4); // the document never appeared
-            }).detach();
-            fw::PrintChoice choice;
-            choice.toFile = toFile;
-            choice.fileName = target;
-            fx.world.platform().answerPrintChoice(choice);
-            fx.printEmployees();
-            return 3;
-        });
+        QStringList args{company, watched, toFile ? target : QString(), QString::number(fx.employer)};
+        for (int key : fx.employees)
+            args << QString::number(key);
+        fw::test::Child child("formprint_killed_print", args);
         QCOMPARE(child.finish(), -1 - SIGKILL);
         QVERIFY(!filesHolding(watched, QStringLiteral(".pdf")).isEmpty());
 
@@ -1147,6 +1168,7 @@ private slots:
         QCOMPARE(filesHolding(toFile ? watched : area, QStringLiteral(".pdf")), QStringList());
         QCOMPARE(filesHolding(area, QString()), QStringList{own + QStringLiteral("/alive")});
         QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(fx.world.db().Init(company, false, false, false, QString()));
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         qputenv("TMPDIR", oldTemp);
@@ -2145,10 +2167,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("%PDF-earlier");
         }
-        QString error = fw::test::inChild({4, false}, [&] {
-            QString why;
-            return fw::copyFileSafely(source, target, &why) ? QStringLiteral("copied") : why;
-        });
+        QString error = fw::test::inChild("formprint_copy", {source, target}, {.fileSizeLimit = 4});
         QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
         QFile earlier(target);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
@@ -2201,6 +2220,21 @@ private slots:
             save(world.platform().printedBytes.last(), qEnvironmentVariable("FW_PRINT_SNAPSHOT") + ".1094b.pdf");
     }
 };
+
+// Copies the first file to the second as a print to a file does, saying
+// "copied" or why not.
+FW_CHILD_ROLE(formprint_copy)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    QString why;
+    channel.say(fw::copyFileSafely(channel.args.value(0), channel.args.value(1), &why) ? QStringLiteral("copied") : why);
+    return 0;
+}
+
+FW_CHILD_ROLE(formprint_killed_print)
+{
+    return TestFormPrint::killedPrint(channel);
+}
 
 FW_TEST_MAIN(TestFormPrint)
 #include "tst_formprint.moc"
