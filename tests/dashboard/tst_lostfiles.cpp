@@ -59,6 +59,36 @@ bool dropFolderOverrides()
 
 } // namespace lostfiles
 
+// The start of unreadableFolderDecidesNothing on the parent's data folder
+// and list, once the folder (the third argument) cannot be read: how many
+// files it listed again, the boxes it showed and the notes left pending.
+FW_CHILD_ROLE(lostfiles_unreadable)
+{
+    QApplication app(channel.argc, channel.argv);
+    kit::World world;
+    if (!lostfiles::dropFolderOverrides()) {
+        channel.say("skip: cannot drop the powers over folders");
+        return 0;
+    }
+    if (DIR* d = ::opendir(QFile::encodeName(channel.args.value(2)).constData())) {
+        ::closedir(d);
+        channel.say("skip: the folder is still readable");
+        return 0;
+    }
+    configDir.SetBaseDir(channel.args.value(0));
+    if (!configDir.Init() || !dashboard::appDb().Init(channel.args.value(1), false)) {
+        channel.say("the list could not be opened");
+        return 0;
+    }
+    world.boxes.boxes.clear();
+    const int listedAgain = dashboard::offerLostDatabases();
+    channel.say(QStringLiteral("%1 %2 %3")
+                    .arg(listedAgain)
+                    .arg(world.boxes.boxes.size())
+                    .arg(dashboard::appDb().PendingListings().size()));
+    return 0;
+}
+
 class TestLostFiles : public QObject {
     Q_OBJECT
 
@@ -293,22 +323,9 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(office).constData(), 0), 0);
         const auto reopen = qScopeGuard([&] { ::chmod(QFile::encodeName(office).constData(), 0755); });
         const QString listPath = world->app().filePath();
-        const QString inChild = fw::test::inChild({}, [&]() -> QString {
-            if (!lostfiles::dropFolderOverrides())
-                return QStringLiteral("skip: cannot drop the powers over folders");
-            if (DIR* d = ::opendir(QFile::encodeName(office).constData())) {
-                ::closedir(d);
-                return QStringLiteral("skip: the folder is still readable");
-            }
-            if (!dashboard::appDb().Init(listPath, false))
-                return QStringLiteral("the list could not be opened");
-            world->boxes.boxes.clear();
-            const int listedAgain = dashboard::offerLostDatabases();
-            return QStringLiteral("%1 %2 %3")
-                .arg(listedAgain)
-                .arg(world->boxes.boxes.size())
-                .arg(dashboard::appDb().PendingListings().size());
-        });
+        // Another start, in a process that has given up root's powers over
+        // folders, on this data folder and list.
+        const QString inChild = fw::test::inChild("lostfiles_unreadable", {configDir.GetBaseDir(), listPath, office});
         if (inChild.startsWith(QLatin1String("skip: ")))
             QSKIP(qPrintable(inChild));
         QCOMPARE(inChild, QStringLiteral("0 0 1"));

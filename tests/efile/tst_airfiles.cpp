@@ -7,7 +7,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -1922,6 +1922,119 @@ private slots:
         return mj;
     }
 
+private:
+    // A run of another copy of the program on a world's company file, in a
+    // process of its own: how it runs ("save"; "kill-between-renames",
+    // "kill-before-numbers" or "kill-after-numbers", killed as kill -9 would
+    // at that step; "pause", saying "noted" once noted in the journal and
+    // "between" between its renames, each time until the parent's go;
+    // "manifest", the manifest alone of the message file written), and
+    // where. Its files may not grow past fileSizeLimit from the moment it
+    // has opened the company file; with nobody it works as the account
+    // "nobody" from then on.
+    struct OtherRun {
+        QString mode = {};
+        QString message = {}, manifest = {}, journal = {}, uuid = {};
+        qint64 fileSizeLimit = -1;
+        bool nobody = false;
+        MessageOutcome written = {}; // "manifest": the message file's
+    };
+    static QStringList otherRunArgs(Family f, airtest::World& w, const QList<int>& keys, const OtherRun& r)
+    {
+        QStringList keyList;
+        for (int k : keys)
+            keyList << QString::number(k);
+        return {r.mode, QString::number(int(f)), w.db->GetPath(), QString::number(f == Family::GEN ? w.genKey : w.aleKey),
+                r.uuid, r.message, r.manifest, r.journal, keyList.join(QLatin1Char(',')),
+                QString::number(r.fileSizeLimit), r.nobody ? QStringLiteral("nobody") : QString(),
+                QString::number(r.written.records), r.written.anyCorrected ? QStringLiteral("1") : QString()};
+    }
+    // Runs it to its end, the world letting its file go meanwhile (one
+    // copy works in a file at a time) and taking it again after: what the
+    // run said, or a text starting "child " when it was killed.
+    static QString runElsewhere(Family f, airtest::World& w, const QList<int>& keys, const OtherRun& r)
+    {
+        const QStringList args = otherRunArgs(f, w, keys, r);
+        const QString path = w.db->GetPath();
+        w.db->Close();
+        const QString said = fw::test::inChild("airfiles_run", args);
+        if (!w.db->Init(path, true, true, true, QString()))
+            qFatal("company file taken again: %s", qPrintable(w.db->openFailure()));
+        w.db->db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        return said;
+    }
+
+public:
+    // The other copy's side of OtherRun (otherRunArgs in order).
+    static int otherRun(const fw::test::Child::Channel& channel)
+    {
+        QCoreApplication app(channel.argc, channel.argv);
+        fw::test::useTestSettings();
+        const QStringList& a = channel.args;
+        const QString mode = a.value(0);
+        const Family f = Family(a.value(1).toInt());
+        airtest::World w;
+        w.db = std::make_unique<CompanyDatabase>();
+        if (!w.db->Init(a.value(2), true, true, true, QString())) {
+            channel.say(QStringLiteral("child: company file: ") + w.db->openFailure());
+            return 1;
+        }
+        // The database's own writes come at the commit, after the files.
+        w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        w.genKey = w.aleKey = a.value(3).toInt();
+        QList<int> keys;
+        for (const QString& k : a.value(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            keys << k.toInt();
+        const QString message = a.value(5), manifest = a.value(6);
+        MessageJob job{w.db.get(), w.aleKey, keys, false, QString()};
+        job.runsJournal = a.value(7);
+        ManifestJob mj = manifestJob(f, w, a.value(4));
+        if (mode == QLatin1String("kill-between-renames"))
+            setBetweenRenamesHook([] { ::raise(SIGKILL); });
+        else if (mode == QLatin1String("kill-before-numbers"))
+            setBeforeNumbersKeptHook([] { ::raise(SIGKILL); });
+        else if (mode == QLatin1String("kill-after-numbers"))
+            setAfterNumbersKeptHook([] { ::raise(SIGKILL); });
+        else if (mode == QLatin1String("pause")) {
+            setAfterRunNotedHook([&] {
+                channel.say("noted");
+                channel.waitForGo();
+            });
+            setBetweenRenamesHook([&] {
+                channel.say("between");
+                channel.waitForGo();
+            });
+        }
+        if (a.value(10) == QLatin1String("nobody") && (::setegid(65534) != 0 || ::seteuid(65534) != 0)) {
+            channel.say("child: not nobody");
+            return 1;
+        }
+        fw::test::FileSizeLimit limit(a.value(9).toLongLong());
+        if (a.value(9).toLongLong() >= 0 && !limit.set()) {
+            channel.say("child: no limit");
+            return 1;
+        }
+        if (mode == QLatin1String("manifest")) {
+            // The identifier the manifest stores waits in the open transaction.
+            w.db->db().exec(QStringLiteral("BEGIN"));
+            mj.message.ok = true;
+            mj.message.family = f;
+            mj.message.path = message;
+            mj.message.name = QFileInfo(message).fileName();
+            mj.message.size = QFileInfo(message).size();
+            mj.message.records = a.value(11).toInt();
+            mj.message.anyCorrected = a.value(12) == QLatin1String("1");
+            QString error;
+            channel.say(saveManifest(f, manifest, mj, &error) ? QStringLiteral("written") : error);
+            return 0;
+        }
+        const MessageOutcome o = saveEFile(f, message, manifest, job, keys, mj);
+        channel.say(o.ok ? QStringLiteral("written") : o.error);
+        return o.ok ? 0 : 1;
+    }
+
+private slots:
+
     // The message file refused at its first byte, in the middle and at its
     // last byte (a child process whose files cannot grow past that size):
     // neither file is left, the earlier files of those names stay, nothing
@@ -1962,13 +2075,9 @@ private slots:
         put(message, "earlier message");
         put(manifest, "earlier manifest");
         const qint64 limit = at == 0 ? 0 : at == 1 ? first.size / 2 : first.size - 1;
-        const ManifestJob mj = manifestJob(f, w, QStringLiteral("22222222-2222-4222-8222-222222222222"));
-        const QString said = fw::test::inChild({limit, false}, [&] {
-            // The database's own writes come at the commit, after the files.
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            const MessageOutcome o = saveEFile(f, message, manifest, job, keys, mj);
-            return o.ok ? QStringLiteral("written") : o.error;
-        });
+        const QString said = runElsewhere(f, w, keys, {.mode = QStringLiteral("save"), .message = message,
+                                                       .manifest = manifest, .uuid = QStringLiteral("22222222-2222-4222-8222-222222222222"),
+                                                       .fileSizeLimit = limit});
         QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
                                      .arg(name, folder)),
                  qPrintable(said));
@@ -2087,12 +2196,9 @@ private slots:
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
         job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
         const ManifestJob mj = manifestJob(f, w, QStringLiteral("55555555-5555-4555-8555-555555555555"));
-        const QString said = fw::test::inChild({}, [&] {
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            setBetweenRenamesHook([] { ::raise(SIGKILL); });
-            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
-            return o.ok ? QStringLiteral("written") : o.error;
-        });
+        const QString said = runElsewhere(f, w, w.aleEmployees, {.mode = QStringLiteral("kill-between-renames"),
+                                                                  .message = message, .manifest = manifest,
+                                                                  .journal = job.runsJournal, .uuid = mj.makeUuid()});
         QVERIFY2(said.startsWith(QStringLiteral("child ")), qPrintable(said));
         QVERIFY(QFile::exists(message));
         QVERIFY(!QFile::exists(manifest));
@@ -2142,19 +2248,11 @@ private slots:
         const QString message = dir.filePath(name), manifest = dir.filePath(manifestFileName(f, name));
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
         job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
-        const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
-        fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& channel) {
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            setAfterRunNotedHook([&] {
-                channel.say("noted");
-                channel.waitForGo();
-            });
-            setBetweenRenamesHook([&] {
-                channel.say("between");
-                channel.waitForGo();
-            });
-            return saveEFile(f, message, manifest, job, w.aleEmployees, mj).ok ? 0 : 1;
-        });
+        const QStringList args = otherRunArgs(f, w, w.aleEmployees, {.mode = QStringLiteral("pause"), .message = message,
+                                                                     .manifest = manifest, .journal = job.runsJournal,
+                                                                     .uuid = QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB")});
+        w.db->Close(); // the other copy works in the file
+        fw::test::Child other("airfiles_run", args);
         QCOMPARE(other.nextLine(), QByteArray("noted"));
         QStringList unsure{QStringLiteral("stale")};
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal, &unsure), QStringList());
@@ -2185,12 +2283,9 @@ private slots:
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
         job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
         const ManifestJob mj = manifestJob(f, w, QStringLiteral("66666666-6666-4666-8666-666666666666"));
-        const QString said = fw::test::inChild({}, [&] {
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            setBeforeNumbersKeptHook([] { ::raise(SIGKILL); });
-            const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
-            return o.ok ? QStringLiteral("written") : o.error;
-        });
+        const QString said = runElsewhere(f, w, w.aleEmployees, {.mode = QStringLiteral("kill-before-numbers"),
+                                                                  .message = message, .manifest = manifest,
+                                                                  .journal = job.runsJournal, .uuid = mj.makeUuid()});
         QVERIFY2(said.startsWith(QStringLiteral("child ")), qPrintable(said));
         QVERIFY(QFile::exists(message));
         QVERIFY(QFile::exists(manifest));
@@ -2236,19 +2331,14 @@ private slots:
             const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime().addSecs(60 * minute));
             return std::pair{dir.filePath(name), dir.filePath(manifestFileName(f, name))};
         };
-        const auto killedAt = [&](void (*setHook)(std::function<void()>), const QString& message,
-                                  const QString& manifest, const QString& uuid) {
-            const ManifestJob mj = manifestJob(f, w, uuid);
-            return fw::test::inChild({}, [&] {
-                w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-                setHook([] { ::raise(SIGKILL); });
-                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
-                return o.ok ? QStringLiteral("written") : o.error;
-            });
+        const auto killedAt = [&](const QString& step, const QString& message, const QString& manifest,
+                                  const QString& uuid) {
+            return runElsewhere(f, w, w.aleEmployees, {.mode = step, .message = message, .manifest = manifest,
+                                                       .journal = job.runsJournal, .uuid = uuid});
         };
         // Killed one step after its numbers were stored.
         const auto [kept, keptManifest] = names(0);
-        QVERIFY(killedAt(&setAfterNumbersKeptHook, kept, keptManifest, QStringLiteral("77777777-7777-4777-8777-777777777777"))
+        QVERIFY(killedAt(QStringLiteral("kill-after-numbers"), kept, keptManifest, QStringLiteral("77777777-7777-4777-8777-777777777777"))
                     .startsWith(QStringLiteral("child ")));
         QVERIFY(QFile::exists(kept) && QFile::exists(keptManifest));
         QCOMPARE(w.db->getUUID(0), QStringLiteral("77777777-7777-4777-8777-777777777777"));
@@ -2263,7 +2353,7 @@ private slots:
         QVERIFY(QFile::rename(movedManifest, dir.filePath(QStringLiteral("elsewhere/uploaded.xml"))));
         // Killed before its numbers were stored: the one pair named.
         const auto [unkept, unkeptManifest] = names(3);
-        QVERIFY(killedAt(&setBeforeNumbersKeptHook, unkept, unkeptManifest, QStringLiteral("AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"))
+        QVERIFY(killedAt(QStringLiteral("kill-before-numbers"), unkept, unkeptManifest, QStringLiteral("AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"))
                     .startsWith(QStringLiteral("child ")));
         QVERIFY(QFile::exists(unkept) && QFile::exists(unkeptManifest));
         for (int start = 0; start < 2; ++start) {
@@ -2314,10 +2404,9 @@ private slots:
             put(left, "<left/>");
             QVERIFY(noteRunPuttingFilesInPlace(job.runsJournal, left, QStringLiteral("/gone/") + QString(200000, QLatin1Char('m'))));
             const qint64 size = QFileInfo(job.runsJournal).size();
-            said = fw::test::inChild({size, false}, [&] {
-                const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
-                return o.ok ? QStringLiteral("written") : o.error;
-            });
+            said = runElsewhere(f, w, w.aleEmployees, {.mode = QStringLiteral("save"), .message = message,
+                                                       .manifest = manifest, .journal = job.runsJournal,
+                                                       .uuid = mj.makeUuid(), .fileSizeLimit = size});
             reason = QStringLiteral("too large");
             QCOMPARE(QFileInfo(job.runsJournal).size(), size);
             QVERIFY(QFile::remove(left));
@@ -2415,16 +2504,11 @@ private slots:
         const qint64 size = QFileInfo(out.manifest).size();
         const QStringList before = stored(Family::GEN, w);
         put(out.manifest, "earlier manifest");
-        ManifestJob mj = manifestJob(Family::GEN, w, QStringLiteral("33333333-3333-4333-8333-333333333333"));
-        mj.message = out.message;
         const qint64 limit = at == 0 ? 0 : at == 1 ? size / 2 : size - 1;
-        const QString said = fw::test::inChild({limit, false}, [&] {
-            // The identifier the manifest stores waits in the open transaction.
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            w.db->db().exec(QStringLiteral("BEGIN"));
-            QString error;
-            return saveManifest(Family::GEN, out.manifest, mj, &error) ? QStringLiteral("written") : error;
-        });
+        const QString said = runElsewhere(Family::GEN, w, w.genRecipients,
+                                          {.mode = QStringLiteral("manifest"), .message = out.message.path,
+                                           .manifest = out.manifest, .uuid = QStringLiteral("33333333-3333-4333-8333-333333333333"),
+                                           .fileSizeLimit = limit, .written = out.message});
         QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
                                      .arg(QFileInfo(out.manifest).fileName(), dir.path())),
                  qPrintable(said));
@@ -2497,13 +2581,11 @@ private slots:
         const QString name = messageFileName(Family::ALE, QStringLiteral("BB12C"), fixedTime());
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
         const ManifestJob mj = manifestJob(Family::ALE, w, QStringLiteral("44444444-4444-4444-8444-444444444444"));
-        const QString said = fw::test::inChild({-1, true}, [&] {
-            w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            const MessageOutcome o = saveEFile(Family::ALE, open + QLatin1Char('/') + name,
-                                               locked + QLatin1Char('/') + manifestFileName(Family::ALE, name), job,
-                                               w.aleEmployees, mj);
-            return o.ok ? QStringLiteral("written") : o.error;
-        });
+        const QString said = runElsewhere(Family::ALE, w, w.aleEmployees,
+                                          {.mode = QStringLiteral("save"), .message = open + QLatin1Char('/') + name,
+                                           .manifest = locked + QLatin1Char('/') + manifestFileName(Family::ALE, name),
+                                           .uuid = QStringLiteral("44444444-4444-4444-8444-444444444444"),
+                                           .nobody = ::geteuid() == 0});
         fw::test::openFolderToChild(locked, true);
         QVERIFY2(said.startsWith(QStringLiteral("The file \"%1\" could not be saved in the folder \"%2\".")
                                      .arg(manifestFileName(Family::ALE, name), locked)),
@@ -2816,6 +2898,11 @@ private slots:
         AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
 };
+
+FW_CHILD_ROLE(airfiles_run)
+{
+    return TestAirFiles::otherRun(channel);
+}
 
 FW_TEST_GUILESS_MAIN(TestAirFiles)
 #include "tst_airfiles.moc"

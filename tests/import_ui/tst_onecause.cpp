@@ -82,6 +82,81 @@ Q_DECLARE_METATYPE(Cause)
 Q_DECLARE_METATYPE(fw::Failure)
 Q_DECLARE_METATYPE(Path)
 
+// The path of meetTooLarge (its number) on the company file, the test's
+// folder and the employer given, in a process whose files cannot grow past
+// kFileSizeLimit once its own world is made: the reason, whether the words
+// are a reason's (1) or a box's (0) and the words, one a line.
+FW_CHILD_ROLE(onecause_too_large)
+{
+    QApplication app(channel.argc, channel.argv);
+    fw::test::TestEnv env;
+    const Path how = Path(channel.args.value(0).toInt());
+    const QString path = channel.args.value(1), root = channel.args.value(2);
+    const int employer = channel.args.value(3).toInt();
+    const auto run = [&]() -> QString {
+        fw::test::FileSizeLimit limit(kFileSizeLimit);
+        if (!limit.set())
+            return QStringLiteral("child: no limit");
+        Met met;
+        editortest::ScriptedBoxes boxes;
+        switch (how) {
+        case Path::SystemCall: {
+            const QString big = root + QStringLiteral("/big.bin");
+            const int fd = ::open(QFile::encodeName(big).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            const QByteArray bytes(2 * kFileSizeLimit, 'x');
+            // Written until the system refuses: a short write is followed
+            // by the one that says why.
+            qsizetype sent = 0;
+            int err = fd < 0 ? errno : 0;
+            while (fd >= 0 && sent < bytes.size()) {
+                const ssize_t n = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+                if (n < 0) {
+                    err = errno;
+                    break;
+                }
+                sent += n;
+            }
+            if (fd >= 0)
+                ::close(fd);
+            const fw::Failure f = fw::failureOfErrno(err, big);
+            met = {f.reason, true, f.words};
+            break;
+        }
+        case Path::PrintToFile:
+        case Path::PrintOnPaper: {
+            CompanyDatabase db;
+            if (!db.Init(path, false, false, false, QStringLiteral("Acme")))
+                return QStringLiteral("child: company file");
+            fw::PrintChoice choice;
+            choice.toFile = how == Path::PrintToFile;
+            choice.printer = choice.toFile ? QString() : QStringLiteral("Scripted");
+            choice.fileName = choice.toFile ? root + QStringLiteral("/forms.pdf") : QString();
+            env.platform().answerPrintChoice(choice);
+            if (FormPrintJobs::printForms(db.opening(), {fw::FormKind::Transmittal1094C, employer, {}}))
+                return QStringLiteral("child: printed");
+            met = {fw::Failure::Reason::None, false, boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().details};
+            db.Close();
+            break;
+        }
+        case Path::PatchDownload: {
+            const QUrl address(QStringLiteral("https://patch.test/Fennowick1095_2502.zip"));
+            env.platform().setHttpReply(address, fw::HttpReply{200, QByteArray(2 * kFileSizeLimit, 'z'), {}});
+            data download;
+            if (download.DownloadFile(address.toString(), root + QStringLiteral("/Fennowick1095_2502.zip")))
+                return QStringLiteral("child: downloaded");
+            met = {download.failure().reason, download.notWritten(), download.failure().words};
+            break;
+        }
+        default:
+            return QStringLiteral("child: no such path");
+        }
+        return QString::number(int(met.reason)) + QLatin1Char('\n') + (met.reasonKnown ? u'1' : u'0')
+               + QLatin1Char('\n') + met.text;
+    };
+    channel.say(run());
+    return 0;
+}
+
 class TestOneCause : public QObject {
     Q_OBJECT
 
@@ -193,63 +268,8 @@ class TestOneCause : public QObject {
     // Runs the path in a child whose files cannot grow past kFileSizeLimit.
     Met meetTooLarge(Path how)
     {
-        const QString said = fw::test::inChild({kFileSizeLimit, false}, [&]() -> QString {
-            Met met;
-            editortest::ScriptedBoxes boxes;
-            switch (how) {
-            case Path::SystemCall: {
-                const QString big = env->path(QStringLiteral("big.bin"));
-                const int fd = ::open(QFile::encodeName(big).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-                const QByteArray bytes(2 * kFileSizeLimit, 'x');
-                // Written until the system refuses: a short write is followed
-                // by the one that says why.
-                qsizetype sent = 0;
-                int err = fd < 0 ? errno : 0;
-                while (fd >= 0 && sent < bytes.size()) {
-                    const ssize_t n = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
-                    if (n < 0) {
-                        err = errno;
-                        break;
-                    }
-                    sent += n;
-                }
-                if (fd >= 0)
-                    ::close(fd);
-                const fw::Failure f = fw::failureOfErrno(err, big);
-                met = {f.reason, true, f.words};
-                break;
-            }
-            case Path::PrintToFile:
-            case Path::PrintOnPaper: {
-                CompanyDatabase db;
-                if (!db.Init(path, false, false, false, QStringLiteral("Acme")))
-                    return QStringLiteral("child: company file");
-                fw::PrintChoice choice;
-                choice.toFile = how == Path::PrintToFile;
-                choice.printer = choice.toFile ? QString() : QStringLiteral("Scripted");
-                choice.fileName = choice.toFile ? env->path(QStringLiteral("forms.pdf")) : QString();
-                env->platform().answerPrintChoice(choice);
-                if (FormPrintJobs::printForms(db.opening(), {fw::FormKind::Transmittal1094C, employer, {}}))
-                    return QStringLiteral("child: printed");
-                met = {fw::Failure::Reason::None, false, boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().details};
-                db.Close();
-                break;
-            }
-            case Path::PatchDownload: {
-                const QUrl address(QStringLiteral("https://patch.test/Fennowick1095_2502.zip"));
-                env->platform().setHttpReply(address, fw::HttpReply{200, QByteArray(2 * kFileSizeLimit, 'z'), {}});
-                data download;
-                if (download.DownloadFile(address.toString(), env->path(QStringLiteral("Fennowick1095_2502.zip"))))
-                    return QStringLiteral("child: downloaded");
-                met = {download.failure().reason, download.notWritten(), download.failure().words};
-                break;
-            }
-            default:
-                return QStringLiteral("child: no such path");
-            }
-            return QString::number(int(met.reason)) + QLatin1Char('\n') + (met.reasonKnown ? u'1' : u'0')
-                   + QLatin1Char('\n') + met.text;
-        });
+        const QString said = fw::test::inChild("onecause_too_large", {QString::number(int(how)), path, env->root(),
+                                                                      QString::number(employer)});
         const QStringList parts = said.split(QLatin1Char('\n'));
         if (parts.size() < 3)
             return {fw::Failure::Reason::None, true, said};

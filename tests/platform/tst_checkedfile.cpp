@@ -34,6 +34,27 @@ QStringList strayFiles(const QString& folder, const QStringList& expected)
     return names;
 }
 
+// Writes the file (its path) with a content of the size given through the
+// checked write: "written" or why not.
+FW_CHILD_ROLE(checkedfile_write)
+{
+    QString error;
+    channel.say(writeFileChecked(channel.args.value(0), content(channel.args.value(1).toLongLong()), &error)
+                    ? QStringLiteral("written")
+                    : error);
+    return 0;
+}
+
+// Reads the whole file (its path), of at most 1000 bytes: the reason, the
+// bytes read and the words, parted by "|".
+FW_CHILD_ROLE(checkedfile_read)
+{
+    QByteArray got;
+    const Failure f = readWholeFile(channel.args.value(0), 1000, &got);
+    channel.say(QStringLiteral("%1|%2|%3").arg(int(f.reason)).arg(got.size()).arg(f.words));
+    return 0;
+}
+
 } // namespace
 
 class tst_checkedfile : public QObject {
@@ -138,11 +159,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
         if (earlier)
             QVERIFY(writeFileChecked(path, "earlier", nullptr));
-        const QByteArray bytes = content(600 * 1024);
-        const QString said = inChild({limit, false}, [&] {
-            QString error;
-            return writeFileChecked(path, bytes, &error) ? QStringLiteral("written") : error;
-        });
+        const QString said =
+            inChild("checkedfile_write", {path, QString::number(600 * 1024)}, {.fileSizeLimit = limit});
         QVERIFY2(said.contains(QStringLiteral("The file \"report.pdf\" could not be saved in the folder \"%1\"")
                                    .arg(QDir::toNativeSeparators(dir.path()))),
                  qPrintable(said));
@@ -164,10 +182,7 @@ private slots:
         const QString path = folder + QStringLiteral("/out.xml");
         QVERIFY(writeFileChecked(path, "earlier", nullptr));
         openFolderToChild(folder, false);
-        const QString said = inChild({-1, true}, [&] {
-            QString error;
-            return writeFileChecked(path, "new", &error) ? QStringLiteral("written") : error;
-        });
+        const QString said = inChild("checkedfile_write", {path, QStringLiteral("3")}, {.unprivileged = true});
         openFolderToChild(folder, true);
         // The folder is named with its owner and group.
         QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("(group \""))
@@ -277,11 +292,7 @@ private slots:
         // Read by an account that may enter the folder but not read the file.
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         openFolderToChild(folder, true);
-        const QString said = inChild({-1, true}, [&] {
-            QByteArray got;
-            const Failure f = readWholeFile(path, 1000, &got);
-            return QStringLiteral("%1|%2|%3").arg(int(f.reason)).arg(got.size()).arg(f.words);
-        });
+        const QString said = inChild("checkedfile_read", {path}, {.unprivileged = true});
         QVERIFY2(said.startsWith(QStringLiteral("%1|0|").arg(int(Failure::Reason::NoAccess))), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("belongs to the user \"")) && said.contains(QStringLiteral("may not read")),
                  qPrintable(said));

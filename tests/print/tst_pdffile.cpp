@@ -5,9 +5,38 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+
+namespace {
+
+// Two pages of a 1095-C on the program's own pages.
+QList<PageModel> twoPages()
+{
+    QList<PageModel> models;
+    for (const char* name : {"f1095c_1", "f1095c_2"}) {
+        PageModel p;
+        p.blankPage = QString::fromLatin1(name);
+        p.texts.append({0, QStringLiteral("Ann Example 123-45-6789"), QRect(100, 100, 250, 20), 250});
+        models << p;
+    }
+    return models;
+}
+
+// Writes the two pages to the path given (without official form pages, the
+// folder given for them being empty): "written" or why not.
+FW_CHILD_ROLE(pdffile_write)
+{
+    QApplication app(channel.argc, channel.argv);
+    FormRenderer renderer(channel.args.value(1));
+    fw::Failure why;
+    channel.say(renderer.writePdf(twoPages(), channel.args.value(0), &why) ? QStringLiteral("written") : why.words);
+    return 0;
+}
+
+} // namespace
 
 class TestPdfFile : public QObject {
     Q_OBJECT
@@ -27,13 +56,7 @@ private slots:
         QFETCH(int, at);
         fw::test::TestEnv env;
         FormRenderer renderer(env.path(QStringLiteral("no-forms")));
-        QList<PageModel> models;
-        for (const char* name : {"f1095c_1", "f1095c_2"}) {
-            PageModel p;
-            p.blankPage = QString::fromLatin1(name);
-            p.texts.append({0, QStringLiteral("Ann Example 123-45-6789"), QRect(100, 100, 250, 20), 250});
-            models << p;
-        }
+        const QList<PageModel> models = twoPages();
         const QString path = env.path(QStringLiteral("forms.pdf"));
         fw::Failure error;
         QVERIFY2(renderer.writePdf(models, path, &error), qPrintable(error.words));
@@ -41,10 +64,9 @@ private slots:
         QVERIFY(size > 1000);
         const QByteArray earlier = fw::test::fileBytes(path);
         const qint64 limit = at == 0 ? 0 : at == 1 ? size / 2 : size - 1;
-        const QString said = fw::test::inChild({limit, false}, [&] {
-            fw::Failure why;
-            return renderer.writePdf(models, path, &why) ? QStringLiteral("written") : why.words;
-        });
+        // Painted in a process of its own, which only then meets its limit.
+        const QString said = fw::test::inChild("pdffile_write", {path, env.path(QStringLiteral("no-forms"))},
+                                               {.fileSizeLimit = limit});
         QVERIFY2(said.contains(QStringLiteral("The file \"forms.pdf\" could not be saved in the folder \"%1\"")
                                    .arg(env.root())),
                  qPrintable(said));

@@ -1,14 +1,16 @@
 // Company files shared with a second process: another copy of the program,
-// or another program holding SQLite's locks. The second process is a forked
-// child with locks of its own, as the kernel sees them.
+// or another program holding SQLite's locks. The second process is the
+// test started again in a role of its own, with locks of its own, as the
+// kernel sees them.
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -20,13 +22,12 @@
 #include <csignal>
 #include <QtTest>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-using Child = fw::test::ForkedChild;
+using fw::test::Child;
 using fw::test::TestEnv;
 
 namespace {
@@ -60,32 +61,168 @@ int recipientCount(const QString& path)
     return db.scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt();
 }
 
-// Whether the kernel holds a lock of this process on the file, as another
-// process asks it: 0 held, 1 not held, 2 the question failed. Asked with
-// fcntl rather than SQLite: a forked child's SQLite would answer from the
-// lock table it inherited.
-int lockSeenFromOtherProcess(const QString& path)
+// Whether the kernel holds a lock of the process (the second argument) on
+// the file, as another process asks it: 0 held, 1 not held, 2 the question
+// failed. Asked with fcntl rather than SQLite, as a plain reader would.
+FW_CHILD_ROLE(filesafety_lock_probe)
 {
-    const pid_t parent = ::getpid();
-    Child probe([&](const Child::Channel&) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return 2;
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        const int rc = ::fcntl(fd, F_GETLK, &fl);
-        ::close(fd);
-        if (rc != 0)
-            return 2;
-        return fl.l_type != F_UNLCK && fl.l_pid == parent ? 0 : 1;
-    });
-    return probe.finish();
+    const int fd = ::open(QFile::encodeName(channel.args.value(0)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 2;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const int rc = ::fcntl(fd, F_GETLK, &fl);
+    ::close(fd);
+    if (rc != 0)
+        return 2;
+    return fl.l_type != F_UNLCK && fl.l_pid == channel.args.value(1).toInt() ? 0 : 1;
 }
 
-// Runs body in a child that works as the unprivileged account "nobody".
-constexpr uid_t kNobody = 65534;
-bool becomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
+int lockSeenFromOtherProcess(const QString& path)
+{
+    return Child("filesafety_lock_probe", {path, QString::number(::getpid())}).finish();
+}
+
+// A reader in the middle of a read of the file: holds SQLite's shared range
+// until the parent's go.
+FW_CHILD_ROLE(filesafety_reader)
+{
+    const int fd = ::open(QFile::encodeName(channel.args.value(0)).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000002;
+    fl.l_len = 510;
+    channel.say(fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? "held" : "not held");
+    channel.waitForGo();
+    return 0;
+}
+
+// Another copy of the program in the middle of an import: 500 people added
+// in an open transaction, committed on the parent's go (exit 0 once
+// committed).
+FW_CHILD_ROLE(filesafety_importing_copy)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    if (!db.Init(channel.args.value(0), true, true, true, QString())) {
+        channel.say("not opened");
+        return 1;
+    }
+    db.db().begin();
+    for (int i = 0; i < 500; ++i) {
+        RecipientALEInfo r;
+        r.setCompany_FK(0);
+        r.setLName(QStringLiteral("Pending%1").arg(i));
+        db.insertALERecipientInfo(r);
+    }
+    channel.say("importing");
+    channel.waitForGo();
+    const bool committed = db.db().commit();
+    db.Close();
+    return committed ? 0 : 3;
+}
+
+// Another copy holding the file's claim (with "restore", after another file
+// took the file's name, as a restore's swap does): says the claim file's
+// path and waits.
+FW_CHILD_ROLE(filesafety_claim_holder)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    const QString file = channel.args.value(0);
+    fw::Failure why;
+    const auto claim = fw::sql::FileClaim::take(file, nullptr, &why);
+    if (!claim)
+        return 1;
+    const QString claimFile = fw::sql::FileClaim::claimPath(file);
+    if (channel.args.value(1) == QLatin1String("restore")
+        && (!QFile::copy(file, file + QStringLiteral(".new"))
+            || ::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(), QFile::encodeName(file).constData())
+                != 0))
+        return 2;
+    channel.say(QFile::encodeName(claimFile));
+    channel.waitForGo();
+    return 0;
+}
+
+// A process holding an exclusive flock on the file: says "held" and waits.
+FW_CHILD_ROLE(filesafety_flock_holder)
+{
+    const int fd = ::open(QFile::encodeName(channel.args.value(0)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return 1;
+    channel.say("held");
+    channel.waitForGo();
+    return 0;
+}
+
+// Another copy of the program opening the file for work: says "open" or
+// "refused: " and why; with "hold" it keeps it open until the parent's go.
+FW_CHILD_ROLE(filesafety_open_copy)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    const bool opened = db.Init(channel.args.value(0), true, true, true, QString());
+    channel.say(opened ? QStringLiteral("open") : QStringLiteral("refused: ") + db.openFailure());
+    if (channel.args.value(1) == QLatin1String("hold"))
+        channel.waitForGo();
+    return 0;
+}
+
+// Another account opening the file for work and to read only: what each
+// said, parted by a line "--".
+FW_CHILD_ROLE(filesafety_open_and_read)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    CompanyDatabase db;
+    const bool opened = db.Init(path, true, true, true, QString());
+    // Read only, as a check or a copy reads it: the same reason.
+    CompanyDatabase reader;
+    const QString read = reader.openReadOnly(path) ? QStringLiteral("read") : reader.openFailure();
+    channel.say(opened ? QStringLiteral("opened") : db.openFailure() + QStringLiteral("\n--\n") + read);
+    return 0;
+}
+
+// What a check, a copy (into "copies" beside it) and a read find, each on
+// the file as left.
+QString judgeCrashLeftFile(const QString& path)
+{
+    QStringList found;
+    const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+    found << QStringLiteral("check:%1").arg(check.sound() ? QStringLiteral("sound")
+                                            : check.state == fw::sql::FileCheck::State::Damaged
+                                                ? QStringLiteral("damaged")
+                                                : fw::storage::checkWords(check));
+    const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db");
+    const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, copy);
+    found << QStringLiteral("copy:%1:%2").arg(copied.copied() ? QStringLiteral("made") : copied.failure.words)
+                 .arg(copied.copied() ? recipientCount(copy) : -1);
+    CompanyDatabase db;
+    if (!db.openReadOnly(path)) {
+        found << QStringLiteral("read:") + db.openFailure();
+    } else {
+        QStringList names;
+        for (const RecipientALEInfo& r : db.getALERecipients(0))
+            names << r.getLName().left(5);
+        names.removeDuplicates();
+        found << QStringLiteral("read:%1").arg(names.join(QLatin1Char(',')));
+        found << QStringLiteral("filler:%1").arg(db.db().tableExists(QStringLiteral("filler")));
+    }
+    return found.join(QLatin1Char(' '));
+}
+
+FW_CHILD_ROLE(filesafety_judge)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    channel.say(judgeCrashLeftFile(channel.args.value(0)));
+    return 0;
+}
 
 // A company file the account "nobody" may also write, in a folder it may
 // write in: a folder shared by two users.
@@ -147,18 +284,7 @@ private slots:
         QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
                                                               "create table filler (b);"
                                                               "insert into filler values (randomblob(300000));")));
-        Child reader([&](const Child::Channel& c) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-            // SQLite's shared range, as a reader in the middle of a read holds it.
-            struct flock fl {};
-            fl.l_type = F_RDLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0x40000002;
-            fl.l_len = 510;
-            c.say(fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? "held\n" : "not held\n");
-            c.waitForGo();
-            return 0;
-        });
+        Child reader("filesafety_reader", {path});
         QCOMPARE(reader.nextLine(), QByteArray("held"));
 
         const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
@@ -194,25 +320,7 @@ private slots:
         TestEnv env;
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
-        Child first([&](const Child::Channel& channel) {
-            CompanyDatabase db;
-            if (!db.Init(path, true, true, true, QString())) {
-                channel.say("not opened");
-                return 1;
-            }
-            db.db().begin();
-            for (int i = 0; i < 500; ++i) {
-                RecipientALEInfo r;
-                r.setCompany_FK(0);
-                r.setLName(QStringLiteral("Pending%1").arg(i));
-                db.insertALERecipientInfo(r);
-            }
-            channel.say("importing");
-            channel.waitForGo();
-            const bool committed = db.db().commit();
-            db.Close();
-            return committed ? 0 : 3;
-        });
+        Child first("filesafety_importing_copy", {path});
         QCOMPARE(first.nextLine(), QByteArray("importing"));
         const QByteArray before = fw::test::fileBytes(path);
 
@@ -258,25 +366,8 @@ private slots:
         const QString path = makeCompanyFile(env);
         const QString other = env.path(QStringLiteral("Other 2025.db"));
         QVERIFY(QFile::copy(path, other));
-        const auto holder = [](const QString& file, bool restore) {
-            return [file, restore](const Child::Channel& channel) {
-                fw::Failure why;
-                const auto claim = fw::sql::FileClaim::take(file, nullptr, &why);
-                if (!claim)
-                    return 1;
-                const QString claimFile = fw::sql::FileClaim::claimPath(file);
-                // A restore's swap: another file takes the name.
-                if (restore && (!QFile::copy(file, file + QStringLiteral(".new"))
-                                || ::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
-                                            QFile::encodeName(file).constData()) != 0))
-                    return 2;
-                channel.say(QFile::encodeName(claimFile) + '\n');
-                channel.waitForGo();
-                return 0;
-            };
-        };
-        Child killed(holder(path, true));
-        Child running(holder(other, false));
+        Child killed("filesafety_claim_holder", {path, QStringLiteral("restore")});
+        Child running("filesafety_claim_holder", {other});
         const QString left = QFile::decodeName(killed.nextLine());
         const QString held = QFile::decodeName(running.nextLine());
         QVERIFY(!left.isEmpty() && !held.isEmpty());
@@ -317,15 +408,8 @@ private slots:
         };
         const QString left = orphanClaim(QStringLiteral("gone.db"));
         const QString held = orphanClaim(QStringLiteral("moved.db"));
-        Child holder([&](const Child::Channel& channel) {
-            const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                return 1;
-            channel.say("holding");
-            channel.waitForGo();
-            return 0;
-        });
-        QCOMPARE(holder.nextLine(), QByteArray("holding"));
+        Child holder("filesafety_flock_holder", {held});
+        QCOMPARE(holder.nextLine(), QByteArray("held"));
         CompanyDatabase db;
         QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
         QVERIFY(!QFileInfo::exists(left));
@@ -422,14 +506,7 @@ private slots:
         const QString claim = fw::sql::FileClaim::claimPath(path);
 
         if (childHolds) {
-            Child other([&](const Child::Channel& channel) {
-                if (!becomeNobody())
-                    return 9;
-                CompanyDatabase db;
-                channel.say(db.Init(path, true, true, true, QString()) ? "open" : db.openFailure().toUtf8());
-                channel.waitForGo();
-                return 0;
-            });
+            Child other("filesafety_open_copy", {path, QStringLiteral("hold")}, {.unprivileged = true});
             QCOMPARE(other.nextLine(), QByteArray("open"));
             // The claim is shared as the database is: the second user can
             // read it, and only its owner can write it.
@@ -448,10 +525,7 @@ private slots:
             QVERIFY(fd >= 0);
             ::close(fd);
             const QByteArray before = fw::test::fileBytes(path);
-            const QString answer = fw::test::inChild({-1, true}, [&] {
-                CompanyDatabase db;
-                return db.Init(path, true, true, true, QString()) ? QStringLiteral("opened") : db.openFailure();
-            });
+            const QString answer = fw::test::inChild("filesafety_open_copy", {path}, {.unprivileged = true});
             QVERIFY2(answer.contains(QStringLiteral("reserved by the user \"root\"")) && answer.contains(claim),
                      qPrintable(answer));
             QCOMPARE(fw::test::fileBytes(path), before);
@@ -492,14 +566,7 @@ private slots:
         QCOMPARE(::fchown(fd, 61002, 61002), 0);
         QCOMPARE(::fchmod(fd, mode_t(mode)), 0);
         ::close(fd);
-        Child holder([&](const Child::Channel& channel) {
-            const int held = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC);
-            if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0)
-                return 1;
-            channel.say("held");
-            channel.waitForGo();
-            return 0;
-        });
+        Child holder("filesafety_flock_holder", {claim});
         QCOMPARE(holder.nextLine(), QByteArray("held"));
         CompanyDatabase db;
         QVERIFY(!db.Init(path, true, true, true, QString()));
@@ -522,12 +589,7 @@ private slots:
         const QString second = env.path(QStringLiteral("Second name.db"));
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
         QCOMPARE(fw::sql::FileClaim::claimPath(second), fw::sql::FileClaim::claimPath(path));
-        Child first([&](const Child::Channel& channel) {
-            CompanyDatabase db;
-            channel.say(db.Init(path, true, true, true, QString()) ? "open" : "refused");
-            channel.waitForGo();
-            return 0;
-        });
+        Child first("filesafety_open_copy", {path, QStringLiteral("hold")});
         QCOMPARE(first.nextLine(), QByteArray("open"));
         const QByteArray before = fw::test::fileBytes(path);
         CompanyDatabase db;
@@ -622,31 +684,6 @@ private slots:
         const QByteArray fileBefore = fw::test::fileBytes(path);
         const QByteArray journalBefore = fw::test::fileBytes(journal);
 
-        // What a check, a copy and a read find, each on the file as left.
-        const auto judge = [&] {
-            QStringList found;
-            const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
-            found << QStringLiteral("check:%1").arg(check.sound() ? QStringLiteral("sound")
-                                                    : check.state == fw::sql::FileCheck::State::Damaged
-                                                        ? QStringLiteral("damaged")
-                                                        : fw::storage::checkWords(check));
-            const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db");
-            const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, copy);
-            found << QStringLiteral("copy:%1:%2").arg(copied.copied() ? QStringLiteral("made") : copied.failure.words)
-                         .arg(copied.copied() ? recipientCount(copy) : -1);
-            CompanyDatabase db;
-            if (!db.openReadOnly(path)) {
-                found << QStringLiteral("read:") + db.openFailure();
-            } else {
-                QStringList names;
-                for (const RecipientALEInfo& r : db.getALERecipients(0))
-                    names << r.getLName().left(5);
-                names.removeDuplicates();
-                found << QStringLiteral("read:%1").arg(names.join(QLatin1Char(',')));
-                found << QStringLiteral("filler:%1").arg(db.db().tableExists(QStringLiteral("filler")));
-            }
-            return found.join(QLatin1Char(' '));
-        };
         QString found;
         QVERIFY(QDir().mkpath(env.path(QStringLiteral("copies"))));
         if (readOnlyFolder) {
@@ -659,10 +696,10 @@ private slots:
                 QCOMPARE(::chmod(QFile::encodeName(f).constData(), 0644), 0);
             const QByteArray oldTemp = qgetenv("TMPDIR");
             qputenv("TMPDIR", QFile::encodeName(temp));
-            found = fw::test::inChild({-1, true}, judge);
+            found = fw::test::inChild("filesafety_judge", {path}, {.unprivileged = true});
             qputenv("TMPDIR", oldTemp);
         } else {
-            found = judge();
+            found = judgeCrashLeftFile(path);
         }
         if (damaged) {
             QVERIFY2(found.startsWith(QStringLiteral("check:damaged")), qPrintable(found));
@@ -710,14 +747,7 @@ private slots:
             ::chmod(QFile::encodeName(closed).constData(), 0700);
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray bytes = fw::test::fileBytes(path);
-        const QString answer = fw::test::inChild({-1, true}, [&] {
-            CompanyDatabase db;
-            const bool opened = db.Init(path, true, true, true, QString());
-            // Read only, as a check or a copy reads it: the same reason.
-            CompanyDatabase reader;
-            const QString read = reader.openReadOnly(path) ? QStringLiteral("read") : reader.openFailure();
-            return opened ? QStringLiteral("opened") : db.openFailure() + QStringLiteral("\n--\n") + read;
-        });
+        const QString answer = fw::test::inChild("filesafety_open_and_read", {path}, {.unprivileged = true});
         const QStringList told = answer.split(QStringLiteral("\n--\n"));
         QCOMPARE(told.size(), 2);
         QVERIFY2(told.at(0).contains(reason) && told.at(0).contains(closedAbove ? closed : folder),
@@ -738,17 +768,8 @@ private slots:
         TestEnv env;
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
-        Child other([&](const Child::Channel& channel) {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            const int rc = sqlite3_exec(db, "begin exclusive; delete from recipient_C_1;", nullptr, nullptr, nullptr);
-            channel.say(rc == SQLITE_OK ? "locked" : "failed");
-            channel.waitForGo();
-            sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            return 0;
-        });
-        QCOMPARE(other.nextLine(), QByteArray("locked"));
+        fw::test::OtherProgram other(path, "exclusive");
+        QVERIFY(other.holds());
 
         const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
         QCOMPARE(check.state, fw::sql::FileCheck::State::InUse);
@@ -757,8 +778,7 @@ private slots:
         QVERIFY(!db.Init(path, true, true, true, QString()));
         QCOMPARE(db.openFailure(), fw::storage::kInUseSentence);
 
-        other.go();
-        QCOMPARE(other.finish(), 0);
+        other.release();
         QVERIFY(fw::storage::checkCompanyFile(path).sound());
         QCOMPARE(recipientCount(path), 30);
     }

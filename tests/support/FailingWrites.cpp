@@ -6,14 +6,9 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fw::test {
-
-namespace {
-constexpr uid_t kNobody = 65534;
-}
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
@@ -52,57 +47,6 @@ QString inChild(const char* role, const QStringList& args, const ChildOptions& o
     if (said.endsWith('\n'))
         said.chop(1);
     return QString::fromUtf8(said);
-}
-
-QString inChild(const ChildLimits& limits, const std::function<QString()>& work)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return QStringLiteral("child not started: no pipe");
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return QStringLiteral("child not started: no fork");
-    if (pid == 0) {
-        ::close(fds[0]);
-        bool ready = true;
-        if (limits.unprivileged && ::geteuid() == 0)
-            ready = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        if (ready && limits.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit r{};
-            ::getrlimit(RLIMIT_FSIZE, &r);
-            r.rlim_cur = rlim_t(limits.fileSizeLimit);
-            ready = ::setrlimit(RLIMIT_FSIZE, &r) == 0;
-        }
-        const QByteArray out = ready ? work().toUtf8() : QByteArrayLiteral("child could not set its limits");
-        // The pipe is not a file: the size limit does not reach it.
-        qsizetype sent = 0;
-        while (sent < out.size()) {
-            const ssize_t n = ::write(fds[1], out.constData() + sent, size_t(out.size() - sent));
-            if (n <= 0)
-                break;
-            sent += n;
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray in;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        in.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status))
-        return QStringLiteral("child ended by signal %1").arg(WTERMSIG(status));
-    return QString::fromUtf8(in);
 }
 
 namespace {

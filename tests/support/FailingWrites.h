@@ -8,17 +8,14 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QString>
-#include <functional>
 
 namespace fw::test {
-
-using ChildLimits = ChildOptions;
 
 // While it lives, no file this process writes may grow past bytes: SIGXFSZ
 // is ignored, so the system answers such a write with EFBIG, as it does a
 // program over its limit. For a window's own store that a test lets fail
-// for real mid-way (a child cannot drive the window); the limit and the
-// signal's handling before come back when it goes.
+// for real mid-way, and for a child role from the moment its own world is
+// made; the limit and the signal's handling before come back when it goes.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(qint64 bytes);
@@ -38,8 +35,6 @@ private:
 // newline; or a text starting "child " when it ended by a signal, did not
 // end in time, or did not start.
 QString inChild(const char* role, const QStringList& args = {}, const ChildOptions& options = {});
-// The forked form, on its way out (ForkedChild.h): what work returned.
-QString inChild(const ChildLimits& limits, const std::function<QString()>& work);
 
 // Makes folder (and its folders below the temporary folder, or below
 // reachableTempBase() when it lies there) readable and enterable by an
