@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the dialog tests.
 
-#include <QProcess>
+#include "tests/support/ChildProcess.h"
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
@@ -31,18 +31,13 @@ inline int pressReturn(QWidget* w)
 
 inline QString pdfText(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(-1);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(
+        fw::test::runProgram({QStringLiteral("pdftotext"), QStringLiteral("-layout"), path, QStringLiteral("-")}).out);
 }
 
 inline int pdfPages(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(-1);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = QString::fromUtf8(fw::test::runProgram({QStringLiteral("pdfinfo"), path}).out);
     for (const QString& line : out.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();

@@ -1,6 +1,6 @@
 // An office's data folder shared by several login accounts. Files the program
 // makes follow their folder (a shared folder's group with group read and
-// write; owner-only elsewhere), and two real accounts, run with setpriv,
+// write; owner-only elsewhere), and two real accounts (LoginAccount)
 // start the program on one folder in turn.
 
 #include "app/AppDatabase.h"
@@ -71,9 +71,9 @@ QString oneLine(QString text)
 //   create <path> <name>                makes a company file, listed, kept open
 //   open <path>                         opens a company file for work, kept open
 //   close                               closes the file kept open
-int accountStep(int argc, char* argv[])
+FW_CHILD_ROLE(account_step)
 {
-    QApplication app(argc, argv);
+    QApplication app(channel.argc, channel.argv);
     ::umask(077); // nothing may rely on a kind umask
     QString error;
     if (!fw::InstallSettings::loadCurrent(fw::test::TestEnv::fixture(QStringLiteral("settings.ini")), &error))
@@ -82,11 +82,10 @@ int accountStep(int argc, char* argv[])
     fw::setPlatform(&platform);
     AppMessageBoxes boxes;
     fw::setMessageBoxService(&boxes);
-    QTextStream in(stdin);
-    QTextStream out(stdout);
+    fw::test::AccountCommands commands(channel);
     std::unique_ptr<CompanyDatabase> held;
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-        const QStringList f = line.split(QLatin1Char('\t'));
+    for (QStringList f; commands.next(&f);) {
+        QTextStream& out = commands.answer();
         const QString command = f.value(0);
         if (command == QLatin1String("start")) {
             const QString yearFolder = f.value(1) + QStringLiteral("/Fennowick/1095/2025/");
@@ -137,8 +136,7 @@ int accountStep(int argc, char* argv[])
             held.reset();
             out << "closed\n";
         }
-        out << "done\n";
-        out.flush();
+        commands.done();
     }
     held.reset();
     fw::setMessageBoxService(nullptr);
@@ -146,7 +144,6 @@ int accountStep(int argc, char* argv[])
     return 0;
 }
 
-[[maybe_unused]] const bool kStepRegistered = fw::test::registerTest("account_step", accountStep);
 
 // ---- the test's side --------------------------------------------------------
 

@@ -11,13 +11,13 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QPair>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace kit {
 
@@ -48,24 +48,27 @@ inline QStringList sideFilesIn(const QString& folder)
 
 // Runs the registered child on world's data folder and list, with values
 // in its environment (FW_KILL_<name>); true when it ended by a signal,
-// else output says what it did instead.
+// else output says what it did instead. A child that does not end within
+// the tests' patience is killed and counts as not killed by its step.
 inline bool runKilled(World& world, const char* child, const QList<QPair<QString, QString>>& values,
                       QByteArray* output = nullptr)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FW_KILL_BASE"), configDir.GetBaseDir());
-    env.insert(QStringLiteral("FW_KILL_LIST"), world.app().filePath());
+    QStringList env{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("FW_KILL_BASE=") + configDir.GetBaseDir(),
+                    QStringLiteral("FW_KILL_LIST=") + world.app().filePath()};
     for (const auto& [name, value] : values)
-        env.insert(QStringLiteral("FW_KILL_") + name, value);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(child)});
-    const bool ended = p.waitForFinished(300000);
-    if (output)
-        *output = p.readAll();
-    return ended && p.exitStatus() == QProcess::CrashExit;
+        env << QStringLiteral("FW_KILL_%1=%2").arg(name, value);
+    QTemporaryDir out;
+    const QString said = out.filePath(QStringLiteral("output"));
+    fw::test::Child run(fw::test::Child::Program{{QCoreApplication::applicationFilePath(), QString::fromLatin1(child)}},
+                        {.environment = env, .outputFile = said});
+    const int code = run.finish();
+    if (output) {
+        QFile f(said);
+        *output = (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray())
+            + (code == fw::test::Child::TimedOut ? QByteArray("\n(it did not end in time)") : QByteArray())
+            + run.startFailure().toUtf8();
+    }
+    return code < 0 && code != fw::test::Child::TimedOut && code != fw::test::Child::NotStarted;
 }
 
 // In the child: a value the parent gave.

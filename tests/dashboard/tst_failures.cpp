@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -476,21 +475,15 @@ private slots:
         QDir().mkpath(shared);
         fw::test::openFolderToChild(shared, true);
 
-        QProcess account;
-        QProcessEnvironment env = fw::test::otherAccountEnvironment(QProcessEnvironment::systemEnvironment());
-        env.insert(QStringLiteral("TMPDIR"), shared);
-        env.insert(QStringLiteral("FW_LOCKED"), locked);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        account.setProcessEnvironment(env);
-        account.setProcessChannelMode(QProcess::MergedChannels);
-        account.setWorkingDirectory(shared);
-        account.start(QStringLiteral("setpriv"),
-                      {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                       QStringLiteral("--"), fw::test::runnableByOtherAccounts().program,
-                       QStringLiteral("failures_as_account")});
-        QVERIFY(account.waitForFinished(-1));
-        const QString out = QString::fromUtf8(account.readAll());
-        QVERIFY2(account.exitStatus() == QProcess::NormalExit && account.exitCode() == 0, qPrintable(out));
+        const fw::test::ProgramRun account = fw::test::runProgram(
+            {fw::test::runnableByOtherAccounts().program, QStringLiteral("failures_as_account")}, {},
+            fw::test::Child::kPatienceMs,
+            {.unprivileged = true,
+             .workingDirectory = shared,
+             .environment = {QStringLiteral("TMPDIR=") + shared, QStringLiteral("FW_LOCKED=") + locked,
+                             QStringLiteral("QT_QPA_PLATFORM=offscreen")}});
+        const QString out = QString::fromUtf8(account.out + account.err);
+        QVERIFY2(account.ok(), qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("Totals: 11 passed, 0 failed")), qPrintable(out));
         // Nothing was made in root's folders, and root's file is as it was.
         QCOMPARE(leftIn(locked + QStringLiteral("/target")), QStringList());

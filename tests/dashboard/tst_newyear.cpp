@@ -33,7 +33,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -720,7 +719,7 @@ private slots:
     }
 
     // A data folder an office shares (setgid, its group may write): another
-    // member of the group (another login account, run with setpriv) plants
+    // member of the group (another login account, a process of its own) plants
     // a link to a private company file of the user at the name the new
     // year's file was once made under, or takes over the hidden file the new
     // year's file is being written into, re-planting its name as such a
@@ -737,8 +736,8 @@ private slots:
     void otherMemberOfTheOfficeCannotRedirectTheNewYear()
     {
         QFETCH(bool, takeOver);
-        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("needs root and setpriv to run another login account");
+        if (::geteuid() != 0)
+            QSKIP("needs root to run another login account");
         if (fw::test::reachableTempBase().isEmpty())
             QSKIP("no folder another login account may enter (TMPDIR, /tmp, /var/tmp, /dev/shm)");
         // The other member reaches the data folder whoever may enter the
@@ -756,16 +755,12 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, 61000), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
         const auto asOtherMember = [](const QString& script, const QStringList& args) {
-            QProcess member;
-            // Not the test's working folder: it may be closed to the member.
-            member.setWorkingDirectory(QStringLiteral("/"));
-            member.setProcessChannelMode(QProcess::ForwardedChannels);
-            member.start(QStringLiteral("setpriv"),
-                         QStringList{QStringLiteral("--reuid=61002"), QStringLiteral("--regid=61002"),
-                                     QStringLiteral("--groups=61000"), QStringLiteral("--"), QStringLiteral("sh"),
-                                     QStringLiteral("-c"), script, QStringLiteral("sh")}
-                             + args);
-            return member.waitForFinished(-1) && member.exitStatus() == QProcess::NormalExit ? member.exitCode() : -1;
+            // Not in the test's working folder: it may be closed to the member.
+            const fw::test::ProgramRun member = fw::test::runProgram(
+                QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")} + args, {},
+                fw::test::Child::kPatienceMs,
+                {.uid = 61002, .gid = 61002, .groups = {61000}, .workingDirectory = QStringLiteral("/")});
+            return member.exitCode;
         };
         const QString onceFixed = folder + QStringLiteral("/.Acme 2025.db.new");
         QCOMPARE(asOtherMember(QStringLiteral("ln -s \"$1\" \"$2\""), {privateFile, onceFixed}), 0);

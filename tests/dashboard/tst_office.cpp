@@ -1,6 +1,6 @@
 // An office of several login accounts on one shared data folder, each
-// running the whole program (start-up and main window) as itself with
-// setpriv: each account restarts into its own last database, a last
+// running the whole program (start-up and main window) as itself
+// (LoginAccount): each account restarts into its own last database, a last
 // database another account works in is told once over a working window,
 // and an open refused because another account has the file leaves the open
 // one as it was.
@@ -86,9 +86,9 @@ bool makeCompany(const QString& path, const QString& name, int employees)
 // After start and open the answer tells every question shown ("modal"),
 // then the window: "db" its title line and the file open, "rows" the
 // employer and employee rows listed, "count" the count line.
-int officeStep(int argc, char* argv[])
+FW_CHILD_ROLE(office_step)
 {
-    QApplication app(argc, argv);
+    QApplication app(channel.argc, channel.argv);
     QString error;
     if (!fw::InstallSettings::loadCurrent(fw::test::TestEnv::fixture(QStringLiteral("settings.ini")), &error))
         return 3;
@@ -99,9 +99,9 @@ int officeStep(int argc, char* argv[])
     AppDelegate::hooks() = AppDelegate::Hooks();
     AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
     std::unique_ptr<AppDelegate> window;
-    QTextStream in(stdin);
-    QTextStream out(stdout);
+    fw::test::AccountCommands commands(channel);
     auto tellWindow = [&](qsizetype shownBefore) {
+        QTextStream& out = commands.answer();
         for (qsizetype i = shownBefore; i < platform.modals.size(); ++i)
             out << "modal\t" << oneLine(platform.modals.at(i).texts.join(QStringLiteral(" | "))) << '\n';
         if (!window)
@@ -112,8 +112,8 @@ int officeStep(int argc, char* argv[])
         out << "rows\t" << fw::test::rowCount(window->Empr_Sel) << '\t' << fw::test::rowCount(window->Emp_Sel) << '\n';
         out << "count\t" << window->EmployeeCount->text().trimmed() << '\n';
     };
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-        const QStringList f = line.split(QLatin1Char('\t'));
+    for (QStringList f; commands.next(&f);) {
+        QTextStream& out = commands.answer();
         const QString command = f.value(0);
         const qsizetype shownBefore = platform.modals.size();
         fw::test::answerFromScript(platform, std::make_shared<QStringList>());
@@ -144,8 +144,7 @@ int officeStep(int argc, char* argv[])
             out << "opened\t" << (entry && window->OpenDatabase(entry) ? 1 : 0) << '\n';
             tellWindow(shownBefore);
         }
-        out << "done\n";
-        out.flush();
+        commands.done();
     }
     // Quit as the user does: the window keeps what belongs to the account.
     if (window)
@@ -157,7 +156,6 @@ int officeStep(int argc, char* argv[])
     return 0;
 }
 
-[[maybe_unused]] const bool kStepRegistered = fw::test::registerTest("office_step", officeStep);
 
 // ---- the test's side --------------------------------------------------------
 

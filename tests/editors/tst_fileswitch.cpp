@@ -31,7 +31,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
+#include "tests/support/ChildProcess.h"
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -66,12 +66,12 @@ WindowFacts factsOf(Window w)
 // open and close sets).
 QStringList dumpOf(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral(".dump")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qFatal("sqlite3: %s", p.readAllStandardError().constData());
+    const fw::test::ProgramRun p =
+        fw::test::runProgram({QStringLiteral("sqlite3"), QStringLiteral("-readonly"), path, QStringLiteral(".dump")});
+    if (!p.ok())
+        qFatal("sqlite3: %s", p.err.constData());
     static const QRegularExpression header(QStringLiteral("^INSERT INTO \"?database\"? "));
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(p.out).split(QLatin1Char('\n'));
     lines.removeIf([](const QString& l) { return header.match(l).hasMatch(); });
     return lines;
 }

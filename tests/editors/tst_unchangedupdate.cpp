@@ -18,7 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
+#include "tests/support/ChildProcess.h"
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -36,13 +36,11 @@ QMap<QString, QString> fileValuesBySqlite(const QString& path)
 {
     QMap<QString, QString> out;
     const auto run = [&path](const QString& sql) {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"), path});
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            qFatal("sqlite3: %s", p.readAllStandardError().constData());
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const fw::test::ProgramRun p = fw::test::runProgram(
+            {QStringLiteral("sqlite3"), QStringLiteral("-readonly"), QStringLiteral("-json"), path}, sql.toUtf8());
+        if (!p.ok())
+            qFatal("sqlite3: %s", p.err.constData());
+        return QString::fromUtf8(p.out);
     };
     const QJsonArray tables = QJsonDocument::fromJson(
         run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'database';\n")).toUtf8())

@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include "tests/support/ChildProcess.h"
 #include <QtTest>
 #include <memory>
 
@@ -62,14 +62,9 @@ inline QString validate(Doc doc, const QString& path)
     const QString xsd = dir + QLatin1String(doc == Doc::MessageB   ? "/MSG/IRS-Form1094-1095BTransmitterUpstreamMessage.xsd"
                                             : doc == Doc::MessageC ? "/MSG/IRS-Form1094-1095CTransmitterUpstreamMessage.xsd"
                                                                    : "/MSG/IRS-ACAUserInterfaceHeaderMessage.xsd");
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, path});
-    // As long as it takes: a busy machine is slow, not wrong.
-    if (!p.waitForFinished(-1))
-        return QStringLiteral("xmllint did not finish");
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardError());
+    const fw::test::ProgramRun p = fw::test::runProgram(
+        {QStringLiteral("xmllint"), QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, path});
+    return p.ok() ? QString() : QString::fromUtf8(p.err);
 }
 
 } // namespace airtest
@@ -103,10 +98,7 @@ namespace airtest {
 
 inline QString sha256sum(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("sha256sum"), {path});
-    p.waitForFinished(-1);
-    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
+    return QString::fromLatin1(fw::test::runProgram({QStringLiteral("sha256sum"), path}).out).section(QLatin1Char(' '), 0, 0);
 }
 
 inline E_FileInfo transmitter()

@@ -288,13 +288,12 @@ QString validateAll(airtest::Doc doc, const QStringList& paths)
         const QString xsd = dir + QLatin1String(doc == airtest::Doc::MessageB
                                                     ? "/MSG/IRS-Form1094-1095BTransmitterUpstreamMessage.xsd"
                                                     : "/MSG/IRS-Form1094-1095CTransmitterUpstreamMessage.xsd");
-        QProcess p;
-        p.start(QStringLiteral("xmllint"),
-                QStringList{QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"), xsd} + some);
-        if (!p.waitForFinished(300000))
-            return QStringLiteral("xmllint did not finish");
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            all += QString::fromUtf8(p.readAllStandardError());
+        const fw::test::ProgramRun p = fw::test::runProgram(
+            QStringList{QStringLiteral("xmllint"), QStringLiteral("--nonet"), QStringLiteral("--noout"),
+                        QStringLiteral("--schema"), xsd}
+            + some);
+        if (!p.ok())
+            all += QString::fromUtf8(p.err);
     }
     return all;
 }

@@ -4,7 +4,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
-#include <QProcess>
+#include "tests/support/ChildProcess.h"
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -188,10 +188,7 @@ private slots:
         QVERIFY(m_db->updateEFileInfo(e));
         m_db->Close();
         const auto sqlite3 = [this](const QString& sql) {
-            QProcess p;
-            p.start(QStringLiteral("sqlite3"), {m_path, sql});
-            p.waitForFinished(-1);
-            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            return QString::fromUtf8(fw::test::runProgram({QStringLiteral("sqlite3"), m_path, sql}).out).trimmed();
         };
         if (file != QLatin1String("new")) {
             // The file as the version before kept it: the TIN in clear.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -249,6 +250,8 @@ void Child::start(const QByteArray& executable, const QList<QByteArray>& args, c
     const QByteArray workingDirectory = QFile::encodeName(
         !options.workingDirectory.isEmpty() ? options.workingDirectory : otherAccount ? QStringLiteral("/") : QString());
     const QByteArray output = QFile::encodeName(options.outputFile);
+    const QByteArray errors = QFile::encodeName(options.errorFile);
+    const QByteArray input = QFile::encodeName(options.inputFile);
     const qint64 sizeLimit = options.fileSizeLimit;
     const pid_t parent = ::getpid();
 
@@ -278,6 +281,16 @@ void Child::start(const QByteArray& executable, const QList<QByteArray>& args, c
         if (!output.isEmpty()) {
             const int out = ::open(output.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
             if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0)
+                failInChild(2);
+        }
+        if (!errors.isEmpty()) {
+            const int err = ::open(errors.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (err < 0 || ::dup2(err, 2) < 0)
+                failInChild(2);
+        }
+        if (!input.isEmpty()) {
+            const int in = ::open(input.constData(), O_RDONLY | O_CLOEXEC);
+            if (in < 0 || ::dup2(in, 0) < 0)
                 failInChild(2);
         }
         // Nothing of the test's open files goes with it (a lock on a file
@@ -334,7 +347,7 @@ void Child::start(const QByteArray& executable, const QList<QByteArray>& args, c
         }
     ::close(failure[0]);
     if (n != 0) {
-        static const char* const steps[] = {"",           "its channel",      "its output file",  "its account",
+        static const char* const steps[] = {"",           "its channel",      "its files",        "its account",
                                             "its parent", "its size limit", "its working folder", "exec"};
         m_startFailure = n == ssize_t(sizeof what)
             ? QStringLiteral("%1: %2").arg(QString::fromLatin1(steps[std::clamp(what[0], 0, 7)]),
@@ -458,6 +471,24 @@ int Child::finish(int limitMs)
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1 - WTERMSIG(m_status);
 }
 
+void Child::terminate(int limitMs)
+{
+    if (m_pid > 0 && !m_done) {
+        ::kill(m_pid, SIGTERM);
+        if (!reap(limitMs))
+            kill();
+    }
+}
+
+bool Child::running()
+{
+    if (m_pid <= 0 || m_done)
+        return false;
+    if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+        m_done = true;
+    return !m_done;
+}
+
 void Child::kill()
 {
     if (m_pid > 0 && !m_done) {
@@ -466,6 +497,40 @@ void Child::kill()
         // the middle of a disk write ends after it).
         reap(kPatienceMs);
     }
+}
+
+ProgramRun runProgram(const QStringList& argv, const QByteArray& input, int limitMs, const ChildOptions& options)
+{
+    ProgramRun run;
+    QTemporaryDir files;
+    if (!files.isValid()) {
+        run.err = "no folder for the program's output";
+        return run;
+    }
+    ChildOptions with = options;
+    with.outputFile = files.filePath(QStringLiteral("out"));
+    with.errorFile = files.filePath(QStringLiteral("err"));
+    with.inputFile = files.filePath(QStringLiteral("in"));
+    QFile in(with.inputFile);
+    if (!in.open(QIODevice::WriteOnly) || in.write(input) != input.size()) {
+        run.err = "no file for the program's input";
+        return run;
+    }
+    in.close();
+    Child child(Child::Program{argv}, with);
+    if (!child.started()) {
+        run.err = child.startFailure().toLocal8Bit();
+        return run;
+    }
+    run.exitCode = child.finish(limitMs);
+    for (auto [path, bytes] : {std::pair{with.outputFile, &run.out}, std::pair{with.errorFile, &run.err}}) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            *bytes = f.readAll();
+    }
+    if (run.exitCode == Child::TimedOut)
+        run.err += QStringLiteral("%1 did not end within %2 s\n").arg(argv.value(0)).arg(limitMs / 1000).toLocal8Bit();
+    return run;
 }
 
 } // namespace fw::test

@@ -64,6 +64,10 @@ struct ChildOptions {
     // A file its output (stdout and stderr) goes to, made when missing;
     // empty: the test's own output.
     QString outputFile = {};
+    // A file its stderr goes to instead, and one it reads as its input;
+    // empty: as outputFile, and the test's own input.
+    QString errorFile = {};
+    QString inputFile = {};
 };
 
 class Child {
@@ -130,6 +134,11 @@ public:
     int finish(int limitMs = kPatienceMs);
     // Ends the child at once, as a crash or kill -9 would, and waits for it.
     void kill();
+    // Asks the child to end (SIGTERM), and kills it when it has not ended
+    // within the limit.
+    void terminate(int limitMs);
+    // Whether it still runs (without waiting).
+    bool running();
     // True once finish() ran out of time for it.
     bool timedOut() const { return m_timedOut; }
 
@@ -145,6 +154,17 @@ private:
     bool m_timedOut = false;
     QString m_startFailure;
 };
+
+// A program run to its end (or its limit, when it is killed): its exit code
+// (as Child::finish answers it), what it wrote to stdout and to stderr.
+struct ProgramRun {
+    int exitCode = Child::NotStarted;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return exitCode == 0; }
+};
+ProgramRun runProgram(const QStringList& argv, const QByteArray& input = {}, int limitMs = Child::kPatienceMs,
+                      const ChildOptions& options = {});
 
 // Registers a role under name (a duplicate name stops the executable at
 // its start). Use FW_CHILD_ROLE.

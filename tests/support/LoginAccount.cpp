@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -72,12 +70,6 @@ const RunnableCopy& runnableByOtherAccounts()
     return copy;
 }
 
-QProcessEnvironment otherAccountEnvironment(QProcessEnvironment base)
-{
-    base.insert(QStringLiteral("FW_TEST_FIXTURES"), runnableByOtherAccounts().fixtures);
-    return base;
-}
-
 LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const char* step)
 {
     m_home = root + QStringLiteral("/home-") + QString::number(uid);
@@ -87,58 +79,72 @@ LoginAccount::LoginAccount(uid_t uid, gid_t group, const QString& root, const ch
         ::chown(QFile::encodeName(d).constData(), uid, uid);
         ::chmod(QFile::encodeName(d).constData(), 0700);
     }
-    QProcessEnvironment env = otherAccountEnvironment(QProcessEnvironment());
-    env.insert(QStringLiteral("HOME"), m_home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.info=false;qt.*=false"));
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    // Started in its home: the test's own working folder may be closed to it.
-    m_process.setWorkingDirectory(m_home);
-    m_process.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                     QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"),
-                     runnableByOtherAccounts().program, QString::fromLatin1(step)});
-    m_process.waitForStarted(-1);
+    // Started in its home (the test's own working folder may be closed to
+    // it), with nothing of the test's environment but the search path.
+    m_child = std::make_unique<Child>(
+        step, QStringList{},
+        ChildOptions{.uid = uid,
+                     .gid = gid_t(uid),
+                     .groups = {group},
+                     .workingDirectory = m_home,
+                     .environment = {QStringLiteral("HOME=") + m_home,
+                                     QStringLiteral("XDG_CONFIG_HOME=") + m_home + QStringLiteral("/.config"),
+                                     QStringLiteral("XDG_RUNTIME_DIR=") + m_home + QStringLiteral("/run"),
+                                     QStringLiteral("QT_LOGGING_RULES=*.debug=false;*.info=false;qt.*=false"),
+                                     QStringLiteral("PATH=") + qEnvironmentVariable("PATH")},
+                     .cleanEnvironment = true});
 }
 
 LoginAccount::~LoginAccount()
 {
-    // As long as the copy takes to quit: it keeps the account's settings as
-    // it does, and a busy machine is slow, not wrong.
-    m_process.closeWriteChannel();
-    m_process.waitForFinished(-1);
+    // As long as the copy takes to quit (it keeps the account's settings as
+    // it does, and a busy machine is slow, not wrong), up to the limit.
+    m_child->closeInput();
+    m_child->finish();
 }
 
 QStringList LoginAccount::ask(const QStringList& fields)
 {
-    m_process.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
     QStringList lines;
-    // Until the answer ends or the copy does: however long a busy machine
-    // takes (Qt Test's limit stops a copy that hangs).
+    if (!m_child->started())
+        return {QStringLiteral("no answer: not started: ") + m_child->startFailure()};
+    m_child->tell(fields.join(QLatin1Char('\t')).toUtf8());
+    // Until the answer ends or the copy does (or the tests' patience).
     for (;;) {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-            if (line == QLatin1String("done"))
-                return lines;
-            lines << line;
-        }
-        if (!m_process.waitForReadyRead(1000) && m_process.state() != QProcess::Running)
+        const QByteArray line = m_child->nextLine();
+        if (line == "done")
+            return lines;
+        if (line.isEmpty() && !m_child->running())
             break;
+        lines << QString::fromUtf8(line);
     }
-    lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_process.readAllStandardError());
+    lines << QStringLiteral("no answer: the copy ended (%1)").arg(m_child->finish());
     return lines;
+}
+
+bool AccountCommands::next(QStringList* fields)
+{
+    QByteArray line;
+    if (!m_channel.nextLine(&line))
+        return false;
+    *fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+    return true;
+}
+
+void AccountCommands::done()
+{
+    *m_out << "done";
+    m_out->flush();
+    m_channel.say(m_answer.toUtf8());
+    m_out.reset();
+    m_answer.clear();
+    m_out = std::make_unique<QTextStream>(&m_answer);
 }
 
 QString LoginAccount::unavailable()
 {
     if (::geteuid() != 0)
         return QStringLiteral("needs root to run other login accounts");
-    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        return QStringLiteral("needs setpriv to run other login accounts");
     if (runnableByOtherAccounts().program.isEmpty())
         return QStringLiteral("no folder every account may enter to run this test from (TMPDIR, /tmp, /var/tmp, /dev/shm)");
     return QString();

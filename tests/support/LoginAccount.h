@@ -1,16 +1,17 @@
 #pragma once
 // Another login account running a copy of the program: this test executable
-// started again under setpriv as uid, in the group group, with a home of its
-// own under root, running the step registered under a name (registerTest).
-// The step reads commands, one a line with fields parted by tabs, and ends
-// every answer with a line "done". root must be a folder every account may
+// started again as uid, in the group group, with a home of its own under
+// root, in the child role of that name (FW_CHILD_ROLE, ChildProcess.h).
+// The role reads commands, one a line with fields parted by tabs, and
+// answers each (AccountCommands). root must be a folder every account may
 // enter (TestEnv::Reach::OtherAccounts, made 0755).
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <memory>
+#include "tests/support/ChildProcess.h"
+
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -21,7 +22,8 @@ class ScriptedPlatform;
 class LoginAccount {
 public:
     LoginAccount(uid_t uid, gid_t group, const QString& root, const char* step);
-    // Ends the account's copy: its input closes and it finishes.
+    // Ends the account's copy: its input closes and it finishes (killed
+    // when it has not within the tests' patience).
     ~LoginAccount();
     LoginAccount(const LoginAccount&) = delete;
     LoginAccount& operator=(const LoginAccount&) = delete;
@@ -30,15 +32,32 @@ public:
     QStringList ask(const QStringList& fields);
     QString home() const { return m_home; }
 
-    // Accounts can be run here: as root, with setpriv at hand and a folder
-    // every account may enter for what they run.
+    // Accounts can be run here: as root, with a folder every account may
+    // enter for what they run.
     static bool available() { return unavailable().isEmpty(); }
     // Why not, for a skip's message; empty when they can.
     static QString unavailable();
 
 private:
-    QProcess m_process;
+    std::unique_ptr<Child> m_child;
     QString m_home;
+};
+
+// The account's side: the commands the test asks, one at a time, and the
+// answer to each, sent with its end ("done") by done().
+class AccountCommands {
+public:
+    explicit AccountCommands(const Child::Channel& channel) : m_channel(channel) {}
+    // The next command's fields; false once the test has no more.
+    bool next(QStringList* fields);
+    // Where the answer's lines are written, each ending with a newline.
+    QTextStream& answer() { return *m_out; }
+    void done();
+
+private:
+    const Child::Channel& m_channel;
+    QString m_answer;
+    std::unique_ptr<QTextStream> m_out = std::make_unique<QTextStream>(&m_answer);
 };
 
 // What another account runs: this test executable and the test fixtures,
@@ -50,10 +69,9 @@ struct RunnableCopy {
     QString program;
     QString fixtures;
 };
+// A child run as another account (Child with an account) runs it, with
+// FW_TEST_FIXTURES naming the fixtures' copy for TestEnv::fixture.
 const RunnableCopy& runnableByOtherAccounts();
-// The environment of a child run as another account from runnableByOtherAccounts:
-// base with the fixtures' folder, for TestEnv::fixture.
-QProcessEnvironment otherAccountEnvironment(QProcessEnvironment base);
 
 // The account's side: every question the copy asks is answered by the first
 // title of the script found on its window (a button's text or object name,

@@ -1,6 +1,9 @@
 #include "tests/support/PrivateCups.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -78,12 +81,16 @@ PrivateCups::PrivateCups(const QString& folder, const QByteArray& systemPaper) :
         m_why = QStringLiteral("the print system's configuration could not be written in %1").arg(folder);
         return;
     }
-    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
-                           QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
+    m_daemon = std::make_unique<Child>(
+        Child::Program{{cupsd, QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
+                        QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))}},
+        ChildOptions{.outputFile = dir.filePath(QStringLiteral("log/cupsd-output"))});
     const QString socket = dir.filePath(QStringLiteral("cups.sock"));
-    // As long as the daemon runs: on a busy machine it starts late, not never.
-    while (!QFileInfo::exists(socket) && m_daemon.state() != QProcess::NotRunning)
+    // As long as the daemon runs: on a busy machine it starts late, not
+    // never (a daemon that neither starts nor ends is stopped at the limit).
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(socket) && m_daemon->running() && waited.elapsed() < Child::kPatienceMs)
         QThread::msleep(20);
     if (!QFileInfo::exists(socket)) {
         m_why = QStringLiteral("cupsd did not start");
@@ -95,13 +102,8 @@ PrivateCups::PrivateCups(const QString& folder, const QByteArray& systemPaper) :
 PrivateCups::~PrivateCups()
 {
     cupsSetServer(nullptr);
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
+    if (m_daemon)
+        m_daemon->terminate(5000);
 }
 
 bool PrivateCups::addQueue(const QByteArray& name, const QByteArray& pageSize)
@@ -120,10 +122,10 @@ bool PrivateCups::makeDefault(const QByteArray& name)
 
 bool PrivateCups::lpadmin(const QStringList& args) const
 {
-    QProcess run;
-    run.start(QStringLiteral("lpadmin"),
-              QStringList{QStringLiteral("-h"), QDir(m_folder).filePath(QStringLiteral("cups.sock"))} + args);
-    return run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    return runProgram(QStringList{QStringLiteral("lpadmin"), QStringLiteral("-h"),
+                                  QDir(m_folder).filePath(QStringLiteral("cups.sock"))}
+                      + args)
+        .ok();
 }
 
 QStringList PrivateCups::jobDocuments() const

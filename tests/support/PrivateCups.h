@@ -7,11 +7,14 @@
 // lpadmin, and root; tests skip without them (why() says which).
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace fw::test {
+
+class Child;
 
 class PrivateCups {
 public:
@@ -35,7 +38,7 @@ private:
     bool lpadmin(const QStringList& args) const;
     QString m_folder;
     QString m_why;
-    QProcess m_daemon;
+    std::unique_ptr<Child> m_daemon;
 };
 
 } // namespace fw::test
