@@ -53,8 +53,14 @@ inline QStringList sideFilesIn(const QString& folder)
 inline bool runKilled(World& world, const char* child, const QList<QPair<QString, QString>>& values,
                       QByteArray* output = nullptr)
 {
+    // The child's own world is made inside this one, so that the kill
+    // leaves nothing of it once this world goes; its run then works in
+    // this process's temporary folder (joinParentWorld).
+    const QString childWorlds = world.env->path(QStringLiteral("killed-runs"));
+    QDir().mkpath(childWorlds);
     QStringList env{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("FW_KILL_BASE=") + configDir.GetBaseDir(),
-                    QStringLiteral("FW_KILL_LIST=") + world.app().filePath()};
+                    QStringLiteral("FW_KILL_LIST=") + world.app().filePath(), QStringLiteral("TMPDIR=") + childWorlds,
+                    QStringLiteral("FW_KILL_RUNTEMP=") + QDir::tempPath()};
     for (const auto& [name, value] : values)
         env << QStringLiteral("FW_KILL_%1=%2").arg(name, value);
     QTemporaryDir out;
@@ -78,9 +84,11 @@ inline QString killValue(const char* name)
 }
 
 // In the child, once its own World is made: the parent's data folder and
-// list take the place of its own. False when they could not be opened.
+// list take the place of its own, and its temporary folder. False when
+// they could not be opened.
 inline bool joinParentWorld()
 {
+    qputenv("TMPDIR", QFile::encodeName(killValue("RUNTEMP")));
     configDir.SetBaseDir(killValue("BASE"));
     return configDir.Init() && dashboard::appDb().Init(killValue("LIST"), false);
 }

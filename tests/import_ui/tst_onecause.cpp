@@ -22,6 +22,7 @@
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/import/ImportRunSupport.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/LoginAccount.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -46,22 +47,6 @@ constexpr qint64 kFileSizeLimit = 16 * 1024;
 
 // The account the denied steps run as: not the file's owner, not in its group.
 constexpr uid_t kOther = 65534;
-
-// This process acts as the other account while it lives (its effective
-// uid, which the system checks files against).
-class AsOtherAccount {
-public:
-    AsOtherAccount() : m_ok(::seteuid(kOther) == 0) {}
-    ~AsOtherAccount()
-    {
-        if (m_ok && ::seteuid(0) != 0)
-            qFatal("seteuid back to root");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-};
 
 // Records the failure the import hands its window.
 class FailureQuestions : public fw::import::ScriptedQuestions {
@@ -180,11 +165,11 @@ class TestOneCause : public QObject {
             if (!other->holds())
                 qFatal("the other program's lock");
         }
-        std::unique_ptr<AsOtherAccount> account;
+        std::unique_ptr<fw::test::ActingAsAccount> account;
         if (cause == Cause::Denied) {
-            account = std::make_unique<AsOtherAccount>();
+            account = std::make_unique<fw::test::ActingAsAccount>(kOther, path);
             if (!account->ok())
-                qFatal("seteuid");
+                qFatal("%s", qPrintable(account->why()));
         }
         editortest::ScriptedBoxes boxes;
         const auto store = [&db, this] {
@@ -280,9 +265,9 @@ class TestOneCause : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<fw::test::TestEnv>();
-        // The other account reaches the file but may not write it or its folder.
-        QVERIFY(::chmod(QFile::encodeName(env->path(QString())).constData(), 0755) == 0);
+        // The other account reaches the file and what is imported, whatever
+        // TMPDIR is, but may not write the file or its folder.
+        env = std::make_unique<fw::test::TestEnv>(fw::test::TestEnv::Reach::OtherAccounts);
         path = env->path(QStringLiteral("Acme 2025.db"));
         CompanyDatabase db;
         QVERIFY(db.Init(path, false, false, true, QStringLiteral("Acme")));
@@ -359,12 +344,14 @@ private slots:
         QFETCH(Path, how);
         if (cause == Cause::Denied && ::geteuid() != 0)
             QSKIP("needs root to act as another account");
+        if (cause == Cause::Denied && fw::test::reachableTempBase().isEmpty())
+            QSKIP("no folder another account may enter (TMPDIR, /tmp, /var/tmp, /dev/shm)");
         QString sentence;
         fw::Failure::Reason reason = fw::Failure::Reason::None;
         switch (cause) {
         case Cause::Denied: {
-            const AsOtherAccount account;
-            QVERIFY(account.ok());
+            const fw::test::ActingAsAccount account(kOther, path);
+            QVERIFY2(account.ok(), qPrintable(account.why()));
             sentence = fw::deniedWords(path);
             reason = fw::Failure::Reason::NoAccess;
             break;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -120,6 +122,37 @@ QStringList LoginAccount::ask(const QStringList& fields)
     }
     lines << QStringLiteral("no answer: the copy ended (%1)").arg(m_child->finish());
     return lines;
+}
+
+ActingAsAccount::ActingAsAccount(uid_t uid, const QString& reach) : m_uid(::geteuid()), m_gid(::getegid())
+{
+    if (m_uid != 0) {
+        m_why = QStringLiteral("needs root to act as another account");
+        return;
+    }
+    if (::setegid(gid_t(uid)) != 0 || ::seteuid(uid) != 0) {
+        m_why = QStringLiteral("cannot act as the account %1: %2").arg(uid).arg(QString::fromLocal8Bit(std::strerror(errno)));
+        stop();
+        return;
+    }
+    m_acting = true;
+    struct stat st {};
+    if (!reach.isEmpty() && ::stat(QFile::encodeName(reach).constData(), &st) != 0) {
+        m_why = QStringLiteral("the account %1 cannot reach %2 (%3): a folder above it is closed to other accounts")
+                    .arg(uid)
+                    .arg(reach, QString::fromLocal8Bit(std::strerror(errno)));
+        stop();
+    }
+}
+
+ActingAsAccount::~ActingAsAccount() { stop(); }
+
+void ActingAsAccount::stop()
+{
+    // Back to root first: only root may take its group back.
+    if (::seteuid(m_uid) != 0 || ::setegid(m_gid) != 0)
+        qFatal("cannot act as this test's own account again");
+    m_acting = false;
 }
 
 bool AccountCommands::next(QStringList* fields)

@@ -43,6 +43,30 @@ private:
     QString m_home;
 };
 
+// This process acts as another account while it lives: its effective uid
+// and gid are the account's, which the system checks files against, for a
+// step that must meet a permission for real in this process (a window's
+// store, an import). What the step works on must lie where the account may
+// enter (a TestEnv made with Reach::OtherAccounts); reach, when given, is
+// tried as the account first, and ok() is false with why() saying what
+// keeps the account out.
+class ActingAsAccount {
+public:
+    explicit ActingAsAccount(uid_t uid, const QString& reach = QString());
+    ~ActingAsAccount();
+    ActingAsAccount(const ActingAsAccount&) = delete;
+    ActingAsAccount& operator=(const ActingAsAccount&) = delete;
+    bool ok() const { return m_acting; }
+    const QString& why() const { return m_why; }
+
+private:
+    void stop();
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    bool m_acting = false;
+    QString m_why;
+};
+
 // The account's side: the commands the test asks, one at a time, and the
 // answer to each, sent with its end ("done") by done().
 class AccountCommands {

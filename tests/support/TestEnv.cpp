@@ -33,6 +33,11 @@ TestEnv::TestEnv(Reach reach)
 {
     if (!m_dir.isValid())
         qFatal("cannot make a temporary folder");
+    if (reach == Reach::OtherAccounts
+        && !QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                    | QFile::ExeOther))
+        qFatal("cannot open the world's folder to other accounts");
     m_oldHome = qgetenv("HOME");
     const QString home = m_dir.filePath(QStringLiteral("home"));
     QDir().mkpath(home + QStringLiteral("/Documents"));

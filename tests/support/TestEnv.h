@@ -14,7 +14,8 @@ namespace fw::test {
 class TestEnv {
 public:
     // Where the world's folder is made: in the temporary folder, or where
-    // a child working as another account can reach it (reachableTempBase).
+    // another account can reach it (reachableTempBase, whatever TMPDIR is),
+    // the world's folder then open for it to enter (0755).
     enum class Reach { Owner, OtherAccounts };
     explicit TestEnv(Reach reach = Reach::Owner);
     ~TestEnv();
