@@ -158,6 +158,36 @@ inline double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The user and the system (kernel) part of the CPU time of this process so
+// far, or of its children that ended, in ms. A run that waits on the
+// kernel (fresh memory faulted in, memory compacted to make huge pages for
+// it) shows in the system part, which a figure of CPU time alone hides.
+struct CpuTimes {
+    double user = 0, system = 0;
+    double total() const { return user + system; }
+    friend CpuTimes operator-(const CpuTimes& a, const CpuTimes& b) { return {a.user - b.user, a.system - b.system}; }
+};
+
+inline CpuTimes cpuTimes(bool children = false)
+{
+    rusage u{};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &u);
+    return {double(u.ru_utime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec) / 1e3,
+            double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3};
+}
+
+// "1.23 s CPU: 1.01 user, 0.22 system (18%)", in seconds; in ms with ms.
+inline QString cpuText(const CpuTimes& t, bool ms = false)
+{
+    const double scale = ms ? 1.0 : 1e-3;
+    return QStringLiteral("%1 %2 CPU: %3 user, %4 system (%5%)")
+        .arg(t.total() * scale, 0, 'f', ms ? 1 : 2)
+        .arg(ms ? QStringLiteral("ms") : QStringLiteral("s"))
+        .arg(t.user * scale, 0, 'f', ms ? 1 : 2)
+        .arg(t.system * scale, 0, 'f', ms ? 1 : 2)
+        .arg(t.total() > 0 ? 100.0 * t.system / t.total() : 0.0, 0, 'f', 0);
+}
+
 // The kernel's part of that time so far in ms, and the pages first touched
 // (minor faults): memory a program fills fresh costs there.
 inline double systemMs()

@@ -61,14 +61,6 @@ double cpuSeconds()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// User and system CPU of this process so far.
-std::pair<double, double> userSystem()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return {u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6, u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6};
-}
-
 double childCpuSeconds()
 {
     rusage u{};
@@ -225,18 +217,18 @@ double planOfShare(Family family, int n, const QString& dir, int failingPercent,
     resetPeak();
     MessageJob job{&db, company, keys, false, QString()};
     job.sizeLimit = std::numeric_limits<qint64>::max();
-    const double cpu0 = cpuSeconds();
+    const bench::CpuTimes times0 = bench::cpuTimes();
     QElapsedTimer clock;
     clock.start();
     const AirPlan plan = planMessageFile(family, job);
     const double seconds = clock.elapsed() / 1000.0;
-    const double cpu = cpuSeconds() - cpu0;
+    const bench::CpuTimes times = bench::cpuTimes() - times0;
     // The plan's peak, before its list is read out below. The list keeps a
     // line per person, its details capped: its size is part of the peak.
     const double peak = peakSinceResetMB();
-    std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%.2f s CPU), %.2fx the plan where none fails; "
+    std::printf("%s: check (plan), %d%% failing the rules: %.2f s (%s), %.2fx the plan where none fails; "
                 "%lld listed with %lld problems in %lld lines (%.1f MB of text), %lld filed; peak %.1f MB%s\n",
-                label, failingPercent, seconds, cpu, seconds / qMax(0.001, passingSeconds),
+                label, failingPercent, seconds, qPrintable(bench::cpuText(times)), seconds / qMax(0.001, passingSeconds),
                 qlonglong(plan.problems.people()), qlonglong(plan.problems.count()),
                 qlonglong(plan.problems.lines().size()), plan.problems.text().toUtf8().size() / 1e6,
                 qlonglong(plan.writable.size()), peak,
@@ -266,6 +258,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // writes it all the same to time the writer on the full size.
     job.sizeLimit = std::numeric_limits<qint64>::max();
     const double planCpu0 = cpuSeconds();
+    const bench::CpuTimes planTimes0 = bench::cpuTimes();
     clock.restart();
     // The check has its own part under callgrind ("check") and is sampled
     // by perf instead of the writer with FW_BENCH_PERF_PART=check.
@@ -281,6 +274,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const double planS = clock.elapsed() / 1000.0;
     // On every core: the CPU time of all its threads together.
     const double planCpu = cpuSeconds() - planCpu0;
+    const bench::CpuTimes planTimes = bench::cpuTimes() - planTimes0;
     const double planPeak = peakSinceResetMB();
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
         // The records are made to pass: the first reasons say what broke that.
@@ -292,15 +286,15 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // FW_BENCH_PLAN_ONLY stops here (the plan's peak at 200,000 without a
     // message file of gigabytes).
     if (qEnvironmentVariableIsSet("FW_BENCH_PLAN_ONLY")) {
-        std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores), %lld filed; peak memory %.1f MB (goal under "
+        std::printf("%s: check (plan) %.2f s (%s on all cores), %lld filed; peak memory %.1f MB (goal under "
                     "100 MB at 200000)\n",
-                    label, planS, planCpu, qlonglong(plan.writable.size()), planPeak);
+                    label, planS, qPrintable(bench::cpuText(planTimes)), qlonglong(plan.writable.size()), planPeak);
         return planS;
     }
     resetPeak();
     const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());
     const double cpu0 = cpuSeconds();
-    const auto us0 = userSystem();
+    const bench::CpuTimes writeTimes0 = bench::cpuTimes();
     clock.restart();
     // Under callgrind, the part named "writer" counts the instructions of
     // every thread of the writer: a figure the machine's load does not move
@@ -317,7 +311,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         perfControl("disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
-    const auto us1 = userSystem();
+    const bench::CpuTimes writeTimes = bench::cpuTimes() - writeTimes0;
     if (!message.ok) {
         std::printf("%s: %s\n", label, qPrintable(message.error));
         return -1;
@@ -356,6 +350,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         }
     };
     const double readCpu0 = cpuSeconds();
+    const bench::CpuTimes readTimes0 = bench::cpuTimes();
     clock.restart();
     const bool perfRead = qgetenv("FW_BENCH_PERF_PART") == "read";
     if (perfRead)
@@ -367,10 +362,11 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         perfControl("disable");
     const double readDbS = clock.elapsed() / 1000.0;
     const double readDbCpu = cpuSeconds() - readCpu0;
-    std::printf("%s: check (plan) %.2f s (%.2f s CPU on all cores); read of the same records %.2f s (%.2f s CPU); "
+    const bench::CpuTimes readTimes = bench::cpuTimes() - readTimes0;
+    std::printf("%s: check (plan) %.2f s (%s on all cores); read of the same records %.2f s (%s); "
                 "check %.2fx the read (CPU %.2fx)\n",
-                label, planS, planCpu, readDbS, readDbCpu, planS / qMax(0.001, readDbS),
-                planCpu / qMax(0.001, readDbCpu));
+                label, planS, qPrintable(bench::cpuText(planTimes)), readDbS, qPrintable(bench::cpuText(readTimes)),
+                planS / qMax(0.001, readDbS), planCpu / qMax(0.001, readDbCpu));
     const auto median = [](const QList<double>& v) {
         return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
     };
@@ -417,21 +413,22 @@ double runFamily(Family family, int n, const QString& dir, int runs)
 
     QProcess xmllint;
     const double child0 = childCpuSeconds();
+    const bench::CpuTimes xmllintTimes0 = bench::cpuTimes(true);
     clock.restart();
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), path});
     xmllint.waitForFinished(-1);
     const double readS = clock.elapsed() / 1000.0;
     const double readCpu = childCpuSeconds() - child0;
+    const bench::CpuTimes xmllintTimes = bench::cpuTimes(true) - xmllintTimes0;
 
-    std::printf("%s: check (plan) %.2f s, message file %.2f s (%.2f s CPU: %.2f user, %.2f system; %.1f MB, %d "
-                "records), manifest %.2f s%s\n",
-                label, planS, writeS, writeCpu, us1.first - us0.first, us1.second - us0.second, message.size / 1e6,
-                message.records, manifestS, manifest ? "" : " FAILED");
+    std::printf("%s: check (plan) %.2f s, message file %.2f s (%s; %.1f MB, %d records), manifest %.2f s%s\n",
+                label, planS, writeS, qPrintable(bench::cpuText(writeTimes)), message.size / 1e6, message.records,
+                manifestS, manifest ? "" : " FAILED");
     std::printf("%s: size estimated before writing %.1f MB (%s the written file)\n", label, plan.estimatedSize / 1e6,
                 plan.estimatedSize == message.size ? "exactly" : "NOT");
     std::printf("%s: check (plan) peak memory %.1f MB (goal under 100 MB at 200000)\n", label, planPeak);
-    std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%.2f s CPU, exit %d)\n", label, peak,
-                readS, readCpu, xmllint.exitCode());
+    std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%s, exit %d)\n", label, peak,
+                readS, qPrintable(bench::cpuText(xmllintTimes)), xmllint.exitCode());
     QList<double> floorRatios;
     if (ale)
         floorRatios << floorCpu(path) / qMax(0.001, readCpu);

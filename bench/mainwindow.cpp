@@ -133,7 +133,8 @@ void waitIdle()
 struct Cost {
     double ms = 0, cpu = 0;
     double faults = 0; // first touches of fresh memory (minor page faults)
-    Cost operator/(double n) const { return {ms / n, cpu / n, faults / n}; }
+    double system = 0; // the kernel's part of cpu
+    Cost operator/(double n) const { return {ms / n, cpu / n, faults / n, system / n}; }
 };
 
 long minorFaults()
@@ -183,6 +184,7 @@ Cost timeUntilIdle(const std::function<void()>& op)
     QElapsedTimer t;
     const double cpu0 = processCpuMs();
     const long faults0 = minorFaults();
+    const double system0 = bench::cpuTimes().system;
     const bool collect = profiled();
     t.start();
     if (collect)
@@ -191,7 +193,8 @@ Cost timeUntilIdle(const std::function<void()>& op)
     waitIdle();
     if (collect)
         toggleProfile(false);
-    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0)};
+    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0),
+            bench::cpuTimes().system - system0};
 }
 
 // The median of each part.
@@ -199,16 +202,16 @@ Cost median(QList<Cost> costs)
 {
     if (costs.isEmpty())
         return {-1, -1, 0};
-    QList<double> ms, cpu, faults;
+    QList<double> ms, cpu, faults, system;
     for (const Cost& c : costs) {
         ms << c.ms;
         cpu << c.cpu;
         faults << c.faults;
+        system << c.system;
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(faults.begin(), faults.end());
-    return {ms.at(ms.size() / 2), cpu.at(cpu.size() / 2), faults.at(faults.size() / 2)};
+    for (QList<double>* list : {&ms, &cpu, &faults, &system})
+        std::sort(list->begin(), list->end());
+    return {ms.at(ms.size() / 2), cpu.at(cpu.size() / 2), faults.at(faults.size() / 2), system.at(system.size() / 2)};
 }
 
 // A plain table view of the same rows and size (a list model of the row
@@ -280,6 +283,7 @@ Cost floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
     QElapsedTimer t;
     const double cpu0 = processCpuMs();
     const long faults0 = minorFaults();
+    const double system0 = bench::cpuTimes().system;
     const bool collect = profiled();
     t.start();
     if (collect)
@@ -319,7 +323,8 @@ Cost floorOf(sqlite3* db, const QList<Query>& queries, int* rowsOut = nullptr)
         toggleProfile(false);
     if (rowsOut)
         *rowsOut = rows;
-    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0)};
+    return {t.nsecsElapsed() / 1e6, processCpuMs() - cpu0, double(minorFaults() - faults0),
+            bench::cpuTimes().system - system0};
 }
 
 // The median of five runs.
@@ -530,10 +535,10 @@ int measure(int family, const QString& path)
                     filtered, selectedAll, downOk ? "moves one row a key" : "FAILED");
         // Each line: wall ms and CPU ms of the operation, of its floor, and
         // the ratios of both (wall / CPU); then the old query's floor.
-        std::printf("  %-36s %8s %8s %7s %10s %10s %15s %14s %7s\n", "operation", "ms", "cpu ms", "faults", "floor ms",
-                    "floor cpu", "ratio wall/cpu", "select* floor", "ratio");
+        std::printf("  %-36s %8s %8s %8s %7s %10s %10s %15s %14s %7s\n", "operation", "ms", "cpu ms", "sys ms", "faults",
+                    "floor ms", "floor cpu", "ratio wall/cpu", "select* floor", "ratio");
         for (const Line& l : lines) {
-            std::printf("  %-36s %8.2f %8.2f %7.0f", l.what, l.cost.ms, l.cost.cpu, l.cost.faults);
+            std::printf("  %-36s %8.2f %8.2f %8.2f %7.0f", l.what, l.cost.ms, l.cost.cpu, l.cost.system, l.cost.faults);
             if (l.floor.ms >= 0)
                 std::printf(" %10.2f %10.2f %7.2fx/%5.2fx", l.floor.ms, l.floor.cpu, l.cost.ms / qMax(0.01, l.floor.ms),
                             l.cost.cpu / qMax(0.01, l.floor.cpu));

@@ -14,8 +14,8 @@
 //   bench_passes make N FILE [PERCENT]
 //                             (inner) a company file with N employees, PERCENT
 //                             of them failing the rules (default none)
-//   bench_passes convert FILE (inner) one conversion, prints "ms cpuMs peakKiB"
-//   bench_passes newyear FILE (inner) one new year's copy, prints "ms cpuMs peakKiB"
+//   bench_passes convert FILE (inner) one conversion, prints "ms cpuMs systemMs peakKiB"
+//   bench_passes newyear FILE (inner) one new year's copy, prints "ms cpuMs systemMs peakKiB"
 
 #include "bench/BenchSupport.h"
 #include "convert/FamilyConversion.h"
@@ -73,16 +73,8 @@ int newYear(const QString& path)
     return newyear::fillNewYear(prior, next, 0, {}, QStringLiteral("Acme")) ? 0 : 1;
 }
 
-// This process's user and system CPU so far, in ms.
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
 struct Measured {
-    double ms = -1, cpuMs = -1;
+    double ms = -1, cpuMs = -1, systemMs = -1; // CPU: user and system
     long kib = -1;
 };
 
@@ -93,9 +85,9 @@ Measured measure(const QString& what, const QString& path)
     p.start(QCoreApplication::applicationFilePath(), {what, path});
     p.waitForFinished(-1);
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || parts.size() != 3)
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || parts.size() != 4)
         return {};
-    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toLong()};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(), parts.at(3).toLong()};
 }
 
 double median(QList<double> v)
@@ -118,11 +110,12 @@ int main(int argc, char** argv)
     if (args.size() >= 4 && args.at(1) == QLatin1String("make"))
         return makeFile(args.at(2).toInt(), args.at(3), args.size() > 4 ? args.at(4).toInt() : 0) ? 0 : 1;
     if (args.size() == 3 && (args.at(1) == QLatin1String("convert") || args.at(1) == QLatin1String("newyear"))) {
-        const double cpu0 = cpuMs();
+        const bench::CpuTimes cpu0 = bench::cpuTimes();
         QElapsedTimer t;
         t.start();
         const int rc = args.at(1) == QLatin1String("convert") ? convert(args.at(2)) : newYear(args.at(2));
-        std::printf("%.0f %.0f %ld\n", double(t.elapsed()), cpuMs() - cpu0, bench::peakKiB());
+        const bench::CpuTimes spent = bench::cpuTimes() - cpu0;
+        std::printf("%.0f %.0f %.0f %ld\n", double(t.elapsed()), spent.total(), spent.system, bench::peakKiB());
         return rc;
     }
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
@@ -134,7 +127,8 @@ int main(int argc, char** argv)
     double newYearMs[2][3] = {}, newYearCpu[2][3] = {};
     std::printf("Passes over every employee, load average %s; Start New Year the median of %d runs\n",
                 qPrintable(bench::loadAverage()), runs);
-    std::printf("%-10s %-9s %-16s %10s %10s %12s\n", "employees", "failing", "pass", "ms", "CPU ms", "peak MiB");
+    std::printf("%-10s %-9s %-16s %10s %10s %10s %12s\n", "employees", "failing", "pass", "ms", "CPU ms", "system ms",
+                "peak MiB");
     for (int s = 0; s < 2; ++s) {
         const int n = sizes[s];
         QString files[3];
@@ -159,25 +153,27 @@ int main(int argc, char** argv)
             bench::cannotMeasure("bench_passes", QStringLiteral("the company file could not be copied"));
         const Measured converted = pass("conversion", QStringLiteral("convert"), convertCopy);
         peaks[s][0] = converted.kib / 1024.0;
-        std::printf("%-10d %-9s %-16s %10.0f %10.0f %12.1f\n", n, "0%", "conversion", converted.ms, converted.cpuMs,
-                    converted.kib / 1024.0);
+        std::printf("%-10d %-9s %-16s %10.0f %10.0f %10.0f %12.1f\n", n, "0%", "conversion", converted.ms,
+                    converted.cpuMs, converted.systemMs, converted.kib / 1024.0);
         // The files' copies taken in turn, run after run: a change of the
         // machine's load falls on every share alike.
-        QList<double> times[3], cpus[3];
+        QList<double> times[3], cpus[3], systems[3];
         long kib[3] = {};
         for (int run = 0; run < runs; ++run)
             for (int f = 0; f < 3; ++f) {
                 const Measured m = pass("start new year", QStringLiteral("newyear"), files[f]);
                 times[f] << m.ms;
                 cpus[f] << m.cpuMs;
+                systems[f] << m.systemMs;
                 kib[f] = std::max(kib[f], m.kib);
             }
         peaks[s][1] = kib[0] / 1024.0;
         for (int f = 0; f < 3; ++f) {
             newYearMs[s][f] = median(times[f]);
             newYearCpu[s][f] = median(cpus[f]);
-            std::printf("%-10d %-9s %-16s %10.0f %10.0f %12.1f\n", n, qPrintable(QStringLiteral("%1%").arg(shares[f])),
-                        "start new year", newYearMs[s][f], newYearCpu[s][f], kib[f] / 1024.0);
+            std::printf("%-10d %-9s %-16s %10.0f %10.0f %10.0f %12.1f\n", n,
+                        qPrintable(QStringLiteral("%1%").arg(shares[f])), "start new year", newYearMs[s][f],
+                        newYearCpu[s][f], median(systems[f]), kib[f] / 1024.0);
         }
     }
     std::printf("40,000 / 10,000 peak: conversion %.2fx, start new year %.2fx (flat: at most 1.30x)\n",

@@ -385,16 +385,18 @@ int main(int argc, char** argv)
         if (!r.Init(readsOnly ? path2 : path, false, false, false, QString()))
             bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be opened to read"));
         struct Spent {
-            double cpu = 0, wall = 0, system = 0, faults = 0;
+            double cpu = 0, wall = 0, user = 0, system = 0, faults = 0;
         };
         // What f() spends, and the list it answers.
         auto spend = [](auto f) {
             QElapsedTimer c;
-            const double cpu = bench::cpuMs(), system = bench::systemMs();
+            const double cpu = bench::cpuMs();
+            const bench::CpuTimes times = bench::cpuTimes();
             const long faults = bench::minorFaults();
             c.start();
             auto made = f();
-            const Spent spent{bench::cpuMs() - cpu, c.nsecsElapsed() / 1e6, bench::systemMs() - system,
+            const bench::CpuTimes spentTimes = bench::cpuTimes() - times;
+            const Spent spent{bench::cpuMs() - cpu, c.nsecsElapsed() / 1e6, spentTimes.user, spentTimes.system,
                               double(bench::minorFaults() - faults)};
             return std::make_pair(spent, std::move(made));
         };
@@ -418,7 +420,8 @@ int main(int argc, char** argv)
         for (const bool ale : {true, false}) {
             if (!(ale ? readAleToo : readGenToo))
                 continue;
-            QList<double> cpu, floors, ratios, wallRatios, system, floorSystem, faults, floorFaults;
+            QList<double> cpu, floors, ratios, wallRatios, user, system, systemShare, floorUser, floorSystem, faults,
+                floorFaults;
             for (int k = 0; k < 7; ++k) {
                 const Spent read = ale ? timed([&] { return bench::readAllALE(r); })
                                        : timed([&] { return bench::readAllGEN(r); });
@@ -427,19 +430,25 @@ int main(int argc, char** argv)
                 floors << floor.cpu;
                 ratios << read.cpu / qMax(0.001, floor.cpu);
                 wallRatios << read.wall / floor.wall;
+                user << read.user;
                 system << read.system;
+                systemShare << 100.0 * read.system / qMax(0.001, read.user + read.system);
+                floorUser << floor.user;
                 floorSystem << floor.system;
                 faults << read.faults;
                 floorFaults << floor.faults;
             }
-            for (QList<double>* list : {&cpu, &floors, &ratios, &wallRatios, &system, &floorSystem, &faults, &floorFaults})
+            for (QList<double>* list : {&cpu, &floors, &ratios, &wallRatios, &user, &system, &systemShare, &floorUser,
+                                        &floorSystem, &faults, &floorFaults})
                 std::sort(list->begin(), list->end());
             std::printf("read all %s: CPU %.1f ms%s, floor %.1f ms: median %.2fx (%.2f-%.2fx over 7 pairs); "
                         "wall median %.2fx\n"
-                        "    of which system %.1f ms, floor %.1f ms; pages first touched %.0f, floor %.0f\n",
+                        "    user %.1f ms, system %.1f ms (%.0f%% of its CPU, %.0f-%.0f%%); floor user %.1f ms, "
+                        "system %.1f ms; pages first touched %.0f, floor %.0f\n",
                         ale ? "1095-C" : "1095-B", cpu.at(3),
                         ale ? qPrintable(QStringLiteral(" (first, wall %1)").arg(coldC, 0, 'f', 1)) : "",
-                        floors.at(3), ratios.at(3), ratios.first(), ratios.last(), wallRatios.at(3), system.at(3),
+                        floors.at(3), ratios.at(3), ratios.first(), ratios.last(), wallRatios.at(3), user.at(3),
+                        system.at(3), systemShare.at(3), systemShare.first(), systemShare.last(), floorUser.at(3),
                         floorSystem.at(3), faults.at(3), floorFaults.at(3));
         }
         r.Close();

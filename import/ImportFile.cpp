@@ -540,8 +540,7 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
         progress->setDone(0);
     }
     // Read straight into one block of the file's size and a byte more (a
-    // file that grew shows in it), made where huge pages can back it: tens of
-    // megabytes in small pages, and a chunk made fresh for each read, cost
+    // file that grew shows in it): a chunk made fresh for each read cost
     // more page faults than the rest of a large import.
     QByteArray bytes(fw::largeArray<char>(size + 1));
     for (;;) {

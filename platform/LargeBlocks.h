@@ -1,13 +1,15 @@
 #pragma once
 // Large blocks of memory about to be filled at once (the records of every
-// employee of a large employer, their texts): made so that the kernel can
-// back them with huge pages from their first byte to their last. Each first
-// touch of a fresh page costs a fault, and in a virtual machine a fault is
-// dear: 2 MB pages take 512 times fewer. A page touched before the advice,
-// by malloc's own bookkeeping at the start of a block, is a small one, and
-// so is every further page of its 2 MB: the blocks here are aligned to
-// 2 MB and advised before anything writes them. A kernel that cannot ignores
-// the advice; what the blocks hold is the same either way.
+// employee of a large employer, their texts), aligned to 2 MB so that a
+// kernel that backs memory with huge pages by itself (transparent huge
+// pages "always") can do so from a block's first byte to its last, when it
+// has them free. They are not advised for huge pages (MADV_HUGEPAGE): on a
+// kernel that gives advised memory huge pages at any cost (the common
+// defrag setting "madvise"), a read's first touch of each 2 MB then waits
+// while the kernel compacts memory to make one, and a read of 200,000
+// records spent half its time there (the first one, once, over two
+// minutes on a busy machine).
+// Small pages cost a fault each, but never a wait.
 
 #include <QArrayDataPointer>
 #include <QList>
@@ -21,34 +23,26 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace fw {
 
 inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
 inline constexpr std::size_t kLargeBlockFrom = kHugePage / 2; // smaller blocks are malloc's
 
 // Memory for at least `bytes`, freed with std::free; `bytes` becomes what
-// it holds. From 1 MB on, whole huge pages, aligned and advised while
-// untouched (one fault instead of 256 or more); below, plain malloc (a huge
-// page for a small block would clear more than it saves). Null when there
+// it holds. From 1 MB on, whole huge pages' worth, aligned to one; below,
+// plain malloc (a small block would gain nothing by it). Null when there
 // is no memory.
 inline void* allocateLargeBlock(std::size_t& bytes)
 {
     bytes = std::max<std::size_t>(bytes, 1);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kLargeBlockFrom) {
         const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         void* p = nullptr;
         if (posix_memalign(&p, kHugePage, whole) != 0)
             return nullptr;
-        madvise(p, whole, MADV_HUGEPAGE);
         bytes = whole;
         return p;
     }
-#endif
     return std::malloc(bytes);
 }
 
@@ -87,7 +81,7 @@ QList<T> largeList(qsizetype capacity)
 // Pieces of bytes kept side by side in chunks that never move: a piece
 // stays where it was put, no chunk is copied as more come (one buffer that
 // doubles copies all it holds each time), and the chunks grow to a size
-// the kernel can back with huge pages. Thousands of pieces kept for a
+// a kernel can back with huge pages. Thousands of pieces kept for a
 // while cost a few allocations instead of one each.
 class KeptBytes {
 public:

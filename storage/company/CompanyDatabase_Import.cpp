@@ -184,8 +184,8 @@ QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(fw::Fo
     s.bind(1, searchPattern(QString()));
     for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
         s.bind(int(i) + 2, selectedCompanies.at(i));
-    // Sized once, where huge pages can back it: grown row by row, the list of
-    // tens of thousands was copied into fresh memory at every doubling.
+    // Sized once, in a block of its own: grown row by row, the list of tens
+    // of thousands was copied into fresh memory at every doubling.
     QList<RecipientOnFile> out = fw::largeList<RecipientOnFile>(recipientListCount(family, QString(), selectedCompanies));
     while (s.next())
         out.append({s.toInt(0), fwDatabase::Decrypt(s.text(4)), s.text(1), s.text(2), s.text(3), s.text(5)});

@@ -66,9 +66,8 @@ CompanyDatabase::RecipientList CompanyDatabase::recipientListEntries(fw::FormFam
         if (rows->next())
             bound = qBound(0, rows->toInt(0), 1 << 20);
     }
-    // Made where huge pages can back them from the first byte: at 40,000
-    // rows the texts' room alone was some 400 small pages first touched,
-    // more than the SQL's own cost.
+    // Sized once, in blocks of their own (fw::largeList), which a kernel
+    // that gives huge pages unasked backs with them from the first byte.
     list.keys = fw::largeList<int>(bound);
     list.spans = fw::largeList<fw::TextSpan>(bound);
     list.statuses = fw::largeList<quint8>(bound);

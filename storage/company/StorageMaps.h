@@ -330,7 +330,7 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
         c->bind(1, companyKey);
         if (!c->next())
             return false;
-        // Sized once, in memory huge pages back (fw::largeList).
+        // Sized once, in a block of its own (fw::largeList).
         out = fw::largeList<R>(c->toInt(0));
     }
     fw::sql::CachedStatement sCached(

@@ -77,10 +77,10 @@ private:
     {
         if (n + 1 > m_left) {
             // The last block stays with the texts made in it. Each block is
-            // four times the last, up to 8 MB: few blocks too small for huge
-            // pages, whose pages are first touched one by one. A block's
-            // header is in its first bytes: asked for 8 bytes short of the
-            // size, a large one is whole huge pages.
+            // four times the last, up to 8 MB: few allocations, and few
+            // blocks too small for huge pages where the kernel gives them. A
+            // block's header is in its first bytes: asked for 8 bytes short
+            // of the size, a large one is whole huge pages' worth.
             m_block = QString(fw::largeArray<char16_t>(m_size - 8));
             QString::DataPointer& block = m_block.data_ptr();
             m_next = block.data();

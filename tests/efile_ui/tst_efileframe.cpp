@@ -41,7 +41,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 
 using fw::test::TestEnv;
 using airtest::Doc;
@@ -201,18 +200,14 @@ private slots:
     // are whole.
     void checkListShowsValuesCut()
     {
-        // Made in one allocation of large pages, its run of n's by doubling
-        // copies: filled one character at a time in small pages, and copied
-        // once more, the value alone took minutes on a busy machine.
+        // Made in one allocation, its run of n's by doubling copies: filled
+        // one character at a time and copied once more, the value alone took
+        // minutes on a busy machine. Not advised for huge pages: a busy
+        // machine's kernel may compact memory for each first touch then.
         const QString head = QStringLiteral("Employee \"Smith");
         const QString tail = QStringLiteral("\": the last name is longer than the form takes.");
         constexpr qsizetype kRun = 300'000'000;
         QString problem(head.size() + kRun + tail.size(), Qt::Uninitialized);
-        constexpr std::uintptr_t kLargePage = 2 << 20;
-        const auto first = (std::uintptr_t(problem.data()) + kLargePage - 1) & ~(kLargePage - 1);
-        const auto last = std::uintptr_t(problem.data() + problem.size()) & ~(kLargePage - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // a hint: refused, it changes nothing
         QChar* run = std::copy(head.cbegin(), head.cend(), problem.data());
         run[0] = QLatin1Char('n');
         for (qsizetype done = 1; done < kRun; done *= 2)

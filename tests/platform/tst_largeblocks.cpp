@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// Lists and byte chunks made in blocks of their own (huge pages from the
-// first byte) behave as those Qt and malloc make: they hold what was put in,
-// grow past their room, copy on change and are freed by whoever lets go last.
+// Lists and byte chunks made in blocks of their own (aligned to huge pages)
+// behave as those Qt and malloc make: they hold what was put in, grow past
+// their room, copy on change and are freed by whoever lets go last.
 class tst_largeblocks : public QObject {
     Q_OBJECT
 private slots:
