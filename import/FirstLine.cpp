@@ -383,6 +383,9 @@ qsizetype filledCells(const QStringList& fields)
 struct RowJudge::Columns {
     QStringList captions;
     QList<Column> kinds;
+    // Where a person's name is told: the last name, or the first where no
+    // last name was chosen; -1 for neither.
+    qsizetype nameColumn = -1;
 };
 
 RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsizetype idColumn)
@@ -391,6 +394,9 @@ RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsize
     m_columns->captions = selected;
     for (const QString& caption : selected)
         m_columns->kinds << columnOf(caption);
+    const QList<Column>& kinds = m_columns->kinds;
+    m_columns->nameColumn = kinds.contains(Column::LastName) ? kinds.indexOf(Column::LastName)
+                                                              : kinds.indexOf(Column::FirstName);
 }
 
 RowJudge::~RowJudge()
@@ -491,10 +497,6 @@ bool RowJudge::holdsNoOne(const QStringList& fields) const
 {
     const QList<Column>& kinds = m_columns->kinds;
     const qsizetype count = std::min(fields.size(), kinds.size());
-    auto cellOf = [&](Column kind) {
-        const qsizetype at = kinds.indexOf(kind);
-        return at >= 0 && at < count ? QStringView(fields.at(at)).trimmed() : QStringView();
-    };
     if (m_idColumn >= 0 && m_idColumn < count) {
         const QString& id = fields.at(m_idColumn);
         if (strongValueOfColumn(id, kinds.at(m_idColumn), m_ctx) || scientificNumber(id))
@@ -502,8 +504,9 @@ bool RowJudge::holdsNoOne(const QStringList& fields) const
     }
     // Everyone has a last name; a total or a count has its label in the
     // first column.
-    auto words = [](QStringView t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); }); };
-    return !words(cellOf(kinds.contains(Column::LastName) ? Column::LastName : Column::FirstName));
+    const qsizetype at = m_columns->nameColumn;
+    const QStringView name = at >= 0 && at < count ? QStringView(fields.at(at)) : QStringView();
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
 }
 
 FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected, const MappingContext& ctx,

@@ -36,15 +36,19 @@ bool isBlankChar(QChar c)
 // faults than reading it.
 constexpr qsizetype kLargeText = qsizetype(fw::kLargeBlockFrom / sizeof(char16_t));
 
-// Room at the end of `text` for `more` characters.
-void makeRoom(QString& text, qsizetype more)
+// Room at the end of `text` for `more` characters, for a text that grows long.
+void growLarge(QString& text, qsizetype need)
 {
-    const qsizetype need = text.size() + more;
-    if (need <= text.capacity() || need < kLargeText)
-        return;
     QString grown(fw::largeArray<char16_t>(std::max(need, 2 * text.capacity())));
     grown.append(text);
     text = std::move(grown);
+}
+
+inline void makeRoom(QString& text, qsizetype more)
+{
+    const qsizetype need = text.size() + more;
+    if (need >= kLargeText && need > text.capacity())
+        growLarge(text, need);
 }
 
 // Cuts text fed in chunks at CR, LF or CR LF, in any mix, and hands each
