@@ -242,6 +242,54 @@ private slots:
         }
     }
 
+    // People on file imported again from a sheet that shows their SSNs in
+    // scientific notation, two of them alike ("9.00521E+08"): each line is
+    // the one employee its name and the digits still shown name, none is
+    // added or dropped, and the list shows each one's true last four. A
+    // line whose digits are no SSN of its namesake on file is left out.
+    void scientificSsnsOverPeopleOnFile()
+    {
+        const QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        ScriptedQuestions first;
+        QCOMPARE(run(ImportKind::AleEmployee, Separator::Comma, columns,
+                     "Ann,Lee,1 Elm St,Austin,TX,78701,900-52-1234\n"
+                     "Bob,Ray,2 Oak St,Dallas,TX,75201,900-52-1456\n"
+                     "Cal,Fox,3 Ash St,Waco,TX,76701,012-34-5678\n"
+                     "Dee,Orr,4 Fir St,Tyler,TX,75701,400-11-4444\n"
+                     "Eve,Ng,5 Elm St,Ely,NV,89301,400-11-5555\n",
+                     first)
+                     .stored,
+                 5);
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0, 1, 2, 3};
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, columns,
+                                    "Ann,Lee,9 New St,Austin,TX,78701,9.00521E+08\n"
+                                    "Bob,Ray,9 New St,Dallas,TX,75201,9.00521E+08\n"
+                                    "Cal,Fox,9 New St,Waco,TX,76701,1.23457E+07\n"
+                                    "Dee,Orr,9 New St,Tyler,TX,75701,4.00114E+08\n"
+                                    "Eve,Ng,9 New St,Ely,NV,89301,9.99999E+08\n",
+                                    q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList offered;
+        for (const EmployeeRow& r : q.conflictRows)
+            offered << r.name + QLatin1Char('|') + r.ssnLast4;
+        QCOMPARE(offered, (QStringList{"Ann Lee|1234", "Bob Ray|1456", "Cal Fox|5678", "Dee Orr|4444"}));
+        QCOMPARE(o.overwritten, 4);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.unreadableSsn, 1); // Eve
+        QStringList stored;
+        for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+            stored << QStringLiteral("%1|%2|%3").arg(r.getName(), r.getSSN(), r.getStreet());
+        QCOMPARE(stored, (QStringList{"Ann|900-52-1234|9 New St", "Bob|900-52-1456|9 New St", "Cal|012-34-5678|9 New St",
+                                      "Dee|400-11-4444|9 New St", "Eve|400-11-5555|5 Elm St"}));
+        const auto eve = std::find_if(q.errorRows.cbegin(), q.errorRows.cend(),
+                                      [](const EmployeeRow& r) { return r.name == QLatin1String("Eve Ng"); });
+        QVERIFY(eve != q.errorRows.cend());
+        QCOMPARE(eve->ssnLast4, QString());
+        QVERIFY2(eve->reason.contains(QLatin1String("no employee on file has its name and an SSN it could show")),
+                 qPrintable(eve->reason));
+    }
+
     // People on file imported again from a sheet whose cells cannot give
     // some values: an error value in a city, a ZIP and an SSN, SSNs and a
     // ZIP whose leading zeros were dropped (the employee's and a covered
