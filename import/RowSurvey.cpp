@@ -89,9 +89,12 @@ bool surveyRows(const ImportText& text, Separator separator, fw::JobProgress* pr
             if (survey.skipped.contains(line.row))
                 return true;
             if (line.fields == survey.headingCells || judge.judge(line.fields) == FirstLine::Headings) {
-                // A row above the headings is never a person.
-                for (const Held& h : std::as_const(held))
-                    skip(h.line, true, false);
+                // A row above the headings is never a person: a title, or
+                // a row of no one (the earlier export's total).
+                for (const Held& h : std::as_const(held)) {
+                    const bool title = !h.noOne || judge.titleLike(h.line.fields);
+                    skip(h.line, title, !title);
+                }
                 held.clear();
                 heldTitles = 0;
                 skip(line, false, false);

@@ -158,6 +158,22 @@ private slots:
                                                 "a note) and was not imported. It reads: Total |  |  |  |  |  |  |  | "
                                                 "$285.00"
                                              << QString();
+        // Two exports joined, the first's total and a title above the
+        // second's headings: none of them a person.
+        const QStringList heads{"First Name", "Last Name", "Street", "City", "State", "ZIP", "SSN", "Offer 12M",
+                                "Contribution 12M"};
+        const QByteArray joined = calcText(
+            {heads,
+             {"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00"},
+             {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "1E", "95.00"},
+             {"Total", "", "", "", "", "", "", "", "190.00"},
+             {"Employees, part 2"},
+             heads,
+             {"Cal", "Fox", "3 Ash St", "Waco", "TX", "76701", "400-11-3333", "1E", "95.00"}},
+            ',');
+        QTest::newRow("two exports joined, a total between") << QString() << joined << 1 << three
+                                                             << QStringList{"1|h", "4|n", "5|t", "6|h"}
+                                                             << "Line 4 of the file holds no one's name or SSN" << QString();
         // A quote that nothing closes: the rest of the file would be one value.
         QByteArray open = calcText({{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00"},
                                     {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "1E", "95.00"},
