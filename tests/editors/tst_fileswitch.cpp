@@ -253,6 +253,11 @@ class TestFileSwitch : public QObject {
         const int employersListed = w->Empr_Sel->model()->rowCount();
         boxes->boxes.clear();
         boxes->answers << int(answer);
+        // The E-File window's Save keeps what its Create would: its check
+        // lists the transmitter's errors first (the file holds none), and
+        // Continue Anyway keeps the row.
+        if (window == Window::EFile && answer == Answer::Save)
+            env->platform().answerAlert(fw::AlertFirstButtonReturn + 1);
         bool quit = false;
 
         switch (how) {
