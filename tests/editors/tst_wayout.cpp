@@ -64,6 +64,7 @@ enum class Question {
     NewYearStart,
     NewYearDeleteCurrentYear,
     NewYearRemoveFromList,
+    NewYearAddBackupToList,
     Conversion,
     DeleteEmployees,
     PrintErrorList,
@@ -280,6 +281,7 @@ private slots:
             {Question::NewYearStart, "Start New Year: Start New Year?"},
             {Question::NewYearDeleteCurrentYear, "Start New Year: Delete current year database?"},
             {Question::NewYearRemoveFromList, "Start New Year: Remove database from list?"},
+            {Question::NewYearAddBackupToList, "Start New Year: File appears to be a database backup"},
             {Question::Conversion, "Convert 1094-C to 1094-B: Confirmation"},
             {Question::DeleteEmployees, "Delete Employees"},
             {Question::PrintErrorList, "Print: the error list"},
@@ -312,6 +314,7 @@ private slots:
             {Question::NewYearStart, "Start New Year?"},
             {Question::NewYearDeleteCurrentYear, "Delete current year database?"},
             {Question::NewYearRemoveFromList, "Remove database from list?"},
+            {Question::NewYearAddBackupToList, "Warning! File appears to be a database backup! Continue anyway?"},
             {Question::Conversion, "Confirmation"},
             {Question::DeleteEmployees, "Delete"},
             {Question::PrintErrorList, "Continue Anyway"},
@@ -475,7 +478,9 @@ private slots:
             run = [&] { NewYearCopy({QStringLiteral("0")}, false, &w->companyDatabase()).CloseYear(prior); };
             break;
         }
-        case Question::NewYearRemoveFromList: {
+        case Question::NewYearRemoveFromList:
+        case Question::NewYearAddBackupToList: {
+            const bool adding = question == Question::NewYearAddBackupToList;
             const QString path = env->path(QStringLiteral("prior/Acme 2024.db"));
             QDir().mkpath(QFileInfo(path).absolutePath());
             makeClientFile(path);
@@ -484,11 +489,18 @@ private slots:
                 QVERIFY(p.Init(path, false, false, false, QString()));
                 p.SetName(QStringLiteral("Acme"));
                 p.SetYear(2024);
+                p.SetBackup(adding ? 1 : 0);
                 p.Close();
             }
+            files << path;
             w->CloseDB_Fm();
             priorYears = std::make_unique<ImportPriorYearDialog>(w->companyDatabase());
             platform().answerOpenPanel(path);
+            if (adding) {
+                alert = true;
+                run = [&] { priorYears->ImportPriorYearDialog_BtnAddDbToList(); };
+                break;
+            }
             priorYears->ImportPriorYearDialog_BtnAddDbToList();
             QCOMPARE(priorYears->priorYearList().size(), 1);
             priorYears->PriorYear_List->selectRow(0);
