@@ -27,6 +27,7 @@
 #include "import/ui/ImportWindow.h"
 #include "print/jobs/FormPrintJobs.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/editors/EveryWindow.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/TestEnv.h"
@@ -226,21 +227,7 @@ private slots:
     void init()
     {
         env = std::make_unique<fw::test::TestEnv>();
-        resetSharedState();
-        AppDelegate::hooks() = AppDelegate::Hooks();
-        installAleEmployerEditorHook(AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE]);
-        installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
-        fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
-                                       AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
-        installEFileHooks();
-        installMaintenanceHooks();
-        configDir = FennowickDir();
-        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
-        configDir.SetYear(2025);
-        QVERIFY(configDir.Init());
-        ControlledTempDir = configDir.GetConfigDir();
-        setStartupAppDatabase(std::make_unique<AppDatabase>());
-        QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
+        QVERIFY(editortest::setUpEveryWindow(*env));
         // The program's own windows answer, as they do for the user.
         boxes = std::make_unique<AppMessageBoxes>();
         fw::setMessageBoxService(boxes.get());

@@ -7,9 +7,8 @@
 #include "platform/JobProgress.h"
 #include "print/FormJob.h"
 #include "print/FormRenderer.h"
-#include "print/WX_FMT.h"
 #include "tests/efile/AirFixture.h"
-#include "tests/print/PdfTools.h"
+#include "tests/print/PrintedAt.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -24,19 +23,6 @@ class TestFiledCount : public QObject {
 
     std::unique_ptr<fw::test::TestEnv> m_env;
     QTemporaryDir m_dir;
-
-    // The count printed at the layout entry of the transmittal's first page.
-    static QString printedAt(const QString& pdf, int table, int entry)
-    {
-        QList<WX_FMTVAL> dst;
-        const WX_FMTVAL e = format().GetWXFmt(dst, table, true).at(entry);
-        const QPointF at = PageGeometry::upright().map(e.pt().x(), e.pt().y());
-        QString count;
-        for (const pdftools::Word& w : pdftools::words(pdf))
-            if (w.page == 1 && qAbs(w.xMin - at.x() - FormRenderer::Inset) < 2 && qAbs(w.yMin - at.y()) < 6)
-                count = w.text;
-        return count;
-    }
 
 private slots:
     void init()
@@ -97,7 +83,7 @@ private slots:
                                        employer, {}};
         QVERIFY2(FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
                  qPrintable(error.words));
-        QCOMPARE(printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), filed);
+        QCOMPARE(pdftools::printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), filed);
     }
 };
 
