@@ -400,7 +400,7 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
     const QString backupName = freeBackupName(panel.directory, entry.GetBackupName(false));
     panel.proposedName = backupName;
     panel.allowedTypes = {QStringLiteral("db")};
-    // Before a restore, a backup that was not made means nothing is
+    // Before a restore, a backup that could not be made means nothing is
     // restored: its one box says so.
     const QString nothingRestored = keep.isEmpty()
         ? QString()
@@ -418,12 +418,10 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
         if (place.fine())
             break;
         if (!place.failure.failed()) {
-            if (fwDatabase::fwMessageBox(unableCaption, place.refusal + nothingRestored, 20, QString(), 0x200, false)
-                != 2)
+            if (fwDatabase::fwMessageBox(unableCaption, place.refusal, 20, QString(), 0x200, false) != 2)
                 return false;
         } else {
-            fw::tellFailure(place.failure, unableCaption,
-                            QStringLiteral("No backup was made at:\n\n    ") + destination + nothingRestored);
+            fw::tellFailure(place.failure, unableCaption, QStringLiteral("No backup was made at:\n\n    ") + destination);
         }
         panel.directory = fwDatabaseHelpers::folderOf(destination);
     }

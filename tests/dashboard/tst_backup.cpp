@@ -1013,14 +1013,56 @@ private slots:
         QCOMPARE(boxes.at(0).title, QStringLiteral("Create a backup before restoring?"));
         QCOMPARE(boxes.at(1).caption, QStringLiteral("Unable to create backup."));
         QVERIFY2(boxes.at(1).details.startsWith(QStringLiteral("The backup would overwrite the backup you are restoring "
-                                                                "from"))
-                     && boxes.at(1).details.endsWith(QStringLiteral("Nothing was restored: the open database is as "
-                                                                     "it was.")),
+                                                                "from")),
                  qPrintable(boxes.at(1).details));
         QCOMPARE(world->platform().panels.last().title,
                  QStringLiteral("Create a Database Backup (All Companies in Database)"));
         QCOMPARE(fw::test::fileBytes(proposed()), earlier);
         QCOMPARE(fw::test::fileBytes(openPath), current);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+    }
+
+    // A backup asked for before a restore that cannot be made (the open
+    // file is damaged) is told in one box, which says that nothing was
+    // restored; the restore ends there, the open file as it was.
+    void failedBackupFirstRestoresNothingInOneBox()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
+        const QByteArray sound = fw::test::fileBytes(proposed());
+        {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadOnly));
+            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                       "'recipient_C_3';")).toInt();
+            const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+            raw.close();
+            QFile f(openPath);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(qint64(root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+        }
+        const QByteArray damaged = fw::test::fileBytes(openPath);
+        world->boxes.boxes.clear();
+
+        world->platform().answerOpenPanel(proposed());
+        world->boxes.answers << 2; // "Yes": back up first
+        answerCloudWindow();
+        world->platform().answerSavePanel(backupsDir() + QStringLiteral("/before.db"));
+        DatabaseBackup::Restore_DB(db());
+
+        QVERIFY(world->platform().allAnswersUsed());
+        const QList<kit::Box>& boxes = world->boxes.boxes;
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(1).caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(boxes.at(1).details.contains(QStringLiteral("did not pass its check"))
+                     && boxes.at(1).details.contains(QStringLiteral("Nothing was restored: the open database is as "
+                                                                     "it was.")),
+                 qPrintable(boxes.at(1).details));
+        QCOMPARE(fw::test::fileBytes(openPath), damaged);
+        QCOMPARE(fw::test::fileBytes(proposed()), sound);
+        QVERIFY(!QFile::exists(backupsDir() + QStringLiteral("/before.db")));
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);
     }
