@@ -469,7 +469,7 @@ private:
     {
         if (!nameless)
             return false;
-        if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(row), F::noNameErrorIcon(m_setup.separator)))
+        if (m_ask.askToCancel(QStringLiteral("Import Error"), F::noNameText(row), F::noNameErrorIcon(m_setup.separator)))
             p.cancelledAtLine = true;
         else
             ++p.out.nameless;
