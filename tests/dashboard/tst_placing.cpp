@@ -234,7 +234,7 @@ private slots:
             claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
             break;
         case placing::Cmd::Restore:
-            world->boxes.answers << 2; // no backup first
+            world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(backup);
             DatabaseBackup::Restore_DB(world->mainFile);
             break;
