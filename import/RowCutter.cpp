@@ -31,9 +31,8 @@ bool isBlankChar(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-// Texts from this long on (a line or a cell of megabytes) grow in blocks of
-// huge pages, doubling: a fresh page each 4 KB of a long text cost more
-// faults than reading it.
+// Texts from this long on (a line or a cell of megabytes) grow in large
+// blocks (fw::largeArray), doubling and moved, never copied twice.
 constexpr qsizetype kLargeText = qsizetype(fw::kLargeBlockFrom / sizeof(char16_t));
 
 // Room at the end of `text` for `more` characters, for a text that grows long.

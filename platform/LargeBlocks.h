@@ -1,15 +1,19 @@
 #pragma once
 // Large blocks of memory about to be filled at once (the records of every
-// employee of a large employer, their texts), aligned to 2 MB so that a
-// kernel that backs memory with huge pages by itself (transparent huge
-// pages "always") can do so from a block's first byte to its last, when it
-// has them free. They are not advised for huge pages (MADV_HUGEPAGE): on a
-// kernel that gives advised memory huge pages at any cost (the common
-// defrag setting "madvise"), a read's first touch of each 2 MB then waits
-// while the kernel compacts memory to make one, and a read of 200,000
-// records spent half its time there (the first one, once, over two
-// minutes on a busy machine).
-// Small pages cost a fault each, but never a wait.
+// employee of a large employer, their texts), made in one go: the kernel
+// maps a block's pages in one system call (MADV_POPULATE_WRITE) instead of
+// a fault at the first touch of each 4 KB, which in a virtual machine costs
+// several times more (a read of 100,000 records went from 1.45x its floor
+// to 1.1x, its kernel time from a quarter of its CPU to 6%). They are
+// aligned to 2 MB, so that a kernel that backs memory with huge pages by
+// itself (transparent huge pages "always") can do so from a block's first
+// byte, but not advised onto them (MADV_HUGEPAGE): on a kernel that gives
+// advised memory huge pages at any cost (the common defrag setting
+// "madvise"), each first touch of 2 MB then waits while the kernel
+// compacts memory to make one, and a read of 200,000 records spent half
+// its time there (the first one, once, over two minutes on a busy
+// machine). A kernel without the call maps the pages as they are touched;
+// what the blocks hold is the same either way.
 
 #include <QArrayDataPointer>
 #include <QList>
@@ -23,15 +27,17 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace fw {
 
 inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
 inline constexpr std::size_t kLargeBlockFrom = kHugePage / 2; // smaller blocks are malloc's
 
 // Memory for at least `bytes`, freed with std::free; `bytes` becomes what
-// it holds. From 1 MB on, whole huge pages' worth, aligned to one; below,
-// plain malloc (a small block would gain nothing by it). Null when there
-// is no memory.
+// it holds. From 1 MB on, whole huge pages' worth, aligned to one and
+// mapped at once; below, plain malloc (a small block would gain nothing by
+// it). Null when there is no memory.
 inline void* allocateLargeBlock(std::size_t& bytes)
 {
     bytes = std::max<std::size_t>(bytes, 1);
@@ -41,6 +47,9 @@ inline void* allocateLargeBlock(std::size_t& bytes)
         if (posix_memalign(&p, kHugePage, whole) != 0)
             return nullptr;
         bytes = whole;
+#if defined(MADV_POPULATE_WRITE)
+        madvise(p, whole, MADV_POPULATE_WRITE);
+#endif
         return p;
     }
     return std::malloc(bytes);
