@@ -12,6 +12,7 @@
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -65,26 +66,6 @@ bool secondCopyCouldClaim(const QString& databasePath)
     if (code != 0 && code != 1)
         qFatal("lock file of %s not tried: %d", qPrintable(lock), code);
     return code == 0;
-}
-
-// Another copy of the program working in the company file at its path:
-// says "working" once it holds it, and stores an employer on the parent's
-// go (exit 0 once stored).
-FW_CHILD_ROLE(backup_working_copy)
-{
-    QCoreApplication app(channel.argc, channel.argv);
-    fw::test::useTestSettings();
-    CompanyDatabase working;
-    if (!working.Init(channel.args.value(0), true, true, true, QString()))
-        return 1;
-    channel.say("working");
-    channel.waitForGo();
-    CompanyGENInfo c;
-    c.setName1(QStringLiteral("Written After"));
-    c.setTaxID1(QStringLiteral("98-7654321"));
-    const bool stored = working.insertCompanyInfo(c);
-    working.Close();
-    return stored ? 0 : 2;
 }
 
 // A backup of the file at the first path to the second, in a process whose
@@ -263,8 +244,8 @@ private slots:
         const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
         QDir().mkpath(backupsDir());
         kit::World::makeFile(target, QStringLiteral("Working"));
-        fw::test::Child holder("backup_working_copy", {target});
-        QCOMPARE(holder.nextLine(), QByteArray("working"));
+        fw::test::OtherCopy holder(target);
+        QCOMPARE(holder.answer(), QStringLiteral("open"));
         const QByteArray before = fw::test::fileBytes(target);
         const auto employers = [&target] {
             fw::sql::Database read;
@@ -287,8 +268,7 @@ private slots:
                  qPrintable(box.details));
         QCOMPARE(fw::test::fileBytes(target), before);
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
-        holder.go();
-        QCOMPARE(holder.finish(), 0);
+        QCOMPARE(holder.release(true), 0);
         QCOMPARE(employers(), employersBefore + 1);
         QVERIFY(!kit::World::read(target).backup);
         // Once that copy is gone, the backup takes the name.

@@ -48,7 +48,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -216,25 +216,6 @@ private:
     QHash<QObject*, bool> m_off;
     QHash<QAction*, bool> m_on;
 };
-
-// Another copy of the program with the company file at path open (in use)
-// until the child is told to go; it says "working" once it holds the file.
-FW_CHILD_ROLE(dashboard_file_held_open)
-{
-    QCoreApplication app(channel.argc, channel.argv);
-    fw::test::useTestSettings();
-    CompanyDatabase other;
-    if (!other.Init(channel.args.value(0), true, true, true, QString()))
-        return 1;
-    channel.say("working");
-    channel.waitForGo();
-    return 0;
-}
-
-std::unique_ptr<fw::test::Child> companyFileHeldOpen(const QString& path)
-{
-    return std::make_unique<fw::test::Child>("dashboard_file_held_open", QStringList{path});
-}
 
 } // namespace
 
@@ -2593,10 +2574,10 @@ private slots:
         const databaseInfo cedar =
             makeDatabase(QStringLiteral("Cedar"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}, {"Brown", "Bea", ""}});
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
-        std::unique_ptr<fw::test::Child> holder;
+        std::unique_ptr<fw::test::OtherCopy> holder;
         if (refusal == QLatin1String("held")) {
-            holder = companyFileHeldOpen(gulf.path());
-            QCOMPARE(holder->nextLine(), QByteArray("working"));
+            holder = std::make_unique<fw::test::OtherCopy>(gulf.path());
+            QCOMPARE(holder->answer(), QStringLiteral("open"));
         } else if (refusal == QLatin1String("damaged")) {
             QFile f(gulf.path());
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -2639,10 +2620,8 @@ private slots:
         QCOMPARE(fw::accountSettings().recentDatabase()->path(), cedar.path());
         QVERIFY(on(w, "Update_Emp_B"));
         QCOMPARE(fw::test::fileBytes(gulf.path()), gulfBefore);
-        if (holder) {
-            holder->go();
-            QCOMPARE(holder->finish(), 0);
-        }
+        if (holder)
+            QCOMPARE(holder->release(), 0);
     }
 
     // The last database held by another copy, or gone from its path, at the
@@ -2663,10 +2642,10 @@ private slots:
         AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
-        std::unique_ptr<fw::test::Child> holder;
+        std::unique_ptr<fw::test::OtherCopy> holder;
         if (held) {
-            holder = companyFileHeldOpen(gulf.path());
-            QCOMPARE(holder->nextLine(), QByteArray("working"));
+            holder = std::make_unique<fw::test::OtherCopy>(gulf.path());
+            QCOMPARE(holder->answer(), QStringLiteral("open"));
         } else {
             QVERIFY(QFile::remove(gulf.path()));
         }
@@ -2689,8 +2668,7 @@ private slots:
         QCOMPARE(fw::accountSettings().recentDatabase()->path(), gulf.path());
         if (!held)
             return;
-        holder->go();
-        QCOMPARE(holder->finish(), 0);
+        QCOMPARE(holder->release(), 0);
         // Free again: the next start opens it, with no word.
         AppDelegate again;
         FirstRunOfTheYear = false;

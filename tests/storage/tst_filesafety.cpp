@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -155,20 +156,6 @@ FW_CHILD_ROLE(filesafety_flock_holder)
         return 1;
     channel.say("held");
     channel.waitForGo();
-    return 0;
-}
-
-// Another copy of the program opening the file for work: says "open" or
-// "refused: " and why; with "hold" it keeps it open until the parent's go.
-FW_CHILD_ROLE(filesafety_open_copy)
-{
-    QCoreApplication app(channel.argc, channel.argv);
-    fw::test::useTestSettings();
-    CompanyDatabase db;
-    const bool opened = db.Init(channel.args.value(0), true, true, true, QString());
-    channel.say(opened ? QStringLiteral("open") : QStringLiteral("refused: ") + db.openFailure());
-    if (channel.args.value(1) == QLatin1String("hold"))
-        channel.waitForGo();
     return 0;
 }
 
@@ -506,8 +493,8 @@ private slots:
         const QString claim = fw::sql::FileClaim::claimPath(path);
 
         if (childHolds) {
-            Child other("filesafety_open_copy", {path, QStringLiteral("hold")}, {.unprivileged = true});
-            QCOMPARE(other.nextLine(), QByteArray("open"));
+            fw::test::OtherCopy other(path, {.unprivileged = true});
+            QCOMPARE(other.answer(), QStringLiteral("open"));
             // The claim is shared as the database is: the second user can
             // read it, and only its owner can write it.
             QCOMPARE(QFileInfo(claim).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
@@ -516,8 +503,7 @@ private slots:
             QVERIFY(!db.Init(path, true, true, true, QString()));
             QVERIFY2(db.openFailure().contains(QStringLiteral("by the user \"nobody\"")), qPrintable(db.openFailure()));
             QCOMPARE(fw::test::fileBytes(path), before);
-            other.go();
-            QCOMPARE(other.finish(), 0);
+            QCOMPARE(other.release(), 0);
         } else {
             // A claim file only its owner may read, as a run under another
             // account leaves it.
@@ -525,7 +511,7 @@ private slots:
             QVERIFY(fd >= 0);
             ::close(fd);
             const QByteArray before = fw::test::fileBytes(path);
-            const QString answer = fw::test::inChild("filesafety_open_copy", {path}, {.unprivileged = true});
+            const QString answer = fw::test::OtherCopy(path, {.unprivileged = true}).answer();
             QVERIFY2(answer.contains(QStringLiteral("reserved by the user \"root\"")) && answer.contains(claim),
                      qPrintable(answer));
             QCOMPARE(fw::test::fileBytes(path), before);
@@ -589,16 +575,15 @@ private slots:
         const QString second = env.path(QStringLiteral("Second name.db"));
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
         QCOMPARE(fw::sql::FileClaim::claimPath(second), fw::sql::FileClaim::claimPath(path));
-        Child first("filesafety_open_copy", {path, QStringLiteral("hold")});
-        QCOMPARE(first.nextLine(), QByteArray("open"));
+        fw::test::OtherCopy first(path);
+        QCOMPARE(first.answer(), QStringLiteral("open"));
         const QByteArray before = fw::test::fileBytes(path);
         CompanyDatabase db;
         QVERIFY(!db.Init(second, true, true, true, QString()));
         QVERIFY2(db.openFailure().startsWith(QStringLiteral("\"Second name.db\" is open in another window")),
                  qPrintable(db.openFailure()));
         QCOMPARE(fw::test::fileBytes(path), before);
-        first.go();
-        QCOMPARE(first.finish(), 0);
+        QCOMPARE(first.release(), 0);
         // Within this process the two names join one claim.
         CompanyDatabase one;
         CompanyDatabase two;

@@ -368,59 +368,46 @@ Child::~Child()
         ::close(m_socket);
 }
 
-QByteArray Child::nextLine(int limitMs)
+bool Child::receive(std::chrono::steady_clock::time_point deadline, int limitMs, const char* waitingFor)
 {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     for (;;) {
-        const qsizetype nl = m_pending.indexOf('\n');
-        if (nl >= 0) {
-            const QByteArray line = m_pending.left(nl);
-            m_pending.remove(0, nl + 1);
-            return line;
-        }
         if (m_socket < 0)
-            break;
+            return false;
         if (!readable(m_socket, deadline)) {
             // Nothing within the limit: it is stopped, so nothing waits on it.
-            qWarning("child %d said nothing within %d ms; killed", int(m_pid), limitMs);
+            qWarning("child %d %s within %d ms; killed", int(m_pid), waitingFor, limitMs);
             m_timedOut = true;
             kill();
-            break;
+            return false;
         }
         char buf[4096];
         const ssize_t n = ::recv(m_socket, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return false;
         m_pending.append(buf, n);
+        return true;
     }
-    const QByteArray rest = m_pending;
-    m_pending.clear();
-    return rest;
+}
+
+QByteArray Child::nextLine(int limitMs)
+{
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+    qsizetype nl = -1;
+    while ((nl = m_pending.indexOf('\n')) < 0 && receive(deadline, limitMs, "said nothing")) {
+    }
+    const QByteArray line = nl >= 0 ? m_pending.left(nl) : m_pending;
+    m_pending.remove(0, nl >= 0 ? nl + 1 : m_pending.size());
+    return line;
 }
 
 QByteArray Child::readAll(int limitMs)
 {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
-    QByteArray all = m_pending;
-    m_pending.clear();
-    while (m_socket >= 0) {
-        if (!readable(m_socket, deadline)) {
-            qWarning("child %d did not end within %d ms; killed", int(m_pid), limitMs);
-            m_timedOut = true;
-            kill();
-            break;
-        }
-        char buf[4096];
-        const ssize_t n = ::recv(m_socket, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        all.append(buf, n);
+    while (receive(deadline, limitMs, "did not end")) {
     }
-    return all;
+    return std::exchange(m_pending, QByteArray());
 }
 
 void Child::go() { tell(QByteArrayLiteral("go")); }

@@ -36,8 +36,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
+#include <chrono>
 #include <utility>
+
+#include <sys/types.h>
 
 namespace fw::test {
 
@@ -145,6 +147,9 @@ public:
 private:
     void start(const QByteArray& executable, const QList<QByteArray>& argv, const ChildOptions& options);
     bool reap(int limitMs);
+    // More of what the child says, into m_pending; false once it ended, or
+    // the deadline passed (it is killed then).
+    bool receive(std::chrono::steady_clock::time_point deadline, int limitMs, const char* waitingFor);
 
     pid_t m_pid = -1;
     int m_socket = -1;
