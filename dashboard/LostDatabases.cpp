@@ -59,9 +59,21 @@ bool offerable(const Look& look)
         && !look.name.isEmpty();
 }
 
-int ask(const QString& caption, const QString& details)
+enum class Answer { List, SetAside, NotNow };
+
+// Yes lists the file, No sets it aside; Cancel, Esc and the close box decide
+// nothing: the file is offered again at the next start.
+Answer ask(const QString& caption, const QString& details)
 {
-    return fwDatabase::fwMessageBox(caption, details, 10, QStringLiteral("Database Manager"), 0x400, false);
+    switch (fwDatabase::fwMessageBox(caption, details + QStringLiteral(" Cancel asks again at the next start."), 26,
+                                     QStringLiteral("Database Manager"), 0x400, false)) {
+    case 2:
+        return Answer::List;
+    case 16:
+        return Answer::SetAside;
+    default:
+        return Answer::NotNow;
+    }
 }
 
 // Lists the file (in place of the entry at oldPath, "" for none); false
@@ -114,13 +126,15 @@ int offerNoted(AppDatabase& app, QSet<QString>& seen)
             app.DropPendingListing(path);
             continue;
         }
-        const int answer = ask(
+        const Answer answer = ask(
             QStringLiteral("Add the database to the list again?"),
             QStringLiteral("Fennowick 1095 stopped while it was putting the database \"%1\" in place, before the "
                            "list of databases named it. The file is at:\n\n    %2\n\nDo you want to add it to the "
                            "list again?")
                 .arg(note.entry.name(), QDir::toNativeSeparators(path)));
-        if (answer != 2) {
+        if (answer == Answer::NotNow)
+            continue; // the note stays
+        if (answer == Answer::SetAside) {
             setAside(app, path, stamp);
             app.DropPendingListing(path);
             continue;
@@ -236,14 +250,16 @@ int offerLostDatabases()
             const Look look = fw::storage::lookAtCompanyFile(path);
             if (!offerable(look))
                 continue;
-            const int answer = ask(
+            const Answer answer = ask(
                 QStringLiteral("Add the database to the list?"),
                 QStringLiteral("The company database \"%1\" is in a folder where company databases are kept, but "
                                "the list of databases does not name it (an earlier version, or someone, may have "
                                "taken it off the list). The file is at:\n\n    %2\n\nDo you want to add it to the "
                                "list? If you answer No, it is not offered again unless it changes.")
                     .arg(look.name, QDir::toNativeSeparators(path)));
-            if (answer != 2) {
+            if (answer == Answer::NotNow)
+                continue;
+            if (answer == Answer::SetAside) {
                 setAside(app, path, stamp);
                 continue;
             }

@@ -25,9 +25,10 @@ namespace dashboard {
 // this year that is no backup, and no entry names it by any path (device
 // and inode compared). A noted file that is not there, or that the list
 // names truly, loses its note; one whose folder cannot be read keeps it.
-// A file the user declines is set aside (AppDatabase::SetFileAside) and
-// not offered again until it changes (its size or time of change). Answers
-// how many files were listed again.
+// A file the user declines (No) is set aside (AppDatabase::SetFileAside)
+// and not offered again until it changes (its size or time of change); one
+// the user answers Cancel or Esc is left as it is, and offered again at the
+// next start. Answers how many files were listed again.
 int offerLostDatabases();
 
 // The folders looked through for lost company files.

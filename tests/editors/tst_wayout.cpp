@@ -15,6 +15,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/FamilyPopup.h"
 #include "dashboard/ImportPriorYearDialog.h"
+#include "dashboard/LostDatabases.h"
 #include "dashboard/MaintenanceHooks.h"
 #include "dashboard/NewYearCopy.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
@@ -83,6 +84,7 @@ enum class Question {
     ImportCancelInstead,
     ImportErrorList,
     ImportSameSsnNameless,
+    StartLostDatabase,
 };
 
 // One employer of each family, one person of each; valid enough that only
@@ -287,6 +289,7 @@ private slots:
             {Question::ImportCancelInstead, "Import: cancel import instead?"},
             {Question::ImportErrorList, "Import: the error list"},
             {Question::ImportSameSsnNameless, "Import: Lines with the Same SSN, a nameless line chosen"},
+            {Question::StartLostDatabase, "Start: Add the database to the list?"},
         };
         const QHash<Question, QString> asked = {
             {Question::RestoreBackupFirst, "Create a backup before restoring?"},
@@ -321,6 +324,7 @@ private slots:
             {Question::ImportCancelInstead, "Do you want to cancel import instead?"},
             {Question::ImportErrorList, "Continue Anyway"},
             {Question::ImportSameSsnNameless, "has no first name and cannot be imported"},
+            {Question::StartLostDatabase, "Add the database to the list?"},
         };
         for (const auto& [q, name] : questions)
             for (const auto& [key, keyName] : {std::pair{Key::Esc, "Esc"}, std::pair{Key::WayOut, "Cancel or No"}})
@@ -587,6 +591,21 @@ private slots:
             } else {
                 run = [&] { accounts->DelBtn(); };
             }
+            break;
+        }
+        case Question::StartLostDatabase: {
+            // A company file in a listed file's folder that the list does
+            // not name: a start offers it.
+            const QString lost = env->path(QStringLiteral("dbs/Lost 2025.db"));
+            makeClientFile(lost);
+            {
+                CompanyDatabase l;
+                QVERIFY(l.Init(lost, false, false, false, QString()));
+                l.SetName(QStringLiteral("Lost"));
+                l.Close();
+            }
+            files << lost;
+            run = [] { dashboard::offerLostDatabases(); };
             break;
         }
         case Question::ImportFirstLine:
