@@ -24,6 +24,10 @@ struct EmployeeRow {
     QString ssnLast4; // "" when the line has no SSN
     QString field;    // the column's caption ("" where no one field is meant)
     QString reason;
+    // No failure: it tells how a value was read (a ZIP or SSN taken as on
+    // file, a line break in a quoted cell) and leaves the employee as the
+    // other rows do.
+    bool note = false;
 };
 
 class ImportQuestions {
