@@ -651,7 +651,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         return;
 
     const QString notRenamed = QStringLiteral("The database was not renamed:\n\n    ") + oldPath;
-    if (const fw::Failure inTheWay = fw::sql::journalInTheWay(newPath); newPath != oldPath && inTheWay.failed()) {
+    if (const fw::Failure inTheWay = fw::sql::sideNameInTheWay(newPath); newPath != oldPath && inTheWay.failed()) {
         tell(inTheWay, kRenameFailed, notRenamed);
         return;
     }
@@ -685,9 +685,10 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     }
     step("named");
     if (newPath != oldPath) {
-        // The new name is taken only while free, and with no journal at its
-        // journal's name: a file put there meanwhile is never replaced.
-        fw::Failure why = fw::sql::journalInTheWay(newPath);
+        // The new name is taken only while free, and with nothing at the
+        // names SQLite reads beside it: a file put there meanwhile is never
+        // replaced.
+        fw::Failure why = fw::sql::sideNameInTheWay(newPath);
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
                 why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,

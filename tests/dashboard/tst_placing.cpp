@@ -1,10 +1,11 @@
 // Every command that puts a company file at a name (Move, Rename, Start New
-// Year, Backup, Restore) meets what stands at that name's journal, and what
-// is put at the name itself while it works: a journal of another file, a
-// pipe or a link where the journal would be is refused before anything is
-// written, and a file that takes the name meanwhile is never replaced. In
-// every case the user's files stay whole and the command says what it did
-// not do.
+// Year, Backup, Restore) meets what stands at the names SQLite reads beside
+// it, and what is put at the name itself while it works: a journal or
+// write-ahead log of another file, a pipe, a link or a folder where the
+// journal, the log or its index would be is refused before anything is
+// written, and a file that takes the name meanwhile is never replaced. The
+// same beside a file a command reads (Add too). In every case the user's
+// files stay whole and the command says what it did not do.
 
 #include "app/CommonName.h"
 #include "app/SharedState.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <csignal>
 #include <memory>
@@ -36,8 +39,10 @@
 
 namespace placing {
 
-enum class Cmd { Move, Rename, NewYear, Backup, Restore };
+enum class Cmd { Move, Rename, NewYear, Backup, Restore, Add };
 enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
+// What stands at a write-ahead log's name, or its index's.
+enum class Beside { LogFile, Pipe, Link, Folder };
 
 // A company file of one 1094-B employer and its people.
 void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
@@ -89,6 +94,56 @@ class TestPlacing : public QObject {
             qFatal("hot journal");
         QFile::remove(other);
         return other + QStringLiteral("-journal");
+    }
+
+    // A write-ahead log of another company file, holding changes not yet in
+    // it (other cities, no accounts): played into a file at its name, its
+    // frames would become that file's pages.
+    QByteArray foreignLog()
+    {
+        const QString other = world->path(QStringLiteral("logged/Other 2025.db"));
+        placing::company(other, QStringLiteral("Other"), {QStringLiteral("Cole"), QStringLiteral("Dale")});
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(other).constData(), &db) != SQLITE_OK
+            || sqlite3_exec(db,
+                            "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; update recipient_B_1 set "
+                            "city = 'Elsewhere'; delete from logins;",
+                            nullptr, nullptr, nullptr)
+                != SQLITE_OK)
+            qFatal("write-ahead log");
+        const QByteArray log = fw::test::fileBytes(other + QStringLiteral("-wal"));
+        sqlite3_close(db);
+        if (log.isEmpty())
+            qFatal("write-ahead log empty");
+        return log;
+    }
+
+    void putBeside(placing::Beside b, const QString& name)
+    {
+        QDir().mkpath(QFileInfo(name).absolutePath());
+        const QByteArray encoded = QFile::encodeName(name);
+        switch (b) {
+        case placing::Beside::LogFile: {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(foreignLog()) > 0);
+            break;
+        }
+        case placing::Beside::Pipe:
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+            break;
+        case placing::Beside::Link: {
+            const QByteArray bytes = foreignLog();
+            const QString log = world->path(QStringLiteral("logged/stray-wal"));
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) > 0);
+            f.close();
+            QVERIFY(QFile::link(log, name));
+            break;
+        }
+        case placing::Beside::Folder:
+            QVERIFY(QDir().mkdir(name));
+            break;
+        }
     }
 
     void putObstacle(placing::Obstacle o, const QString& target)
@@ -279,6 +334,144 @@ private slots:
         // A command of the list leaves the file listed once, where it is.
         if (c == placing::Cmd::Move || c == placing::Cmd::Rename)
             QCOMPARE(world->cataloguePaths(), QStringList{source});
+    }
+
+    // SQLite reads a write-ahead log ("-wal") and its index ("-shm") beside
+    // any database, one in journal mode too, and plays the log in: whatever
+    // stands at either name beside the file a command reads, or the file it
+    // puts somewhere, refuses the command by that name, before anything is
+    // read or written, and the user's files stay as they were.
+    void nothingIsPlayedInFromBeside_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("atSource");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("beside");
+        const QList<QPair<const char*, placing::Cmd>> commands = {
+            {"Move", placing::Cmd::Move},       {"Rename", placing::Cmd::Rename},
+            {"Add", placing::Cmd::Add},         {"Start New Year", placing::Cmd::NewYear},
+            {"Backup", placing::Cmd::Backup},   {"Restore", placing::Cmd::Restore}};
+        const QList<QPair<const char*, placing::Beside>> kinds = {{"a log of another file", placing::Beside::LogFile},
+                                                                  {"a pipe", placing::Beside::Pipe},
+                                                                  {"a link", placing::Beside::Link},
+                                                                  {"a folder", placing::Beside::Folder}};
+        for (const auto& [c, command] : commands)
+            for (const bool atSource : {true, false}) {
+                if (command == placing::Cmd::Add && !atSource)
+                    continue; // Add puts no file anywhere
+                for (const char* side : {"-wal", "-shm"})
+                    for (const auto& [k, kind] : kinds)
+                        QTest::addRow("%s, %s at the %s's %s", c, k, atSource ? "source" : "target", side)
+                            << int(command) << atSource << QString::fromLatin1(side) << int(kind);
+            }
+    }
+
+    void nothingIsPlayedInFromBeside()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, atSource);
+        QFETCH(QString, side);
+        QFETCH(int, beside);
+        const placing::Cmd c = placing::Cmd(command);
+        const QString folder = configDir.GetDir();
+        const QStringList two = {QStringLiteral("Adams"), QStringLiteral("Brown")};
+        // The file the command reads, and the one it puts somewhere.
+        const QString acme = folder + QStringLiteral("Acme 2025.db");
+        const QString backup = world->path(QStringLiteral("backups/Acme old.db"));
+        QString source = acme;
+        QString target;
+        switch (c) {
+        case placing::Cmd::Move: target = world->path(QStringLiteral("target/Acme 2025.db")); break;
+        case placing::Cmd::Rename: target = folder + QStringLiteral("Zenith 2025.db"); break;
+        case placing::Cmd::Add: source = world->path(QStringLiteral("elsewhere/Acme 2025.db")); break;
+        case placing::Cmd::NewYear:
+            source = world->path(QStringLiteral("prior/Acme 2024.db"));
+            target = acme;
+            break;
+        case placing::Cmd::Backup: target = world->path(QStringLiteral("backups/Acme backup.db")); break;
+        case placing::Cmd::Restore:
+            source = backup;
+            target = acme; // the open file is replaced
+            break;
+        }
+        if (c == placing::Cmd::Restore) {
+            placing::company(acme, QStringLiteral("Acme"), two);
+            placing::company(backup, QStringLiteral("Acme"), two + QStringList{QStringLiteral("Clay")});
+        } else {
+            placing::company(source, QStringLiteral("Acme"), two, c == placing::Cmd::NewYear ? 2024 : 2025);
+        }
+        if (c != placing::Cmd::NewYear && c != placing::Cmd::Add)
+            world->app().SetRecentDatabaseInfo(world->catalogue(acme, QStringLiteral("Acme")));
+        if (!target.isEmpty())
+            QDir().mkpath(QFileInfo(target).absolutePath());
+        // Backup and Restore work on the open file; what stands beside it
+        // comes after it was opened.
+        const bool opens = c == placing::Cmd::Backup || c == placing::Cmd::Restore;
+        if (opens)
+            QVERIFY(world->mainFile.Init(acme, true, true, true, QStringLiteral("Acme")));
+        const QString obstacle = (atSource ? source : target) + side;
+        putBeside(placing::Beside(beside), obstacle);
+        if (QTest::currentTestFailed())
+            return;
+        const placing::Standing before = placing::standing(obstacle);
+        const QByteArray sourceBytes = fw::test::fileBytes(source);
+        const QByteArray acmeBytes = fw::test::fileBytes(acme);
+        const QStringList listed = world->cataloguePaths();
+
+        bool claimedSuccess = false;
+        switch (c) {
+        case placing::Cmd::Move:
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            break;
+        case placing::Cmd::Rename:
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            break;
+        case placing::Cmd::Add:
+            listkit::runListCommand(*world, QStringLiteral("add"), source, QString());
+            break;
+        case placing::Cmd::NewYear: {
+            databaseInfo entry;
+            entry.setName(QStringLiteral("Acme"));
+            entry.setPath(source);
+            entry.setYear(2024);
+            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
+            break;
+        }
+        case placing::Cmd::Backup:
+            world->platform().answerModalClick(QStringLiteral("Continue"));
+            world->platform().answerSavePanel(target);
+            claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
+            break;
+        case placing::Cmd::Restore:
+            world->boxes.answers << 2; // no backup first
+            world->platform().answerOpenPanel(backup);
+            DatabaseBackup::Restore_DB(world->mainFile);
+            break;
+        }
+        const QString told = said();
+
+        // Refused by the name, with no success.
+        QVERIFY2(!claimedSuccess, qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Success")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(obstacle).fileName())), qPrintable(told));
+        // Nothing read in, nothing written: what stands there and the files
+        // read are byte for byte as they were, and nothing is at the target.
+        QVERIFY(placing::standing(obstacle) == before);
+        QCOMPARE(fw::test::fileBytes(source), sourceBytes);
+        QCOMPARE(fw::test::fileBytes(acme), acmeBytes);
+        if (!target.isEmpty() && c != placing::Cmd::Restore)
+            QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        if (!target.isEmpty())
+            QCOMPARE(kit::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
+        QCOMPARE(world->cataloguePaths(), listed);
+        // Nothing lost: once the name is free, the files are whole.
+        if (placing::Beside(beside) == placing::Beside::Folder)
+            QVERIFY(QDir().rmdir(obstacle));
+        else
+            QVERIFY(QFile::remove(obstacle));
+        world->mainFile.Close();
+        QCOMPARE(kit::soundPeople(acme), c == placing::Cmd::Add || c == placing::Cmd::NewYear ? -1 : 2);
+        QCOMPARE(kit::soundPeople(source), c == placing::Cmd::Restore ? 3 : 2);
     }
 
     // Opening a company file whose journal's name holds a pipe or a link:
