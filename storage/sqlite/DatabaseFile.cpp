@@ -432,24 +432,40 @@ namespace {
 // this run's folder inside it, which is gone once the run ends.
 QString temporaryFolderShown() { return QDir::toNativeSeparators(QDir::tempPath()); }
 
-QString megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
-
-Failure noRoomInTemporaryFolder(const QString& source, const QString& privatePath, int err)
+// In MB, to a tenth below 10 MB: a room needed rounded up, a room free
+// rounded down, so that the two never read as equal when one is short.
+QString megabytes(qint64 bytes, bool up)
 {
-    const qint64 needed = QFileInfo(source).size();
+    constexpr qint64 kTenth = 1024 * 1024 / 10;
+    const qint64 tenths = up ? (bytes + kTenth - 1) / kTenth : bytes / kTenth;
+    if (tenths >= 100)
+        return QString::number(tenths / 10);
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+Failure noRoomForCopy(const QString& source, const QString& privatePath, int err)
+{
+    return noRoomInTemporaryFolder(privatePath,
+                                   QStringLiteral("copies a database before it reads it, has no room for a copy of "
+                                                  "\"%1\": the copy")
+                                       .arg(QFileInfo(source).fileName()),
+                                   QFileInfo(source).size(), err);
+}
+
+} // namespace
+
+Failure noRoomInTemporaryFolder(const QString& privatePath, const QString& what, qint64 needed, int err)
+{
     const qint64 free = fw::freeBytes(folderOf(privatePath));
     Failure f = failureOfErrno(err, QDir::tempPath());
     f.reason = err == EDQUOT ? f.reason : Failure::Reason::DiskFull;
-    f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 copies a database before it reads "
-                             "it, has no room for a copy of \"%2\": the copy needs about %3 MB%4.")
-                  .arg(temporaryFolderShown(), QFileInfo(source).fileName(), megabytes(needed),
-                       free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free)) : QString());
+    f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 %2 needs about %3 MB%4.")
+                  .arg(temporaryFolderShown(), what, megabytes(needed, true),
+                       free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free, false)) : QString());
     f.unchanged = true;
     f.remedy = Failure::Remedy::TemporaryFolder;
     return f;
 }
-
-} // namespace
 
 FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* progress)
 {
@@ -457,7 +473,7 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
     const QString shownFolder = QDir::toNativeSeparators(folder);
     // A copy that cannot fit is refused before it fills the disk.
     if (const qint64 free = fw::freeBytes(folder); free >= 0 && QFileInfo(source).size() > free)
-        return failure(FileCopy::State::WriteFailed, noRoomInTemporaryFolder(source, path, ENOSPC));
+        return failure(FileCopy::State::WriteFailed, noRoomForCopy(source, path, ENOSPC));
     // A copy reads the file as of its last commit and leaves it as it is.
     Database from;
     if (!from.open(source, Database::Mode::ReadUnchanged)) {
@@ -525,7 +541,7 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
         to.close();
         ::unlink(encoded(path).constData());
         if (refused.reason == Failure::Reason::DiskFull && path.startsWith(fw::runFolder() + QLatin1Char('/')))
-            refused = noRoomInTemporaryFolder(source, path, ENOSPC);
+            refused = noRoomForCopy(source, path, ENOSPC);
         return failure(FileCopy::State::WriteFailed, refused);
     }
     return FileCopy{FileCopy::State::Copied, {}};

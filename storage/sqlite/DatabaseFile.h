@@ -192,6 +192,15 @@ Failure foreignSchema(Database& db, const QString& path, const QString& subject 
 // The same on a read-only connection of its own.
 Failure foreignSchema(const QString& path, const QString& subject = QString());
 
+// A file this program makes in its private folder (fw::scratchDir: a copy
+// to read, a new year's database before it takes its place) for which the
+// temporary folder's disk has no room: the temporary folder as the user
+// knows it (TMPDIR or the system's, never the run's own folder inside it),
+// what the room is for, about how many MB it needs and how many are free
+// there. what continues "where Fennowick 1095 " and ends where "needs
+// about" follows ("makes ..., has no room for ...: it").
+Failure noRoomInTemporaryFolder(const QString& privatePath, const QString& what, qint64 needed, int err);
+
 // Copies source through SQLite's backup API into path, a new file in this
 // run's private folder (fw::scratchDir), which no one else can reach. A copy
 // the folder's disk cannot take is refused before it starts, and one that

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -613,18 +614,30 @@ private slots:
     }
 
     // Start New Year with the temporary folder's disk too small for a copy
-    // of the prior year: the temporary folder is named (the one the user
-    // knows, not the run's own inside it) with the room the copy needs, the
-    // prior year's file is not blamed, and nothing is made.
+    // of the prior year, or with room for that copy but not for the new
+    // database made beside it: the temporary folder is named (the one the
+    // user knows, not the run's own inside it) with the room needed and
+    // free, the prior year's file is not blamed, and nothing is made.
+    void fullTemporaryFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("roomForTheCopy");
+        QTest::newRow("no room for the copy") << false;
+        QTest::newRow("room for the copy, not for the new database") << true;
+    }
+
     void fullTemporaryFolderIsNamed()
     {
+        QFETCH(bool, roomForTheCopy);
         const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
-        placing::company(prior, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")}, 2024);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("tmp")), 256 * 1024);
+        QStringList people;
+        for (int i = 0; i < 400; ++i)
+            people << QStringLiteral("Adams %1").arg(i);
+        placing::company(prior, QStringLiteral("Acme"), people, 2024);
+        const qint64 size = QFileInfo(prior).size();
+        fw::test::SmallDisk disk(world->path(QStringLiteral("tmp")), 4 * size);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        QVERIFY(disk.fill(32 * 1024));
-        QVERIFY(QFileInfo(prior).size() > 32 * 1024);
+        QVERIFY(disk.fill(roomForTheCopy ? size + size / 3 : size / 2));
         const QByteArray tmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(disk.folder()));
         const auto restore = qScopeGuard([&] {
@@ -639,12 +652,18 @@ private slots:
         entry.setYear(2024);
         QVERIFY(!NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry));
         const QString told = said();
-        QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder()))
-                     && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))
-                     && !told.contains(QLatin1String("could not be read")),
+        const QRegularExpressionMatch room =
+            QRegularExpression(QStringLiteral("needs about ([0-9.]+) MB and ([0-9.]+) MB are free")).match(told);
+        QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder())) && room.hasMatch()
+                     && room.captured(1).toDouble() > room.captured(2).toDouble()
+                     && !told.contains(QLatin1String("/run-")) && !told.contains(QLatin1String("could not be read")),
                  qPrintable(told));
-        QCOMPARE(kit::soundPeople(prior), 2);
+        // The copy was made when there was room for it: it is the new
+        // database the disk refused.
+        QCOMPARE(told.contains(QLatin1String("makes a new year database")), roomForTheCopy);
+        QCOMPARE(kit::soundPeople(prior), 400);
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
     }
 };
 
