@@ -16,7 +16,7 @@
 #include "tests/print/PdfTools.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SmallDisk.h"
@@ -1134,7 +1134,7 @@ private slots:
         const QString target = fx.world.path(QStringLiteral("out/Forms.pdf"));
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
         const QString watched = toFile ? QFileInfo(target).absolutePath() : area;
-        fw::test::Child child([&](const fw::test::Child::Channel&) {
+        fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel&) {
             // Dies as kill -9 would, the moment the document is on the disk.
             std::thread([watched] {
                 for (int waited = 0; waited < 60 * 5000; ++waited) {
