@@ -14,6 +14,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/LostDatabases.h"
 #include "dashboard/NewYearCopy.h"
+#include "platform/ScratchArea.h"
 #include "platform/SideFile.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
@@ -509,22 +510,31 @@ private slots:
     }
 
     // A Rename or Move killed after each of its steps (in a process of its
-    // own, SIGKILL), then a start: the file is listed exactly once, at the
-    // path where it is, whole.
+    // own, SIGKILL), then a start: the change is finished once the file had
+    // reached its new place and name, else undone, and the user is told
+    // which; the file is listed exactly once, where it is, whole, under the
+    // name it holds, and no copy is left anywhere unlisted.
     void killedBetweenStepsListsTheFileOnce_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("finished");
         for (const char* step : {"noted", "named", "placed", "listed"})
-            QTest::addRow("Rename, killed once %s", step) << QStringLiteral("rename") << QString::fromLatin1(step);
-        for (const char* step : {"noted", "copied", "folders", "listed", "deleted"})
-            QTest::addRow("Move, killed once %s", step) << QStringLiteral("move") << QString::fromLatin1(step);
+            QTest::addRow("Rename, killed once %s", step)
+                << QStringLiteral("rename") << QString::fromLatin1(step)
+                << (qstrcmp(step, "placed") == 0 || qstrcmp(step, "listed") == 0);
+        for (const char* step : {"noted", "staged", "copied", "folders", "listed", "deleted"})
+            QTest::addRow("Move, killed once %s", step)
+                << QStringLiteral("move") << QString::fromLatin1(step)
+                << (qstrcmp(step, "listed") == 0 || qstrcmp(step, "deleted") == 0);
     }
 
     void killedBetweenStepsListsTheFileOnce()
     {
         QFETCH(QString, command);
         QFETCH(QString, step);
+        QFETCH(bool, finished);
+        const bool rename = command == QLatin1String("rename");
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
@@ -535,26 +545,61 @@ private slots:
         QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
+        fw::sweepLeftovers();
         world->boxes.boxes.clear();
         dashboard::offerLostDatabases();
-        const QStringList listed = world->cataloguePaths();
-        QVERIFY2(listed.size() == 1, qPrintable(listed.join(QStringLiteral(", "))));
-        QCOMPARE(kit::soundPeople(listed.first()), 2);
-        const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
-        const QString moved = folder + QStringLiteral("/Acme 2025.db");
-        const QString other = command == QLatin1String("rename") ? renamed : moved;
-        // Where the file is: its old path while it still stands there.
-        const QString truePath = QFileInfo::exists(source) && !(step == QLatin1String("listed") && command == QLatin1String("move"))
-            ? source
-            : other;
-        QCOMPARE(listed.first(), truePath);
-        // Offered back only when the list had lost it.
-        const bool lost = command == QLatin1String("rename") && step == QLatin1String("placed");
-        QCOMPARE(world->boxes.boxes.size(), lost ? 1 : 0);
-        // Nothing is offered at the start after.
+        const QString other = rename ? configDir.GetDir() + QStringLiteral("Zenith 2025.db")
+                                     : folder + QStringLiteral("/Acme 2025.db");
+        const QString where = finished ? other : source;
+        const QString gone = finished ? source : other;
+        // Told once, which.
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->boxes.boxes.first().caption, rename ? QStringLiteral("Renaming a database did not finish.")
+                                                            : QStringLiteral("A move of a database did not finish."));
+        QVERIFY2(said().contains(finished ? QLatin1String("was finished") : QLatin1String("was undone")),
+                 qPrintable(said()));
+        // One file, listed once where it is, whole, under the name it holds.
+        QCOMPARE(world->cataloguePaths(), QStringList{where});
+        QCOMPARE(kit::soundPeople(where), 2);
+        QVERIFY(!QFileInfo::exists(gone));
+        const QString name = rename && finished ? QStringLiteral("Zenith") : QStringLiteral("Acme");
+        QCOMPARE(kit::World::read(where).name, name);
+        databaseInfo listed;
+        QVERIFY(world->app().SelectDatabaseInfo(listed, name));
+        QCOMPARE(listed.path(), where);
+        QCOMPARE(kit::sideFilesIn(folder), QStringList());
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
+        // The start after has nothing to settle or offer.
         world->boxes.boxes.clear();
         QCOMPARE(dashboard::offerLostDatabases(), 0);
         QCOMPARE(world->boxes.boxes.size(), 0);
+        QCOMPARE(world->app().UnfinishedChanges().size(), 0);
+    }
+
+    // A change another copy of the program is still making (its run goes
+    // on) is neither finished nor undone by a start: its copy, its file and
+    // its note stay as they are.
+    void changeOfARunThatGoesOnWaits()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
+        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        databaseInfo moved = entry;
+        moved.setPath(copy);
+        // Noted by this run, which goes on.
+        QVERIFY(!world->app()
+                     .NoteUnfinishedChange(dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry, moved,
+                                                               dashboard::fileOf(source)))
+                     .failed());
+        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
+        QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        QCOMPARE(dashboard::settleUnfinishedChanges(), 0);
+        QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
+        QVERIFY(QFileInfo::exists(copy) && QFileInfo::exists(source));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
+        QCOMPARE(world->app().UnfinishedChanges().size(), 1);
     }
 
     // The configuration's disk full before a Rename or Move, or filled while
