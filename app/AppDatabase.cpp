@@ -422,11 +422,16 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     return {};
 }
 
+QString AppDatabase::unpreparedWords() const
+{
+    return QStringLiteral("The list of databases in the configuration database \"%1\" could not be prepared for the "
+                          "change.")
+        .arg(QDir::toNativeSeparators(m_filePath));
+}
+
 fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databaseInfo& entry)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "prepared for the change.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = unpreparedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
     const fw::sql::FailureWatch watch(m_db);
@@ -474,9 +479,7 @@ QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
 
 fw::Failure AppDatabase::NoteUnfinishedChange(const UnfinishedChange& change)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "prepared for the change.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = unpreparedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
     const fw::sql::FailureWatch watch(m_db);

@@ -168,6 +168,8 @@ private:
     // A change of the list that did not land: unchanged, then the reason.
     fw::Failure listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const;
     QString listUnchangedWords() const;
+    // A note of a change the list could not take: it is as it was.
+    QString unpreparedWords() const;
     // A change of the list that committed but does not read back.
     fw::Failure notReadBack(const fw::sql::FailureWatch& watch) const;
     // Inside a transaction: the file at path set aside (when a regular file).

@@ -148,6 +148,41 @@ class TestPlacing : public QObject {
         }
     }
 
+    // Runs a command from source (Restore: on the open file, from backup) to
+    // target, every question answered yes; true when it said it succeeded
+    // (the commands whose answer tells that).
+    bool run(placing::Cmd c, const QString& source, const QString& target, const QString& backup)
+    {
+        switch (c) {
+        case placing::Cmd::Move:
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            return false;
+        case placing::Cmd::Rename:
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            return false;
+        case placing::Cmd::Add:
+            listkit::runListCommand(*world, QStringLiteral("add"), source, QString());
+            return false;
+        case placing::Cmd::NewYear: {
+            databaseInfo entry;
+            entry.setName(QStringLiteral("Acme"));
+            entry.setPath(source);
+            entry.setYear(2024);
+            return NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
+        }
+        case placing::Cmd::Backup:
+            world->platform().answerModalClick(QStringLiteral("Continue"));
+            world->platform().answerSavePanel(target);
+            return DatabaseBackup::OnBackup(world->mainFile);
+        case placing::Cmd::Restore:
+            world->boxes.answers << 2; // no backup first
+            world->platform().answerOpenPanel(backup);
+            DatabaseBackup::Restore_DB(world->mainFile);
+            return false;
+        }
+        return false;
+    }
+
     void putObstacle(placing::Obstacle o, const QString& target)
     {
         const QString journal = target + QStringLiteral("-journal");
@@ -269,33 +304,7 @@ private slots:
                 QVERIFY(QFile::copy(theirs, target));
             };
         }
-        bool claimedSuccess = false;
-        switch (c) {
-        case placing::Cmd::Move:
-            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
-            break;
-        case placing::Cmd::Rename:
-            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
-            break;
-        case placing::Cmd::NewYear: {
-            databaseInfo entry;
-            entry.setName(QStringLiteral("Acme"));
-            entry.setPath(source);
-            entry.setYear(2024);
-            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
-            break;
-        }
-        case placing::Cmd::Backup:
-            world->platform().answerModalClick(QStringLiteral("Continue"));
-            world->platform().answerSavePanel(target);
-            claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
-            break;
-        case placing::Cmd::Restore:
-            world->boxes.answers << 2; // no backup first
-            world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB(world->mainFile);
-            break;
-        }
+        const bool claimedSuccess = run(c, source, target, backup);
         fw::SideFile::beforeTakingName() = {};
         const QString told = said();
 
@@ -420,36 +429,7 @@ private slots:
         const QByteArray acmeBytes = fw::test::fileBytes(acme);
         const QStringList listed = world->cataloguePaths();
 
-        bool claimedSuccess = false;
-        switch (c) {
-        case placing::Cmd::Move:
-            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
-            break;
-        case placing::Cmd::Rename:
-            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
-            break;
-        case placing::Cmd::Add:
-            listkit::runListCommand(*world, QStringLiteral("add"), source, QString());
-            break;
-        case placing::Cmd::NewYear: {
-            databaseInfo entry;
-            entry.setName(QStringLiteral("Acme"));
-            entry.setPath(source);
-            entry.setYear(2024);
-            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
-            break;
-        }
-        case placing::Cmd::Backup:
-            world->platform().answerModalClick(QStringLiteral("Continue"));
-            world->platform().answerSavePanel(target);
-            claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
-            break;
-        case placing::Cmd::Restore:
-            world->boxes.answers << 2; // no backup first
-            world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB(world->mainFile);
-            break;
-        }
+        const bool claimedSuccess = run(c, source, target, backup);
         const QString told = said();
 
         // Refused by the name, with no success.
