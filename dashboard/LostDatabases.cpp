@@ -227,11 +227,21 @@ void followRecent(const QString& oldPath, const databaseInfo& entry)
         fw::tellNotRemembered(account.setRecentDatabase(entry), fw::Remembered::NextDatabase);
 }
 
-// Whether the change may be settled now: its run has ended, and no copy of
-// the program works in its file (claimed here while settled).
+// A folder that cannot be looked into now (a share not mounted, no
+// access): what stands there is not known, so nothing is decided.
+bool unreachable(const QString& path)
+{
+    int err = 0;
+    AppDatabase::stampOf(path, &err);
+    return err != 0 && err != ENOENT && err != ENOTDIR;
+}
+
+// Whether the change may be settled now: its run has ended, both its places
+// can be looked into, and no copy of the program works in its file (claimed
+// here while settled).
 bool mayBeSettled(const Change& c, const QString& filePath, std::shared_ptr<fw::sql::FileClaim>& claim)
 {
-    if (fw::runIsAlive(c.runLock))
+    if (fw::runIsAlive(c.runLock) || unreachable(c.oldPath) || unreachable(c.entry.path()))
         return false;
     if (filePath.isEmpty())
         return true;

@@ -22,6 +22,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -75,6 +76,18 @@ Standing standing(const QString& path)
 }
 
 } // namespace placing
+
+// Another copy of the program working in the file given (its claim held)
+// until the test lets it go.
+FW_CHILD_ROLE(placing_works_in_file)
+{
+    CompanyDatabase other;
+    if (!other.Init(channel.args.value(0), true, true, true, QString()))
+        return 1;
+    channel.say("working");
+    channel.waitForGo();
+    return 0;
+}
 
 
 
@@ -557,10 +570,18 @@ private slots:
     }
 
     // A change another copy of the program is still making (its run goes
-    // on) is neither finished nor undone by a start: its copy, its file and
-    // its note stay as they are.
-    void changeOfARunThatGoesOnWaits()
+    // on), or one whose file another copy works in, is neither finished nor
+    // undone by a start: its copy, its file and its note stay as they are.
+    void changeInProgressElsewhereWaits_data()
     {
+        QTest::addColumn<bool>("runGoesOn");
+        QTest::newRow("the run that makes it goes on") << true;
+        QTest::newRow("another copy works in the file") << false;
+    }
+
+    void changeInProgressElsewhereWaits()
+    {
+        QFETCH(bool, runGoesOn);
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
@@ -568,18 +589,31 @@ private slots:
         placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         databaseInfo moved = entry;
         moved.setPath(copy);
-        // Noted by this run, which goes on.
-        QVERIFY(!world->app()
-                     .NoteUnfinishedChange(dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry, moved,
-                                                               dashboard::fileOf(source)))
-                     .failed());
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
+                                                                   moved, dashboard::fileOf(source));
+        if (!runGoesOn)
+            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
         const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
         QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        std::unique_ptr<fw::test::Child> other;
+        if (!runGoesOn) {
+            other = std::make_unique<fw::test::Child>("placing_works_in_file", QStringList{source});
+            QCOMPARE(other->nextLine(), QByteArray("working"));
+        }
         QCOMPARE(dashboard::settleUnfinishedChanges(), 0);
         QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
         QVERIFY(QFileInfo::exists(copy) && QFileInfo::exists(source));
         QCOMPARE(world->cataloguePaths(), QStringList{source});
         QCOMPARE(world->app().UnfinishedChanges().size(), 1);
+        if (other) {
+            // Once it is done, the change is settled: undone, told.
+            other->go();
+            QCOMPARE(other->finish(), 0);
+            QCOMPARE(dashboard::settleUnfinishedChanges(), 1);
+            QVERIFY(!QFileInfo::exists(copy) && QFileInfo::exists(source));
+            QVERIFY2(said().contains(QLatin1String("was undone")), qPrintable(said()));
+        }
     }
 
     // The configuration's disk full before a Rename or Move, or filled while
