@@ -288,6 +288,14 @@ bool settleMove(AppDatabase& app, const Change& c)
         return true;
     }
     if (originalThere) {
+        // The copy is removed only while no copy of the program works in it.
+        std::shared_ptr<fw::sql::FileClaim> copyClaim;
+        if (copyThere) {
+            fw::Failure refused;
+            copyClaim = fw::sql::FileClaim::take(newPath, nullptr, &refused);
+            if (!copyClaim && refused.reason == fw::Failure::Reason::InUse)
+                return false;
+        }
         if (copyThere && ::unlink(QFile::encodeName(newPath).constData()) != 0) {
             fw::tellFailure(fw::failureOfErrno(errno, QFileInfo(newPath).absolutePath()), caption,
                             stopped + QStringLiteral("The copy it had made could not be removed; the next start "
@@ -361,6 +369,14 @@ bool settleRename(AppDatabase& app, const Change& c)
     }
     if (!relist(app, finish ? c.oldPath : newPath, listed, caption))
         return false;
+    // A rename stopped between a second name made and the old one removed
+    // (where the disk cannot rename without replacing) leaves both: the old
+    // one goes, so one name stays.
+    QString oldName;
+    if (finish && atOld && newPath != c.oldPath && ::unlink(QFile::encodeName(c.oldPath).constData()) != 0)
+        oldName = QStringLiteral("\n\nIts old name, a second name of the same file, could not be removed (%1); to "
+                                 "avoid confusion, delete it by hand:\n\n    %2")
+                      .arg(fw::writeCause(errno), shown(c.oldPath));
     if (finish)
         followRecent(c.oldPath, c.entry);
     app.DropUnfinishedChange(newPath);
@@ -369,7 +385,8 @@ bool settleRename(AppDatabase& app, const Change& c)
                                     .arg(c.entry.name(), shown(newPath))
                               : QStringLiteral("The rename was undone: the database keeps its name \"%1\", listed "
                                                "as before.")
-                                    .arg(c.oldName)));
+                                    .arg(c.oldName))
+                    + oldName);
     return true;
 }
 

@@ -616,6 +616,31 @@ private slots:
         }
     }
 
+    // A Rename stopped after its file took the new name as a second name,
+    // where the disk cannot rename without replacing, before the old one
+    // went: the start finishes it, and one name stays, listed.
+    void renameStoppedWithTwoNamesKeepsOne()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        databaseInfo to = entry;
+        to.setName(QStringLiteral("Zenith"));
+        to.setPath(renamed);
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Rename, entry,
+                                                                   to, dashboard::fileOf(source));
+        change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(renamed).constData()), 0);
+        QCOMPARE(dashboard::settleUnfinishedChanges(), 1);
+        QVERIFY2(said().contains(QLatin1String("was finished")), qPrintable(said()));
+        QCOMPARE(world->cataloguePaths(), QStringList{renamed});
+        QVERIFY(!QFileInfo::exists(source));
+        QCOMPARE(kit::World::read(renamed).name, QStringLiteral("Zenith"));
+        QCOMPARE(kit::soundPeople(renamed), 2);
+    }
+
     // The configuration's disk full before a Rename or Move, or filled while
     // it works (once the file is in place): the command says why and the
     // file is listed once, where it is, under its old name.
