@@ -281,6 +281,8 @@ private slots:
             source = folder + QStringLiteral("Acme 2025.db");
             target = source; // the open file is replaced
             break;
+        case placing::Cmd::Add:
+            QFAIL("Add puts no file at a name");
         }
         placing::company(source, QStringLiteral("Acme"), two, c == placing::Cmd::NewYear ? 2024 : 2025);
         if (c != placing::Cmd::NewYear)
