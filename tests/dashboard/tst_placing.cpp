@@ -471,36 +471,47 @@ private slots:
         QCOMPARE(kit::soundPeople(source), c == placing::Cmd::Restore ? 3 : 2);
     }
 
-    // Opening a company file whose journal's name holds a pipe or a link:
-    // named in words, never waited on, never called damaged, the file as it
-    // was.
-    void openingMeetsNoPipeOrLinkAsJournal_data()
+    // Opening a company file whose journal's name holds a pipe or a link, or
+    // beside which anything stands where a write-ahead log or its index
+    // would be: named in words, never waited on, played in or called
+    // damaged, the file as it was.
+    void openingMeetsNothingBesideIt_data()
     {
-        QTest::addColumn<bool>("pipe");
-        QTest::newRow("a pipe") << true;
-        QTest::newRow("a link") << false;
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("beside");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe at the journal's name") << "-journal" << int(placing::Beside::Pipe) << "a pipe";
+        QTest::newRow("a link at the journal's name") << "-journal" << int(placing::Beside::Link) << "a link";
+        for (const char* side : {"-wal", "-shm"}) {
+            QTest::addRow("a log of another file at %s", side) << side << int(placing::Beside::LogFile) << "a file";
+            QTest::addRow("a pipe at %s", side) << side << int(placing::Beside::Pipe) << "a pipe";
+            QTest::addRow("a link at %s", side) << side << int(placing::Beside::Link) << "a link";
+            QTest::addRow("a folder at %s", side) << side << int(placing::Beside::Folder) << "a folder";
+        }
     }
 
-    void openingMeetsNoPipeOrLinkAsJournal()
+    void openingMeetsNothingBesideIt()
     {
-        QFETCH(bool, pipe);
+        QFETCH(QString, side);
+        QFETCH(int, beside);
+        QFETCH(QString, kind);
         const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(path, QStringLiteral("Acme"), {QStringLiteral("Adams")});
         const databaseInfo e = world->catalogue(path, QStringLiteral("Acme"));
-        const QString journal = path + QStringLiteral("-journal");
-        if (pipe)
-            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(strayJournal(), journal));
+        const QString name = path + side;
+        putBeside(placing::Beside(beside), name);
         const QByteArray before = fw::test::fileBytes(path);
         AppDelegate w;
         QVERIFY(!w.OpenDatabase(e));
         const QString told = said();
-        QVERIFY2(told.contains(QFileInfo(journal).fileName()) && told.contains(pipe ? "a pipe" : "a link")
+        QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(name).fileName())) && told.contains(kind)
                      && !told.contains(QLatin1String("damaged")),
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
-        QVERIFY(QFile::remove(journal));
+        if (placing::Beside(beside) == placing::Beside::Folder)
+            QVERIFY(QDir().rmdir(name));
+        else
+            QVERIFY(QFile::remove(name));
         QCOMPARE(kit::soundPeople(path), 1);
     }
 
