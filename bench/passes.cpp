@@ -8,7 +8,9 @@
 // files where none, 10% and all of the employees fail them too, and the
 // ratio to the file where none fails is printed (goal at most 1.2), of the
 // CPU time (user and system, the figure a loaded machine moves least) and
-// of the time, each the median of `runs` copies (default 3).
+// of the time, each the median of `runs` copies (default 3). A file whose
+// validated marks older rules set has them judged again once when it is
+// opened: timed on the file where 10% fail, every employee marked validated.
 //
 //   bench_passes [runs]       the whole table
 //   bench_passes make N FILE [PERCENT]
@@ -16,10 +18,12 @@
 //                             of them failing the rules (default none)
 //   bench_passes convert FILE (inner) one conversion, prints "ms cpuMs peakKiB"
 //   bench_passes newyear FILE (inner) one new year's copy, prints "ms cpuMs peakKiB"
+//   bench_passes judge FILE   (inner) the marks judged again, prints "ms cpuMs peakKiB"
 
 #include "bench/BenchSupport.h"
 #include "convert/FamilyConversion.h"
 #include "dashboard/NewYearCopy.h"
+#include "dashboard/UpgradeJob.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -73,6 +77,21 @@ int newYear(const QString& path)
     return newyear::fillNewYear(prior, next, 0, {}, QStringLiteral("Acme")) ? 0 : 1;
 }
 
+// The file made as an earlier version left it: every employee marked
+// validated by rules older than these.
+bool markedByOlderRules(const QString& path)
+{
+    CompanyDatabase db;
+    return db.Init(path, false, false, false, QString())
+        && db.db().exec(QStringLiteral("update recipient_C_1 set validated = 1;"))
+        && db.db().exec(QStringLiteral("update database set rules_version = 0;"));
+}
+
+int judge(CompanyDatabase& db)
+{
+    return dashboard::judgeMarksAgain(db, nullptr).failed() || db.rulesVersion() == 0 ? 1 : 0;
+}
+
 // This process's user and system CPU so far, in ms.
 double cpuMs()
 {
@@ -117,6 +136,17 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == QLatin1String("make"))
         return makeFile(args.at(2).toInt(), args.at(3), args.size() > 4 ? args.at(4).toInt() : 0) ? 0 : 1;
+    if (args.size() == 3 && args.at(1) == QLatin1String("judge")) {
+        CompanyDatabase db;
+        if (!markedByOlderRules(args.at(2)) || !db.Init(args.at(2), false, false, false, QString()))
+            return 1;
+        const double cpu0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        const int rc = judge(db);
+        std::printf("%.0f %.0f %ld\n", double(t.elapsed()), cpuMs() - cpu0, bench::peakKiB());
+        return rc;
+    }
     if (args.size() == 3 && (args.at(1) == QLatin1String("convert") || args.at(1) == QLatin1String("newyear"))) {
         const double cpu0 = cpuMs();
         QElapsedTimer t;
@@ -173,6 +203,13 @@ int main(int argc, char** argv)
                 kib[f] = std::max(kib[f], m.kib);
             }
         peaks[s][1] = kib[0] / 1024.0;
+        // Once, on a copy of the file where 10% fail.
+        const QString judgeCopy = files[1] + QStringLiteral(".judge.db");
+        if (!QFile::copy(files[1], judgeCopy))
+            bench::cannotMeasure("bench_passes", QStringLiteral("the company file could not be copied"));
+        const Measured judged = pass("marks judged again", QStringLiteral("judge"), judgeCopy);
+        std::printf("%-10d %-9s %-16s %10.0f %10.0f %12.1f\n", n, "10%", "marks judged", judged.ms, judged.cpuMs,
+                    judged.kib / 1024.0);
         for (int f = 0; f < 3; ++f) {
             newYearMs[s][f] = median(times[f]);
             newYearCpu[s][f] = median(cpus[f]);

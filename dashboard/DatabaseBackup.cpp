@@ -50,6 +50,9 @@ void restoreStep(const char* what)
 }
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
+// The answers of the question before a restore (Yes, No; Cancel is 8).
+constexpr int kRestoreWithBackup = 2;
+constexpr int kRestoreWithoutBackup = 16;
 const QString kNotCompany = QStringLiteral("The selected file is not a Fennowick 1095 company database, or it holds "
                                            "no employer.");
 const QString kBackupInUse = QStringLiteral("The selected backup is in use by another program at the moment.");
@@ -197,6 +200,63 @@ bool reopenRestored(CompanyDatabase& db, const QString& path, const QString& nam
     if (AppDelegateLink* main = appDelegateHolding(db))
         return main->OpenDatabaseAt(entry);
     return db.Init(path, true, true, true, name);
+}
+
+// Why a backup may not be written at destination: a refusal in the box's
+// words, or a folder this account may not write in (told by the teller);
+// neither when it may. A file already there is claimed like any company
+// file before it is looked at or replaced: one another copy of the program
+// works in is never replaced under it, and the box names that copy. The
+// claim is held until the backup has taken the name.
+struct BackupPlace {
+    QString refusal;
+    fw::Failure failure;
+    bool fine() const { return refusal.isEmpty() && !failure.failed(); }
+};
+
+BackupPlace placeForBackup(const QString& destination, const QString& source, const QString& keep,
+                           std::shared_ptr<fw::sql::FileClaim>* claim)
+{
+    BackupPlace out;
+    claim->reset();
+    if (sameFile(destination, source)) {
+        out.refusal = QStringLiteral("Creating the backup would overwrite an important Fennowick 1095 file. Please "
+                                     "click 'OK', then choose a different name or location for the backup.");
+        return out;
+    }
+    if (!keep.isEmpty() && sameFile(destination, keep)) {
+        out.refusal = QStringLiteral("The backup would overwrite the backup you are restoring from:\n\n    ")
+            + QDir::toNativeSeparators(keep)
+            + QStringLiteral("\n\nPlease click 'OK', then choose a different name or location for the backup.");
+        return out;
+    }
+    if (QFileInfo(destination).isFile()) {
+        fw::Failure held;
+        *claim = fw::sql::FileClaim::take(destination, nullptr, &held);
+        if (!*claim) {
+            out.refusal = QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
+                              .arg(QDir::toNativeSeparators(destination))
+                + held.words
+                + QStringLiteral(" Please click 'OK', then choose another name or folder for the backup.");
+            return out;
+        }
+    }
+    if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
+        claim->reset();
+        // A folder this account may not write in is named with its owner
+        // and group.
+        const QString folder = fwDatabaseHelpers::folderOf(destination);
+        if (const QString whose = fw::folderAccessProblem(folder); !whose.isEmpty())
+            out.failure = fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder);
+        else
+            out.refusal = QStringLiteral(
+                "Fennowick 1095 was unable create a backup at the selected location. To resolve this issue, please "
+                "click 'OK',then choose a different location with Read & Write access to create a backup, or have a "
+                "system administator provide you with Read & Write access for the selected directory.If this does "
+                "not resolve the issue, please remove any slashes ('/' or '\\') and unicode characters such as the "
+                "latin 'f' from the file name and the name of the directory you're trying to save to.");
+    }
+    return out;
 }
 
 void refreshMain()
@@ -352,62 +412,30 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
     const QString backupName = freeBackupName(panel.directory, entry.GetBackupName(false));
     panel.proposedName = backupName;
     panel.allowedTypes = {QStringLiteral("db")};
-    const QString destination = fw::platform().savePanel(panel);
-    if (destination.isEmpty())
-        return false;
-
+    // Before a restore, a backup that could not be made means nothing is
+    // restored: its one box says so.
+    const QString nothingRestored = keep.isEmpty()
+        ? QString()
+        : QStringLiteral("\n\nNothing was restored: the open database is as it was.");
     const QString unableCaption = QStringLiteral("Unable to create backup.");
-    const QString locationText = QStringLiteral(
-        "Fennowick 1095 was unable create a backup at the selected location. To resolve this issue, please click "
-        "'OK',then choose a different location with Read & Write access to create a backup, or have a system "
-        "administator provide you with Read & Write access for the selected directory.If this does not resolve the "
-        "issue, please remove any slashes ('/' or '\\') and unicode characters such as the latin 'f' from the file "
-        "name and the name of the directory you're trying to save to.");
-    if (sameFile(destination, source)) {
-        fwDatabase::fwMessageBox(unableCaption,
-                                 QStringLiteral("Creating the backup would overwrite an important Fennowick 1095 "
-                                                "file. Please click 'OK', then choose a different name or location "
-                                                "for the backup."),
-                                 20, QString(), 0x200, false);
-        return false;
-    }
-    if (!keep.isEmpty() && sameFile(destination, keep)) {
-        fwDatabase::fwMessageBox(unableCaption,
-                                 QStringLiteral("The backup would overwrite the backup you are restoring from:\n\n    ")
-                                     + QDir::toNativeSeparators(keep)
-                                     + QStringLiteral("\n\nPlease click 'OK', then choose a different name or "
-                                                      "location for the backup."),
-                                 20, QString(), 0x200, false);
-        return false;
-    }
-    // A file already there is claimed like any company file before it is
-    // looked at or replaced: one another copy of the program works in is
-    // never replaced under it, and the box names that copy. The claim is
-    // held until the backup has taken the name.
+    QString destination;
     std::shared_ptr<fw::sql::FileClaim> destinationClaim;
-    if (QFileInfo(destination).isFile()) {
-        fw::Failure held;
-        destinationClaim = fw::sql::FileClaim::take(destination, nullptr, &held);
-        if (!destinationClaim) {
-            fwDatabase::fwMessageBox(unableCaption,
-                                     QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
-                                             .arg(QDir::toNativeSeparators(destination))
-                                         + held.words
-                                         + QStringLiteral(" To make the backup now, choose another name or folder."),
-                                     20, QString(), 0x200, false);
+    // A name refused is told once, and that box's OK leads back to the panel
+    // for another name; its Cancel (Esc) or the panel's ends the backup.
+    for (;;) {
+        destination = fw::platform().savePanel(panel);
+        if (destination.isEmpty())
             return false;
+        const BackupPlace place = placeForBackup(destination, source, keep, &destinationClaim);
+        if (place.fine())
+            break;
+        if (!place.failure.failed()) {
+            if (fwDatabase::fwMessageBox(unableCaption, place.refusal, 20, QString(), 0x200, false) != 2)
+                return false;
+        } else {
+            fw::tellFailure(place.failure, unableCaption, QStringLiteral("No backup was made at:\n\n    ") + destination);
         }
-    }
-    if (!fwDatabaseHelpers::CanCreateFile(destination, false, QString(), QString())) {
-        // A folder this account may not write in is named with its owner
-        // and group.
-        const QString folder = fwDatabaseHelpers::folderOf(destination);
-        if (const QString whose = fw::folderAccessProblem(folder); !whose.isEmpty())
-            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder), unableCaption,
-                            QStringLiteral("No backup was made at:\n\n    ") + destination);
-        else
-            fwDatabase::fwMessageBox(unableCaption, locationText, 20, QString(), 0x200, false);
-        return false;
+        panel.directory = fwDatabaseHelpers::folderOf(destination);
     }
 
     // The copy is taken through SQLite from the open file (the window keeps
@@ -431,7 +459,7 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
         return false;
     if (!copy.copied()) {
         const Failed why = backupFailure(copy, check, source, destination);
-        fw::tellFailure(why.failure, unableCaption, why.what);
+        fw::tellFailure(why.failure, unableCaption, why.what + nothingRestored);
         return false;
     }
 
@@ -500,23 +528,24 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
     if (!fwDatabaseHelpers::CanReadFile(chosen, true, kRestoreFailed,
                                         QStringLiteral("Unable to access the database backup.")))
         return;
-    const int answer = fwDatabase::NewMessageDialog(
-        QString(),
+    // The last question before the open file is replaced: only Yes (a
+    // backup first) or No (none) goes on; Cancel, Esc and the close box
+    // leave the open file as it is.
+    const QString asked = QStringLiteral("Create a backup before restoring?");
+    const int answer = fwDatabase::fwMessageBox(
+        asked,
         QStringLiteral(" Restoring from a backup will overwrite all of your current information. Would you like to "
-                       "backup your current information now? (Recommended) "),
-        10, QStringLiteral("Create a backup before restoring?"), false, false);
-    // A backup asked for and not made stops the restore: the current
-    // information is not overwritten without the copy the user wanted.
-    if (answer == 8 && !OnBackup(db, chosen)) {
-        if (db.IsReady())
-            fwDatabase::fwMessageBox(kRestoreFailed,
-                                     QStringLiteral("No backup of the current information was made, so nothing was "
-                                                    "restored: the open database is as it was. Choose Restore again "
-                                                    "to make the backup under another name, or answer No to restore "
-                                                    "without one."),
-                                     4, backupAppTitle(), 0x200, false);
+                       "backup your current information now? (Recommended) ")
+            + QStringLiteral("\n\nNo restores without a backup of the current information; Cancel restores "
+                             "nothing."),
+        26, asked, 0x400, false);
+    if (answer != kRestoreWithBackup && answer != kRestoreWithoutBackup)
         return;
-    }
+    // A backup asked for and not made stops the restore: the current
+    // information is not overwritten without the copy the user wanted. The
+    // backup's own box said why (or the user cancelled it).
+    if (answer == kRestoreWithBackup && !OnBackup(db, chosen))
+        return;
     if (!db.IsReady())
         return;
     const QString openPath = db.GetPath();

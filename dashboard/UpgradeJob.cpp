@@ -2,6 +2,9 @@
 
 #include "app/BackgroundTask.h"
 #include "app/fwDatabaseHelpers.h"
+#include "dashboard/PrintChecks.h"
+#include "records/RulesVersion.h"
+#include "storage/company/Integrity.h"
 #include "platform/JobProgress.h"
 #include "platform/ScratchArea.h"
 #include "storage/company/CompanyDatabase.h"
@@ -10,18 +13,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace dashboard {
 
 namespace {
 
-// The file's schema version, or 0 when it cannot be read (the opening that
-// follows then says why).
-int storedVersion(const QString& path)
+// The file's schema version and the rules version of its marks, 0 when
+// either cannot be read (the opening that follows then says why).
+struct Stored {
+    int version = 0;
+    int rules = 0;
+};
+
+Stored storedVersions(const QString& path)
 {
+    Stored out;
     fw::sql::Database probe;
     if (!probe.open(path, fw::sql::Database::Mode::ReadOnly) || !probe.tableExists(QStringLiteral("database")))
-        return 0;
-    return probe.scalar(QStringLiteral("select current_version from database;")).toInt();
+        return out;
+    out.version = probe.scalar(QStringLiteral("select current_version from database;")).toInt();
+    if (probe.columnExists(QStringLiteral("database"), QStringLiteral("rules_version")))
+        out.rules = probe.scalar(QStringLiteral("select rules_version from database;")).toInt();
+    return out;
 }
 
 } // namespace
@@ -53,15 +67,64 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
     return copied;
 }
 
+fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress)
+{
+    if (db.rulesVersion() >= fw::kRulesVersion)
+        return {};
+    if (progress)
+        progress->setLabel(QStringLiteral("Checking the records by this version's rules..."));
+    const fw::sql::FailureWatch watch(db.db());
+    const QString notRead = QStringLiteral("The records could not be read to check them by this version's rules.");
+    QList<QPair<fw::FormKind, QList<int>>> refused;
+    // The employers, one by one: a file holds few.
+    for (const fw::FormKind form : {fw::FormKind::Transmittal1094B, fw::FormKind::Transmittal1094C}) {
+        QList<int> keys, out;
+        if (!db.validatedKeys(form, keys))
+            return fw::storage::failureOf(db.GetPath(), watch, notRead);
+        for (int key : keys)
+            if (!employerPassesRules(db, fw::familyOf(form), key))
+                out << key;
+        refused << qMakePair(form, out);
+    }
+    for (const fw::FormKind form : {fw::FormKind::Statement1095B, fw::FormKind::Statement1095C}) {
+        QList<int> keys;
+        if (!db.validatedKeys(form, keys))
+            return fw::storage::failureOf(db.GetPath(), watch, notRead);
+        const RecipientsChecked checked = recipientsFailingRules(db, fw::familyOf(form), keys, progress);
+        if (checked.unread.failed())
+            return checked.unread;
+        QList<int> out(checked.failing.cbegin(), checked.failing.cend());
+        std::sort(out.begin(), out.end());
+        refused << qMakePair(form, out);
+    }
+    // A Cancel met on the way left the verdicts incomplete: nothing is kept.
+    if (progress && progress->stopped())
+        return {};
+    if (!db.storeMarksJudged(refused, fw::kRulesVersion))
+        return fw::storage::failureOf(
+            db.GetPath(), watch, QStringLiteral("The records checked by this version's rules could not be marked."));
+    if (progress)
+        progress->setCommitted();
+    return {};
+}
+
 fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent)
 {
-    const int version = storedVersion(path);
-    if (version < 1 || version >= CompanyDatabase::kCurrentVersion)
+    const Stored stored = storedVersions(path);
+    if (stored.version < 1 || stored.version > CompanyDatabase::kCurrentVersion
+        || (stored.version == CompanyDatabase::kCurrentVersion && stored.rules >= fw::kRulesVersion))
         return {};
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
-                                          fw::JobFile::upgradedCompany(path), [](fw::JobContext&) {}, parent);
+                                          fw::JobFile::upgradedCompany(path),
+                                          [](fw::JobContext& context) {
+                                              if (const fw::Failure why =
+                                                      judgeMarksAgain(context.company(), &context.progress());
+                                                  why.failed())
+                                                  context.fail(why);
+                                          },
+                                          parent);
     if (job.cancelled())
         fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
                                  QStringLiteral("The database was not brought up to this version of the program and "

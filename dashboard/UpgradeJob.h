@@ -14,12 +14,23 @@ class QWidget;
 
 namespace dashboard {
 
-// Brings the file at path up to this version as a job; a file of this
-// version (or one it cannot read, which the opening that follows refuses)
-// needs nothing: Done. A Cancel is told here (the file is as it was); a file
-// the job could not open or bring up to date ends NotOpened with the
-// failure, for the caller to tell.
+// Brings the file at path up to this version as a job, its validated marks
+// included (judgeMarksAgain); a file of this version whose marks this
+// version's rules set (or one it cannot read, which the opening that follows
+// refuses) needs nothing: Done. A Cancel is told here (the file is as it
+// was); a file the job could not open or bring up to date ends NotOpened or
+// Failed with the failure, for the caller to tell.
 fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
+
+// Judges again by this version's rules the validated marks of a file that
+// older rules set (its rules version below fw::kRulesVersion): a record
+// marked validated that the rules now refuse loses its mark (a mark is only
+// taken away: an import's doubt about a record stays), and the file records
+// this version, all in one unit. The employees are read in batches on
+// several connections, as the print check reads them, counted on progress
+// and stopped by its Cancel (nothing stored). Nothing to do for a file whose
+// marks are this version's. Answers why nothing was stored, else none.
+fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress);
 
 // Opens the company file at path for work on a connection of its own in a
 // job, brought up to date first (its data passes with progress and Cancel),

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <future>
 #include <limits>
@@ -708,11 +709,6 @@ QString messageFileName(Family family, const QString& tcc, const QDateTime& when
         .arg(tcc, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")));
 }
 
-QString neverFiledReason(bool voided)
-{
-    return voided ? QStringLiteral("marked VOID, not filed") : QString();
-}
-
 QString filedSummary(Family family, int filed, const QList<int>& chosen, const AirPlan& plan, const QString& message,
                      const QString& manifest)
 {
@@ -740,9 +736,23 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
     if (!plan.ofOtherEmployer.isEmpty())
         why << QStringLiteral("%1 chosen of another employer, filed with that employer only.")
                    .arg(count(plan.ofOtherEmployer.size()));
-    const qsizetype twice = chosen.size() - detail::distinctKeys(chosen).size();
-    if (twice > 0)
-        why << QStringLiteral("%1 chosen twice, filed once.").arg(count(twice));
+    // A form chosen again was filed once where it was filed at all; one
+    // that was not is told above with why, and here only as chosen again.
+    const QSet<int> filedKeys(plan.writable.cbegin(), plan.writable.cend());
+    QSet<int> seen;
+    qsizetype twiceFiled = 0, twiceNotFiled = 0;
+    for (int key : chosen) {
+        if (!seen.contains(key))
+            seen.insert(key);
+        else if (filedKeys.contains(key))
+            ++twiceFiled;
+        else
+            ++twiceNotFiled;
+    }
+    if (twiceFiled > 0)
+        why << QStringLiteral("%1 chosen twice, filed once.").arg(count(twiceFiled));
+    if (twiceNotFiled > 0)
+        why << QStringLiteral("%1 chosen twice, filed neither time.").arg(count(twiceNotFiled));
     if (!why.isEmpty())
         text += QStringLiteral("\n\nNot filed: ") + why.join(QLatin1Char(' '));
     return text;

@@ -12,6 +12,7 @@
 #include "platform/Failure.h"
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
+#include "records/FiledStatements.h"
 
 #include <QList>
 #include <QString>
@@ -84,11 +85,9 @@ struct AirPlan {
     bool tooLarge() const;
 };
 
-// Why a record chosen for a run is never filed, whatever it holds, or ""
-// when it may be: the message file has no void record, so a form marked VOID
-// would reach the tax authority as a return. The check, the writers and the
-// run's questions all ask this.
-QString neverFiledReason(bool voided);
+// Why a record chosen for a run is never filed (records/FiledStatements.h,
+// the rule the printed transmittals count by too).
+using fw::neverFiledReason;
 
 // The run's closing words: how many of the forms chosen went into the
 // message file, the two files, and for those not filed only what happened

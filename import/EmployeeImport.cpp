@@ -605,8 +605,8 @@ public:
                 auto skipNameless = [&](bool nameless) {
                     if (!nameless)
                         return false;
-                    if (m_ask.askYesNo(QStringLiteral("Import Error"), F::noNameText(line.row),
-                                       F::noNameErrorIcon(m_setup.separator)))
+                    if (m_ask.askToCancel(QStringLiteral("Import Error"), F::noNameText(line.row),
+                                          F::noNameErrorIcon(m_setup.separator)))
                         cancelledAtLine = true;
                     else
                         ++out.nameless;

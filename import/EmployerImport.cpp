@@ -330,8 +330,8 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
 
     const QString name = trimBlanksAndTabs(r.getName());
     if (name.isEmpty()) {
-        const bool cancel = ask.askYesNo(QStringLiteral("Import Error"), F::namelessText(line.row, setup.separator),
-                                         true);
+        const bool cancel =
+            ask.askToCancel(QStringLiteral("Import Error"), F::namelessText(line.row, setup.separator), true);
         out.end = cancel ? EmployerImportEnd::NamelessCancelled : EmployerImportEnd::NamelessSkipped;
         return out;
     }

@@ -27,6 +27,11 @@ bool JobQuestions::askYesNo(const QString& title, const QString& text, bool erro
     return m_progress.ask([&] { return int(m_window.askYesNo(title, text, errorIcon)); }) != 0;
 }
 
+bool JobQuestions::askToCancel(const QString& title, const QString& text, bool errorIcon)
+{
+    return m_progress.ask([&] { return int(m_window.askToCancel(title, text, errorIcon)); }) != 0;
+}
+
 bool JobQuestions::continueDespiteErrors(const QList<EmployeeRow>& rows)
 {
     return m_progress.ask([&] { return int(m_window.continueDespiteErrors(rows)); }) != 0;

@@ -36,6 +36,13 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // A Yes/No box; answers true for Yes.
     virtual bool askYesNo(const QString& title, const QString& text, bool errorIcon) = 0;
+    // A question whose Yes stops the run ("Do you want to cancel import
+    // instead?"): true for Yes, and for Cancel, Esc and the close box, which
+    // never let a run go on; false for No. Stand-ins ask it as askYesNo.
+    virtual bool askToCancel(const QString& title, const QString& text, bool errorIcon)
+    {
+        return askYesNo(title, text, errorIcon);
+    }
     // The employees whose values failed, one row per failing value; true
     // for Continue Anyway.
     virtual bool continueDespiteErrors(const QList<EmployeeRow>& rows) = 0;
@@ -80,6 +87,7 @@ public:
     QString chooseFile(Separator separator) override;
     void message(const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
+    bool askToCancel(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
     bool continueEmployerErrors(const QStringList& names) override;
     std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) override;

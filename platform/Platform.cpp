@@ -26,6 +26,18 @@ Platform& platform()
 void setPlatform(Platform* p) { g_platform = p; }
 bool hasPlatform() { return g_platform != nullptr; }
 
+int alertEscapeButton(const AlertRequest& request)
+{
+    const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    if (titles.size() == 1)
+        return 0;
+    for (const QString& quiet : {QStringLiteral("Cancel"), QStringLiteral("No")})
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            if (titles.at(i).trimmed() == quiet)
+                return int(i);
+    return -1;
+}
+
 } // namespace fw
 
 namespace fw {

@@ -32,6 +32,12 @@ struct AlertRequest {
 };
 constexpr int AlertFirstButtonReturn = 1000;
 
+// The button of an alert that Esc (and the title bar's close) answers: the
+// one that changes nothing, Cancel (with or without blanks around it), else
+// No; a lone button takes Esc too. -1 when the alert has none of these: Esc
+// then answers nothing, so a question that ends in a change must offer one.
+int alertEscapeButton(const AlertRequest& request);
+
 struct PanelRequest {
     QString title;
     QString directory;        // start folder

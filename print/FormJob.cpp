@@ -42,9 +42,9 @@ public:
     {
         switch (m_request.form) {
         case fw::FormKind::Transmittal1094B:
-            return FormPages::form1094B(m_gen, PrintedMarks::recipientCount(m_db, fw::FormFamily::GEN, m_request.employer));
+            return FormPages::form1094B(m_gen, PrintedMarks::filedStatementCount(m_db, fw::FormFamily::GEN, m_request.employer));
         case fw::FormKind::Transmittal1094C:
-            return FormPages::form1094C(m_ale, PrintedMarks::recipientCount(m_db, fw::FormFamily::ALE, m_request.employer));
+            return FormPages::form1094C(m_ale, PrintedMarks::filedStatementCount(m_db, fw::FormFamily::ALE, m_request.employer));
         case fw::FormKind::Statement1095B: {
             const int key = m_request.recipients.at(i);
             const RecipientGENInfo r = m_db.getGENRecipientInfo(key);

@@ -245,7 +245,7 @@ namespace FormPages {
 
 using namespace FormValues;
 
-QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
+QList<PageModel> form1094B(const CompanyGENInfo& c, int statementCount)
 {
     WX_FORMAT fmt;
     FormPage p(QStringLiteral("f1094b"), fmt, 0);
@@ -259,7 +259,7 @@ QList<PageModel> form1094B(const CompanyGENInfo& c, int recipientCount)
     p.place(5, c.getCity());
     p.place(6, stateWithFlag(c.getState(), c.getaddress_gencomp_notus()));
     p.place(7, countryZip(c.getCountry(), c.getZip(), c.getState(), c.getaddress_gencomp_notus()));
-    p.place(8, QString::number(recipientCount));
+    p.place(8, QString::number(statementCount));
     return {p.page()};
 }
 
@@ -335,7 +335,7 @@ QList<PageModel> form1095B(const CompanyGENInfo& c, const RecipientGENInfo& r, c
     return pages;
 }
 
-QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
+QList<PageModel> form1094C(const CompanyALEInfo& c, int statementCount)
 {
     WX_FORMAT fmt;
     FormPage p1(QStringLiteral("f1094c_1"), fmt, 1);
@@ -357,7 +357,7 @@ QList<PageModel> form1094C(const CompanyALEInfo& c, int recipientCount)
         p1.place(14, countryZip(c.getDesignCountry(), c.getDesignZip(), c.getDesignState()));
     p1.place(15, c.getDesignCtName() + QLatin1Char(' ') + c.getDesignCtLName());
     p1.place(16, c.getDesignCtPhone());
-    p1.place(17, QString::number(recipientCount));
+    p1.place(17, QString::number(statementCount));
     // The form prints what its lines say is completed, as it is filed.
     const fw::Transmittal1094CParts parts = fw::completedParts(c);
     p1.placeBox(18, c.getIsMember());

@@ -93,13 +93,15 @@ QString employeeName(const QString& first, const QString& middle, const QString&
 } // namespace FormValues
 
 namespace FormPages {
-QList<PageModel> form1094B(const CompanyGENInfo& employer, int recipientCount);
+// A transmittal counts statementCount statements, those the filing carries
+// (PrintedMarks::filedStatementCount).
+QList<PageModel> form1094B(const CompanyGENInfo& employer, int statementCount);
 // A statement's pages: its first page, its first instruction page (the
 // back of the first sheet), its further form pages, then the rest of its
 // instruction pages (instructionPages in all, at least one).
 QList<PageModel> form1095B(const CompanyGENInfo& employer, const RecipientGENInfo& r, const RecipientGENInfo1& sponsor,
                            int instructionPages = 1);
-QList<PageModel> form1094C(const CompanyALEInfo& employer, int recipientCount);
+QList<PageModel> form1094C(const CompanyALEInfo& employer, int statementCount);
 QList<PageModel> form1095C(const CompanyALEInfo& employer, const RecipientALEInfo& e, int instructionPages = 2);
 
 // Whether any field of 1095-B covered individuals 7 to 18 holds data.

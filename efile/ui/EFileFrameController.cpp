@@ -379,6 +379,14 @@ void EFileFrameController::HowToEFile_()
     m_howTo->runModal();
 }
 
+bool EFileFrameController::saveChecked()
+{
+    m_saveFailed = false;
+    if (Validate())
+        return true;
+    return !m_saveFailed && VerifySave() && saveRow();
+}
+
 bool EFileFrameController::saveRow()
 {
     // A row as it was read needs no write (the original receipt id is
@@ -460,7 +468,10 @@ bool EFileFrameController::closeBeforeSwitch()
             QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
                            "them before the company file is closed?"),
             26, QStringLiteral("E-File"), 1024, false);
-        if (answer == 8 || (answer == 2 && !saveRow())) // Cancel, or a save that did not store
+        // Save stores what Create would: a row the check passed, or one the
+        // user chose to keep despite its errors. Cancel there, like Cancel
+        // here or a save that did not store, keeps the window and the file.
+        if (answer == 8 || (answer == 2 && !saveChecked()))
             return false;
     }
     fw::keepPlace(this, objectName());
@@ -543,8 +554,8 @@ void EFileFrameController::CreateEFile()
     if (e.getTest() && m_file.isTestFile()) {
         TestFileComp prompt(this);
         prompt.setWindowFlag(Qt::Window);
-        prompt.runModal();
-        if (testcompmess.isEmpty())
+        // A name typed for an earlier run is no answer to this one.
+        if (prompt.runModal() != TestFileComp::OkCode || testcompmess.isEmpty())
             return;
     }
     // 11. What cannot be written is listed before anything moves.

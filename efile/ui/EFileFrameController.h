@@ -70,6 +70,10 @@ private:
     QLineEdit* field(const char* name, int limit);
     // Writes the row and tells the user when it did not store.
     bool saveRow();
+    // The row as Create keeps it: checked first, stored when the check
+    // passed or the user goes on despite its errors; false when it was not
+    // stored.
+    bool saveChecked();
     void closeWindow();
 
     std::array<bool, 16> m_flags{};

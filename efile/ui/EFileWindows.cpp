@@ -290,7 +290,8 @@ void EFileCheckList::widenToLines()
 
 // ---- test company name ------------------------------------------------------------
 
-TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(OkCode, parent)
+// The run goes on only from OK: Cancel, Esc and the close box end it.
+TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("TestFileComp"));
     setWindowTitle(QStringLiteral("Test Company Name"));
@@ -302,7 +303,13 @@ TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(OkCode, parent)
     m_name->setObjectName(QStringLiteral("Testcomp"));
     layout->addWidget(m_name);
     m_ok = button(this, QStringLiteral("OK"), "okbuttontest");
-    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    m_cancel = button(this, QStringLiteral("Cancel"), "cancelbuttontest");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_ok);
+    layout->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_name, &QLineEdit::textChanged, this, &TestFileComp::controlTextDidChange);
     connect(m_name, &QLineEdit::returnPressed, this, &TestFileComp::controlTextDidChange);
     connect(m_ok, &QPushButton::clicked, this, &TestFileComp::onclikedok);

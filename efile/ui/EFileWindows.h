@@ -77,6 +77,7 @@ class TestFileComp : public ModalWindow {
     Q_OBJECT
 public:
     static constexpr int OkCode = 1000;
+    static constexpr int CancelCode = 1001; // also Esc and the close box
     static constexpr int MaxLength = 30;
     explicit TestFileComp(QWidget* parent = nullptr);
 
@@ -87,6 +88,7 @@ public:
 private:
     QLineEdit* m_name = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 class InfoEfile : public ModalWindow {

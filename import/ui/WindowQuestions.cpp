@@ -35,6 +35,12 @@ bool WindowQuestions::askYesNo(const QString& title, const QString& text, bool e
     return fwDatabase::fwMessageBox(QString(), text, 10, title, errorIcon ? 0x200 : 0x400, false) == 2;
 }
 
+bool WindowQuestions::askToCancel(const QString& title, const QString& text, bool errorIcon)
+{
+    // Yes, No and Cancel: only No goes on, so Esc (Cancel) stops the run.
+    return fwDatabase::fwMessageBox(QString(), text, 26, title, errorIcon ? 0x200 : 0x400, false) != 16;
+}
+
 bool WindowQuestions::continueDespiteErrors(const QList<EmployeeRow>& rows)
 {
     ImportErrorDlg dialog(m_owner, m_people);

@@ -188,16 +188,10 @@ std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAb
         buttons << box->addButton(t, QMessageBox::ActionRole);
     box->installEventFilter(new YesNoKeys(box.get()));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.first()));
-    // Esc answers the button that does nothing: Cancel ("Cancel " too), else
-    // No. Without one Esc is left as it was (a lone button takes it).
-    for (const QString& quiet : {QStringLiteral("Cancel"), QStringLiteral("No")}) {
-        const auto it = std::find_if(titles.cbegin(), titles.cend(),
-                                     [&](const QString& t) { return t.trimmed() == quiet; });
-        if (it != titles.cend()) {
-            box->setEscapeButton(buttons.at(int(it - titles.cbegin())));
-            break;
-        }
-    }
+    // Esc answers the button that does nothing (the scripted platform reads
+    // the same rule).
+    if (const int quiet = alertEscapeButton(request); quiet >= 0)
+        box->setEscapeButton(buttons.at(quiet));
 
     // The box sizes itself to the screen, not to its title, and on a small
     // screen breaks even short lines. It is made wide enough for the title

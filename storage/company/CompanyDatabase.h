@@ -12,6 +12,7 @@
 #include "records/RecipientGENInfo1.h"
 #include "records/E_FileInfo.h"
 #include "records/FormFamily.h"
+#include "records/FormKind.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
 #include "platform/Failure.h"
@@ -21,6 +22,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -36,10 +38,13 @@ class CompanyFile;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 20;
+    static constexpr int kCurrentVersion = 21;
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;
+    // From this version on the file keeps the version of the form rules its
+    // validated marks were set by (fw::kRulesVersion); before it, none.
+    static constexpr int kRulesVersionKept = 21;
     // What a row of the table is, in words for the user ("the 1095-B
     // recipient"); the table's own name for one of no record.
     static QString recordWords(const QString& table);
@@ -171,6 +176,20 @@ public:
     // The progress (and Cancel) of a job that opens this connection: the
     // upgrade chain and its passes report to it and stop on its Cancel.
     void setJobProgress(fw::JobProgress* progress) { m_jobProgress = progress; }
+
+    // --- the validated marks and the rules that set them
+    // The version of the form rules that set this file's validated marks
+    // (fw::kRulesVersion); 0 for a file from before versions were kept, or
+    // one whose header cannot be read.
+    int rulesVersion();
+    // The keys of the records of the form marked validated (the employers of
+    // a transmittal, the recipients of a statement), in key order; false
+    // when they could not be read.
+    bool validatedKeys(fw::FormKind form, QList<int>& keys);
+    // Clears the validated mark of each record named in refused (keys by
+    // form) and records rules as the version that set the file's marks, as
+    // one unit: all of it or nothing.
+    bool storeMarksJudged(const QList<QPair<fw::FormKind, QList<int>>>& refused, int rules);
 
     // ==== employers and recipients of both families, import column maps,
     // conflict lists and the further data passes (CompanyDatabase_GENCompany,
@@ -458,7 +477,8 @@ public:
 private:
     // Schema work (CompanySchema.cpp).
     bool createSchema();
-    bool runUpgradeChain(int fromVersion);
+    // created: a file made just now, whose marks the current rules set.
+    bool runUpgradeChain(int fromVersion, bool created = false);
     bool runStep(int version, int entry);
     bool upgradeStep(int version, int entry);
     bool createMissingTable(const QString& name);

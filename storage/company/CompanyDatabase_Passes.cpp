@@ -448,3 +448,56 @@ void CompanyDatabase::VoidCorrectedCheckBox()
     }
     t.commit();
 }
+
+// ---- the validated marks and the rules that set them -------------------------
+
+namespace {
+
+// The table holding the form's records and their validated mark.
+QString tableOfForm(fw::FormKind form)
+{
+    switch (form) {
+    case fw::FormKind::Transmittal1094B: return QStringLiteral("companies_B");
+    case fw::FormKind::Transmittal1094C: return QStringLiteral("companies_C_1");
+    case fw::FormKind::Statement1095B: return QStringLiteral("recipient_B_1");
+    case fw::FormKind::Statement1095C: return QStringLiteral("recipient_C_1");
+    }
+    return QString();
+}
+
+} // namespace
+
+int CompanyDatabase::rulesVersion()
+{
+    if (!m_isReady || !db().columnExists(QStringLiteral("database"), QStringLiteral("rules_version")))
+        return 0;
+    return intQuery(QStringLiteral("select rules_version from database;"), {}, 0);
+}
+
+bool CompanyDatabase::validatedKeys(fw::FormKind form, QList<int>& keys)
+{
+    keys.clear();
+    fw::sql::Statement s =
+        db().prepare(QStringLiteral("select pk from %1 where validated = 1 order by pk;").arg(tableOfForm(form)));
+    while (s.next())
+        keys << s.toInt(0);
+    return !s.failed();
+}
+
+bool CompanyDatabase::storeMarksJudged(const QList<QPair<fw::FormKind, QList<int>>>& refused, int rules)
+{
+    fw::sql::Transaction t(db());
+    if (!t.ok())
+        return false;
+    for (const auto& [form, keys] : refused) {
+        fw::sql::Statement clear =
+            db().prepare(QStringLiteral("update %1 set validated = 0 where pk = ?;").arg(tableOfForm(form)));
+        for (int key : keys) {
+            clear.bind(1, key);
+            if (!clear.exec())
+                return false; // the transaction rolls back as it goes
+            clear.reset();
+        }
+    }
+    return exec(db(), QStringLiteral("update database set rules_version = ?;"), {rules}) && t.commit();
+}

@@ -10,6 +10,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
+#include "records/RulesVersion.h"
 
 #include <QDir>
 #include <cerrno>
@@ -346,7 +347,7 @@ void CompanyDatabase::reportUpgradeFailure(int version, const fw::sql::Database:
 bool CompanyDatabase::update(int create)
 {
     if (create == 1)
-        return createSchema() && runUpgradeChain(2);
+        return createSchema() && runUpgradeChain(2, true);
 
     const int version = intQuery(QStringLiteral("select current_version from database;"), {}, 0);
     if (version == 0)
@@ -407,7 +408,7 @@ bool CompanyDatabase::createSchema()
     return ok;
 }
 
-bool CompanyDatabase::runUpgradeChain(int fromVersion)
+bool CompanyDatabase::runUpgradeChain(int fromVersion, bool created)
 {
     // One transaction for the whole chain: a step that fails, or a Cancel
     // during a data pass, leaves the file at the version it had.
@@ -428,6 +429,12 @@ bool CompanyDatabase::runUpgradeChain(int fromVersion)
                 reportUpgradeFailure(v, watch.failure());
             return false;
         }
+    }
+    // A file made now holds nothing judged by older rules.
+    if (created && !run(QStringLiteral("update database set rules_version = ?;"), {fw::kRulesVersion})) {
+        all.rollback();
+        reportUpgradeFailure(kCurrentVersion, watch.failure());
+        return false;
     }
     if (!all.commit()) {
         reportUpgradeFailure(kCurrentVersion, watch.failure());
@@ -587,6 +594,10 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         // The transmitter's TIN, kept in clear until now, is enciphered as
         // every other taxpayer number.
         return encipherTransmitterTins();
+    case 21:
+        // The rules version the marks were set by: none kept until now, so
+        // an older file's marks count as set by older rules (0).
+        return addColumn(QStringLiteral("database"), QStringLiteral("rules_version"), kInt, 0);
     default:
         return false;
     }

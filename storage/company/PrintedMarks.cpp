@@ -1,6 +1,8 @@
 #include "storage/company/PrintedMarks.h"
 
 #include "storage/company/CompanyDatabase.h"
+#include "records/FiledStatements.h"
+#include "storage/sqlite/Sqlite.h"
 
 namespace PrintedMarks {
 
@@ -39,14 +41,19 @@ bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys)
     return t.commit();
 }
 
-int recipientCount(CompanyDatabase& db, fw::FormFamily family, int employerKey)
+int filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey)
 {
     if (!db.IsReady())
         return 0;
-    const QString sql = family == fw::FormFamily::GEN
-                            ? QStringLiteral("select count(*) from recipient_B_1 where company_FK = ?;")
-                            : QStringLiteral("select count(*) from recipient_C_1 where Company_FK = ?;");
-    return db.db().scalar(sql, {employerKey}).toInt();
+    // Each statement's VOID mark, read as the filing reads it.
+    fw::sql::Statement marks = db.db().prepare(
+        family == fw::FormFamily::GEN ? QStringLiteral("select void from recipient_B_1 where company_FK = ?;")
+                                      : QStringLiteral("select void from recipient_C_1 where Company_FK = ?;"));
+    marks.bind(1, employerKey);
+    int filed = 0;
+    while (marks.next())
+        filed += fw::statementFiled(marks.toInt(0) != 0) ? 1 : 0;
+    return filed;
 }
 
 } // namespace PrintedMarks

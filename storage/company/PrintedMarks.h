@@ -17,7 +17,8 @@ bool SetPrinted(CompanyDatabase& db, fw::FormKind form, int key);
 // mark cannot be stored; a key with no stored row is passed over.
 bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys);
 
-// How many forms an employer files: its stored recipients of the family
-// (1095-B recipients or 1095-C employees).
-int recipientCount(CompanyDatabase& db, fw::FormFamily family, int employerKey);
+// How many statements an employer's transmittal counts: its stored
+// recipients of the family (1095-B recipients or 1095-C employees) that a
+// filing carries (fw::statementFiled: those marked VOID are left out).
+int filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey);
 } // namespace PrintedMarks

@@ -46,7 +46,7 @@ inline void runListCommand(kit::World& world, const QString& command, const QStr
     if (command == QLatin1String("restore")) {
         if (!world.mainFile.Init(source, true, true, true, QStringLiteral("Acme")))
             return;
-        world.boxes.answers << 2; // no backup first
+        world.boxes.answers << 16; // No: no backup first
         world.platform().answerOpenPanel(folder);
         DatabaseBackup::Restore_DB(world.mainFile);
         return;

@@ -252,7 +252,9 @@ private slots:
         QVERIFY(employersBefore >= 0);
         answerCloudWindow();
         world->platform().answerSavePanel(target);
+        world->platform().answerSavePanel(QString()); // the panel again after the box's OK: cancelled
         QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(world->platform().allAnswersUsed());
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
         QVERIFY2(box.details.contains(QStringLiteral("is open in another window of Fennowick 1095"))
@@ -281,6 +283,9 @@ private slots:
             << QStringLiteral("locked/copy.db") << QStringLiteral("was unable create a backup");
     }
 
+    // A name refused is told in one box, whose OK brings the panel back for
+    // another name (here the proposed one, which is made); its Cancel ends
+    // the backup with nothing made.
     void backupRefusals()
     {
         QFETCH(QString, destination);
@@ -291,20 +296,32 @@ private slots:
             QDir().mkpath(QFileInfo(target).absolutePath());
             world->access.notWritable << QFileInfo(target).absolutePath();
         }
-        const QByteArray before = fw::test::fileBytes(openPath);
-        answerCloudWindow();
-        world->platform().answerSavePanel(target);
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
-        const kit::Box& box = world->boxes.boxes.last();
-        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
-        QVERIFY(box.details.startsWith(details) || box.details.contains(details));
-        QCOMPARE(box.style, 20);
-        QCOMPARE(box.image, 0x200);
-        QVERIFY(db().IsReady());
-        QCOMPARE(db().GetPath(), openPath);
-        QVERIFY(!db().IsBackup());
-        if (!destination.isEmpty())
-            QVERIFY(!QFile::exists(target));
+        for (const bool again : {true, false}) {
+            world->boxes.boxes.clear();
+            world->boxes.answers << (again ? 2 : 8);
+            answerCloudWindow();
+            world->platform().answerSavePanel(target);
+            if (again)
+                world->platform().answerSavePanel(proposed());
+            QCOMPARE(DatabaseBackup::OnBackup(db()), again);
+            QVERIFY(world->platform().allAnswersUsed());
+            const kit::Box& box = world->boxes.boxes.first();
+            QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+            QVERIFY(box.details.startsWith(details) || box.details.contains(details));
+            QCOMPARE(box.style, 20);
+            QCOMPARE(box.image, 0x200);
+            QCOMPARE(world->boxes.boxes.size(), again ? 2 : 1);
+            if (again)
+                QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Successfully created backup."));
+            QVERIFY(db().IsReady());
+            QCOMPARE(db().GetPath(), openPath);
+            QVERIFY(!db().IsBackup());
+            if (!destination.isEmpty())
+                QVERIFY(!QFile::exists(target));
+            if (again)
+                QVERIFY(kit::World::read(proposed()).backup);
+            QFile::remove(proposed());
+        }
     }
 
     // A damaged database is not copied over a sound backup the user may still
@@ -756,7 +773,7 @@ private slots:
         addUser(openPath, QStringLiteral("later"));
         world->boxes.boxes.clear();
 
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
 
@@ -791,7 +808,7 @@ private slots:
         QVERIFY(!fw::accountSettings().setRecentDatabase(other).failed());
         world->boxes.boxes.clear();
 
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
 
@@ -828,7 +845,7 @@ private slots:
         if (readOnly)
             world->access.notWritable << proposed() << backupsDir();
         world->boxes.boxes.clear();
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
         QVERIFY2(sawBox(QStringLiteral("Successfully restored from backup.")),
@@ -860,7 +877,7 @@ private slots:
                 claimable << folder;
             return saved(folder);
         };
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
@@ -892,7 +909,7 @@ private slots:
                 pressed = pressCancelFromTheJob();
             return saved(folder);
         };
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
@@ -911,7 +928,7 @@ private slots:
         const QString older = backupsDir() + QStringLiteral("/older.db");
         makeBackup(older, QStringLiteral("Other"));
         addUser(openPath, QStringLiteral("current"));
-        world->boxes.answers << 8; // "Yes": back up first
+        world->boxes.answers << 2; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         world->platform().answerOpenPanel(older);
@@ -936,7 +953,7 @@ private slots:
         addUser(openPath, QStringLiteral("afternoon"));
 
         world->platform().answerOpenPanel(proposed());
-        world->boxes.answers << 8; // "Yes": back up first
+        world->boxes.answers << 2; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanelProposed(backupsDir());
         DatabaseBackup::Restore_DB(db());
@@ -958,8 +975,9 @@ private slots:
     }
 
     // The backup before a restore may not be written over the backup being
-    // restored, however its path is spelled: refused with a message, and
-    // the restore stops with nothing changed.
+    // restored, however its path is spelled: refused in one box, whose OK
+    // brings the panel back for another name; cancelled there, the restore
+    // stops with nothing changed and no second box.
     void backupOverTheFileBeingRestoredIsRefused_data()
     {
         QTest::addColumn<bool>("throughLink");
@@ -983,22 +1001,68 @@ private slots:
         world->boxes.boxes.clear();
 
         world->platform().answerOpenPanel(proposed());
-        world->boxes.answers << 8; // "Yes": back up first
+        world->boxes.answers << 2; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanel(destination);
+        world->platform().answerSavePanel(QString()); // the panel again: cancelled
         DatabaseBackup::Restore_DB(db());
 
+        QVERIFY(world->platform().allAnswersUsed());
         const QList<kit::Box>& boxes = world->boxes.boxes;
-        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Create a backup before restoring?"));
         QCOMPARE(boxes.at(1).caption, QStringLiteral("Unable to create backup."));
-        QCOMPARE(boxes.at(2).caption, QStringLiteral("Unable to restore from backup."));
         QVERIFY2(boxes.at(1).details.startsWith(QStringLiteral("The backup would overwrite the backup you are restoring "
                                                                 "from")),
                  qPrintable(boxes.at(1).details));
-        QVERIFY(boxes.at(2).details.startsWith(QStringLiteral("No backup of the current information")));
+        QCOMPARE(world->platform().panels.last().title,
+                 QStringLiteral("Create a Database Backup (All Companies in Database)"));
         QCOMPARE(fw::test::fileBytes(proposed()), earlier);
         QCOMPARE(fw::test::fileBytes(openPath), current);
+        QVERIFY(db().IsReady());
+        QCOMPARE(db().GetPath(), openPath);
+    }
+
+    // A backup asked for before a restore that cannot be made (the open
+    // file is damaged) is told in one box, which says that nothing was
+    // restored; the restore ends there, the open file as it was.
+    void failedBackupFirstRestoresNothingInOneBox()
+    {
+        answerCloudWindow();
+        world->platform().answerSavePanel(proposed());
+        QVERIFY(DatabaseBackup::OnBackup(db()));
+        const QByteArray sound = fw::test::fileBytes(proposed());
+        {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(openPath, fw::sql::Database::Mode::ReadOnly));
+            const int root = raw.scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                                       "'recipient_C_3';")).toInt();
+            const int pageSize = raw.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
+            raw.close();
+            QFile f(openPath);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(qint64(root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\x5a')), qint64(pageSize));
+        }
+        const QByteArray damaged = fw::test::fileBytes(openPath);
+        world->boxes.boxes.clear();
+
+        world->platform().answerOpenPanel(proposed());
+        world->boxes.answers << 2; // "Yes": back up first
+        answerCloudWindow();
+        world->platform().answerSavePanel(backupsDir() + QStringLiteral("/before.db"));
+        DatabaseBackup::Restore_DB(db());
+
+        QVERIFY(world->platform().allAnswersUsed());
+        const QList<kit::Box>& boxes = world->boxes.boxes;
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(1).caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(boxes.at(1).details.contains(QStringLiteral("did not pass its check"))
+                     && boxes.at(1).details.contains(QStringLiteral("Nothing was restored: the open database is as "
+                                                                     "it was.")),
+                 qPrintable(boxes.at(1).details));
+        QCOMPARE(fw::test::fileBytes(openPath), damaged);
+        QCOMPARE(fw::test::fileBytes(proposed()), sound);
+        QVERIFY(!QFile::exists(backupsDir() + QStringLiteral("/before.db")));
         QVERIFY(db().IsReady());
         QCOMPARE(db().GetPath(), openPath);
     }
@@ -1033,7 +1097,7 @@ private slots:
         }
         addUser(openPath, QStringLiteral("current"));
         const QByteArray before = fw::test::fileBytes(openPath);
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(path);
         DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
@@ -1097,7 +1161,7 @@ private slots:
         }
         addUser(openPath, QStringLiteral("current"));
         const QByteArray before = fw::test::fileBytes(openPath);
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(chosen);
         DatabaseBackup::Restore_DB(db());
         QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
@@ -1134,7 +1198,7 @@ private slots:
         addEmployer(other, QStringLiteral("Zenith LLC"), ein);
         addUser(openPath, QStringLiteral("current"));
         const QByteArray before = fw::test::fileBytes(openPath);
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         if (asked)
             world->boxes.answers << answer;
         world->platform().answerOpenPanel(other);
@@ -1192,7 +1256,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         const bool backedUp = DatabaseBackup::OnBackup(db());
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         DatabaseBackup::Restore_DB(db());
         DatabaseBackup::syncFolder() = saved;
@@ -1212,7 +1276,7 @@ private slots:
         addUser(openPath, QStringLiteral("current"));
         world->access.notWritable << QFileInfo(openPath).absolutePath();
         const QByteArray before = fw::test::fileBytes(openPath);
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
         DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
@@ -1243,7 +1307,7 @@ private slots:
         QVERIFY(db().Init(onDisk, true, true, true, QStringLiteral("Acme")));
         QVERIFY(disk.fill(4096));
         const QByteArray before = fw::test::fileBytes(onDisk);
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
         DatabaseBackup::Restore_DB(db());
         const kit::Box& box = world->boxes.boxes.last();
@@ -1266,7 +1330,7 @@ private slots:
         // renamed over it and the file cannot be opened again.
         QVERIFY(QFile::remove(openPath));
         QVERIFY(QDir().mkpath(openPath + QStringLiteral("/inside")));
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
         DatabaseBackup::Restore_DB(db());
         QCOMPARE(world->boxes.boxes.size(), 3);
@@ -1302,7 +1366,7 @@ private slots:
         QCOMPARE(db.GetPath(), openPath);
         QCOMPARE(db.GetInUseCount(), 1);
 
-        world->boxes.answers << 2;
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
         w.Restore_DB->trigger();
         QVERIFY(world->boxes.captions().contains(QStringLiteral("Successfully restored from backup.")));

@@ -37,6 +37,7 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "records/RulesVersion.h"
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/efile/AirFixture.h"
@@ -816,6 +817,81 @@ private slots:
         QCOMPARE(db.db().scalar(QStringLiteral("select current_version from database")).toInt(),
                  CompanyDatabase::kCurrentVersion);
         QCOMPARE(db.db().scalar(QStringLiteral("select Country from recipient_C_1")).toString(), QStringLiteral("US"));
+    }
+
+    // A file of the previous version whose marks older rules set: a covered
+    // person named with no month ticked was stored validated. Opened, the
+    // file's marks are judged again by today's rules, once: the list shows
+    // that person not validated, as print's check and E-File treat him; a
+    // record today's rules pass keeps its mark; and a second open judges
+    // nothing again.
+    void marksOlderRulesSetAreJudgedAgainOnce_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1095-B") << 0;
+        QTest::newRow("1095-C") << 1;
+    }
+    void marksOlderRulesSetAreJudgedAgainOnce()
+    {
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [](auto& r) {
+            r.setCName1(QStringLiteral("Robin"));
+            r.setCLName1(QStringLiteral("Adams"));
+            r.setSSN1(QStringLiteral("123-45-6780"));
+            r.setValidated(true);
+        }));
+        {
+            // As the previous version left it: no rules version kept.
+            fw::sql::Database raw;
+            QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(raw.exec(QStringLiteral("alter table database drop column rules_version;")));
+            QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
+                             {CompanyDatabase::kRulesVersionKept - 1}));
+        }
+        const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const auto validated = [&](CompanyDatabase& db, const char* last) {
+            return db.db()
+                .scalar(QStringLiteral("select validated from %1 where Lname = ?;").arg(table), {QLatin1String(last)})
+                .toInt();
+        };
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            QCOMPARE(validated(db, "Adams"), 1);
+            QList<int> keys;
+            for (fw::sql::Statement all = db.db().prepare(QStringLiteral("select pk from %1;").arg(table)); all.next();)
+                keys << all.toInt(0);
+            // Today's print check refuses him, and only him.
+            const dashboard::RecipientsChecked checked = dashboard::recipientsFailingRules(
+                db, family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE, keys);
+            QCOMPARE(checked.failing.size(), 1);
+            db.Close();
+        }
+
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        CompanyDatabase& db = w.companyDatabase();
+        QCOMPARE(validated(db, "Adams"), 0);
+        QCOMPARE(validated(db, "Burr"), 1);
+        QCOMPARE(db.rulesVersion(), fw::kRulesVersion);
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Adams, Al ")});
+        w.AllStatus->setCurrentText(QStringLiteral("Validated"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Burr, Bo ")});
+
+        // Judged once: a mark set by hand afterwards stands at the next open.
+        w.CloseDB_Fm();
+        {
+            fw::sql::Database raw;
+            QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadWrite));
+            QVERIFY(raw.exec(QStringLiteral("update %1 set validated = 1;").arg(table)));
+        }
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(validated(w.companyDatabase(), "Adams"), 1);
     }
 
     // --- the window after an action ----------------------------------------

@@ -622,7 +622,9 @@ private slots:
         QVERIFY(world->mainFile.Init(mine, true, true, true, QStringLiteral("Mine")));
         world->platform().answerModalClick(QStringLiteral("Continue"));
         world->platform().answerSavePanel(locked + QStringLiteral("/target/Mine backup.db"));
+        world->platform().answerSavePanel(QString()); // offered again after the box: cancelled
         QVERIFY(!DatabaseBackup::OnBackup(world->mainFile));
+        QVERIFY(world->platform().allAnswersUsed());
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
     }
 
@@ -667,7 +669,7 @@ private slots:
         const QString mine = ownFile();
         QVERIFY(world->mainFile.Init(mine, true, true, true, QStringLiteral("Mine")));
         const QByteArray before = fw::test::fileBytes(mine);
-        world->boxes.answers << 2; // no backup first
+        world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
         DatabaseBackup::Restore_DB(world->mainFile);
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -853,7 +855,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              if (!t.world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")) || !t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
              const QByteArray before = fw::test::fileBytes(open);
-             t.world->boxes.answers << 2; // no backup first
+             t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
              DatabaseBackup::Restore_DB(t.world->mainFile);
              QStringList left = leftIn(folder);
@@ -872,7 +874,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  qFatal("open database");
              const QByteArray before = fw::test::fileBytes(open);
              t.trouble(how, backup);
-             t.world->boxes.answers << 2; // no backup first
+             t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
              DatabaseBackup::Restore_DB(t.world->mainFile);
              QStringList left;

@@ -132,7 +132,7 @@ private slots:
             listkit::runListCommand(*world, QStringLiteral("add"), path, QString());
             break;
         case Way::Restore:
-            world->boxes.answers << 2; // no backup first
+            world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(path);
             DatabaseBackup::Restore_DB(world->mainFile);
             break;

@@ -188,7 +188,7 @@ class TestPlacing : public QObject {
             world->platform().answerSavePanel(target);
             return DatabaseBackup::OnBackup(world->mainFile);
         case placing::Cmd::Restore:
-            world->boxes.answers << 2; // no backup first
+            world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(backup);
             DatabaseBackup::Restore_DB(world->mainFile);
             return false;

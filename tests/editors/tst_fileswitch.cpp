@@ -22,6 +22,7 @@
 #include "efile/ui/EFileFrameController.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/DatabaseHolder.h"
+#include "tests/editors/EveryWindow.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -253,6 +254,11 @@ class TestFileSwitch : public QObject {
         const int employersListed = w->Empr_Sel->model()->rowCount();
         boxes->boxes.clear();
         boxes->answers << int(answer);
+        // The E-File window's Save keeps what its Create would: its check
+        // lists the transmitter's errors first (the file holds none), and
+        // Continue Anyway keeps the row.
+        if (window == Window::EFile && answer == Answer::Save)
+            env->platform().answerAlert(fw::AlertFirstButtonReturn + 1);
         bool quit = false;
 
         switch (how) {
@@ -317,22 +323,8 @@ private slots:
     void init()
     {
         env = std::make_unique<fw::test::TestEnv>();
-        resetSharedState();
-        AppDelegate::hooks() = AppDelegate::Hooks();
-        installAleEmployerEditorHook(AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE]);
-        installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
-        fw::gen::installGenEditorHooks(AppDelegate::hooks().makeEditor[AppDelegate::CompanyGEN],
-                                       AppDelegate::hooks().makeEditor[AppDelegate::RecipientGEN]);
-        installEFileHooks();
-        installMaintenanceHooks();
-        configDir = FennowickDir();
-        configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
-        configDir.SetYear(2025);
-        QVERIFY(configDir.Init());
+        QVERIFY(editortest::setUpEveryWindow(*env));
         boxes = std::make_unique<editortest::ScriptedBoxes>();
-        ControlledTempDir = configDir.GetConfigDir();
-        setStartupAppDatabase(std::make_unique<AppDatabase>());
-        QVERIFY(dashboard::appDb().Init(ControlledTempDir + QStringLiteral("/Fennowick_1095_2025.db"), false));
         alpha = catalogued(QStringLiteral("Alpha"), QStringLiteral("Dayton"));
         bravo = catalogued(QStringLiteral("Bravo"), QStringLiteral("Dayton"));
         // As after an employer window was closed once: the employer windows

@@ -1193,6 +1193,8 @@ private slots:
             << 1 << "3 of 4" << "Not filed: 1 recipient chosen no longer in the company file (deleted after it was chosen).";
         QTest::newRow("a key chosen twice") << 2 << "3 of 4" << "Not filed: 1 recipient chosen twice, filed once.";
         QTest::newRow("a form marked VOID") << 3 << "2 of 3" << "Not filed: 1 recipient marked VOID, not filed.";
+        QTest::newRow("a form marked VOID chosen twice")
+            << 4 << "2 of 4" << "Not filed: 1 recipient marked VOID, not filed. 1 recipient chosen twice, filed neither time.";
     }
     void closingBoxCountsTheFormsFiled()
     {
@@ -1204,9 +1206,11 @@ private slots:
             keys << m_world.genRecipients.last() + 1000;
         if (variant == 2)
             keys << m_world.genRecipients.first();
+        if (variant == 4)
+            keys << m_world.genRecipients.last();
         select(fw::efile::Family::GEN, keys);
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
-        if (variant == 0 || variant == 3) {
+        if (variant == 0 || variant == 3 || variant == 4) {
             RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
             if (variant == 0)
                 r.setDOB(QStringLiteral("2019-02-30"));

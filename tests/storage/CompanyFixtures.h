@@ -112,7 +112,7 @@ inline QList<Table> formatTables()
 {
     QList<Table> t;
     t.append({QStringLiteral("database"), 1, parseCols(QStringLiteral(
-        "pk INT PRIMARY KEY; current_version INT; in_use INTEGER; year INT; name TEXT; isBackup INT; Test_File INT @19"))});
+        "pk INT PRIMARY KEY; current_version INT; in_use INTEGER; year INT; name TEXT; isBackup INT; Test_File INT @19; rules_version INT @21"))});
     t.append({QStringLiteral("logins"), 1, parseCols(QStringLiteral(
         "pk INT PRIMARY KEY; userType INT; name TEXT; password TEXT; fontSize INT"))});
     t.append({QStringLiteral("companies_B"), 1, parseCols(QStringLiteral(

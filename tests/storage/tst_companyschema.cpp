@@ -1,4 +1,5 @@
 #include "storage/company/CompanyDatabase.h"
+#include "records/RulesVersion.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -60,6 +61,8 @@ private slots:
         QCOMPARE(row.value(row.columnIndex(QStringLiteral("name"))), QVariant(QString()));
         QCOMPARE(row.toInt(QStringLiteral("isBackup")), 0);
         QVERIFY(row.isNull(row.columnIndex(QStringLiteral("Test_File"))));
+        // A file made now: its marks are set by these rules.
+        QCOMPARE(row.toInt(QStringLiteral("rules_version")), fw::kRulesVersion);
         QVERIFY(!row.next());
 
         fw::sql::Statement logins = db.prepare(QStringLiteral("select pk, userType, name, password, fontSize from logins order by pk"));
@@ -114,6 +117,7 @@ private slots:
         QTest::newRow("v14") << 14 << none;
         QTest::newRow("v18") << 18 << none;
         QTest::newRow("v19") << 19 << none;
+        QTest::newRow("v20") << 20 << none;
     }
 
     void upgradeEndsAtTheNewLayout()
@@ -124,7 +128,9 @@ private slots:
         RecordingBoxes boxes;
         const QString path = env.path(QStringLiteral("old.db"));
         makeFixture(path, version, leaveOut);
-        QCOMPARE(layoutOf(path) == expectedLayout(CompanyDatabase::kCurrentVersion, false), version >= 19 && leaveOut.isEmpty());
+        // The last step that adds a column keeps the rules' version.
+        QCOMPARE(layoutOf(path) == expectedLayout(CompanyDatabase::kCurrentVersion, false),
+                 version >= CompanyDatabase::kRulesVersionKept && leaveOut.isEmpty());
 
         CompanyDatabase cdb;
         QVERIFY(cdb.Init(path, true, true, true, QString()));
@@ -447,6 +453,8 @@ private slots:
                 QString expected;
                 if (c.name == QLatin1String("Test_File"))
                     expected = QStringLiteral("null:");
+                else if (c.name == QLatin1String("rules_version")) // marks set by older rules
+                    expected = QStringLiteral("integer:0");
                 else if (c.type == QLatin1String("TEXT"))
                     expected = QStringLiteral("text:");
                 else if (c.type == QLatin1String("INTEGER"))

@@ -97,7 +97,13 @@ int ScriptedPlatform::doAlert(const AlertRequest& request)
     alerts << request;
     if (m_alert.isEmpty())
         unanswered("alert", request.messageText);
-    return m_alert.dequeue();
+    const int code = m_alert.dequeue();
+    if (code != kEscape)
+        return code;
+    const int quiet = alertEscapeButton(request);
+    if (quiet < 0)
+        qFatal("ScriptedPlatform: Esc answers nothing in the alert \"%s\"", qPrintable(request.messageText));
+    return AlertFirstButtonReturn + quiet;
 }
 
 QString ScriptedPlatform::doOpenPanel(const PanelRequest& request)

@@ -36,6 +36,9 @@ public:
     void answerModalClick(const QString& buttonTitle);
 
     void answerAlert(int code) { m_alert.enqueue(code); }
+    // Presses Esc in the next alert: it answers the button the real box
+    // gives Esc (fw::alertEscapeButton); an alert with none stops the test.
+    void answerAlertEscape() { m_alert.enqueue(kEscape); }
     void answerOpenPanel(const QString& path) { m_open.enqueue(path); }
     void answerSavePanel(const QString& path) { m_save.enqueue(path); }
     // Accepts the name the panel proposes, in folder.
@@ -93,6 +96,7 @@ public:
     static ShownWindow snapshot(QWidget* w);
 
 private:
+    static constexpr int kEscape = -0x7fff;
     inline static const QString kProposedIn = QStringLiteral("\x01proposed-in:");
     QQueue<ModalAnswer> m_modal;
     QQueue<int> m_alert;

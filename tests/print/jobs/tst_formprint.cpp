@@ -14,6 +14,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "storage/company/PrintedMarks.h"
 #include "tests/print/PdfTools.h"
+#include "tests/print/PrintedAt.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/ForkedChild.h"
@@ -1483,14 +1484,7 @@ private slots:
                      qPrintable(error.words));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-            QList<WX_FMTVAL> dst;
-            const WX_FMTVAL e = format().GetWXFmt(dst, table, true).at(entry);
-            const QPointF at = PageGeometry::upright().map(e.pt().x(), e.pt().y());
-            QString count;
-            for (const pdftools::Word& w : pdftools::words(pdf))
-                if (w.page == 1 && qAbs(w.xMin - at.x() - FormRenderer::Inset) < 2 && qAbs(w.yMin - at.y()) < 6)
-                    count = w.text;
-            QCOMPARE(count, QStringLiteral("3"));
+            QCOMPARE(pdftools::printedAt(pdf, table, entry), QStringLiteral("3"));
         }
     }
 

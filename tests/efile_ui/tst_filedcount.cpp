@@ -1,0 +1,91 @@
+// The printed transmittal counts the statements its filing carries: the
+// 1094-C's line 18 and the 1094-B's line 9 against the message file written
+// for the same employer's statements, one of them marked VOID.
+
+#include "efile/AirFiles.h"
+#include "platform/Clock.h"
+#include "platform/JobProgress.h"
+#include "print/FormJob.h"
+#include "print/FormRenderer.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/print/PrintedAt.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fw::efile;
+
+class TestFiledCount : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        fw::Clock::setFixed(airtest::fixedTime());
+    }
+    void cleanup() { m_env.reset(); }
+
+    void transmittalCountsWhatTheFilingCarries_data()
+    {
+        QTest::addColumn<Family>("family");
+        QTest::newRow("1094-C line 18") << Family::ALE;
+        QTest::newRow("1094-B line 9") << Family::GEN;
+    }
+    void transmittalCountsWhatTheFilingCarries()
+    {
+        QFETCH(Family, family);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        const bool gen = family == Family::GEN;
+        airtest::World w;
+        airtest::makeWorld(w, m_dir.filePath(gen ? QStringLiteral("B 2025.db") : QStringLiteral("C 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int employer = gen ? w.genKey : w.aleKey;
+        const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
+        const int voided = keys.last();
+        if (gen) {
+            RecipientGENInfo r = db.getGENRecipientInfo(voided);
+            r.setVoided(true);
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db.getALERecipientInfo(voided);
+            r.setVoided(true);
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+
+        // The filing: every statement chosen, the one marked VOID left out.
+        MessageJob job{&db, employer, keys, false, QString()};
+        const AirPlan plan = planMessageFile(family, job);
+        QCOMPARE(plan.voided, 1);
+        QCOMPARE(plan.writable, keys.mid(0, keys.size() - 1));
+        const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
+        const MessageOutcome written = saveMessageFile(family, m_dir.filePath(name), job, plan.writable);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        const QString xml = QString::fromUtf8(fw::test::fileBytes(written.path));
+        const QRegularExpression attached(gen ? QStringLiteral("<p1:Form1095BAttachedCnt>(\\d+)<")
+                                              : QStringLiteral("<p1:Form1095CAttachedCnt>(\\d+)<"));
+        const QString filed = attached.match(xml).captured(1);
+        QCOMPARE(filed, QString::number(keys.size() - 1));
+
+        // The printed transmittal of the same employer.
+        const QString pdf = m_dir.filePath(gen ? QStringLiteral("1094b.pdf") : QStringLiteral("1094c.pdf"));
+        FormRenderer renderer;
+        fw::JobProgress progress;
+        fw::Failure error;
+        const FormJob::Request request{gen ? fw::FormKind::Transmittal1094B : fw::FormKind::Transmittal1094C,
+                                       employer, {}};
+        QVERIFY2(FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
+                 qPrintable(error.words));
+        QCOMPARE(pdftools::printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), filed);
+    }
+};
+
+FW_TEST_MAIN(TestFiledCount)
+#include "tst_filedcount.moc"
