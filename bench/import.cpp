@@ -12,11 +12,21 @@
 // With a number of pairs, the fresh import and the overwrite are repeated,
 // each pair into a new file, and the overwrite's CPU against the fresh
 // import's is given as the median and range of the pairs.
-// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-4] [pairs]
+// Case 5: one cell of many megabytes (a Notes cell, quoted as the
+// spreadsheet writes it, with commas, semicolons, doubled quotes and a line
+// break every 80 characters; then the same on one line, in tab text) in a
+// file of 200 employees, against a file of as many bytes of employees
+// without it: the reading of its records alone, and the whole import; each
+// the least of three runs. Reading costs in proportion to the file's size,
+// whatever one cell holds: the file with the cell may take at most twice
+// as long.
+// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-5] [pairs]
+//                     [MB of the one large cell, default 60]
 
 #include "bench/BenchSupport.h"
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -193,6 +203,61 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
     return path;
 }
 
+// A cell of about `bytes` bytes as the spreadsheet writes a note: quoted,
+// its quotes doubled, with commas and semicolons, and a line break every
+// 80 characters when `lines`.
+QByteArray noteCell(qint64 bytes, bool lines)
+{
+    const QByteArray words = lines ? "Called 3/1, left a message; she said \"\"later\"\", ok; will mail the form.\r\n"
+                                   : "Called 3/1, left a message; she said \"\"later\"\", ok; will mail the form. ";
+    QByteArray note;
+    note.reserve(bytes + words.size() + 2);
+    note += '"';
+    while (note.size() < bytes)
+        note += words;
+    note += '"';
+    return note;
+}
+
+// 1095-C employees of every column and a Notes column after them: `n`
+// lines, or as many as fill `maxBytes`, each note empty but that of line
+// `bigAt` (from 0), which is `note`.
+QString writeNotesFile(const QString& path, int n, char sep, qint64 maxBytes, int bigAt, const QByteArray& note)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    const int columns = int(captions(ImportKind::AleEmployee).size());
+    QByteArray line;
+    for (int i = 0; maxBytes > 0 ? f.size() + line.size() <= maxBytes : i < n; ++i) {
+        line.clear();
+        for (int p = 0; p < columns; ++p)
+            line += aleValue(p, i).toUtf8() + sep;
+        if (i == bigAt)
+            line += note;
+        line += "\r\n";
+        f.write(line);
+    }
+    return path;
+}
+
+// The least of three runs of `f` in wall and CPU milliseconds.
+template <class F>
+std::pair<double, double> leastOfThree(F&& f)
+{
+    double wall = 0, cpu = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double c0 = cpuMs();
+        f(run);
+        const double w = double(timer.nsecsElapsed()) / 1e6, c = cpuMs() - c0;
+        wall = run == 0 ? w : std::min(wall, w);
+        cpu = run == 0 ? c : std::min(cpu, c);
+    }
+    return {wall, cpu};
+}
+
 // Peak resident memory in kB since the last reset.
 long peakKb()
 {
@@ -302,6 +367,7 @@ int main(int argc, char** argv)
                           {"1095-B tab", ImportKind::GenEmployee, Separator::Tab}};
     const int only = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     const int pairs = argc > 4 ? std::max(1, QByteArray(argv[4]).toInt()) : 1;
+    const int cellMb = argc > 5 ? QByteArray(argv[5]).toInt() : 60;
     int failures = 0;
     int index = 0;
     for (const Case& c : cases) {
@@ -467,5 +533,75 @@ int main(int argc, char** argv)
                     double(QFileInfo(file).size()) / (1024.0 * 1024.0), outcome.stored, ms,
                     double(peakKb()) / 1024.0);
     }
+    if ((!only || only == 5) && cellMb > 0) {
+        // One large cell against as many bytes of employees without it, last:
+        // its blocks would move the figures of what followed.
+        struct CellCase {
+            const char* what;
+            char sep;
+            bool lines;
+        };
+        for (const CellCase& cc : {CellCase{"comma, note on lines", ',', true}, CellCase{"tab, note on one line", '\t', false}}) {
+            const QString ext = cc.sep == ',' ? QStringLiteral("csv") : QStringLiteral("txt");
+            const QString withCell = writeNotesFile(dir.filePath(QStringLiteral("cell.") + ext), 200, cc.sep, 0, 100,
+                                                    noteCell(qint64(cellMb) * 1024 * 1024, cc.lines));
+            const qint64 size = QFileInfo(withCell).size();
+            const QString without = writeNotesFile(dir.filePath(QStringLiteral("nocell.") + ext), 0, cc.sep, size, -1, {});
+            const Separator sep = cc.sep == ',' ? Separator::Comma : Separator::Tab;
+            // The reading of the records, every field made.
+            auto readAll = [&](const QString& file) {
+                return leastOfThree([&](int) {
+                    qint64 records = 0, chars = 0;
+                    forEachImportLine(readImportFile(file), sep, [&](ImportLine&& l) {
+                        ++records;
+                        for (const QString& cell : std::as_const(l.fields))
+                            chars += cell.size();
+                        return true;
+                    });
+                    if (records == 0 || chars == 0)
+                        ++failures;
+                });
+            };
+            // The whole import into a new company file each run.
+            auto importAll = [&](const QString& file, const char* name, int expected) {
+                return leastOfThree([&](int run) {
+                    CompanyDatabase db;
+                    EmployeeImportSetup setup =
+                        aleCommaImport(db, dir.filePath(QStringLiteral("%1-%2-%3 2025.db").arg(QLatin1String(name)).arg(ext).arg(run)));
+                    setup.separator = sep;
+                    ScriptAnswers answers;
+                    answers.path = file;
+                    const ImportOutcome o = runEmployeeImport(db, setup, answers);
+                    if (o.end != ImportEnd::Completed || o.stored != expected) {
+                        std::fprintf(stderr, "%s, %s: stored %d of %d (%s)\n", cc.what, name, o.stored, expected,
+                                     qPrintable(answers.shown.join(QLatin1String(", "))));
+                        ++failures;
+                    }
+                });
+            };
+            int employeesWithout = 0;
+            {
+                QFile f(without);
+                f.open(QIODevice::ReadOnly);
+                while (!f.atEnd())
+                    employeesWithout += f.readLine().endsWith('\n') ? 1 : 0;
+            }
+            const auto [readCell, readCellCpu] = readAll(withCell);
+            const auto [readPlain, readPlainCpu] = readAll(without);
+            const auto [importCell, importCellCpu] = importAll(withCell, "cell", 200);
+            const auto [importPlain, importPlainCpu] = importAll(without, "nocell", employeesWithout);
+            std::printf("one cell of %d MB, %s (%.0f MB files; %d employees without the cell):\n", cellMb, cc.what,
+                        double(size) / (1024.0 * 1024.0), employeesWithout);
+            std::printf("  read   %7.0f ms (CPU %7.0f) against %7.0f ms (CPU %7.0f): %.2fx (CPU %.2fx) %s 2x\n",
+                        readCell, readCellCpu, readPlain, readPlainCpu, readCell / readPlain, readCellCpu / readPlainCpu,
+                        readCellCpu <= 2 * readPlainCpu ? "within" : "OVER");
+            std::printf("  import %7.0f ms (CPU %7.0f) against %7.0f ms (CPU %7.0f): %.2fx (CPU %.2fx) %s 2x\n",
+                        importCell, importCellCpu, importPlain, importPlainCpu, importCell / importPlain,
+                        importCellCpu / importPlainCpu, importCellCpu <= 2 * importPlainCpu ? "within" : "OVER");
+            QFile::remove(withCell);
+            QFile::remove(without);
+        }
+    }
+
     return failures ? 1 : 0;
 }

@@ -2,7 +2,12 @@
 // The employee import run of both families: required caption, file, lines,
 // field mapping, duplicate test, error list, storing of the new employees,
 // conflicts with those on file, overwriting of the chosen ones and the
-// completion box. Widget-free; questions go through ImportQuestions.
+// completion box. Widget-free; questions go through ImportQuestions. Its
+// parts: the file's rows (ImportFile, RowCutter), the rows above and
+// around the people (FirstLine, RowSurvey), the columns' cells
+// (ImportColumns, EmployeeMapping), the people on file (PeopleOnFile), the
+// lines with one SSN (DuplicateLines), the overwrite (OverwriteRule) and
+// what the run tells (ImportReport).
 
 #include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
@@ -53,11 +58,19 @@ struct ImportOutcome {
     int noLineOfSsn = 0; // their SSN shared with other lines, of which none was taken
     int notChosen = 0;   // their employee on file was not chosen for overwriting
     int ambiguous = 0;   // they fit several employees on file, or share one with another line
+    // Their SSN cell gives no SSN (an error value, a number shown in
+    // scientific notation), and the rest of the line is no one on file for
+    // certain: never a new employee.
+    int unreadableSsn = 0;
     int nameless = 0;    // no first name
     int misplaced = 0;   // a value shaped as an SSN outside an SSN column: its values do not fit their columns
-    int leftOut() const { return duplicates + noLineOfSsn + notChosen + ambiguous + nameless + misplaced; }
+    int leftOut() const
+    {
+        return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced;
+    }
     // The rows that hold no one: titles and column headings, at the top
-    // and where a second export was joined on, each named in the box.
+    // and where a second export was joined on, and rows of no one's name or
+    // SSN before and after the people (totals, counts), each named in the box.
     QList<SkippedRow> skipped;
     bool headingSkipped = false; // of those, a row of headings above the people
     QString heading; // its cells, as shown in the completion box

@@ -255,14 +255,6 @@ bool spreadsheetError(QStringView text)
         && std::all_of(text.begin() + 4, text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-QString spreadsheetErrorReason(const QString& text)
-{
-    return QStringLiteral("\"%1\" is a spreadsheet's error value, not a value: the formula of this cell failed in "
-                          "the sheet, so the field is left empty. Mend the cell in the sheet, save the file again and "
-                          "import it again")
-        .arg(text.trimmed());
-}
-
 bool continuesNumber(QStringView number, QStringView next)
 {
     auto digits = [](QStringView t) {
@@ -284,14 +276,6 @@ bool continuesNumber(QStringView number, QStringView next)
             && (cents.isEmpty() || digits(cents));
     }
     return digits(next) && (next.size() <= 2 || (next.size() == 3 && number.size() <= 3));
-}
-
-QString cutNumberReason(const QString& number, const QString& next)
-{
-    return QStringLiteral("the amount %1 is followed by %2 in a column no field was chosen for: is it %1,%2 written "
-                          "with a comma the file does not quote? The amount is not imported. Put it in quotes or "
-                          "write it without the comma, then import the line again")
-        .arg(number.trimmed(), next.trimmed());
 }
 
 bool amountColumn(ImportKind kind, int position)

@@ -47,6 +47,9 @@ struct LineState {
     // What the line tells beside its failures (a quoted value that runs onto
     // the next line): listed, but no reason to leave the employee not validated.
     QList<FieldFailure> notes;
+    // The caption positions whose cells gave no value (an error value, an
+    // amount cut in two): an employee on file keeps what it holds there.
+    QList<int> keepOnFile;
 };
 
 // The state rule: the list entry whose code, name or whole text equals the
@@ -128,19 +131,14 @@ QString ssnMatchKey(const QString& ssn, bool* restored = nullptr);
 // A spreadsheet's error value, blanks around it aside: what a cell shows
 // whose formula failed (#N/A, #VALUE!, #REF!, #DIV/0!, #NAME?, #NUM!,
 // #NULL!, and "Err:502" as some spreadsheets write them). It is no value of
-// any column: the imports refuse it, naming the column, and leave the field
-// as an empty cell leaves it.
+// any column: the imports refuse it, naming the column (noValueReason), and
+// leave the field as an empty cell leaves it, or as on file.
 bool spreadsheetError(QStringView text);
-QString spreadsheetErrorReason(const QString& text);
 
 // Whether `next`, the cell after `number`, reads as the rest of it, cut
 // off at a comma the file did not quote: "1" then "234" or "234.56" (a
 // thousands comma), "9" then "50" (a decimal comma).
 bool continuesNumber(QStringView number, QStringView next);
-// Why a line whose amount was so cut in two is listed: the two cells, read
-// as what they were ("the amount 1 and the cell after it, 234.56, read as
-// 1,234.56 cut in two ...").
-QString cutNumberReason(const QString& number, const QString& next);
 // Whether the column at a caption position holds an amount or a count,
 // which such a comma cuts: the 1095-C's contributions, the 1094-C's counts.
 bool amountColumn(ImportKind kind, int position);

@@ -1,5 +1,7 @@
 #include "import/EmployerImport.h"
 
+#include "import/ImportColumns.h"
+
 #include "import/RecordMembers.h"
 #include "platform/Log.h"
 #include "platform/SharedFolder.h"
@@ -228,27 +230,28 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         return out;
     }
     const ImportText text = readImportFile(path);
-    const QList<int> positions = selectedPositions(selected, captions(kind));
+    const ChosenColumns columns(kind, selected);
+    const QList<int>& positions = columns.positions();
     QList<ImportLine> lines;
     ReadProblem problem = text.problem;
-    int openQuoteLine = 0;
+    int problemLine = text.problemLine;
     QList<SkippedRow> skipped; // titles and column headings above the employer
     QChar found; // the separator the file holds instead of its kind's
+    int rowCells = int(positions.size()); // the cells the file's rows hold, as far as its rows tell
     if (problem == ReadProblem::None) {
         // Its first rows as a spreadsheet reads them, against the cells the
         // file's rows hold.
         FileShape shape;
         readFileShape(text, setup.separator, shape);
-        const QList<ImportLine> first =
-            firstImportRows(text, setup.separator, kMaxTitleRows + 2, &openQuoteLine, shape.columns);
+        const QList<ImportLine> first = firstImportRows(text, setup.separator, kMaxTitleRows + 2);
         OtherLayout other;
-        if (shape.columns < positions.size() && positions.size() > 1)
+        if (shape.open.row == 0 && shape.columns < positions.size() && positions.size() > 1)
             other = otherLayout(text, setup.separator, shape, int(positions.size()));
         found = other.separator;
         // Titles and a row of headings are skipped, as the employee imports
         // skip them, when a row follows: the employer is the first row after
         // them. A file of one row is the employer.
-        if (!other.found() && openQuoteLine == 0 && first.size() > 1) {
+        if (!other.found() && shape.open.row == 0 && first.size() > 1) {
             const RowJudge judge(selected, ctx, positions.indexOf(kEinPosition));
             const std::optional<QList<SkippedRow>> before =
                 rowsBeforeTheData(first, judge, int(positions.size()), [&](const ImportLine& row) {
@@ -267,24 +270,33 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
                 break;
             }
         }
-        if (other.fixedWidth)
+        // The rows tell the cells a row holds where more than one holds as
+        // many; a headings row, or else the columns chosen, where not.
+        const auto heading = std::find_if(skipped.cbegin(), skipped.cend(), [](const SkippedRow& s) { return !s.title; });
+        if (heading != skipped.cend())
+            rowCells = int(heading->cells.size());
+        else if (shape.rows > 1)
+            rowCells = shape.columns;
+        if (other.fixedWidth) {
             problem = ReadProblem::FixedWidth;
-        else if (!found.isNull())
+        } else if (!found.isNull()) {
             problem = ReadProblem::OtherSeparator;
-        else if (openQuoteLine > 0)
-            problem = ReadProblem::OpenQuote;
-        else if (lines.isEmpty())
+        } else if (shape.open.row > 0) {
+            problem = shape.open.problem();
+            problemLine = shape.open.row;
+        } else if (lines.isEmpty()) {
             problem = ReadProblem::Empty;
-        // The file ends in its line, short of the columns: cut short or
-        // still being written (the payroll layout may leave columns out).
-        else if (!setup.payroll && !lines.first().ended && lines.first().fields.size() < positions.size())
+        } else if (!setup.payroll && !lines.first().ended && lines.first().fields.size() < positions.size()) {
+            // The file ends in its line, short of the columns: cut short or
+            // still being written (the payroll layout may leave columns out).
             problem = ReadProblem::CutLastLine;
+            problemLine = lines.first().row;
+        }
     }
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
                     problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
-                                   problem == ReadProblem::CutLastLine ? lines.first().row : openQuoteLine,
-                                   found));
+                                   problemLine, found));
         out.end = EmployerImportEnd::NoData;
         return out;
     }
@@ -294,24 +306,25 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     r.setValidated(true);
     LineState state;
     QStringList fields = line.fields;
+    // A count cut in two at a comma the file did not quote is never stored
+    // smaller, in any column: not at all, the cells after it read where
+    // they belong.
+    const QList<CutAmount> cuts = setup.payroll ? QList<CutAmount>() : columns.joinCutAmounts(fields, rowCells);
     if (setup.payroll)
         while (fields.size() < positions.size())
             fields << QString(); // the payroll layout has all seven columns
     const qsizetype count = std::min(fields.size(), positions.size());
-    // A count cut in two at a comma the file did not quote is never stored smaller: not at all.
-    const qsizetype cut = line.fields.size() > positions.size() && amountColumn(kind, positions.constLast())
-            && continuesNumber(line.fields.at(positions.size() - 1), line.fields.at(positions.size()))
-        ? positions.size() - 1
-        : -1;
+    qsizetype nextCut = 0;
     for (qsizetype c = 0; c < count; ++c) {
-        if (c == cut) {
-            F::map(r, positions.at(c), QString(), ctx, state, setup.payroll);
-            r.setValidated(false);
-            state.failures.append({positions.at(c), QStringLiteral("line %1: %2").arg(line.row).arg(cutNumberReason(fields.at(c), fields.at(c + 1)))});
-            continue;
-        }
-        // A spreadsheet's error value is refused, the field left as an empty cell leaves it.
-        if (!spreadsheetError(fields.at(c))) {
+        QString reason;
+        if (nextCut < cuts.size() && cuts.at(nextCut).column == c) {
+            reason = cutAmountReason(cuts.at(nextCut++), line.row, false);
+        } else if (const NoValue why = columns.noValue(c, fields.at(c)); why != NoValue::None) {
+            // A spreadsheet's error value, or an EIN or ZIP it showed in
+            // scientific notation, is refused, the field left as an empty
+            // cell leaves it.
+            reason = noValueReason(why, fields.at(c), 0, false);
+        } else {
             F::map(r, positions.at(c), fields.at(c), ctx, state, setup.payroll);
             continue;
         }
@@ -320,11 +333,11 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         F::map(r, positions.at(c), QString(), ctx, state, setup.payroll);
         state.failures.resize(failures);
         r.setValidated(false);
-        state.failures.append({positions.at(c), spreadsheetErrorReason(fields.at(c))});
+        state.failures.append({positions.at(c), reason});
     }
     F::finish(r, state, setup.payroll);
-    // A quote read as a character because it was not closed on its line
-    // may be a stray one: the employer is not validated.
+    // A quote read as a character because a stray quote stopped its value
+    // may be a stray one itself: the employer is not validated.
     if (line.quote == ImportLine::Quote::NotClosed)
         r.setValidated(false);
 

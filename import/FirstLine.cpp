@@ -1,6 +1,7 @@
 #include "import/FirstLine.h"
 
 #include "import/ImportCaptions.h"
+#include "import/ImportColumns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -382,6 +383,9 @@ qsizetype filledCells(const QStringList& fields)
 struct RowJudge::Columns {
     QStringList captions;
     QList<Column> kinds;
+    // Where a person's name is told: the last name, or the first where no
+    // last name was chosen; -1 for neither.
+    qsizetype nameColumn = -1;
 };
 
 RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsizetype idColumn)
@@ -390,6 +394,9 @@ RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsize
     m_columns->captions = selected;
     for (const QString& caption : selected)
         m_columns->kinds << columnOf(caption);
+    const QList<Column>& kinds = m_columns->kinds;
+    m_columns->nameColumn = kinds.contains(Column::LastName) ? kinds.indexOf(Column::LastName)
+                                                              : kinds.indexOf(Column::FirstName);
 }
 
 RowJudge::~RowJudge()
@@ -486,20 +493,26 @@ bool RowJudge::titleLike(const QStringList& fields) const
     return filled == 1 || (filled > 1 && words);
 }
 
+bool RowJudge::holdsNoOne(const QStringList& fields) const
+{
+    const QList<Column>& kinds = m_columns->kinds;
+    const qsizetype count = std::min(fields.size(), kinds.size());
+    if (m_idColumn >= 0 && m_idColumn < count) {
+        const QString& id = fields.at(m_idColumn);
+        if (strongValueOfColumn(id, kinds.at(m_idColumn), m_ctx) || scientificNumber(id))
+            return false;
+    }
+    // Everyone has a last name; a total or a count has its label in the
+    // first column.
+    const qsizetype at = m_columns->nameColumn;
+    const QStringView name = at >= 0 && at < count ? QStringView(fields.at(at)) : QStringView();
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+}
+
 FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected, const MappingContext& ctx,
                          qsizetype idColumn)
 {
     return RowJudge(selected, ctx, idColumn).judge(fields);
-}
-
-bool titleOfHeadings(const QStringList& title, const QStringList& headings)
-{
-    if (filledCells(title) == 1)
-        return true;
-    for (qsizetype i = 0; i < title.size(); ++i)
-        if (!title.at(i).trimmed().isEmpty() && headings.value(i).trimmed().isEmpty())
-            return false;
-    return true;
 }
 
 std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
@@ -510,11 +523,20 @@ std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& firs
     auto skipTo = [&titles](const ImportLine& headings) {
         QList<SkippedRow> out;
         for (const ImportLine* t : std::as_const(titles))
-            if (titleOfHeadings(t->fields, headings.fields))
-                out.append({t->row, true, t->fields});
+            out.append({t->row, true, t->fields});
         out.append({headings.row, false, headings.fields});
         return out;
     };
+    // A row of headings near the top: every row above it is a title.
+    for (qsizetype i = 0; i < first.size() && i <= kMaxTitleRows; ++i) {
+        if (judge.judge(first.at(i).fields) != FirstLine::Headings)
+            continue;
+        QList<SkippedRow> out;
+        for (qsizetype t = 0; t < i; ++t)
+            out.append({first.at(t).row, true, first.at(t).fields});
+        out.append({first.at(i).row, false, first.at(i).fields});
+        return out;
+    }
     const ImportLine* data = nullptr; // the row the titles end at
     for (qsizetype i = 0; i < first.size(); ++i) {
         const ImportLine& row = first.at(i);
@@ -579,11 +601,13 @@ QString skippedRowsText(const QList<SkippedRow>& skipped)
         // Each on a line of its own: its last cell would otherwise run into the next sentence.
         text += QStringLiteral("%1 of the file holds %2 and was not imported. It reads: %3\n")
                     .arg(s.row == 1 ? QStringLiteral("The first line") : QStringLiteral("Line %1").arg(s.row),
-                         s.title ? QStringLiteral("a title") : QStringLiteral("column headings"),
+                         s.noOne   ? QStringLiteral("no one's name or SSN (a total, a count or a note)")
+                         : s.title ? QStringLiteral("a title")
+                                   : QStringLiteral("column headings"),
                          s.cells.join(QStringLiteral(" | ")));
     }
     if (skipped.size() > kNamed)
-        text += QStringLiteral("%1 more lines of titles or column headings were not imported.\n")
+        text += QStringLiteral("%1 more lines of titles, column headings or no one's name or SSN were not imported.\n")
                     .arg(skipped.size() - kNamed);
     return text;
 }

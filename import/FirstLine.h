@@ -50,6 +50,11 @@ public:
     // A row that is a title where headings follow it: one filled cell, or
     // words alone, none a value of its column.
     bool titleLike(const QStringList& fields) const;
+    // A row that holds no one: no SSN (nor what a spreadsheet left of one)
+    // and no name, a last name in words (a first name where no last name
+    // was chosen), as a total, a count or a date under the people holds
+    // none: their labels stand in the first column.
+    bool holdsNoOne(const QStringList& fields) const;
 
 private:
     struct Columns;
@@ -59,29 +64,28 @@ private:
     qsizetype m_idColumn;
 };
 
-// A row of a file that holds no person: a title above the headings, or the
-// headings themselves.
+// A row of a file that holds no person: a title above the headings, the
+// headings themselves, or a row with no one's name or SSN before or after
+// the people.
 struct SkippedRow {
     int row = 0; // the sheet's row
     bool title = false;
     QStringList cells;
+    bool noOne = false; // a row that holds no one (holdsNoOne), neither title nor headings
 };
 
 // The rows before the data, from the first rows of a file (a few, in
-// order): up to kMaxTitleRows titles (rows titleLike, each filled only
-// where the headings are, or of one filled cell) and the row of headings
-// below them are skipped. A row that could be headings or data is asked
-// (ask answers true for headings, nothing for Cancel), and a first row of
-// one filled cell where more columns were chosen could be either. Answers
-// nothing when the user cancelled.
+// order). A row of headings among the first kMaxTitleRows + 1 is skipped,
+// with every row above it: a row above the headings is never a person.
+// Without one, up to kMaxTitleRows titles (rows titleLike) above a row
+// that could be headings are skipped when that row is; a row that could be
+// headings or data is asked (ask answers true for headings, nothing for
+// Cancel), and so is a first row of one filled cell where more columns
+// were chosen. Answers nothing when the user cancelled.
 constexpr int kMaxTitleRows = 4;
 using AskHeadings = std::function<std::optional<bool>(const ImportLine& row)>;
 std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
                                                    int columnsChosen, const AskHeadings& ask);
-
-// Whether a row that is titleLike is a title of these headings: one filled
-// cell, or its filled cells only where the headings have text.
-bool titleOfHeadings(const QStringList& title, const QStringList& headings);
 
 // The question asked of a row that could be either, naming the people (or
 // the employer) of the import: "Is the first line of the file a line of

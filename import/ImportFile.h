@@ -22,10 +22,13 @@ enum class ReadProblem {
     None,
     Unreadable, // the file could not be opened or read
     NotUtf8,    // its bytes are not UTF-8 text (nor UTF-16 with a byte-order mark)
+    Utf16WithoutMark, // UTF-16 text without the byte-order mark that tells how to read it
+    NulByte,    // it holds a NUL byte, which no text does: not text, or damaged
     Empty,      // no line holds anything
     Changed,    // the file changed while it was read or imported
     CutInCharacter, // it ends in the middle of a character: cut short or still being written
-    OpenQuote,  // it ends inside a quoted value: cut short or still being written
+    OpenQuote,  // it ends, without a line end, inside a quoted value: cut short or still being written
+    UnclosedQuote, // a quote opens a value that nothing closes before the file's end
     CutLastLine, // its last line has no line end and fewer values than the columns: cut short or being written
     TooLarge,   // larger than kMaxImportBytes
     OtherSeparator, // its values are separated by another character than the kind of file says
@@ -44,6 +47,7 @@ struct ImportText {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     qsizetype start = 0;  // past the byte-order mark
     ReadProblem problem = ReadProblem::None;
+    int problemLine = 0;  // NulByte: the line the first one stands on
     // The file the bytes came from, as it was when read ("" for bytes
     // handed over): what the last look before storing compares.
     QString path;
@@ -51,8 +55,9 @@ struct ImportText {
 };
 
 // Finds the encoding (a byte-order mark for UTF-8 or UTF-16 LE/BE, otherwise
-// UTF-8) and checks that every byte decodes; UTF-16 without a mark and other
-// code pages are refused as NotUtf8.
+// UTF-8) and checks that every byte decodes: other code pages are refused as
+// NotUtf8, UTF-16 without a mark as Utf16WithoutMark, and any other NUL
+// byte as NulByte.
 ImportText decodeImportBytes(QByteArray bytes);
 // Reads the file whole once, in chunks so that progress and Cancel work from
 // the first byte, and compares its size and modification time before and
@@ -82,57 +87,62 @@ struct ImportLine {
     int row = 0;
     QStringList fields;
     bool ended = true; // false for a last line the file ends in without a line end
-    // A quote that opened a value and did not close it on the value's line.
+    // A quoted value that did not close on the line it opened on.
     enum class Quote {
         None,
-        RunsOn,    // the value runs on to lastLine, closing as a cell: one value with its line breaks
-        NotClosed, // read as a character: the line is a record of its own
+        RunsOn,    // it closes on lastLine: one value with its line breaks
+        NotClosed, // a stray quote stopped it: its quote is a character, and the record ends with its line
     };
     Quote quote = Quote::None;
     int quoteField = -1; // the cell where that quote stands
     int lastLine = 0;    // the line the record ends on
 };
 
+// A quote that opened a value which nothing closed before the text ended.
+struct QuoteLeftOpen {
+    int row = 0;           // the sheet's row where it opened; 0 for none
+    bool lineEnded = true; // the text ends with a line end (false: cut short, or still being written)
+    ReadProblem problem() const
+    {
+        return row == 0 ? ReadProblem::None : lineEnded ? ReadProblem::UnclosedQuote : ReadProblem::OpenQuote;
+    }
+};
+
 // Cuts the text into records as a spreadsheet reads it. A row ends at CR,
 // LF or CR LF, in any mix, outside a quoted value. Lines whose fields hold
 // nothing but blanks (empty lines, rows of separators as spreadsheets write
 // them for empty rows) are skipped wherever they stand; the line numbers
-// stay those of the file, a CR LF counting as one line end. Both
-// separators follow the spreadsheet convention: a field that begins with a
-// double quote (blanks before it skipped) runs to the closing quote, may
-// hold separators and doubled quotes, loses its enclosing quotes and keeps
-// blanks after them; when other text follows its closing quote, the field
-// is read as written, quotes and all. A quote anywhere else is an ordinary
-// character. A quoted value may run past the end of its line (a
-// spreadsheet's line break in a cell, kept in tab text and turned into a
-// blank in comma text) only when it closes as a cell does, right before a
-// separator or a line end, within a cell's longest (32,767 characters),
-// holding fewer separators than `columns` - 1 (more would be swallowed
-// lines), and the record it closes has `columns` cells, the file's own
-// count (any number when 0, which takes no separator count either);
-// otherwise its quote is an ordinary character and each line is a record
-// of its own. The record says which (ImportLine::quote). Fields are never
-// trimmed.
+// stay those of the file, a CR LF counting as one line end. Quotes are
+// read as the spreadsheet reads them, by one rule whatever lies between
+// them: a value that begins with a double quote (blanks before it skipped)
+// runs to the quote that closes it, one followed by the separator or the
+// end of a line (blanks between kept), past any separators and line breaks
+// (a line break in a cell, kept in tab text and read as a blank in comma
+// text); two quotes in it are one; any other quote in it is a character.
+// A value that runs past its line is read as written, its quote a
+// character, when the last quote on a line it runs over is a stray one
+// (followed by other text): the record then ends with its opening line,
+// and the lines after are read again. A value whose quote nothing closes
+// before the end of the text stops the reading (QuoteLeftOpen), and the
+// file is not to be imported. A quote anywhere but at a value's start is
+// an ordinary character. The record says how its quote was read
+// (ImportLine::quote). Fields are never trimmed.
 using LineSink = std::function<bool(ImportLine&&)>;
 // Hands the records one by one to the sink, which answers whether to go on.
 // Answers false when the sink stopped or progress was cancelled; progress
-// counts the bytes decoded. A text whose last line has no line end and
-// opens a quoted value it never closes hands that line on all the same and
-// sets openQuoteLine (when given) to its row, 0 otherwise: a file cut
-// short or still being written ends so, and is not to be stored. (A quote
-// that opened on an earlier line and runs to the end of the text is read
-// as a character.)
+// counts the bytes decoded. A quote left open sets `open` (when given).
 bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
-                       fw::JobProgress* progress = nullptr, int* openQuoteLine = nullptr, int columns = 0);
-QList<ImportLine> splitImportLines(const ImportText& text, Separator separator, int columns = 0);
+                       fw::JobProgress* progress = nullptr, QuoteLeftOpen* open = nullptr);
+QList<ImportLine> splitImportLines(const ImportText& text, Separator separator);
 
 // The file's own shape: how many cells its rows hold, blank rows left out,
 // and a last line without its line end too unless it is the only one. A
-// quoted value that runs past its line is taken as a cell wherever it
-// closes, so the count is what a spreadsheet shows.
+// quoted value that runs past its line is one cell, so the count is what a
+// spreadsheet shows.
 struct FileShape {
     int columns = 0; // what most rows hold; on a tie, the fewer
     int rows = 0;    // the rows that hold that many
+    QuoteLeftOpen open; // a quote nothing closes: the file is not to be imported
 };
 // False when progress was cancelled.
 bool readFileShape(const ImportText& text, Separator separator, FileShape& shape,
@@ -145,16 +155,20 @@ struct OtherLayout {
     bool found() const { return fixedWidth || !separator.isNull(); }
 };
 // For a file whose rows hold fewer cells by its kind's separator (`shape`)
-// than the columns chosen: the layout its rows have instead. Rows of one
-// cell: columns of fixed width, or another separator that parts them (a
+// than the columns chosen: the layout its rows have instead. Columns of
+// fixed width, whatever their values hold (rows of one length, padded with
+// blanks, the kind's separator, where their values hold it, standing
+// elsewhere in each); else rows of one cell parted by another separator (a
 // comma, a tab, a semicolon, a colon, "|" or a blank, as a spreadsheet's
-// Save As offers them), in at least as many rows. Rows the kind's
-// separator parts already: another separator (not a blank) that gives
-// every column chosen. Nothing found when the file is as its kind says.
+// Save As offers them) in at least as many rows; else, for rows the kind's
+// separator parts already, another separator (not a blank) that gives
+// every column chosen. Each separator is counted as the spreadsheet would
+// read the file with it, outside quoted values. Nothing found when the
+// file is as its kind says.
 OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen);
 // Only the first `count` rows that hold anything (a file's top).
 QList<ImportLine> firstImportRows(const ImportText& text, Separator separator, int count,
-                                  int* openQuoteLine = nullptr, int columns = 0);
+                                  QuoteLeftOpen* open = nullptr);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

@@ -3,8 +3,10 @@
 // questions and company databases to run it against.
 
 #include "import/EmployeeImport.h"
+#include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QStringList>
@@ -163,6 +165,44 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A test's world and company file, made afresh for each test function from
+// a company file made once: make() in initTestCase, open() in init,
+// close() in cleanup.
+class ImportWorld {
+public:
+    bool make()
+    {
+        fw::test::TestEnv env;
+        return m_template.make();
+    }
+    bool open()
+    {
+        m_env = std::make_unique<fw::test::TestEnv>();
+        m_db = std::make_unique<CompanyDatabase>();
+        return m_template.openCopy(*m_db, m_env->path(QStringLiteral("Company 2025.db")));
+    }
+    void close()
+    {
+        m_db.reset();
+        m_env.reset();
+    }
+    fw::test::TestEnv& env() { return *m_env; }
+    CompanyDatabase& db() { return *m_db; }
+    // Imports the bytes, as a .txt or .csv file by the separator, with the
+    // captions chosen, into employer 0.
+    ImportOutcome run(ImportKind kind, Separator sep, const QStringList& selected, const QByteArray& bytes,
+                      ScriptedQuestions& q)
+    {
+        q.file = m_env->writeFile(sep == Separator::Tab ? QStringLiteral("f.txt") : QStringLiteral("f.csv"), bytes);
+        return runEmployeeImport(*m_db, employerZeroSetup(kind, sep, selected), q);
+    }
+
+private:
+    CompanyTemplate m_template;
+    std::unique_ptr<fw::test::TestEnv> m_env;
+    std::unique_ptr<CompanyDatabase> m_db;
 };
 
 } // namespace fw::import

@@ -97,7 +97,7 @@ class TestCalcFiles : public QObject {
         q.file = m_env->writeFile(sep == Separator::Tab ? QStringLiteral("f.txt") : QStringLiteral("f.csv"), bytes);
         const ImportOutcome o = runEmployeeImport(db ? *db : *m_db, employerZeroSetup(kind, sep, caps(kind, columns)), q);
         if (o.end == ImportEnd::Completed) {
-            const int rows = int(splitImportLines(decodeImportBytes(bytes), sep, o.fileColumns).size())
+            const int rows = int(splitImportLines(decodeImportBytes(bytes), sep).size())
                 - int(o.skipped.size());
             [&] { QCOMPARE(o.stored + o.overwritten + o.leftOut(), rows); }();
         }
@@ -236,6 +236,7 @@ private slots:
     // A spreadsheet's error value in any column is refused: the person is
     // listed once, naming the column and the value, never validated, and
     // the field holds what an empty cell leaves; the others are unharmed.
+    // (In the SSN column it makes no new person: see spreadsheetSaves.)
     void errorValuesAreRefused_data()
     {
         QTest::addColumn<int>("kind");
@@ -245,7 +246,6 @@ private slots:
         // 1095-C: first, last, street, city, state, ZIP, SSN, offer, amount, self-coverage box.
         QTest::newRow("#N/A in a city") << ale << 3 << "#N/A";
         QTest::newRow("#REF! in a street") << ale << 2 << "#REF!";
-        QTest::newRow("#VALUE! in an SSN") << ale << 6 << "#VALUE!";
         QTest::newRow("#DIV/0! in an amount") << ale << 8 << "#DIV/0!";
         QTest::newRow("#NAME? in a ZIP") << ale << 5 << "#NAME?";
         QTest::newRow("#NUM! in a check box") << ale << 9 << "#NUM!";
@@ -257,7 +257,6 @@ private slots:
         QTest::newRow("1095-B #VALUE! in a birth date") << gen << 7 << "#VALUE!";
         QTest::newRow("1095-B #N/A in a check box") << gen << 9 << "#N/A";
         QTest::newRow("1095-B #NAME? in an origin code") << gen << 8 << "#NAME?";
-        QTest::newRow("1095-B #REF! in an SSN") << gen << 6 << "#REF!";
     }
     void errorValuesAreRefused()
     {

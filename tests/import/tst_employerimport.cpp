@@ -353,6 +353,57 @@ private slots:
         QCOMPARE(a.errorNames, errors);
     }
 
+    // The employee imports' one rule for cells that give no value holds
+    // here too: a count cut in two at an unquoted comma in a middle column
+    // is not stored, the cells after it read in their own columns; an EIN
+    // the spreadsheet showed in scientific notation is no EIN. Each is
+    // listed with its column.
+    void cellsThatGiveNoValue_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("field");  // the field that is left empty
+        QTest::addColumn<QString>("after");  // "field=value" of the column after it, read where it belongs
+        QTest::addColumn<QString>("listed"); // in the error list
+        QTest::newRow("C full-time count cut, the total after it")
+            << 1 << QList<int>{0, 1, 2, 27, 28} << QByteArray("Acme,12-3456789,1 Elm St,1,200,150\n") << "AllCount"
+            << "AllTotal=150"
+            << "    Full Time Employee Count All 12 Months: line 1: the amount 1 and the cell after it, 200, read as "
+               "1,200 written with a comma the file does not quote";
+        QTest::newRow("C EIN in scientific notation")
+            << 1 << QList<int>{0, 1, 2} << QByteArray("Acme,1.23457E+08,1 Elm St\n") << "EIN" << "Street=1 Elm St"
+            << "    2.Employer identification number (EIN): \"1.23457E+08\" is a number the spreadsheet showed in "
+               "scientific notation";
+        QTest::newRow("B EIN in scientific notation")
+            << 0 << QList<int>{0, 1, 2} << QByteArray("Acme,1.23457E+08,1 Elm St\n") << "EIN" << "address=1 Elm St"
+            << "    Employer identification number(EIN): \"1.23457E+08\" is a number the spreadsheet showed in "
+               "scientific notation";
+    }
+    void cellsThatGiveNoValue()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, positions);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, field);
+        QFETCH(QString, after);
+        QFETCH(QString, listed);
+        const ImportKind k = kind ? ImportKind::AleEmployer : ImportKind::GenEmployer;
+        Answers a;
+        a.file = m_env->writeFile(QStringLiteral("employer.csv"), line);
+        const EmployerOutcome o = runEmployerImport(setup(k, Separator::Comma, caps(k, positions)), a);
+        QCOMPARE(int(o.end), int(EmployerImportEnd::Completed));
+        QVERIFY2(std::any_of(a.errorNames.cbegin(), a.errorNames.cend(), [&](const QString& e) { return e.startsWith(listed); }),
+                 qPrintable(a.errorNames.join(u'\n')));
+        CompanyDatabase db;
+        QVERIFY(db.Init(o.path, false, false, false, QString()));
+        auto value = [&](const QString& name) {
+            return kind ? db.getCompanyALEInfo(0).fieldValue(name).toString() : db.getCompanyInfo(0).fieldValue(name).toString();
+        };
+        QCOMPARE(value(field), QString());
+        QCOMPARE(value(after.section(u'=', 0, 0)), after.section(u'=', 1));
+    }
+
     void refusalsLeaveNoFileAndNoCatalogueRow_data()
     {
         QTest::addColumn<int>("what");

@@ -82,7 +82,7 @@ class TestFileShape : public QObject {
         q.file = m_env->writeFile(sep == Separator::Tab ? QStringLiteral("f.txt") : QStringLiteral("f.csv"), bytes);
         const ImportOutcome o = runEmployeeImport(db ? *db : *m_db, employerZeroSetup(kind, sep, caps(kind, columns)), q);
         if (o.end == ImportEnd::Completed) {
-            const int rows = int(splitImportLines(decodeImportBytes(bytes), sep, o.fileColumns).size())
+            const int rows = int(splitImportLines(decodeImportBytes(bytes), sep).size())
                 - int(o.skipped.size());
             const QString counts = QStringLiteral("Import Complete|%1 new %2(s) imported, %3 %2(s) on file "
                                                   "overwritten, %4 line(s) left out.")

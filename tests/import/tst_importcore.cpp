@@ -258,10 +258,12 @@ private slots:
                                             << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
         QTest::newRow("utf16 BE with mark") << (QByteArray("\xfe\xff") + utf16(u"Jos\u00e9\tLee\r\n", true))
                                             << int(ReadProblem::None) << QString::fromUtf8("Jos\xc3\xa9");
-        QTest::newRow("utf16 LE without mark") << utf16(u"Ann\tLee\r\n", false) << int(ReadProblem::NotUtf8)
+        QTest::newRow("utf16 LE without mark") << utf16(u"Ann\tLee\r\n", false) << int(ReadProblem::Utf16WithoutMark)
                                                << QString();
-        QTest::newRow("utf16 BE without mark") << utf16(u"Ann\tLee\r\n", true) << int(ReadProblem::NotUtf8)
+        QTest::newRow("utf16 BE without mark") << utf16(u"Ann\tLee\r\n", true) << int(ReadProblem::Utf16WithoutMark)
                                                << QString();
+        QTest::newRow("a NUL byte in UTF-8 text") << (QByteArray("Ann\tLee\nBob\tR") + '\0' + "ay\n") << int(ReadProblem::NulByte)
+                                                  << QString();
         QTest::newRow("utf8 cut short at the end") << QByteArray("Ann\tJos\xc3") << int(ReadProblem::CutInCharacter)
                                                    << QString();
         QTest::newRow("utf8 cut in a three-byte character")
@@ -917,7 +919,9 @@ private slots:
                                              << 1 << QStringList{QString::fromUtf8("Ann|L\xc3\xa9" "e|1 Elm|Troy|500")}
                                              << "1 new employee(s) imported";
         QTest::newRow("UTF-16 without mark") << utf16(u"Ann\tLee\t1 Elm\tTroy\t5\r\n", false) << 0 << QStringList{}
-                                             << "\"s.txt\" is not UTF-8 text";
+                                             << "\"s.txt\" is UTF-16 text without the byte-order mark";
+        QTest::newRow("a NUL byte") << (QByteArray("Ann\tLee\t1 Elm\tTroy\t5\r\nBob\tR") + '\0' + "y\t2 Oak\tAda\t6\r\n") << 0
+                                    << QStringList{} << "\"s.txt\" holds a NUL byte on line 2, which no text file holds";
     }
     void spreadsheetFilesAsTheyCome()
     {
@@ -1052,22 +1056,36 @@ private slots:
     // A line with more cells than columns had a separator in a value: some
     // column got a part of it. Empty cells at the end count too, so an
     // unquoted comma anywhere shows. It is listed and never validated, and
-    // its cells past the columns go nowhere.
+    // its cells past the columns go nowhere. An amount cut in two at the
+    // comma, in any column, is listed as such: never stored smaller (not at
+    // all), and the cells after it stand in their own columns again.
     void surplusCellsAreListedNeverValidated_data()
     {
         QTest::addColumn<QList<int>>("last");  // the columns after the employee's own
         QTest::addColumn<QByteArray>("cells"); // Ann's cells as written
-        QTest::addColumn<int>("surplus");      // her line's cells when other than the file's rows, else 0
+        QTest::addColumn<QString>("told");     // why her line is listed, "" when it is not
+        QTest::addColumn<bool>("cut");         // her contribution was cut in two
         const QList<int> amount{10, 11}; // all-year offer and contribution
         const QList<int> ageLast{10, 12, 11, 9}; // offer, safe harbor, contribution, age
-        QTest::newRow("1,234.56 unquoted") << amount << QByteArray("1E,1,234.56") << 10;
-        QTest::newRow("9,50 unquoted") << amount << QByteArray("1E,9,50") << 10;
-        QTest::newRow("$1,234.56 unquoted") << amount << QByteArray("1E,$1,234.56") << 10;
-        QTest::newRow("1,234.56 quoted") << amount << QByteArray("1E,\"1,234.56\"") << 0;
-        QTest::newRow("empty cells after the last") << amount << QByteArray("1E,95.00,,,") << 12;
-        QTest::newRow("9,50 before an empty age") << ageLast << QByteArray("1E,2C,9,50,") << 12;
-        QTest::newRow("age last, written whole") << ageLast << QByteArray("1E,2C,9.50,50") << 0;
-        QTest::newRow("a cell short") << ageLast << QByteArray("1E,2C,9.50") << 10;
+        const QString cutTold = QStringLiteral("line 2: the amount %1 and the cell after it, %2, read as %1,%2 written "
+                                               "with a comma the file does not quote: the amount is not imported");
+        QTest::newRow("1,234.56 unquoted") << amount << QByteArray("1E,1,234.56") << cutTold.arg("1", "234.56") << true;
+        QTest::newRow("9,50 unquoted") << amount << QByteArray("1E,9,50") << cutTold.arg("9", "50") << true;
+        QTest::newRow("$1,234.56 unquoted") << amount << QByteArray("1E,$1,234.56") << cutTold.arg("$1", "234.56")
+                                            << true;
+        QTest::newRow("1,234.56 quoted") << amount << QByteArray("1E,\"1,234.56\"") << QString() << false;
+        QTest::newRow("empty cells after the last")
+            << amount << QByteArray("1E,95.00,,,")
+            << "line 2 has 12 cells where the file's rows have 9: is there an unquoted comma in a value?" << false;
+        QTest::newRow("9,50 before an empty age") << ageLast << QByteArray("1E,2C,9,50,") << cutTold.arg("9", "50")
+                                                  << true;
+        QTest::newRow("9,50 before an age") << ageLast << QByteArray("1E,2C,9,50,45") << cutTold.arg("9", "50")
+                                            << true;
+        QTest::newRow("age last, written whole") << ageLast << QByteArray("1E,2C,9.50,50") << QString() << false;
+        QTest::newRow("a cell short") << ageLast << QByteArray("1E,2C,9.50")
+                                      << "line 2 has 10 cells where the file's rows have 11: is a value or a "
+                                         "separator missing?"
+                                      << false;
     }
     // Ann's line between two whose cells are the file's own shape: a line
     // with more or fewer cells is listed and never validated.
@@ -1075,7 +1093,8 @@ private slots:
     {
         QFETCH(QList<int>, last);
         QFETCH(QByteArray, cells);
-        QFETCH(int, surplus);
+        QFETCH(QString, told);
+        QFETCH(bool, cut);
         openCompany();
         ScriptedQuestions q;
         const QByteArray usual = last.size() == 2 ? "1E,95.00" : "1E,2C,9.50,50";
@@ -1087,28 +1106,28 @@ private slots:
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, columns)), q);
         QCOMPARE(o.stored, 3);
-        QCOMPARE(o.validated, surplus ? 2 : 3);
+        QCOMPARE(o.validated, told.isEmpty() ? 3 : 2);
         QCOMPARE(o.fileColumns, int(columns.size()));
         QStringList reasons;
         for (const EmployeeRow& r : q.errorRows)
             reasons << r.reason;
-        if (surplus) {
-            const QString told = QStringLiteral("line 2 has %1 cells where the file's rows have %2: %3")
-                                     .arg(surplus)
-                                     .arg(columns.size())
-                                     .arg(surplus > columns.size() ? QStringLiteral("is there an unquoted comma in a value?")
-                                                                   : QStringLiteral("is a value or a separator missing?"));
+        if (!told.isEmpty())
             QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return r.startsWith(told); }),
                      qPrintable(reasons.join(u'\n')));
-        } else {
+        else
             QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
-        }
         for (const RecipientALEInfo& listed : m_db->getALERecipients(0)) {
             const RecipientALEInfo r = m_db->getALERecipientInfo(listed.getPK());
-            QCOMPARE(r.getValidated(), !(surplus && r.getName() == QLatin1String("Ann")));
+            const bool ann = r.getName() == QLatin1String("Ann");
+            QCOMPARE(r.getValidated(), !(!told.isEmpty() && ann));
             // The cells past the columns are in no field.
             QCOMPARE(r.getAllZip(), QString());
             QCOMPARE(r.getJanOffCov(), QString());
+            if (ann && cut) {
+                QCOMPARE(r.getAllEmpShare(), -1);
+                // The cut-off cents are no age: the age is the cell after them.
+                QCOMPARE(r.getEmployeeAge_n(), cells.endsWith(",45") ? 45 : -1);
+            }
         }
     }
 

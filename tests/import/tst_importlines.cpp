@@ -1,5 +1,5 @@
-// One line of the file is one person, exactly: stray quotes never join lines
-// (a spreadsheet's quoted line break still does), lines without an SSN
+// One record of the file is one person, exactly: a quoted value runs on as
+// the spreadsheet reads it and a stray quote never joins lines, lines without an SSN
 // match one employee on file or none, lines that share an SSN never lose
 // both, a first line is skipped as headings only when it reads as such, no
 // value is cut to fit, and the completion box counts what happened to every
@@ -104,17 +104,19 @@ private slots:
         delete m_env;
     }
 
-    // A quote that opens a value and does not close it on its line is a
-    // character: every line is its own person, the line is listed, and no
-    // one is stored with another's values. A quoted value that closes as a
-    // cell on a later line, with the columns chosen, is one value.
-    void quotesNeverJoinPeople_data()
+    // A quote that opens a value runs to the quote that closes it, as the
+    // spreadsheet reads it, whatever lines and separators lie between; one
+    // that a stray quote stops is a character, its line a person of its
+    // own, listed, and no one is stored with another's values. One that
+    // nothing closes refuses the file, naming its line.
+    void quotesAsTheSpreadsheetReadsThem_data()
     {
         QTest::addColumn<int>("separator"); // 0 tab, 1 comma
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("people"); // first|last|street|ssn, sorted
         QTest::addColumn<QString>("listed");     // "line|field|reason start"
         QTest::addColumn<int>("validated");
+        QTest::addColumn<int>("refusedAt");      // the line named when the file is refused, else 0
         const QByteArray later = "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"
                                  "Cal,Fox,3 C St,Austin,TX,75003,100100003,1A\r\n"
                                  "Dan,Orr,4 \"D\" St,Austin,TX,75004,100100004,1A\r\n";
@@ -124,109 +126,140 @@ private slots:
         auto notClosed = [&street](int line) {
             return QStringLiteral("%1|%2|line %1: the quote opened in %2 is not closed on that line").arg(line).arg(street);
         };
-        // Ben, Cal and Dan pass (the file drops the quotes of Dan's street, with
-        // a note); Ann's line does not.
-        // The comma in Ann's street splits it: a cell too many, on her own
-        // line, which moves her SSN into the offer column: none of her line
-        // is stored.
+        // Ann's quote runs on until the stray quotes of Dan's street stop it:
+        // her line is read alone, the quote a character. The comma in her
+        // street then splits it: a cell too many, on her own line, which
+        // moves her SSN into the offer column: none of her line is stored.
         const QByteArray ann = "Ann,Lee,\"Bud's Place, 1 A St,Austin,TX,75001,100100001,1A\r\n";
         QTest::newRow("comma file") << 1 << ann + later << laterPeople
                                     << QStringLiteral("1|%1|line 1: the value here reads as an SSN (***-**-0001)")
                                            .arg(captions(ImportKind::AleEmployee).at(10))
-                                    << 3;
+                                    << 3 << 0;
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
         QTest::newRow("tab file") << 0 << tabs
                                   << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
-                                  << notClosed(1) << 3;
-        // The next quote closes a value right before a separator, in the
-        // same column: that value would hold a whole line's separators.
+                                  << notClosed(1) << 3 << 0;
+        // The next quote closes the value right before a separator: one
+        // cell over two lines, as the spreadsheet shows it, listed.
         QTest::newRow("closed in the same column a line later")
             << 1
             << QByteArray("Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n"
                           "Ben,Ray,2 B St\",Austin,TX,75002,100100002,1A\r\n")
-            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St\"|100100002"} << notClosed(1) << 1;
+            << QStringList{"Ann|Lee|1 A St,Austin,TX,75001,100100001,1A Ben,Ray,2 B St|100100002"}
+            << QStringLiteral("1|%1|line 1: the quoted value in %1 holds a line break").arg(street) << 1 << 0;
         QTest::newRow("the last line's quote")
             << 1
             << QByteArray("Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n"
                           "Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n")
-            << QStringList{"Ann|Lee|\"1 A St|100100001", "Ben|Ray|2 B St|100100002"} << notClosed(2) << 1;
+            << QStringList{} << QString() << 0 << 2;
+        QTest::newRow("a quote nothing closes, lines before the end")
+            << 1
+            << QByteArray("Ann,Lee,\"1 A St,Austin,TX,75001,100100001,1A\r\n"
+                          "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n")
+            << QStringList{} << QString() << 0 << 1;
         QTest::newRow("a spreadsheet's line break in a cell")
             << 1
             << QByteArray("Ann,Lee,\"1 A St\r\nApt 2\",Austin,TX,75001,100100001,1A\r\n"
                           "Ben,Ray,2 B St,Austin,TX,75002,100100002,1A\r\n")
             << QStringList{"Ann|Lee|1 A St Apt 2|100100001", "Ben|Ray|2 B St|100100002"}
-            << QStringLiteral("1|%1|line 1: the quoted value in %1 holds a line break").arg(street) << 2;
+            << QStringLiteral("1|%1|line 1: the quoted value in %1 holds a line break").arg(street) << 2 << 0;
     }
-    void quotesNeverJoinPeople()
+    void quotesAsTheSpreadsheetReadsThem()
     {
         QFETCH(int, separator);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, people);
         QFETCH(QString, listed);
         QFETCH(int, validated);
+        QFETCH(int, refusedAt);
         const ImportKind k = ImportKind::AleEmployee;
         ScriptedQuestions q;
         const ImportOutcome o = run(k, separator ? Separator::Comma : Separator::Tab,
                                     caps(k, {0, 2, 3, 4, 5, 6, 7, 10}), bytes, q);
+        if (refusedAt > 0) {
+            QCOMPARE(int(o.end), int(ImportEnd::NoData));
+            QCOMPARE(q.messages, QStringList{QStringLiteral("Unable to Import|\"f.csv\" has a quote that opens a value "
+                                                            "on line %1 and is never closed: the rest of the file "
+                                                            "would be that one value, so nothing of it was imported. "
+                                                            "Close that cell's quote or take it out, save the file "
+                                                            "again and import it again.")
+                                                 .arg(refusedAt)});
+            QCOMPARE(stored(k), QStringList{});
+            return;
+        }
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(stored(k), people);
         QCOMPARE(o.stored, int(people.size()));
         QCOMPARE(o.validated, validated);
         QVERIFY2(anyStartsWith(lineReasons(q.errorRows), listed), qPrintable(lineReasons(q.errorRows).join(u'\n')));
         // Every line of the file is counted: stored or left out.
-        const ImportText text = decodeImportBytes(bytes);
-        const Separator sep = separator ? Separator::Comma : Separator::Tab;
-        FileShape shape;
-        QVERIFY(readFileShape(text, sep, shape));
-        const int lines = int(splitImportLines(text, sep, shape.columns).size());
+        const int lines = int(splitImportLines(decodeImportBytes(bytes), separator ? Separator::Comma : Separator::Tab).size());
         QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, lines - int(people.size()))),
                  qPrintable(q.messages.value(0)));
     }
 
-    // The cutter alone: what the columns decide of a quoted value that runs
-    // past its line.
-    void runningValuesAndColumns_data()
+    // The cutter alone: records as the spreadsheet reads them, and what
+    // becomes of a quote nothing closes.
+    void runningValues_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("columns");
         QTest::addColumn<QStringList>("joined"); // each record's fields joined by "|"
         QTest::addColumn<QList<int>>("quotes");  // each record's ImportLine::Quote
+        QTest::addColumn<int>("openRow");        // the row of a quote nothing closes, else 0
         const int none = int(ImportLine::Quote::None), runs = int(ImportLine::Quote::RunsOn),
                   stray = int(ImportLine::Quote::NotClosed);
-        QTest::newRow("closes with the columns") << QByteArray("a,\"b\nc\",d\ne,f,g\n") << 3
-                                                 << QStringList{"a|b c|d", "e|f|g"} << QList<int>{runs, none};
-        QTest::newRow("closes with a cell too many") << QByteArray("a,\"b\nc\",d,x\ne,f,g\n") << 3
-                                                     << QStringList{"a|\"b", "c\"|d|x", "e|f|g"}
-                                                     << QList<int>{stray, none, none};
-        QTest::newRow("text after the closing quote") << QByteArray("a,\"b\nc\"x,d\n") << 3
-                                                      << QStringList{"a|\"b", "c\"x|d"} << QList<int>{stray, none};
-        QTest::newRow("never closes") << QByteArray("a,\"b,c\nd,e,f\ng,h,i\n") << 3
-                                      << QStringList{"a|\"b|c", "d|e|f", "g|h|i"} << QList<int>{stray, none, none};
-        QTest::newRow("two strays, the second's line read on its own")
-            << QByteArray("\"a,b,c\nd,\"e,f\ng,h,i\n") << 3 << QStringList{"\"a|b|c", "d|\"e|f", "g|h|i"}
-            << QList<int>{stray, stray, none};
-        QTest::newRow("a closed quote before the stray one") << QByteArray("\"x,y\",\"b,c\nd,e,f\n") << 3
-                                                            << QStringList{"x,y|\"b|c", "d|e|f"}
-                                                            << QList<int>{stray, none};
-        QTest::newRow("no columns given: any close") << QByteArray("a,\"b\nc\",d,x\n") << 0
-                                                     << QStringList{"a|b c|d|x"} << QList<int>{runs};
+        QTest::newRow("closes after a line") << QByteArray("a,\"b\nc\",d\ne,f,g\n") << QStringList{"a|b c|d", "e|f|g"}
+                                            << QList<int>{runs, none} << 0;
+        QTest::newRow("closes, the record a cell longer") << QByteArray("a,\"b\nc\",d,x\ne,f,g\n")
+                                                         << QStringList{"a|b c|d|x", "e|f|g"} << QList<int>{runs, none}
+                                                         << 0;
+        QTest::newRow("text after the closing quote") << QByteArray("a,\"b\nc\"x,d\n") << QStringList{"a|\"b", "c\"x|d"}
+                                                      << QList<int>{stray, none} << 0;
+        QTest::newRow("more separators than a row, then closed")
+            << QByteArray("a,\"n, o, t, e,\n, , , , , ,\",b\nc,d,e\n") << QStringList{"a|n, o, t, e, , , , , , ,|b", "c|d|e"}
+            << QList<int>{runs, none} << 0;
+        QTest::newRow("stray quotes inside, then closed") << QByteArray("a,\"b\nc \"d\" e\",f\ng,h,i\n")
+                                                         << QStringList{"a|b c \"d\" e|f", "g|h|i"}
+                                                         << QList<int>{runs, none} << 0;
+        QTest::newRow("a stray quote last on a later line") << QByteArray("a,\"b\nc\nd\"x,y\nz,w\n")
+                                                           << QStringList{"a|\"b", "c", "d\"x|y", "z|w"}
+                                                           << QList<int>{stray, none, none, none} << 0;
+        QTest::newRow("never closes") << QByteArray("a,\"b,c\nd,e,f\ng,h,i\n") << QStringList{} << QList<int>{} << 1;
+        QTest::newRow("a stray stops one, the next never closes")
+            << QByteArray("\"a,b,c\nd,\"e,f\ng,h,i\n") << QStringList{"\"a|b|c"} << QList<int>{stray} << 2;
+        QTest::newRow("a closed quote before one nothing closes") << QByteArray("\"x,y\",\"b,c\nd,e,f\n")
+                                                                 << QStringList{} << QList<int>{} << 1;
+        QTest::newRow("doubled quotes at a line's end") << QByteArray("a,\"b\"\"\"\"\nc\",d\n")
+                                                       << QStringList{"a|b\"\" c|d"} << QList<int>{runs} << 0;
+        QTest::newRow("blanks before the separator after a closing quote")
+            << QByteArray("a,\"b\nc\"  ,d\n") << QStringList{"a|b c  |d"} << QList<int>{runs} << 0;
     }
-    void runningValuesAndColumns()
+    void runningValues()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(int, columns);
         QFETCH(QStringList, joined);
         QFETCH(QList<int>, quotes);
+        QFETCH(int, openRow);
         QStringList got;
         QList<int> gotQuotes;
-        for (const ImportLine& l : splitImportLines(decodeImportBytes(bytes), Separator::Comma, columns)) {
-            got << l.fields.join(QLatin1Char('|'));
-            gotQuotes << int(l.quote);
-        }
+        QuoteLeftOpen open;
+        forEachImportLine(
+            decodeImportBytes(bytes), Separator::Comma,
+            [&](ImportLine&& l) {
+                got << l.fields.join(QLatin1Char('|'));
+                gotQuotes << int(l.quote);
+                return true;
+            },
+            nullptr, &open);
         QCOMPARE(got, joined);
         QCOMPARE(gotQuotes, quotes);
+        QCOMPARE(open.row, openRow);
+        // The shape pass meets the same quote.
+        FileShape shape;
+        QVERIFY(readFileShape(decodeImportBytes(bytes), Separator::Comma, shape));
+        QCOMPARE(shape.open.row, openRow);
     }
 
     // A line without an SSN matches one employee on file without an SSN, by

@@ -1,0 +1,85 @@
+#include "import/DuplicateLines.h"
+
+#include "platform/JobProgress.h"
+
+namespace fw::import {
+
+Choice chooseAmongDuplicates(const ImportText& text, Separator separator, const QHash<QString, QList<int>>& groups,
+                             const QSet<int>& shared, const std::function<EmployeeRow(const ImportLine&)>& describe,
+                             const std::function<bool(const ImportLine&)>& storable, ImportQuestions& ask,
+                             fw::JobProgress* progress, QHash<int, bool>& leftOut)
+{
+    if (groups.isEmpty())
+        return Choice::Made;
+    if (progress && progress->cancelled())
+        return Choice::Cancelled;
+    QHash<int, ImportLine> lines;
+    forEachImportLine(text, separator, [&](ImportLine&& line) {
+        if (shared.contains(line.row))
+            lines.insert(line.row, std::move(line));
+        return true;
+    });
+    QList<QList<int>> ordered = groups.values();
+    std::sort(ordered.begin(), ordered.end(),
+              [](const QList<int>& a, const QList<int>& b) { return a.first() < b.first(); });
+    QList<EmployeeRow> rows;
+    QList<int> preselected;
+    QList<int> groupOfRow;
+    QList<bool> canStore;
+    for (qsizetype g = 0; g < ordered.size(); ++g) {
+        int pick = -1;
+        for (int number : std::as_const(ordered.at(g))) {
+            const ImportLine& line = lines[number];
+            const bool named = storable(line);
+            if (named || pick < 0 || !canStore.at(pick))
+                pick = int(rows.size());
+            canStore << named;
+            EmployeeRow row = describe(line);
+            row.line = number;
+            row.reason = line.fields.join(QStringLiteral(" | "));
+            rows.append(row);
+            groupOfRow << int(g);
+        }
+        preselected << pick;
+    }
+    const std::optional<QList<int>> chosen = ask.chooseDuplicateLines(rows, preselected);
+    if (!chosen)
+        return Choice::Refused;
+    // Of each group the last row chosen is stored, the others not.
+    QList<int> storedRow(ordered.size(), -1);
+    for (int row : *chosen)
+        if (row >= 0 && row < rows.size())
+            storedRow[groupOfRow.at(row)] = std::max(storedRow[groupOfRow.at(row)], row);
+    for (qsizetype g = 0; g < ordered.size(); ++g) {
+        const int row = storedRow.at(g);
+        if (row < 0 || canStore.at(row))
+            continue;
+        // The line chosen has no first name and cannot be stored.
+        int other = -1;
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            if (groupOfRow.at(r) == g && canStore.at(r))
+                other = int(r);
+        const EmployeeRow& bad = rows.at(row);
+        if (other >= 0
+            && ask.askYesNo(QStringLiteral("Lines with the Same SSN"),
+                            QStringLiteral("Line %1, chosen for the SSN ending in %2, has no first name and cannot be "
+                                           "imported. Import line %3 (%4) for that SSN instead? No imports no line of "
+                                           "that SSN.")
+                                .arg(bad.line)
+                                .arg(bad.ssnLast4)
+                                .arg(rows.at(other).line)
+                                .arg(rows.at(other).name),
+                            false))
+            storedRow[g] = other;
+        else
+            storedRow[g] = other >= 0 ? -1 : row; // a lone nameless line meets the first-name question
+    }
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const int taken = storedRow.at(groupOfRow.at(row));
+        if (taken != row)
+            leftOut.insert(rows.at(row).line, taken >= 0 && canStore.at(taken));
+    }
+    return Choice::Made;
+}
+
+} // namespace fw::import

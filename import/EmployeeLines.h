@@ -1,0 +1,201 @@
+#pragma once
+// One line of an employee file into its record, for both families: each
+// chosen column's cell through the family's mapping; a cell that gives no
+// value (ChosenColumns::noValue) or an amount cut in two refused, the field
+// left as an empty cell leaves it or, over an employee on file, kept as
+// stored (OverwriteRule); the line's cells against those the file's rows
+// hold; its quotes; and what the list says of it.
+
+#include "import/EmployeeMapping.h"
+#include "import/ImportCaptions.h"
+#include "import/ImportColumns.h"
+#include "import/ImportFile.h"
+#include "import/ImportReport.h"
+
+namespace fw::import {
+
+template <class F>
+class EmployeeLines {
+public:
+    using Record = typename F::Record;
+
+    // The caption positions of the first name and the ZIP, alike in both families.
+    static constexpr int kFirstNamePosition = 0;
+    static constexpr int kZipPosition = 6;
+
+    EmployeeLines(const MappingContext& ctx, const ChosenColumns& columns, Separator separator)
+        : m_ctx(ctx), m_columns(columns), m_separator(separator),
+          m_nameColumn(columns.columnOf(kFirstNamePosition)), m_zipColumn(columns.columnOf(kZipPosition))
+    {
+    }
+
+    // The cells a person's row of the file holds, once known.
+    void setRowCells(int cells) { m_rowCells = cells; }
+
+    // A line's values into the record, the failing ones noted in state; the
+    // record's validated flag tells whether every value passed. A cell
+    // that gives no value, or an amount cut in two, is refused: the field
+    // is left as an empty cell leaves it, and `overwriting` an employee on
+    // file it keeps the value on file (state.keepOnFile).
+    void apply(Record& r, const ImportLine& line, const QList<CutAmount>& cuts, LineState& state,
+               bool overwriting) const
+    {
+        r.setValidated(true);
+        const qsizetype count = std::min(line.fields.size(), m_columns.size());
+        qsizetype nextCut = 0;
+        for (qsizetype c = 0; c < count; ++c) {
+            const int position = m_columns.positions().at(c);
+            const QString& cell = line.fields.at(c);
+            QString reason;
+            if (nextCut < cuts.size() && cuts.at(nextCut).column == c) {
+                // Never stored smaller than the file wrote it: not at all.
+                if (state.wantReasons)
+                    reason = cutAmountReason(cuts.at(nextCut), line.row, overwriting);
+                ++nextCut;
+            } else if (const NoValue why = m_columns.noValue(c, cell); why != NoValue::None) {
+                if (state.wantReasons)
+                    reason = noValueReason(why, cell, line.row, overwriting);
+            } else {
+                F::map(r, position, cell, m_ctx, state);
+                continue;
+            }
+            r.setValidated(false);
+            state.failures.append({position, reason});
+            state.keepOnFile << position;
+            // Its one reason: what the empty field's own check says is left out.
+            const qsizetype failures = state.failures.size();
+            F::map(r, position, QString(), m_ctx, state);
+            state.failures.resize(failures);
+        }
+        F::finish(r, state);
+        // More or fewer cells than the file's rows hold, empty ones at the
+        // end counted too: a value held a separator, or one is missing, and
+        // values may stand in other columns. Its cells past the chosen
+        // columns are stored nowhere, and the employee is never validated.
+        // (A quote not closed on its line, and an amount cut in two, say
+        // why themselves.)
+        if (const qsizetype cells = line.fields.size();
+            m_rowCells > 0 && cells != m_rowCells && line.quote != ImportLine::Quote::NotClosed) {
+            r.setValidated(false);
+            state.failures.append({-1, state.wantReasons ? shapeReason(line, cells) : QString()});
+        }
+        noteQuote(r, line, state);
+    }
+
+    // Lists a line left out for a value shaped as an SSN in another column,
+    // naming the person with every such value masked.
+    void listMisplaced(ErrorList& failures, const ImportLine& line, const QList<CutAmount>& cuts, qsizetype column) const
+    {
+        if (failures.full()) {
+            failures.unlisted(line.row);
+            return;
+        }
+        auto masked = [](const QString& value) { return QStringLiteral("***-**-") + lastFour(value); };
+        ImportLine shown = line;
+        const qsizetype count = std::min(shown.fields.size(), m_columns.size());
+        for (qsizetype c = 0; c < count; ++c)
+            if (!m_columns.ssnColumn(c) && ssnShaped(shown.fields.at(c), m_columns.zipColumn(c)))
+                shown.fields[c] = masked(shown.fields.at(c));
+        Record r;
+        LineState state;
+        state.wantReasons = false;
+        apply(r, shown, cuts, state, false);
+        failures.add({line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                     captions(F::kind).value(m_columns.positions().at(column)),
+                     QStringLiteral("line %1: the value here reads as an SSN (%2), which belongs in an SSN column "
+                                    "only: the line's values do not fit their columns, so it is not imported. Check "
+                                    "the line for a separator too many or too few, then import it again")
+                         .arg(line.row)
+                         .arg(masked(line.fields.at(column))));
+    }
+
+    // The list says what a ZIP cut short by a spreadsheet may have been,
+    // where the form's rules do not (they tell four digits themselves).
+    void noteShortZip(const ImportLine& line, LineState& state) const
+    {
+        if (!state.wantReasons || m_zipColumn < 0 || m_zipColumn >= line.fields.size())
+            return;
+        const QString zip = line.fields.at(m_zipColumn).trimmed();
+        if ((zip.size() != 3 && zip.size() != 8) || !std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
+            return;
+        const QString padded = QString((zip.size() == 8 ? 9 : 5) - zip.size(), QLatin1Char('0')) + zip;
+        state.notes.append({kZipPosition, QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a "
+                                                         "spreadsheet: %3, if that is the ZIP")
+                                              .arg(line.row)
+                                              .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-')
+                                                                                 + padded.mid(5)
+                                                                           : padded)});
+    }
+
+    // Whether the line leaves the first name empty, as applying it would.
+    // A first-name cell that gives no value leaves an employee on file
+    // (`keepsStoredName`) the name it has.
+    bool nameless(const QStringList& fields, bool keepsStoredName)
+    {
+        const qsizetype c = m_nameColumn;
+        if (c < 0 || c >= fields.size())
+            return true;
+        const QString& cell = fields.at(c);
+        if (m_columns.noValue(c, cell) != NoValue::None)
+            return !keepsStoredName;
+        LineState state;
+        F::map(m_nameScratch, kFirstNamePosition, cell, m_ctx, state);
+        return m_nameScratch.getName().isEmpty();
+    }
+
+private:
+    // A quote that opened a value and did not close it on its line, a
+    // stray quote having stopped it: read as a character, the line is
+    // listed and not validated. A value that ran on as a spreadsheet's
+    // cell with a line break is listed as such.
+    void noteQuote(Record& r, const ImportLine& line, LineState& state) const
+    {
+        if (line.quote == ImportLine::Quote::None)
+            return;
+        const qsizetype at = line.quoteField;
+        const int position = at >= 0 && at < m_columns.size() ? m_columns.positions().at(at) : -1;
+        auto where = [&] {
+            return position >= 0 ? captions(F::kind).value(position) : QStringLiteral("cell %1").arg(at + 1);
+        };
+        if (line.quote == ImportLine::Quote::NotClosed) {
+            r.setValidated(false);
+            state.failures.append(
+                {position, state.wantReasons ? QStringLiteral("line %1: the quote opened in %2 is not closed on that "
+                                                              "line, and a stray quote stops it on a line below; it "
+                                                              "is read as a character, and the line as one %3 of its "
+                                                              "own")
+                                                   .arg(line.row)
+                                                   .arg(where(), peopleOf(F::kind).one)
+                                             : QString()});
+            return;
+        }
+        if (state.wantReasons)
+            state.notes.append({position, QStringLiteral("line %1: the quoted value in %2 holds a line break, as a "
+                                                         "spreadsheet writes one in a cell: read as one value")
+                                              .arg(line.row)
+                                              .arg(where())});
+    }
+
+    QString shapeReason(const ImportLine& line, qsizetype cells) const
+    {
+        const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
+                                 .arg(line.row)
+                                 .arg(cells)
+                                 .arg(m_rowCells);
+        if (cells > m_rowCells)
+            return lead + QStringLiteral("is there %1 in a value?")
+                              .arg(m_separator == Separator::Comma ? QStringLiteral("an unquoted comma")
+                                                                         : QStringLiteral("an unquoted tab"));
+        return lead + QStringLiteral("is a value or a separator missing? The cells it lacks are read as empty");
+    }
+
+    const MappingContext& m_ctx;
+    const ChosenColumns& m_columns;
+    const Separator m_separator;
+    const qsizetype m_nameColumn; // where the first name and the ZIP stand in a line
+    const qsizetype m_zipColumn;
+    int m_rowCells = 0;
+    Record m_nameScratch;
+};
+
+} // namespace fw::import

@@ -1,0 +1,57 @@
+#pragma once
+// What an employee import tells: the rows of its error list, bounded so
+// that a file failing on every line costs no more than one that passes, the
+// names and last SSN digits it shows, and the completion box.
+
+#include "import/ImportCaptions.h"
+#include "import/ImportQuestions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace fw::import {
+
+struct ImportOutcome;
+
+// The rows of the error list. A file can fail on every line; past a bound
+// the lines that fail are counted in one closing row instead of held, and
+// their messages are not made, so that neither memory nor time grows with
+// what no one is shown.
+class ErrorList {
+public:
+    static constexpr int kMaxRows = 10000;
+
+    bool full() const { return m_rows.size() >= kMaxRows; }
+    void add(const EmployeeRow& who, const QString& field, const QString& reason);
+    // A failing line whose messages are not listed.
+    void unlisted(int line);
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QList<EmployeeRow> rows() const;
+
+private:
+    QList<EmployeeRow> m_rows;
+    qint64 m_more = 0;
+    int m_lastUnlisted = 0;
+};
+
+// "First Middle Last", the blanks around each left out.
+QString joinName(const QString& first, const QString& middle, const QString& last);
+template <class Record>
+QString fullName(const Record& r)
+{
+    return joinName(r.getName(), r.getMName(), r.getLName());
+}
+// The last four digits of an SSN, "" for a text that holds none a person
+// could find on paper (a spreadsheet's error value, a number it showed in
+// scientific notation, whose digits are not the SSN's).
+QString lastFour(const QString& ssn);
+
+// What the store could not do; why is what the connection met.
+QString storeFailedText(const People& people);
+
+// The completion box: what became of every line, the rows skipped and the
+// columns not imported.
+QString completeText(ImportKind kind, const ImportOutcome& o);
+
+} // namespace fw::import

@@ -1,0 +1,185 @@
+#include "import/OverwriteRule.h"
+
+#include "records/RecipientALEInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "records/RecordFields.h"
+
+namespace fw::import {
+
+namespace {
+
+constexpr int kOwnSsnPosition = 7; // alike in both employee lists
+constexpr int kOwnZipPosition = 6;
+
+bool digitsOnly(QStringView t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QString digitsOf(const QString& text)
+{
+    QString d = text;
+    d.removeIf([](QChar c) { return !c.isDigit(); });
+    return d;
+}
+
+// An SSN of 7 or 8 digits with its zeros given back, nine digits; "" for
+// any other text.
+QString ssnGivenBack(QStringView cell)
+{
+    return (cell.size() == 7 || cell.size() == 8) && digitsOnly(cell)
+        ? QString(9 - cell.size(), QLatin1Char('0')) + cell.toString()
+        : QString();
+}
+
+// A ZIP of 3 or 4 digits, or a ZIP+4 of 8, with its zeros given back; ""
+// for any other text.
+QString zipGivenBack(QStringView cell)
+{
+    return (cell.size() == 3 || cell.size() == 4 || cell.size() == 8) && digitsOnly(cell)
+        ? QString((cell.size() == 8 ? 9 : 5) - cell.size(), QLatin1Char('0')) + cell.toString()
+        : QString();
+}
+
+QString dashedSsn(const QString& nine)
+{
+    return nine.left(3) + QLatin1Char('-') + nine.mid(3, 2) + QLatin1Char('-') + nine.mid(5);
+}
+
+QString dashedZip(const QString& zip)
+{
+    return zip.size() == 9 ? zip.left(5) + QLatin1Char('-') + zip.mid(5) : zip;
+}
+
+template <class Record>
+const fw::RecordField<Record>* fieldNamed(const QString& name)
+{
+    return fw::findRecordField(Record::fields(), name);
+}
+
+template <class Record>
+QString textOf(const Record& r, const QString& name)
+{
+    const auto* f = fieldNamed<Record>(name);
+    return f ? f->get(r).toString() : QString();
+}
+
+template <class Record>
+void copyField(Record& to, const Record& from, const QString& name)
+{
+    if (const auto* f = fieldNamed<Record>(name))
+        f->set(to, f->get(from));
+}
+
+// The names of the covered individuals' SSN fields of the record.
+template <class Record>
+const QStringList& coveredSsnFields()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        for (const auto& f : Record::fields()) {
+            const QString name = QLatin1String(f.name);
+            if (name.size() > 3 && name.startsWith(QLatin1String("SSN")) && digitsOnly(QStringView(name).sliced(3)))
+                out << name;
+        }
+        return out;
+    }();
+    return names;
+}
+
+} // namespace
+
+bool holdsDroppedZeros(const ChosenColumns& columns, const QStringList& fields)
+{
+    const qsizetype count = std::min(columns.size(), fields.size());
+    for (qsizetype c = 0; c < count; ++c) {
+        const QStringView cell = QStringView(fields.at(c)).trimmed();
+        if ((columns.ssnColumn(c) && !ssnGivenBack(cell).isEmpty())
+            || (columns.zipColumn(c) && !zipGivenBack(cell).isEmpty()))
+            return true;
+    }
+    return false;
+}
+
+template <class Record>
+void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenColumns& columns,
+                             const QStringList& fields, int row, const QString& storedName, bool abroad,
+                             LineState& state)
+{
+    for (int position : std::as_const(state.keepOnFile))
+        for (const QString& name : fieldsSetByColumn(columns.kind(), position))
+            copyField(over, stored, name);
+
+    const qsizetype count = std::min(columns.size(), fields.size());
+    for (qsizetype c = 0; c < count; ++c) {
+        const int position = columns.positions().at(c);
+        if (state.keepOnFile.contains(position))
+            continue;
+        const bool ssn = columns.ssnColumn(c);
+        if (!ssn && !(columns.zipColumn(c) && !(position == kOwnZipPosition && abroad)))
+            continue;
+        const QString cell = fields.at(c).trimmed();
+        const QString whole = ssn ? ssnGivenBack(cell) : zipGivenBack(cell);
+        if (whole.isEmpty())
+            continue;
+        const QString field = fieldsSetByColumn(columns.kind(), position).value(0);
+        // The values on file this one may be: the employee's own SSN, or
+        // any covered individual's; the field's own ZIP, or the address's.
+        QStringList onFile;
+        if (ssn)
+            onFile = position == kOwnSsnPosition ? QStringList{textOf(stored, field)} : [&] {
+                QStringList all;
+                for (const QString& name : coveredSsnFields<Record>())
+                    all << textOf(stored, name);
+                return all;
+            }();
+        else
+            onFile = {textOf(stored, field), textOf(stored, QStringLiteral("Zip"))};
+        const auto found = std::find_if(onFile.cbegin(), onFile.cend(),
+                                        [&](const QString& v) { return !v.isEmpty() && digitsOf(v) == whole; });
+        if (found != onFile.cend()) {
+            const QString taken = found->trimmed();
+            if (const auto* f = fieldNamed<Record>(field))
+                f->set(over, taken);
+            const QString what = ssn ? QStringLiteral("SSN") : QStringLiteral("ZIP");
+            state.notes.append({position, position == kOwnSsnPosition
+                                              ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of %4 "
+                                                               "on file: a spreadsheet dropped its leading zeros")
+                                                    .arg(row)
+                                                    .arg(cell, taken, storedName)
+                                              : QStringLiteral("line %1: the %2 %3 is taken as %4, as on file: a "
+                                                               "spreadsheet dropped its leading zeros")
+                                                    .arg(row)
+                                                    .arg(what, cell, taken)});
+            continue;
+        }
+        copyField(over, stored, field);
+        over.setValidated(false);
+        if (!state.wantReasons) {
+            state.failures.append({position, QString()});
+            continue;
+        }
+        state.failures.append(
+            {position, ssn ? QStringLiteral("line %1: the SSN %2 has lost its leading zeros in a spreadsheet, and "
+                                            "given them back (%3) it is no SSN on file for %4, so the value on file "
+                                            "is kept. Enter all nine digits in the sheet (its column formatted as "
+                                            "text), save the file again and import it again")
+                                 .arg(row)
+                                 .arg(cell, dashedSsn(whole), storedName)
+                           : QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a spreadsheet "
+                                            "(%3, if so), and is not %4's ZIP on file, so the value on file is "
+                                            "kept. Enter the ZIP whole in the sheet (its column formatted as text), "
+                                            "save the file again and import it again")
+                                 .arg(row)
+                                 .arg(cell, dashedZip(whole), storedName)});
+    }
+}
+
+template void keepWhatCellsCannotGive<RecipientGENInfo>(RecipientGENInfo&, const RecipientGENInfo&,
+                                                        const ChosenColumns&, const QStringList&, int, const QString&,
+                                                        bool, LineState&);
+template void keepWhatCellsCannotGive<RecipientALEInfo>(RecipientALEInfo&, const RecipientALEInfo&,
+                                                        const ChosenColumns&, const QStringList&, int, const QString&,
+                                                        bool, LineState&);
+
+} // namespace fw::import

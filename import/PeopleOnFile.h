@@ -1,0 +1,66 @@
+#pragma once
+// The employees already on file that an import's lines may be: found by the
+// SSN a line holds, by name where it holds none, and, where its SSN cell
+// gives none a spreadsheet can give back, only where the rest of the line
+// leaves no doubt who it is.
+
+#include "storage/company/CompanyDatabase.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace fw::import {
+
+// An employee on file, as a line is matched to it.
+struct OnFile {
+    int key = -1;
+    QString name; // "First Middle Last"
+    QString dob;  // the form's spelling, "" for none
+    QString ssn;  // as stored
+};
+
+class PeopleOnFile {
+public:
+    explicit PeopleOnFile(const QList<CompanyDatabase::RecipientOnFile>& stored);
+
+    // Those whose SSN has the match key (ssnMatchKey), none when none.
+    const QList<OnFile>* withSsn(const QString& key) const;
+    // For a line without an SSN: those without one, of the same first and
+    // last name and the same birth date where both have one. (One with an
+    // SSN of its own is not the person of a line without one.)
+    QList<OnFile> withoutSsnNamed(const QString& first, const QString& last, const QString& dob) const;
+    // For a line whose SSN cell gives none (`cell`, a spreadsheet's error
+    // value or a number shown in scientific notation): everyone of the same
+    // first and last name and birth date where both have one, and, for such
+    // a number, whose SSN it shows. The line is one of them for certain only
+    // when exactly one fits.
+    QList<OnFile> fittingUnreadableSsn(const QString& first, const QString& last, const QString& dob,
+                                       const QString& cell) const;
+
+    // "Ann Lee, Ann Lee (born 1980-01-02)", as the error list names them.
+    static QString names(const QList<OnFile>& all);
+
+private:
+    QList<OnFile> named(const QHash<QString, QList<OnFile>>& byName, const QString& first, const QString& last,
+                        const QString& dob) const;
+
+    QHash<QString, QList<OnFile>> m_bySsn;
+    QHash<QString, QList<OnFile>> m_withoutSsnByName;
+    QHash<QString, QList<OnFile>> m_byName;
+};
+
+// The line of each SSN seen so far in a file, held by number where the SSN
+// is nine digits so that a file of many employees keeps its memory small.
+class SsnLines {
+public:
+    // The earlier line of the SSN, or 0 when the SSN is new (it is then
+    // noted with this line).
+    int earlierLine(const QString& key, int line);
+
+private:
+    QHash<qint64, int> m_digits;
+    QHash<QString, int> m_other;
+};
+
+} // namespace fw::import

@@ -1,0 +1,401 @@
+// Sheets as LibreOffice Calc saved them (tests/fixtures/import/calc, made
+// by its make.sh), and a few shapes other programs write, imported whole:
+// quoted notes keep their line breaks and commas in one cell as the
+// spreadsheet reads them, a quote nothing closes refuses the file, fixed
+// widths are refused whatever the values hold, rows above the headings and
+// rows of no one under the people are skipped and named, an SSN cell that
+// gives no SSN never makes a new person, and an amount cut in two in any
+// column leaves the cells after it in their columns. Then the same people
+// imported again over those on file: what a cell cannot give keeps the
+// value on file, byte for byte, as SQLite holds it.
+#include "import/EmployeeImport.h"
+#include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
+#include "tests/import/ImportCaps.h"
+#include "tests/import/ImportRunSupport.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QMap>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace fw::import;
+
+namespace saves {
+
+// The 1095-C columns of the Calc saves: names, street, city, state, ZIP,
+// SSN, all-year offer and contribution (a Notes column after them, where
+// there is one, is chosen for nothing).
+const QList<int> kColumns{0, 2, 3, 4, 5, 6, 7, 10, 11};
+
+// Every row of the family's tables, by table and key: "column=value" each,
+// read straight from the file through SQLite, not the program's reads.
+using RawRows = QMap<QString, QMap<qint64, QStringList>>;
+
+RawRows rawRows(const QString& path, const QStringList& tables)
+{
+    RawRows out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    for (const QString& table : tables) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, QStringLiteral("select * from %1;").arg(table).toUtf8().constData(), -1, &s,
+                               nullptr)
+            != SQLITE_OK)
+            continue;
+        int pk = -1;
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            if (QString::fromUtf8(sqlite3_column_name(s, c)).compare(QLatin1String("pk"), Qt::CaseInsensitive) == 0)
+                pk = c;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const unsigned char* text = sqlite3_column_text(s, c);
+                cells << QString::fromUtf8(sqlite3_column_name(s, c)) + QLatin1Char('=')
+                             + (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QStringLiteral("NULL"));
+            }
+            out[table][sqlite3_column_int64(s, pk)] = cells;
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The columns whose values differ between two reads, "table.column", each
+// once; a row added or gone is "table+" or "table-".
+QStringList changedColumns(const RawRows& before, const RawRows& after)
+{
+    QStringList out;
+    for (auto t = after.cbegin(); t != after.cend(); ++t) {
+        const QMap<qint64, QStringList> was = before.value(t.key());
+        for (auto row = t.value().cbegin(); row != t.value().cend(); ++row) {
+            if (!was.contains(row.key())) {
+                out << t.key() + QLatin1Char('+');
+                continue;
+            }
+            const QStringList& old = was.value(row.key());
+            for (qsizetype c = 0; c < row.value().size(); ++c)
+                if (row.value().at(c) != old.value(c))
+                    out << t.key() + QLatin1Char('.') + row.value().at(c).section(QLatin1Char('='), 0, 0);
+        }
+        for (auto row = was.cbegin(); row != was.cend(); ++row)
+            if (!t.value().contains(row.key()))
+                out << t.key() + QLatin1Char('-');
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+} // namespace saves
+
+class TestSpreadsheetSaves : public QObject {
+    Q_OBJECT
+    ImportWorld m_world;
+
+    ImportOutcome run(ImportKind kind, Separator sep, const QList<int>& columns, const QByteArray& bytes,
+                      ScriptedQuestions& q)
+    {
+        return m_world.run(kind, sep, caps(kind, columns), bytes, q);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_world.make()); }
+    void init() { QVERIFY(m_world.open()); }
+    void cleanup() { m_world.close(); }
+
+    // Each file into an empty company: who is stored (first names), the
+    // rows skipped ("row|t" a title, "h" headings, "n" no one), and what the
+    // user is told.
+    void spreadsheetSaves_data()
+    {
+        QTest::addColumn<QString>("fixture"); // a save in tests/fixtures/import/calc, or "" for `bytes`
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("separator");   // 0 tab (.txt), 1 comma (.csv)
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QString>("told");    // in the last message
+        QTest::addColumn<QString>("listed");  // in a reason of the error list, "" for none expected
+        const QStringList three{"Ann", "Bob", "Cal"};
+        const QString notesNamed = QStringLiteral("Column 10 (\"Notes\") of the file was not imported");
+        // Notes with line breaks and more commas than a row has separators,
+        // a doubled quote in one: three people, as the spreadsheet shows them.
+        QTest::newRow("notes, CSV") << "notes.csv" << QByteArray() << 1 << three << QStringList{"1|h"} << notesNamed
+                                    << "holds a line break, as a spreadsheet writes one in a cell";
+        QTest::newRow("notes, tab") << "notes.txt" << QByteArray() << 0 << three << QStringList{"1|h"} << notesNamed
+                                    << "holds a line break";
+        // One note of 40,000 characters on 400 lines, semicolons in each.
+        QTest::newRow("a long note, tab") << "longnote.txt" << QByteArray() << 0 << three << QStringList{"1|h"}
+                                          << notesNamed << "holds a line break";
+        QTest::newRow("a long note, CSV") << "longnote.csv" << QByteArray() << 1 << three << QStringList{"1|h"}
+                                          << notesNamed << "holds a line break";
+        // Fixed widths, whatever the values hold.
+        const QString fixed = QStringLiteral("holds its values in columns of fixed width, padded with blanks");
+        QTest::newRow("fixed widths, values with commas, as CSV")
+            << "fixed-commas-fixed.txt" << QByteArray() << 1 << QStringList{} << QStringList{} << fixed << QString();
+        QTest::newRow("fixed widths, values with commas, as tab text")
+            << "fixed-commas-fixed.txt" << QByteArray() << 0 << QStringList{} << QStringList{} << fixed << QString();
+        QTest::newRow("fixed widths, as CSV") << "fixed-plain-fixed.txt" << QByteArray() << 1 << QStringList{}
+                                              << QStringList{} << fixed << QString();
+        // Rows above the headings, none of one cell: titles all.
+        QTest::newRow("rows above the headings") << "titles.csv" << QByteArray() << 1 << three
+                                                 << QStringList{"1|t", "2|t", "3|t", "4|h"}
+                                                 << "Line 3 of the file holds a title and was not imported. It reads: "
+                                                    "Run date | 01/15/26"
+                                                 << QString();
+        QTest::newRow("rows above the headings, tab") << "titles.txt" << QByteArray() << 0 << three
+                                                      << QStringList{"1|t", "2|t", "3|t", "4|h"}
+                                                      << "Line 2 of the file holds a title" << QString();
+        // A total and a count under the people.
+        QTest::newRow("a total and a count") << "totals.csv" << QByteArray() << 1 << three
+                                             << QStringList{"1|h", "5|n", "6|n"}
+                                             << "Line 5 of the file holds no one's name or SSN (a total, a count or "
+                                                "a note) and was not imported. It reads: Total |  |  |  |  |  |  |  | "
+                                                "$285.00"
+                                             << QString();
+        // Two exports joined, the first's total and a title above the
+        // second's headings: none of them a person.
+        const QStringList heads{"First Name", "Last Name", "Street", "City", "State", "ZIP", "SSN", "Offer 12M",
+                                "Contribution 12M"};
+        const QByteArray joined = calcText(
+            {heads,
+             {"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00"},
+             {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "1E", "95.00"},
+             {"Total", "", "", "", "", "", "", "", "190.00"},
+             {"Employees, part 2"},
+             heads,
+             {"Cal", "Fox", "3 Ash St", "Waco", "TX", "76701", "400-11-3333", "1E", "95.00"}},
+            ',');
+        QTest::newRow("two exports joined, a total between") << QString() << joined << 1 << three
+                                                             << QStringList{"1|h", "4|n", "5|t", "6|h"}
+                                                             << "Line 4 of the file holds no one's name or SSN" << QString();
+        // A quote that nothing closes: the rest of the file would be one value.
+        QByteArray open = calcText({{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00"},
+                                    {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "1E", "95.00"},
+                                    {"Cal", "Fox", "3 Ash St", "Waco", "TX", "76701", "400-11-3333", "1E", "95.00"}},
+                                   ',');
+        open.replace("2 Oak St", "\"2 Oak St");
+        QTest::newRow("a quote nothing closes") << QString() << open << 1 << QStringList{} << QStringList{}
+                                                << "has a quote that opens a value on line 2 and is never closed"
+                                                << QString();
+        // SSNs a spreadsheet showed in scientific notation or as an error:
+        // no one on file, so no one stored, none joined to another, and
+        // no made-up last four.
+        const QByteArray sci = calcText({{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "9.00521E+08", "1E", "95.00"},
+                                         {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "9.00521E+08", "1E", "95.00"},
+                                         {"Cal", "Fox", "3 Ash St", "Waco", "TX", "76701", "#N/A", "1E", "95.00"},
+                                         {"Dee", "Orr", "4 Fir St", "Tyler", "TX", "75701", "400-11-4444", "1E", "95.00"}},
+                                        ',');
+        QTest::newRow("SSNs in scientific notation and an error value")
+            << QString() << sci << 1 << QStringList{"Dee"} << QStringList{}
+            << "3 line(s) left out. Left out: 3 whose SSN cell gives no SSN"
+            << "the SSN cell reads \"9.00521E+08\", a number the spreadsheet showed in scientific notation";
+        // An amount cut in two in a middle column, before an age: the age
+        // is the cell after the cut-off cents, the amount not stored.
+        QTest::newRow("an amount cut in a middle column")
+            << QString()
+            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111,1E,1,234.56,45\n"
+                          "Bob,Ray,2 Oak St,Dallas,TX,75201,400-11-2222,1E,9,50,46\n"
+                          "Cal,Fox,3 Ash St,Waco,TX,76701,400-11-3333,1E,95.00,47\n")
+            << 1 << three << QStringList{} << "3 new employee(s) imported"
+            << "read as 1,234.56 written with a comma the file does not quote: the amount is not imported";
+    }
+    void spreadsheetSaves()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, separator);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, skipped);
+        QFETCH(QString, told);
+        QFETCH(QString, listed);
+        if (!fixture.isEmpty())
+            bytes = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + fixture));
+        QVERIFY(!bytes.isEmpty());
+        const bool cutCase = QByteArray(QTest::currentDataTag()).contains("cut");
+        QList<int> columns = saves::kColumns;
+        if (cutCase)
+            columns << 9; // the age after the contribution
+        ScriptedQuestions q;
+        const ImportOutcome o = run(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab, columns, bytes, q);
+        QVERIFY2(q.messages.constLast().contains(told), qPrintable(q.messages.constLast()));
+        QStringList names;
+        for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+            names << r.getName();
+        QCOMPARE(names, stored);
+        QStringList got;
+        for (const SkippedRow& r : o.skipped)
+            got << QStringLiteral("%1|%2").arg(r.row).arg(r.noOne ? "n" : r.title ? "t" : "h");
+        QCOMPARE(got, skipped);
+        if (stored.isEmpty() && o.end != ImportEnd::Completed) {
+            QCOMPARE(q.titles(), QStringList{"Unable to Import"});
+            return;
+        }
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        // Every row of the file is counted: stored, left out or skipped.
+        const int rows = int(splitImportLines(decodeImportBytes(bytes), separator ? Separator::Comma : Separator::Tab).size());
+        QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
+        QStringList reasons;
+        for (const EmployeeRow& r : q.errorRows) {
+            reasons << r.reason;
+            // No made-up last four: only digits of an SSN the line holds.
+            QVERIFY2(r.ssnLast4.isEmpty() || r.ssnLast4.size() == 4, qPrintable(r.ssnLast4));
+            QVERIFY2(!r.reason.contains(QLatin1String("9.00521E+08")) || r.ssnLast4.isEmpty(), qPrintable(r.name));
+        }
+        if (!listed.isEmpty())
+            QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return r.contains(listed); }),
+                     qPrintable(reasons.join(u'\n')));
+        if (cutCase) {
+            QStringList amounts;
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                amounts << QStringLiteral("%1 %2 %3").arg(r.getName()).arg(r.getAllEmpShare()).arg(r.getEmployeeAge_n());
+            QCOMPARE(amounts, (QStringList{"Ann -1 45", "Bob -1 46", "Cal 9500 47"}));
+        }
+    }
+
+    // People on file imported again from a sheet that shows their SSNs in
+    // scientific notation, two of them alike ("9.00521E+08"): each line is
+    // the one employee its name and the digits still shown name, none is
+    // added or dropped, and the list shows each one's true last four. A
+    // line whose digits are no SSN of its namesake on file is left out.
+    void scientificSsnsOverPeopleOnFile()
+    {
+        const QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        ScriptedQuestions first;
+        QCOMPARE(run(ImportKind::AleEmployee, Separator::Comma, columns,
+                     "Ann,Lee,1 Elm St,Austin,TX,78701,900-52-1234\n"
+                     "Bob,Ray,2 Oak St,Dallas,TX,75201,900-52-1456\n"
+                     "Cal,Fox,3 Ash St,Waco,TX,76701,012-34-5678\n"
+                     "Dee,Orr,4 Fir St,Tyler,TX,75701,400-11-4444\n"
+                     "Eve,Ng,5 Elm St,Ely,NV,89301,400-11-5555\n",
+                     first)
+                     .stored,
+                 5);
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0, 1, 2, 3};
+        const ImportOutcome o = run(ImportKind::AleEmployee, Separator::Comma, columns,
+                                    "Ann,Lee,9 New St,Austin,TX,78701,9.00521E+08\n"
+                                    "Bob,Ray,9 New St,Dallas,TX,75201,9.00521E+08\n"
+                                    "Cal,Fox,9 New St,Waco,TX,76701,1.23457E+07\n"
+                                    "Dee,Orr,9 New St,Tyler,TX,75701,4.00114E+08\n"
+                                    "Eve,Ng,9 New St,Ely,NV,89301,9.99999E+08\n",
+                                    q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList offered;
+        for (const EmployeeRow& r : q.conflictRows)
+            offered << r.name + QLatin1Char('|') + r.ssnLast4;
+        QCOMPARE(offered, (QStringList{"Ann Lee|1234", "Bob Ray|1456", "Cal Fox|5678", "Dee Orr|4444"}));
+        QCOMPARE(o.overwritten, 4);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.unreadableSsn, 1); // Eve
+        QStringList stored;
+        for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+            stored << QStringLiteral("%1|%2|%3").arg(r.getName(), r.getSSN(), r.getStreet());
+        QCOMPARE(stored, (QStringList{"Ann|900-52-1234|9 New St", "Bob|900-52-1456|9 New St", "Cal|012-34-5678|9 New St",
+                                      "Dee|400-11-4444|9 New St", "Eve|400-11-5555|5 Elm St"}));
+        const auto eve = std::find_if(q.errorRows.cbegin(), q.errorRows.cend(),
+                                      [](const EmployeeRow& r) { return r.name == QLatin1String("Eve Ng"); });
+        QVERIFY(eve != q.errorRows.cend());
+        QCOMPARE(eve->ssnLast4, QString());
+        QVERIFY2(eve->reason.contains(QLatin1String("no employee on file has its name and an SSN it could show")),
+                 qPrintable(eve->reason));
+    }
+
+    // People on file imported again from a sheet whose cells cannot give
+    // some values: an error value in a city, a ZIP and an SSN, SSNs and a
+    // ZIP whose leading zeros were dropped (the employee's and a covered
+    // individual's), an SSN in scientific notation, an amount cut in two in
+    // a middle column. Everyone is overwritten (each street is new) and no
+    // one added, and SQLite holds every other value byte for byte as before.
+    void overwritesKeepWhatCellsCannotGive_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee);
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee);
+    }
+    void overwritesKeepWhatCellsCannotGive()
+    {
+        QFETCH(int, kind);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        // First, last, street, city, state, ZIP, SSN, then (1095-C) the
+        // all-year offer, contribution and the age, or (1095-B) the origin,
+        // then covered individual 1's first and last name, SSN and all 12
+        // months.
+        const int covered = ale ? 63 : 11;
+        QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        columns += ale ? QList<int>{10, 11, 9} : QList<int>{9};
+        columns += {covered, covered + 2, covered + 3, covered + 5};
+        auto person = [&](const char* first, const char* last, const char* street, const char* city, const char* state,
+                          const char* zip, const char* ssn, const char* amount, const char* kidSsn) {
+            QStringList row{first, last, street, city, state, zip, ssn};
+            row += ale ? QStringList{"1E", amount, "45"} : QStringList{"B"};
+            row += QStringList{"Kid", last, kidSsn, "1"};
+            return row;
+        };
+        const QList<QStringList> onFile{
+            person("Ann", "Lee", "1 Elm St", "Dayton", "OH", "45402", "400-11-1111", "95.00", "400-11-5551"),
+            person("Bob", "Ray", "2 Oak St", "Austin", "TX", "78703", "400-11-2222", "95.00", "400-11-5552"),
+            person("Cal", "Fox", "3 Ash St", "Boston", "MA", "02134", "012-34-5678", "95.00", "001-23-4567"),
+            person("Dee", "Orr", "4 Fir St", "Tyler", "TX", "75701", "400-11-4444", "1,234.56", "400-11-5554"),
+            person("Fay", "Ng", "5 Elm St", "Waco", "TX", "76701", "400-11-2108", "95.00", "400-11-5556")};
+        ScriptedQuestions first;
+        const ImportOutcome stored = run(k, Separator::Comma, columns, calcText(onFile, ','), first);
+        QCOMPARE(stored.stored, 5);
+        QVERIFY2(first.errorRows.isEmpty(), qPrintable(first.errorRows.value(0).reason));
+
+        QList<QStringList> again{
+            person("Ann", "Lee", "9 New St", "#N/A", "OH", "#REF!", "400-11-1111", "95.00", "400-11-5551"),
+            person("Bob", "Ray", "9 New St", "Austin", "TX", "78703", "#N/A", "95.00", "400-11-5552"),
+            person("Cal", "Fox", "9 New St", "Boston", "MA", "2134", "12345678", "95.00", "1234567"),
+            person("Dee", "Orr", "9 New St", "Tyler", "TX", "75701", "400-11-4444", "1,234.56", "400-11-5554"),
+            person("Fay", "Ng", "9 New St", "Waco", "TX", "76701", "4.00112E+08", "95.00", "400-11-5556")};
+        QByteArray bytes = calcText(again, ',');
+        if (ale)
+            bytes.replace("\"1,234.56\"", "1,234.56"); // written unquoted, as programs do: cut in two
+        const QStringList tables = ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
+                                       : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        const saves::RawRows before = saves::rawRows(m_world.db().filePath(), tables);
+        QVERIFY(!before.value(tables.first()).isEmpty());
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0, 1, 2, 3, 4};
+        const ImportOutcome o = run(k, Separator::Comma, columns, bytes, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(q.conflictRows.size(), 5);
+        QCOMPARE(o.overwritten, 5);
+        QCOMPARE(o.stored, 0);
+        // Only the streets (and whether each passes the checks) changed.
+        const QString street = ale ? QStringLiteral("recipient_C_1.Address") : QStringLiteral("recipient_B_1.street");
+        const QString validated = tables.first() + QStringLiteral(".validated");
+        QStringList changed = saves::changedColumns(before, saves::rawRows(m_world.db().filePath(), tables));
+        changed.removeAll(validated);
+        QCOMPARE(changed, QStringList{street});
+        // The list names every cell that kept the value on file, and what
+        // was taken for the zeros given back.
+        QStringList told;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(QLatin1String("the value on file is kept"))
+                || r.reason.contains(QLatin1String("a spreadsheet dropped its leading zeros")))
+                told << QStringLiteral("%1|%2").arg(r.name, r.field);
+        const QStringList capsOf = caps(k, columns);
+        const QString kidSsn = captions(k).at(covered + 3);
+        QStringList want{"Ann Lee|" + capsOf.at(3), "Ann Lee|" + capsOf.at(5), "Bob Ray|" + capsOf.at(6),
+                         "Cal Fox|" + capsOf.at(5), "Cal Fox|" + capsOf.at(6), "Cal Fox|" + kidSsn,
+                         "Fay Ng|" + capsOf.at(6)};
+        if (ale)
+            want << "Dee Orr|" + capsOf.at(8);
+        want.sort();
+        told.sort();
+        QCOMPARE(told, want);
+        // Those whose cells gave no value are not validated; the others are.
+        QCOMPARE(o.validated, ale ? 1 : 2);
+    }
+};
+
+FW_TEST_GUILESS_MAIN(TestSpreadsheetSaves)
+#include "tst_spreadsheetsaves.moc"
