@@ -8,7 +8,7 @@
 #include "platform/Folders.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/app/FakeFileAccess.h"
 #include "tests/support/TestEnv.h"
@@ -560,7 +560,7 @@ void TestStartup::damagedAppDatabaseInUseElsewhereStays()
     const QByteArray damaged = "not a database";
     env.writeFile(QDir(env.root()).relativeFilePath(appDb), damaged);
     record(2025, yearDir);
-    fw::test::Child other([&](const fw::test::Child::Channel& c) {
+    fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& c) {
         const std::unique_ptr<fw::sql::SharedUse> use = fw::sql::SharedUse::share(appDb);
         c.say(use ? "held\n" : "not held\n");
         c.waitForGo();

@@ -18,7 +18,7 @@
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/FakeFileAccess.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -867,7 +867,7 @@ void TestUpdate::killedUnpackLeavesNothingAfterNextStart()
     auto unpacked = [desktop] {
         return QDir(desktop).entryList({QStringLiteral("Fennowick1095_2502-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     };
-    fw::test::Child child([&](const fw::test::Child::Channel&) {
+    fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel&) {
         if (killed) {
             // Dies as kill -9 would, the moment the folder is made. The
             // kernel says so at once (a polling thread could come late, or

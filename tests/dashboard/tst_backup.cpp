@@ -11,7 +11,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -52,7 +52,7 @@ const QString kBackupNameDigest = // "Acme 2025 Backup 7-3-2025.db"
 bool secondCopyCouldClaim(const QString& databasePath)
 {
     const QByteArray lock = QFile::encodeName(fw::sql::FileClaim::claimPath(databasePath));
-    fw::test::Child probe([&](const fw::test::Child::Channel&) {
+    fw::test::ForkedChild probe([&](const fw::test::ForkedChild::Channel&) {
         const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             return errno == ENOENT ? 0 : 2; // no lock file: a second copy makes one and takes it
@@ -227,7 +227,7 @@ private slots:
         const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
         QDir().mkpath(backupsDir());
         kit::World::makeFile(target, QStringLiteral("Working"));
-        fw::test::Child holder([&](const fw::test::Child::Channel& channel) {
+        fw::test::ForkedChild holder([&](const fw::test::ForkedChild::Channel& channel) {
             CompanyDatabase working;
             if (!working.Init(target, true, true, true, QString()))
                 return 1;
@@ -520,7 +520,7 @@ private slots:
         QDir().mkpath(backupsDir());
         world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
 
-        fw::test::Child child([&](const fw::test::Child::Channel& channel) {
+        fw::test::ForkedChild child([&](const fw::test::ForkedChild::Channel& channel) {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit lowered{limit, limit};
             if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)

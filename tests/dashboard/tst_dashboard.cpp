@@ -48,7 +48,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -219,9 +219,9 @@ private:
 
 // Another copy of the program with the company file at path open (in use)
 // until the child is told to go; it says "working" once it holds the file.
-std::unique_ptr<fw::test::Child> companyFileHeldOpen(const QString& path)
+std::unique_ptr<fw::test::ForkedChild> companyFileHeldOpen(const QString& path)
 {
-    return std::make_unique<fw::test::Child>([path](const fw::test::Child::Channel& channel) {
+    return std::make_unique<fw::test::ForkedChild>([path](const fw::test::ForkedChild::Channel& channel) {
         CompanyDatabase other;
         if (!other.Init(path, true, true, true, QString()))
             return 1;
@@ -2588,7 +2588,7 @@ private slots:
         const databaseInfo cedar =
             makeDatabase(QStringLiteral("Cedar"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}, {"Brown", "Bea", ""}});
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
-        std::unique_ptr<fw::test::Child> holder;
+        std::unique_ptr<fw::test::ForkedChild> holder;
         if (refusal == QLatin1String("held")) {
             holder = companyFileHeldOpen(gulf.path());
             QCOMPARE(holder->nextLine(), QByteArray("working"));
@@ -2658,7 +2658,7 @@ private slots:
         AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
-        std::unique_ptr<fw::test::Child> holder;
+        std::unique_ptr<fw::test::ForkedChild> holder;
         if (held) {
             holder = companyFileHeldOpen(gulf.path());
             QCOMPARE(holder->nextLine(), QByteArray("working"));

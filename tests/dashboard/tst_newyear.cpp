@@ -15,6 +15,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RecordSamples.h"
+#include "tests/dashboard/MaintenanceKit.h"
 #include "dashboard/UpgradeJob.h"
 #include "platform/ScratchArea.h"
 #include "platform/SideFile.h"
@@ -118,6 +119,26 @@ protected:
         ::raise(SIGKILL);
     }
 };
+
+// The child of killedStartLeavesNothingAfterNextStart: a Start New Year
+// on the parent's data folder and list (base folder, list, the run's
+// temporary folder, the prior year's file and its name), killed once the
+// new year's file is made.
+FW_CHILD_ROLE(newyear_killed_start)
+{
+    QApplication app(channel.argc, channel.argv);
+    kit::World world;
+    configDir.SetBaseDir(channel.args.value(0));
+    if (!configDir.Init() || !dashboard::appDb().Init(channel.args.value(1), false))
+        return 2;
+    qputenv("TMPDIR", QFile::encodeName(channel.args.value(2)));
+    databaseInfo entry;
+    entry.setPath(channel.args.value(3));
+    entry.setName(channel.args.value(4));
+    entry.setYear(2024);
+    KillingCopy({QStringLiteral("0")}, false).CloseYear(entry);
+    return 3; // the kill never came
+}
 
 // Takes a step of the test when a box of this caption comes, before it is
 // answered: the moment between the user's confirmation and the copy.
@@ -673,11 +694,13 @@ private slots:
             return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         };
         const QStringList before = files();
-        fw::test::Child child([&](const fw::test::Child::Channel&) {
-            KillingCopy copy({QStringLiteral("0")}, false);
-            copy.CloseYear(entry);
-            return 3;
-        });
+        // A process of its own, as the program is: the copy paints its
+        // progress while the kill comes. Its own world is made in the test's.
+        const QString childTemp = env->path(QStringLiteral("child"));
+        QVERIFY(QDir().mkpath(childTemp));
+        fw::test::Child child("newyear_killed_start",
+                              {configDir.GetBaseDir(), app().filePath(), temp, path, entry.name()},
+                              {.environment = {QStringLiteral("TMPDIR=") + childTemp}});
         QCOMPARE(child.finish(), -1 - SIGKILL);
         QCOMPARE(files(), before);
         auto privateFiles = [temp] {

@@ -7,7 +7,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -2143,7 +2143,7 @@ private slots:
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
         job.runsJournal = dir.filePath(QStringLiteral("config/runs"));
         const ManifestJob mj = manifestJob(f, w, QStringLiteral("BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB"));
-        fw::test::Child other([&](const fw::test::Child::Channel& channel) {
+        fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& channel) {
             w.db->db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
             setAfterRunNotedHook([&] {
                 channel.say("noted");

@@ -20,7 +20,7 @@
 #include "tests/app/CountingMainWindow.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -164,7 +164,7 @@ private slots:
         QFETCH(bool, tryAgain);
         const QString path = db().filePath();
         db().db().setBusyTimeout(50);
-        fw::test::Child other([&](const fw::test::Child::Channel& channel) {
+        fw::test::ForkedChild other([&](const fw::test::ForkedChild::Channel& channel) {
             sqlite3* h = nullptr;
             sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
             const int rc = sqlite3_exec(h, "begin exclusive; update transmitter set name = 'pending';", nullptr,

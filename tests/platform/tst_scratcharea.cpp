@@ -1,5 +1,5 @@
 #include "platform/ScratchArea.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -72,7 +72,7 @@ private slots:
 
         // A run killed with a document in its folder, and a private folder an
         // earlier start left with a dead run in it: both go at the next sweep.
-        fw::test::Child child([](const fw::test::Child::Channel& c) {
+        fw::test::ForkedChild child([](const fw::test::ForkedChild::Channel& c) {
             const QString folder = fw::runFolder();
             QFile f(folder + QStringLiteral("/forms.pdf"));
             if (folder.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write("123-45-6789") != 11)

@@ -31,6 +31,19 @@ QStringList hiddenIn(const QString& folder)
 
 } // namespace
 
+// A run that dies with a side file: makes one for the file named, writes
+// half of it, says its path and waits to be killed.
+FW_CHILD_ROLE(sidefile_half_written)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    SideFile side(channel.args.value(0));
+    if (!side.create() || !side.write("half", 4))
+        return 1;
+    channel.say(QFile::encodeName(side.path()));
+    channel.waitForGo();
+    return 0;
+}
+
 class tst_sidefile : public QObject {
     Q_OBJECT
 private slots:
@@ -107,14 +120,7 @@ private slots:
         QTemporaryDir dir;
         const QString kept = dir.filePath(QStringLiteral("kept.txt"));
         QFile(kept).open(QIODevice::WriteOnly);
-        Child child([&](const Child::Channel& channel) {
-            SideFile side(dir.filePath(QStringLiteral("Acme 2025.db")));
-            if (!side.create() || !side.write("half", 4))
-                return 1;
-            channel.say(QFile::encodeName(side.path()));
-            channel.waitForGo();
-            return 0;
-        });
+        Child child("sidefile_half_written", {dir.filePath(QStringLiteral("Acme 2025.db"))});
         const QString left = QFile::decodeName(child.nextLine());
         QVERIFY(!left.isEmpty());
         child.kill();

@@ -6,7 +6,7 @@
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "platform/ScratchArea.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/TestEnv.h"
@@ -26,7 +26,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-using fw::test::Child;
+using Child = fw::test::ForkedChild;
 using fw::test::TestEnv;
 
 namespace {

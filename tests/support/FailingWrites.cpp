@@ -38,6 +38,22 @@ FileSizeLimit::~FileSizeLimit()
         std::signal(SIGXFSZ, m_handler);
 }
 
+QString inChild(const char* role, const QStringList& args, const ChildOptions& options)
+{
+    Child child(role, args, options);
+    if (!child.started())
+        return QStringLiteral("child not started: ") + child.startFailure();
+    QByteArray said = child.readAll();
+    const int code = child.finish();
+    if (code == Child::TimedOut)
+        return QStringLiteral("child did not end in time");
+    if (code < 0)
+        return QStringLiteral("child ended by signal %1").arg(-1 - code);
+    if (said.endsWith('\n'))
+        said.chop(1);
+    return QString::fromUtf8(said);
+}
+
 QString inChild(const ChildLimits& limits, const std::function<QString()>& work)
 {
     int fds[2];

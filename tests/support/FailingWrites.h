@@ -3,17 +3,16 @@
 // cannot grow past a chosen size (SIGXFSZ ignored, so the system answers the
 // write past it with EFBIG), or that has no right to write outside what its
 // owner allows (root is dropped to an unprivileged user, so a folder's
-// permissions hold). The child hands back the text the work returned.
+// permissions hold). The child hands back the text the work said.
+
+#include "tests/support/ChildProcess.h"
 
 #include <QString>
 #include <functional>
 
 namespace fw::test {
 
-struct ChildLimits {
-    qint64 fileSizeLimit = -1; // bytes; -1 for none
-    bool unprivileged = false;
-};
+using ChildLimits = ChildOptions;
 
 // While it lives, no file this process writes may grow past bytes: SIGXFSZ
 // is ignored, so the system answers such a write with EFBIG, as it does a
@@ -35,8 +34,11 @@ private:
     bool m_set = false;
 };
 
-// What work returned in the child, or a text starting "child " when the
-// child could not run it to its end.
+// Everything the child in role (with args) said, without the last line's
+// newline; or a text starting "child " when it ended by a signal, did not
+// end in time, or did not start.
+QString inChild(const char* role, const QStringList& args = {}, const ChildOptions& options = {});
+// The forked form, on its way out (ForkedChild.h): what work returned.
 QString inChild(const ChildLimits& limits, const std::function<QString()>& work);
 
 // Makes folder (and its folders below the temporary folder, or below

@@ -7,25 +7,30 @@
 #include <csignal>
 #include <sqlite3.h>
 
+// The writer killed mid-change: opens the file (its path), runs the
+// change in one transaction on a cache of two pages, so that the change
+// spills into the file long before a commit would write it, and waits.
+FW_CHILD_ROLE(hot_journal_writer)
+{
+    const QByteArray file = QFile::encodeName(channel.args.value(0));
+    const QByteArray sql = channel.args.value(1).toUtf8();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    if (sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 2;
+    channel.say("changing");
+    channel.waitForGo();
+    return 0;
+}
+
 namespace fw::test {
 
 bool leaveHotJournal(const QString& path, const QString& change)
 {
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray sql = change.toUtf8();
-    Child writer([&](const Child::Channel& channel) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return 1;
-        // Two pages of cache: the change spills into the file long before
-        // a commit would write it.
-        if (sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK
-            || sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return 2;
-        channel.say("changing");
-        channel.waitForGo();
-        return 0;
-    });
+    Child writer("hot_journal_writer", {path, change});
     if (writer.nextLine() != "changing")
         return false;
     writer.kill();

@@ -3,23 +3,32 @@
 #include <QFile>
 #include <sqlite3.h>
 
+// Another program's side: opens the file, takes the lock at once or on the
+// parent's cue (with "begin <lock>" and a write), says "locked" or
+// "failed", and lets go on the parent's go.
+FW_CHILD_ROLE(other_program_lock)
+{
+    const QByteArray path = QFile::encodeName(channel.args.value(0));
+    const QByteArray lock = channel.args.value(1).toLatin1();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 5000);
+    if (channel.args.value(2) == QLatin1String("cue"))
+        channel.waitForGo();
+    const QByteArray begin = "begin " + lock + "; update database set in_Use = in_Use;";
+    const int rc = sqlite3_exec(h, begin.constData(), nullptr, nullptr, nullptr);
+    channel.say(rc == SQLITE_OK ? "locked" : "failed");
+    channel.waitForGo();
+    sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return 0;
+}
+
 namespace fw::test {
 
 OtherProgram::OtherProgram(const QString& path, const char* lock, When when)
-    : m_child([path, lock, when](const Child::Channel& channel) {
-          sqlite3* h = nullptr;
-          sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-          sqlite3_busy_timeout(h, 5000);
-          if (when == When::OnCue)
-              channel.waitForGo();
-          const QByteArray begin = QByteArray("begin ") + lock + "; update database set in_Use = in_Use;";
-          const int rc = sqlite3_exec(h, begin.constData(), nullptr, nullptr, nullptr);
-          channel.say(rc == SQLITE_OK ? "locked" : "failed");
-          channel.waitForGo();
-          sqlite3_exec(h, "rollback;", nullptr, nullptr, nullptr);
-          sqlite3_close(h);
-          return 0;
-      }),
+    : m_child("other_program_lock",
+              {path, QString::fromLatin1(lock), when == When::OnCue ? QStringLiteral("cue") : QStringLiteral("now")}),
       m_waitingForCue(when == When::OnCue)
 {
 }

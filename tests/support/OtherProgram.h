@@ -1,6 +1,7 @@
 #pragma once
-// Another program in a company file: "exclusive" keeps readers out,
-// "immediate" only writers, until the test lets it go.
+// Another program in a company file, a process of its own: "exclusive"
+// keeps readers out, "immediate" only writers, until the test lets it go
+// (or the OtherProgram goes).
 
 #include "tests/support/ChildProcess.h"
 
@@ -12,7 +13,7 @@ class OtherProgram {
 public:
     // OnCue: the other program starts now but takes its lock only at
     // take(), so that a test can have it arrive partway through a job
-    // without starting a process while the job's threads run.
+    // at once, from a hook on the job's thread.
     enum class When { AtOnce, OnCue };
     OtherProgram(const QString& path, const char* lock, When when = When::AtOnce);
     // OnCue: takes the lock, waiting for readers in the file to finish

@@ -1,6 +1,7 @@
 #include "tests/support/TestMain.h"
 
 #include "platform/ThreadCheck.h"
+#include "tests/support/ChildProcess.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,13 +61,15 @@ bool registerTest(const char* file, TestRun run)
 } // namespace fw::test
 
 // The executable's first argument names the test to run; the rest go to Qt
-// Test. An executable of one test runs it without a name. A use of a
-// connection or a message box from the wrong thread stops the test, in every
-// build.
+// Test. An executable of one test runs it without a name; "--child" runs a
+// child role instead (ChildProcess.h). A use of a connection or a message
+// box from the wrong thread stops the test, in every build.
 int main(int argc, char* argv[])
 {
     fw::setThreadChecksFatal(true);
     const auto& all = fw::test::tests();
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
+        return fw::test::runChildRole(argc, argv);
     if (argc >= 2) {
         if (const auto it = all.find(argv[1]); it != all.end()) {
             argv[1] = argv[0];
