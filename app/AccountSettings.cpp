@@ -67,16 +67,20 @@ AccountSettings::AccountSettings(Preferences* prefs, AppDatabase* shared)
         m_scope = QDir::cleanPath(QFileInfo(shared->filePath()).absoluteFilePath());
 }
 
-void AccountSettings::takeOverShared()
+bool AccountSettings::takeOverShared()
 {
-    if (!m_prefs || m_scope.isEmpty())
-        return;
-    fw::sql::Database& db = m_prefs->db();
-    if (!readRow(db, m_scope, kTakenOver).isNull())
-        return;
+    if (m_scope.isEmpty())
+        return true;
     // Without the configuration database there is nothing to take over yet.
     if (!m_shared || !m_shared->IsReady())
-        return;
+        return true;
+    // A preferences database that could not be opened (a full home folder
+    // when it was to be made) keeps nothing: the shared one still speaks.
+    if (!m_prefs)
+        return false;
+    fw::sql::Database& db = m_prefs->db();
+    if (!readRow(db, m_scope, kTakenOver).isNull())
+        return true;
     const std::optional<databaseInfo> recent = m_shared->GetRecentDatabaseInfo();
     const QList<QPair<int, QString>> folders = m_shared->SelectFolderPaths();
     const bool takesRecent = recent && !recent->path().isEmpty();
@@ -89,21 +93,33 @@ void AccountSettings::takeOverShared()
         ok = ok && writeRow(db, m_scope, folderName(kind), folder);
     ok = ok && writeRow(db, m_scope, kTakenOver, QStringLiteral("1"));
     if (!ok || !t.commit()) {
-        // Nothing kept: the next start takes it over again.
+        // Nothing kept (a full home folder): the shared settings are read
+        // as they stand meanwhile, and the next start takes them over again.
         qCWarning(fwLog) << "the account's settings could not take over the shared ones";
-        return;
+        return false;
     }
     // Kept here first, then no longer offered to the next account that
     // starts; the other account's file is never opened at its start.
     if (takesRecent)
         m_shared->ReleaseRecentDatabaseInfo(recent->path());
+    return true;
 }
 
 std::optional<databaseInfo> AccountSettings::recentDatabase()
 {
-    if (!m_prefs || m_scope.isEmpty())
+    if (m_scope.isEmpty())
         return std::nullopt;
-    takeOverShared();
+    // Not taken over: the last database an earlier version kept for
+    // everyone opens as it did, so a start with a full home folder does not
+    // quietly open nothing; remembering the next one fails in words.
+    if (!takeOverShared()) {
+        std::optional<databaseInfo> shared = m_shared->GetRecentDatabaseInfo();
+        if (shared && shared->path().isEmpty())
+            shared.reset();
+        return shared;
+    }
+    if (!m_prefs)
+        return std::nullopt;
     fw::sql::Database& db = m_prefs->db();
     const QString path = readRow(db, m_scope, kRecentPath);
     if (path.isEmpty())
@@ -172,9 +188,12 @@ Failure AccountSettings::forgetRecentDatabase()
 
 bool AccountSettings::loadFolderPath(int kind, QString& folder)
 {
-    if (!m_prefs || m_scope.isEmpty())
+    if (m_scope.isEmpty())
         return false;
-    takeOverShared();
+    if (!takeOverShared())
+        return m_shared->LoadFolderPath(kind, folder);
+    if (!m_prefs)
+        return false;
     const QString kept = readRow(m_prefs->db(), m_scope, folderName(kind));
     if (kept.isNull())
         return false;

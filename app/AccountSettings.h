@@ -33,7 +33,10 @@ public:
     // database it works with. Without either nothing is remembered: reads
     // answer nothing, setValue false and the other writes no failure (no
     // start-up made them). A preferences database that could not be opened
-    // remembers nothing either, and each write answers why.
+    // remembers nothing either, and each write answers why; until the
+    // account has taken over what an earlier version kept for everyone
+    // (its last database, its folders), which a full home folder may keep
+    // it from, those shared values are read as they stand.
     AccountSettings(Preferences* prefs, AppDatabase* shared);
 
     // The database this account opened last with this configuration; none
@@ -56,7 +59,10 @@ public:
     bool setValue(const QString& name, const QString& value);
 
 private:
-    void takeOverShared();
+    // Takes over, once, what an earlier version kept for every account;
+    // false when that was due and could not be kept (the shared values are
+    // then read as they stand).
+    bool takeOverShared();
     // Why a write was not kept: the statement's failure, or why the
     // preferences database is not open.
     Failure notKept(const Failure& statement) const;

@@ -4,6 +4,7 @@
 
 #include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
+#include "platform/Log.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QDir>
@@ -421,11 +422,16 @@ fw::Failure AppDatabase::ReplaceDatabaseInfo(const QString& oldPath, const datab
     return {};
 }
 
+QString AppDatabase::unpreparedWords() const
+{
+    return QStringLiteral("The list of databases in the configuration database \"%1\" could not be prepared for the "
+                          "change.")
+        .arg(QDir::toNativeSeparators(m_filePath));
+}
+
 fw::Failure AppDatabase::NotePendingListing(const QString& oldPath, const databaseInfo& entry)
 {
-    const QString unchanged = QStringLiteral("The list of databases in the configuration database \"%1\" could not be "
-                                             "prepared for the change.")
-                                  .arg(QDir::toNativeSeparators(m_filePath));
+    const QString unchanged = unpreparedWords();
     if (!m_db.isOpen())
         return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
     const fw::sql::FailureWatch watch(m_db);
@@ -467,6 +473,82 @@ QList<AppDatabase::PendingListing> AppDatabase::PendingListings()
         p.entry.setCompany_Name(s.text(5));
         p.entry.setTestfile(s.toInt(6));
         out << p;
+    }
+    return out;
+}
+
+fw::Failure AppDatabase::NoteUnfinishedChange(const UnfinishedChange& change)
+{
+    const QString unchanged = unpreparedWords();
+    if (!m_db.isOpen())
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
+    const fw::sql::FailureWatch watch(m_db);
+    fw::sql::Transaction t(m_db);
+    const databaseInfo& e = change.entry;
+    // Made when first needed: a list of an earlier version has none.
+    const bool written = t.ok()
+        && m_db.exec(QStringLiteral("create table if not exists unfinishedChanges (kind TEXT, oldPath TEXT, oldName "
+                                    "TEXT, path TEXT, name TEXT, year INT, Fed_Id TEXT, Company_Name TEXT, Test_File "
+                                    "INT, device INT, inode INT, copyDevice INT, copyInode INT, runLock TEXT);"))
+        && m_db.exec(QStringLiteral("delete from unfinishedChanges where path = ?;"), {e.path()})
+        && m_db.exec(QStringLiteral("insert into unfinishedChanges (kind, oldPath, oldName, path, name, year, Fed_Id, "
+                                    "Company_Name, Test_File, device, inode, copyDevice, copyInode, runLock) values "
+                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                     {change.kind == UnfinishedChange::Kind::Move ? QStringLiteral("move") : QStringLiteral("rename"),
+                      change.oldPath, change.oldName, e.path(), e.name(), e.year(), fwDatabase::Encrypt(e.Fed_Id()),
+                      e.Company_Name(), e.testfile(), change.device, change.inode, change.copyDevice,
+                      change.copyInode, change.runLock})
+        && t.commit();
+    return written ? fw::Failure() : listUnchanged(watch, unchanged).leftUnchanged();
+}
+
+fw::Failure AppDatabase::NoteChangeCopy(const QString& newPath, qint64 device, qint64 inode)
+{
+    const QString unchanged = QStringLiteral("The configuration database \"%1\" could not note the copy being made.")
+                                  .arg(QDir::toNativeSeparators(m_filePath));
+    if (!m_db.isOpen() || !m_db.tableExists(QStringLiteral("unfinishedChanges")))
+        return fw::Failure::of(fw::Failure::Reason::Other, unchanged, m_filePath).leftUnchanged();
+    const fw::sql::FailureWatch watch(m_db);
+    fw::sql::Transaction t(m_db);
+    const bool written = t.ok()
+        && m_db.exec(QStringLiteral("update unfinishedChanges set copyDevice = ?, copyInode = ? where path = ?;"),
+                     {device, inode, newPath})
+        && m_db.changes() == 1 && t.commit();
+    return written ? fw::Failure() : listUnchanged(watch, unchanged).leftUnchanged();
+}
+
+void AppDatabase::DropUnfinishedChange(const QString& newPath)
+{
+    if (m_db.isOpen() && m_db.tableExists(QStringLiteral("unfinishedChanges"))
+        && !execCommitted(QStringLiteral("delete from unfinishedChanges where path = ?;"), {newPath}))
+        qCWarning(fwLog) << "a finished change could not be taken off the list; the next start looks at it again";
+}
+
+QList<AppDatabase::UnfinishedChange> AppDatabase::UnfinishedChanges()
+{
+    QList<UnfinishedChange> out;
+    if (!m_db.isOpen() || !m_db.tableExists(QStringLiteral("unfinishedChanges")))
+        return out;
+    fw::sql::Statement s = m_db.prepare(
+        QStringLiteral("select kind, oldPath, oldName, path, name, year, Fed_Id, Company_Name, Test_File, device, inode, "
+                       "copyDevice, copyInode, runLock from unfinishedChanges;"));
+    while (s.next()) {
+        UnfinishedChange c;
+        c.kind = s.text(0) == QLatin1String("move") ? UnfinishedChange::Kind::Move : UnfinishedChange::Kind::Rename;
+        c.oldPath = s.text(1);
+        c.oldName = s.text(2);
+        c.entry.setPath(s.text(3));
+        c.entry.setName(s.text(4));
+        c.entry.setYear(s.toInt(5));
+        c.entry.setFed_Id(fwDatabase::Decrypt(s.text(6)));
+        c.entry.setCompany_Name(s.text(7));
+        c.entry.setTestfile(s.toInt(8));
+        c.device = s.isNull(9) ? -1 : s.toInt64(9);
+        c.inode = s.isNull(10) ? -1 : s.toInt64(10);
+        c.copyDevice = s.isNull(11) ? -1 : s.toInt64(11);
+        c.copyInode = s.isNull(12) ? -1 : s.toInt64(12);
+        c.runLock = s.text(13);
+        out << c;
     }
     return out;
 }

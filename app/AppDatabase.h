@@ -71,6 +71,29 @@ public:
     };
     QList<PendingListing> PendingListings();
     bool IsListed(const QString& path);
+    // A Rename or Move of a listed file, noted before its first step and
+    // dropped after its last: a run stopped between them (a kill, a power
+    // cut) leaves it, and the next start finishes or undoes the change
+    // (dashboard::settleUnfinishedChanges), so the list and the files
+    // agree again and no copy is left unlisted.
+    struct UnfinishedChange {
+        enum class Kind { Rename, Move };
+        Kind kind = Kind::Rename;
+        QString oldPath;
+        QString oldName;
+        databaseInfo entry;     // as the change lists it: the new name and path
+        qint64 device = -1;     // the file changed (a Move's original)
+        qint64 inode = -1;
+        qint64 copyDevice = -1; // a Move's copy, noted before it takes its name
+        qint64 copyInode = -1;
+        QString runLock;        // the run that makes the change (fw::runLockPath)
+    };
+    // None when noted (one note per new path); else why, in words.
+    fw::Failure NoteUnfinishedChange(const UnfinishedChange& change);
+    // A Move's copy, before it takes the new path's name.
+    fw::Failure NoteChangeCopy(const QString& newPath, qint64 device, qint64 inode);
+    void DropUnfinishedChange(const QString& newPath);
+    QList<UnfinishedChange> UnfinishedChanges();
     // Takes the entry of path off the list (the Database Manager's Remove)
     // and sets the file there aside as it stands, so that the start does
     // not offer back a file the user took off the list; one transaction,
@@ -145,6 +168,8 @@ private:
     // A change of the list that did not land: unchanged, then the reason.
     fw::Failure listUnchanged(const fw::sql::FailureWatch& watch, const QString& unchanged) const;
     QString listUnchangedWords() const;
+    // A note of a change the list could not take: it is as it was.
+    QString unpreparedWords() const;
     // A change of the list that committed but does not read back.
     fw::Failure notReadBack(const fw::sql::FailureWatch& watch) const;
     // Inside a transaction: the file at path set aside (when a regular file).

@@ -20,9 +20,8 @@ bool VersionDatabase::Init(const QString& path, bool)
     // Read-only: the copy is thrown away after reading, and a file that is
     // missing or not a database simply yields no rows.
     if (QFileInfo(path).isFile() && m_db.open(path, fw::sql::Database::Mode::ReadOnly)) {
-        // The file comes from the network: nothing in its schema may run
-        // functions of ours, and no read may run for long.
-        m_db.exec(QStringLiteral("PRAGMA trusted_schema = OFF;"));
+        // The file comes from the network: it is only read, and no read may
+        // run for long (its schema is untrusted, as every connection's is).
         m_db.exec(QStringLiteral("PRAGMA query_only = ON;"));
         m_deadline.start();
         sqlite3_progress_handler(m_db.handle(), 1000, &VersionDatabase::overTime, this);

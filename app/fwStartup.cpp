@@ -401,9 +401,10 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
             return false;
         }
     }
-    // A pipe or link at its journal's name is told as it is, never waited
-    // on, and the file is not set aside for it: it is not damaged.
-    if (const fw::Failure odd = fw::sql::oddJournal(path); odd.failed()) {
+    // A pipe or link at its journal's name, or anything where a write-ahead
+    // log would be, is told as it is, never waited on or played in, and the
+    // file is not set aside for it: it is not damaged.
+    if (const fw::Failure odd = fw::sql::strangerBeside(path); odd.failed()) {
         g_configNotAccessible = true;
         showAppDatabaseNotAccessible(odd);
         return false;

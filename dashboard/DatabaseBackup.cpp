@@ -136,6 +136,10 @@ fw::Failure refusalOf(const QString& path, fw::JobProgress* progress)
         return fw::Failure::of(R::InUse, kBackupInUse, path).leftUnchanged();
     if (!check.sound())
         return fw::Failure::of(R::Damaged, kBackupDamaged, path, fw::Failure::Remedy::ChooseAnotherBackup);
+    if (fw::Failure foreign = fw::sql::foreignSchema(path, QStringLiteral("The selected backup")); foreign.failed()) {
+        foreign.remedy = fw::Failure::Remedy::ChooseAnotherBackup;
+        return foreign;
+    }
     switch (companyRefusal(path)) {
     case Unrestorable::No: return {};
     case Unrestorable::CannotOpen:
@@ -375,6 +379,14 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
                                      4, QStringLiteral("Backup Database"), false, false);
         return false;
     }
+    // What stands at a name SQLite reads beside the open file (a log of
+    // another file) would be played into it at its next read, and into the
+    // copy: told before the file is read again.
+    if (const fw::Failure beside = fw::sql::strangerBeside(db.GetPath()); beside.failed()) {
+        fw::tellFailure(beside, QStringLiteral("Unable to create backup."),
+                        QStringLiteral("No backup was made of:\n\n    ") + db.GetPath());
+        return false;
+    }
     QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
     {
         CloudBackupDialog cloud(owner);
@@ -487,9 +499,9 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
                                      4, QStringLiteral("Restore Database"), false, false);
         return;
     }
-    // Anything at the open file's journal name would be played into the
-    // restored file: told before anything is read or written.
-    if (const fw::Failure inTheWay = fw::sql::journalInTheWay(db.GetPath()); inTheWay.failed()) {
+    // Anything at a name SQLite reads beside the open file would be played
+    // into the restored file: told before anything is read or written.
+    if (const fw::Failure inTheWay = fw::sql::sideNameInTheWay(db.GetPath()); inTheWay.failed()) {
         fw::tellFailure(inTheWay, kRestoreFailed,
                         QStringLiteral("Nothing was restored, and the open database was not changed."));
         return;

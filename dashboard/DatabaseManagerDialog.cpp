@@ -651,43 +651,53 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         return;
 
     const QString notRenamed = QStringLiteral("The database was not renamed:\n\n    ") + oldPath;
-    if (const fw::Failure inTheWay = fw::sql::journalInTheWay(newPath); newPath != oldPath && inTheWay.failed()) {
+    if (const fw::Failure inTheWay = fw::sql::sideNameInTheWay(newPath); newPath != oldPath && inTheWay.failed()) {
         tell(inTheWay, kRenameFailed, notRenamed);
         return;
     }
     const auto claim = claimForChange(oldPath, kRenameFailed, notRenamed);
     if (!claim)
         return;
-    // The list learns of the new name before the file changes, so that a
-    // run stopped between the file and the list is offered back at the next
-    // start; a list that cannot note it stops the rename here.
+    // The change is noted before the file is touched, so that a run stopped
+    // between its steps is finished or undone at the next start
+    // (dashboard::settleUnfinishedChanges); a list that cannot note it stops
+    // the rename here.
     AppDatabase& app = dashboard::appDb();
     databaseInfo renamed = entry;
     renamed.setName(newName);
     renamed.setPath(newPath);
-    if (const fw::Failure unnoted = app.NotePendingListing(oldPath, renamed); unnoted.failed()) {
+    if (const fw::Failure unnoted = app.NoteUnfinishedChange(dashboard::changeOf(
+            AppDatabase::UnfinishedChange::Kind::Rename, entry, renamed, dashboard::fileOf(oldPath)));
+        unnoted.failed()) {
         tell(unnoted, kRenameFailed, notRenamed);
         return;
     }
     step("noted");
+    // Taken off the list of changes only once the file and the list agree
+    // again; otherwise the next start settles it.
+    const auto undoName = [&] {
+        if (storeName(oldPath, entry.name(), QStringLiteral("Rename Database")).done())
+            app.DropUnfinishedChange(newPath);
+    };
     // The new name goes into the file first, in a job (an older file is
     // brought up to date on the way): a file another program holds is "in
     // use, try again", a full disk names its folder.
     const fw::JobOutcome named = storeName(oldPath, newName, QStringLiteral("Rename Database"));
     if (named.cancelled()) {
-        app.DropPendingListing(newPath);
+        app.DropUnfinishedChange(newPath);
         return;
     }
     if (!named.done()) {
-        app.DropPendingListing(newPath);
+        app.DropUnfinishedChange(newPath);
         tell(named.failure, kRenameFailed, notRenamed);
         return;
     }
     step("named");
     if (newPath != oldPath) {
-        // The new name is taken only while free, and with no journal at its
-        // journal's name: a file put there meanwhile is never replaced.
-        fw::Failure why = fw::sql::journalInTheWay(newPath);
+        // The new name is taken only while free, and with nothing at the
+        // names SQLite reads beside it: a file put there meanwhile is never
+        // replaced.
+        fw::Failure why = fw::sql::sideNameInTheWay(newPath);
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
                 why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
@@ -697,8 +707,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         }
         if (why.failed()) {
             // The file keeps its old name inside as well as outside.
-            app.DropPendingListing(newPath);
-            storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
+            undoName();
             tell(why, kRenameFailed, notRenamed);
             return;
         }
@@ -710,17 +719,17 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         if (newPath != oldPath && fw::placeWithoutReplacing(newPath, oldPath) != 0) {
             tell(unlisted, kRenameFailed,
                  QStringLiteral("The database was renamed, but the list of databases could not take its new name, "
-                                "and the file could not take its old name back. It is offered back to the list at "
-                                "the next start, or use 'Add Database to List' to list it again:\n\n    ")
+                                "and the file could not take its old name back. The next start lists it under its "
+                                "new name, or use 'Add Database to List' to list it again:\n\n    ")
                      + newPath);
             return;
         }
-        app.DropPendingListing(newPath);
-        storeName(oldPath, entry.name(), QStringLiteral("Rename Database"));
+        undoName();
         tell(unlisted, kRenameFailed, notRenamed);
         return;
     }
     step("listed");
+    app.DropUnfinishedChange(newPath);
 }
 
 void DatabaseManagerDialog::DBManager_BtnMoveDB()
@@ -771,23 +780,55 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     }
 
-    // The list learns of the copy's place before it is made (offered back at
-    // the next start if the run stops before the list names it).
+    // The move is noted before anything is made, so that a run stopped
+    // between its steps is finished or undone at the next start
+    // (dashboard::settleUnfinishedChanges) and no copy is left unlisted.
     AppDatabase& app = dashboard::appDb();
     databaseInfo moved = entry;
     moved.setPath(destination);
-    if (const fw::Failure unnoted = app.NotePendingListing(oldPath, moved); unnoted.failed()) {
+    if (const fw::Failure unnoted = app.NoteUnfinishedChange(dashboard::changeOf(
+            AppDatabase::UnfinishedChange::Kind::Move, entry, moved, dashboard::fileOf(oldPath)));
+        unnoted.failed()) {
         tell(unnoted, kMoveFailed, notMoved);
         return;
     }
     step("noted");
+    // Taken off the list of changes only when nothing of the move is left;
+    // a copy that cannot be removed is removed at the next start.
+    const auto removeCopy = [&] {
+        if (::unlink(QFile::encodeName(destination).constData()) == 0 || errno == ENOENT)
+            app.DropUnfinishedChange(destination);
+    };
 
     // The whole-file copy is a job, with progress and Cancel, through
     // SQLite; it is written beside its name and takes the name only whole,
     // so a full disk or a Cancel leaves nothing in the chosen folder.
-    const fw::sql::FileCopy copied = dashboard::copyAsJob(QStringLiteral("Move Database"), oldPath, destination, this);
+    fw::sql::SideCopy side(destination, fw::sql::SideCopy::Place::New);
+    fw::sql::FileCopy copied;
+    if (side.path().isEmpty()) {
+        copied.failure = side.unavailable();
+    } else {
+        fw::JobProgress progress;
+        progress.setLabel(QStringLiteral("Copying the database..."));
+        fw::runJob(QStringLiteral("Move Database"), progress, [&] {
+            copied = side.copyFrom(oldPath, &progress);
+            if (copied.copied())
+                copied = side.stage(&progress);
+        }, this);
+    }
+    // The copy is known before it takes its name, so that a start after a
+    // stop removes it only when it is this copy.
+    if (copied.copied()) {
+        const AppDatabase::FileStamp made = AppDatabase::stampOf(side.stagedPath());
+        if (const fw::Failure unnoted = app.NoteChangeCopy(destination, made.device, made.inode); unnoted.failed())
+            copied = {fw::sql::FileCopy::State::WriteFailed, unnoted};
+        else
+            step("staged");
+    }
+    if (copied.copied())
+        copied = side.commit();
     if (!copied.copied())
-        app.DropPendingListing(destination);
+        app.DropUnfinishedChange(destination);
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return;
     if (!copied.copied()) {
@@ -803,8 +844,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     const QStringList before = madeFolders(target);
     if (!target.Init()) {
         const int err = errno;
-        QFile::remove(destination);
-        app.DropPendingListing(destination);
+        removeCopy();
         removeMadeFolders(target, before);
         QString place;
         if (fw::fileAccess().isDir(target.GetFennowickDir()))
@@ -826,9 +866,8 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     // The list names the copy before the original goes; a list that cannot
     // take it keeps the original listed, and the copy goes.
     if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination); unlisted.failed()) {
-        ::unlink(QFile::encodeName(destination).constData());
+        removeCopy();
         removeMadeFolders(target, before);
-        app.DropPendingListing(destination);
         tell(unlisted, kMoveFailed,
              notMoved + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath);
         return;
@@ -836,6 +875,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     step("listed");
     const bool deleted = removeDatabaseFile(oldPath);
     step("deleted");
+    app.DropUnfinishedChange(destination);
     message(QStringLiteral("Successfully moved database."),
             deleted ? QString()
                     : QStringLiteral("The database was successfully copied to the new location, however, Fennowick "

@@ -70,8 +70,8 @@ public:
     const QList<DBList_Model>& rows() const { return db_info_list; }
     const QList<databaseInfo>& entries() const { return infoVec; }
     // Tests: called after each step of a command that leaves the file or
-    // the list changed (Rename and Move: "noted", "named", "placed",
-    // "copied", "folders", "listed", "deleted"; Add: "listed"; Remove:
+    // the list changed (Rename: "noted", "named", "placed", "listed"; Move:
+    // "noted", "staged", "copied", "folders", "listed", "deleted"; Add: "listed"; Remove:
     // "unlisted", "deleted"; Create: "noted", "made", "listed"; the File
     // menu's Restore: "fetched", "staged", "replaced"; the employer import:
     // "made"), to stop the run there.

@@ -31,6 +31,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -654,15 +655,27 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     const fw::JobOutcome job = fw::runJob(
         kNewYearCopyTitle, progress, fw::JobFile::readOnlyCompany(entry.path()),
         [&](fw::JobContext& context) {
+            // The file being made lies in this run's private folder: a disk
+            // that refused it is the temporary folder's, named as the user
+            // knows it, with about the room the new file needs (at most what
+            // the prior year's file holds) and what is free once the part
+            // made is gone.
+            const auto madeFailure = [&](fw::Failure why) {
+                if (why.reason != fw::Failure::Reason::DiskFull)
+                    return why;
+                ::unlink(QFile::encodeName(building).constData());
+                return fw::sql::noRoomInTemporaryFolder(
+                    building,
+                    QStringLiteral("makes a new year database before it puts it in place, has no room for the new "
+                                   "database of \"%1\": it")
+                        .arg(companyName),
+                    QFileInfo(entry.path()).size(), why.systemErrno == EDQUOT ? EDQUOT : ENOSPC);
+            };
             CompanyDatabase made;
             if (!made.Init(building, true, false, true, stem)) {
                 // The file being made is new: the schema's words about a file
-                // left as it was do not fit it; a full disk is named with
-                // its folder.
-                fw::Failure why = made.failure();
-                if (why.reason == fw::Failure::Reason::DiskFull)
-                    why = fw::failureOfErrno(ENOSPC, QFileInfo(building).absolutePath());
-                context.fail(why);
+                // left as it was do not fit it.
+                context.fail(madeFailure(made.failure()));
                 return;
             }
             newFileCreated(made);
@@ -672,11 +685,12 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             if (!filled && !context.cancelled()) {
                 // A statement on the file being made (a full disk), else the
                 // prior year's own read (a lock taken meanwhile).
-                context.fail(writes.failed()
-                                 ? fw::storage::failureOf(building, writes.failure())
-                                 : fw::storage::failureOf(entry.path(), reads,
-                                                          QStringLiteral("The prior year database could not be read "
-                                                                         "whole.")));
+                const fw::Failure why = writes.failed()
+                    ? fw::storage::failureOf(building, writes.failure())
+                    : fw::storage::failureOf(entry.path(), reads,
+                                             QStringLiteral("The prior year database could not be read whole."));
+                made.Close();
+                context.fail(writes.failed() ? madeFailure(why) : why);
             }
             made.Close();
             // Written beside its place in the job, with its progress: the

@@ -60,19 +60,23 @@ Choice chooseAmongDuplicates(const ImportText& text, Separator separator, const 
             if (groupOfRow.at(r) == g && canStore.at(r))
                 other = int(r);
         const EmployeeRow& bad = rows.at(row);
-        if (other >= 0
-            && ask.askYesNo(QStringLiteral("Lines with the Same SSN"),
-                            QStringLiteral("Line %1, chosen for the SSN ending in %2, has no first name and cannot be "
-                                           "imported. Import line %3 (%4) for that SSN instead? No imports no line of "
-                                           "that SSN.")
-                                .arg(bad.line)
-                                .arg(bad.ssnLast4)
-                                .arg(rows.at(other).line)
-                                .arg(rows.at(other).name),
-                            false))
-            storedRow[g] = other;
-        else
-            storedRow[g] = other >= 0 ? -1 : row; // a lone nameless line meets the first-name question
+        if (other < 0) {
+            storedRow[g] = row; // a lone nameless line meets the first-name question
+            continue;
+        }
+        const std::optional<bool> instead = ask.askYesNoOrCancel(
+            QStringLiteral("Lines with the Same SSN"),
+            QStringLiteral("Line %1, chosen for the SSN ending in %2, has no first name and cannot be imported. "
+                           "Import line %3 (%4) for that SSN instead? No imports no line of that SSN. Cancel "
+                           "stops the import: nothing is imported.")
+                .arg(bad.line)
+                .arg(bad.ssnLast4)
+                .arg(rows.at(other).line)
+                .arg(rows.at(other).name),
+            false);
+        if (!instead)
+            return Choice::Refused;
+        storedRow[g] = *instead ? other : -1;
     }
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const int taken = storedRow.at(groupOfRow.at(row));

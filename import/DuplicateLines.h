@@ -25,7 +25,8 @@ enum class Choice { Made, Cancelled, Refused };
 // that SSN is taken. `leftOut` gets the rows not taken, each with whether
 // another row of its SSN is taken instead. `describe` names a row's person
 // ("First Middle Last" and the last four SSN digits). Refused when the user
-// cancelled the list, Cancelled for the progress window's Cancel.
+// cancelled the list or the question about a nameless line chosen,
+// Cancelled for the progress window's Cancel.
 Choice chooseAmongDuplicates(const ImportText& text, Separator separator, const QHash<QString, QList<int>>& groups,
                              const QSet<int>& shared, const std::function<EmployeeRow(const ImportLine&)>& describe,
                              const std::function<bool(const ImportLine&)>& storable, ImportQuestions& ask,

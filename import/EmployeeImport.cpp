@@ -486,9 +486,10 @@ private:
 
     static void listFieldFailures(Pass& p, const EmployeeRow& who, const LineState& state)
     {
-        for (const QList<FieldFailure>* list : {&state.failures, &state.notes})
-            for (const FieldFailure& f : *list)
-                p.failures.add(who, captions(F::kind).value(f.position), f.reason);
+        for (const FieldFailure& f : state.failures)
+            p.failures.add(who, captions(F::kind).value(f.position), f.reason);
+        for (const FieldFailure& f : state.notes)
+            p.failures.add(who, captions(F::kind).value(f.position), f.reason, true);
     }
 
     // Every line also meets the editor's own checks, and the list names

@@ -43,7 +43,7 @@ enum class ImportEnd {
     FirstLineCancelled, // Cancel in the question whether the first line is headings
     FileChanged,     // the file changed before the import was stored: nothing stored
     ErrorListCancelled,
-    DuplicatesCancelled, // Cancel in the list of lines with the same SSN: nothing stored
+    DuplicatesCancelled, // Cancel in the list of lines with the same SSN, or at its question: nothing stored
     StoreFailed,     // the database refused; nothing of the run was kept
     Completed,
 };

@@ -27,6 +27,16 @@ bool JobQuestions::askYesNo(const QString& title, const QString& text, bool erro
     return m_progress.ask([&] { return int(m_window.askYesNo(title, text, errorIcon)); }) != 0;
 }
 
+std::optional<bool> JobQuestions::askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon)
+{
+    std::optional<bool> answer;
+    m_progress.ask([&] {
+        answer = m_window.askYesNoOrCancel(title, text, errorIcon);
+        return 0;
+    });
+    return answer;
+}
+
 bool JobQuestions::askToCancel(const QString& title, const QString& text, bool errorIcon)
 {
     return m_progress.ask([&] { return int(m_window.askToCancel(title, text, errorIcon)); }) != 0;

@@ -24,6 +24,10 @@ struct EmployeeRow {
     QString ssnLast4; // "" when the line has no SSN
     QString field;    // the column's caption ("" where no one field is meant)
     QString reason;
+    // No failure: it tells how a value was read (a ZIP or SSN taken as on
+    // file, a line break in a quoted cell) and leaves the employee as the
+    // other rows do.
+    bool note = false;
 };
 
 class ImportQuestions {
@@ -36,6 +40,13 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // A Yes/No box; answers true for Yes.
     virtual bool askYesNo(const QString& title, const QString& text, bool errorIcon) = 0;
+    // A Yes/No question with a way out: Cancel, Esc and the close box
+    // answer nothing, which stops the run with nothing stored. Stand-ins
+    // ask it as askYesNo.
+    virtual std::optional<bool> askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon)
+    {
+        return askYesNo(title, text, errorIcon);
+    }
     // A question whose Yes stops the run ("Do you want to cancel import
     // instead?"): true for Yes, and for Cancel, Esc and the close box, which
     // never let a run go on; false for No. Stand-ins ask it as askYesNo.
@@ -87,6 +98,7 @@ public:
     QString chooseFile(Separator separator) override;
     void message(const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
+    std::optional<bool> askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon) override;
     bool askToCancel(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
     bool continueEmployerErrors(const QStringList& names) override;

@@ -7,15 +7,17 @@
 
 namespace fw::import {
 
-void ErrorList::add(const EmployeeRow& who, const QString& field, const QString& reason)
+void ErrorList::add(const EmployeeRow& who, const QString& field, const QString& reason, bool note)
 {
     if (full()) {
-        unlisted(who.line);
+        if (!note)
+            unlisted(who.line);
         return;
     }
     EmployeeRow& row = m_rows.emplace_back(who);
     row.field = field;
     row.reason = reason;
+    row.note = note;
 }
 
 void ErrorList::unlisted(int line)

@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxRows = 10000;
 
     bool full() const { return m_rows.size() >= kMaxRows; }
-    void add(const EmployeeRow& who, const QString& field, const QString& reason);
+    void add(const EmployeeRow& who, const QString& field, const QString& reason, bool note = false);
     // A failing line whose messages are not listed.
     void unlisted(int line);
     bool isEmpty() const { return m_rows.isEmpty(); }

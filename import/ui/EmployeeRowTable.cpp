@@ -54,11 +54,11 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
                              r.ssnLast4.isEmpty() ? QString() : QStringLiteral("xxx-xx-") + r.ssnLast4};
         if (withField)
             texts << r.field;
-        texts << r.reason;
+        texts << (r.note ? QStringLiteral("Note: ") + r.reason : r.reason);
         auto* item = new RowItem(texts);
         item->setData(0, Qt::UserRole, int(i));
         item->setData(0, Qt::UserRole + 1, r.line);
-        item->setToolTip(texts.size() - 1, r.reason);
+        item->setToolTip(texts.size() - 1, texts.constLast());
         items << item;
     }
     table->addTopLevelItems(items);

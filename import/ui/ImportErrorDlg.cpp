@@ -14,7 +14,9 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people
     setWindowFlag(Qt::Window);
     auto* caption = new QLabel(QStringLiteral("Errors were discovered with the following %1. They are imported as "
                                               "'NOT Validated' if you continue, except the lines whose reason says "
-                                              "they are not imported; click a heading to sort.")
+                                              "they are not imported. A reason that begins with \"Note:\" is no "
+                                              "error: it tells how a value was read, and marks nothing. Click a "
+                                              "heading to sort.")
                                    .arg(people.Many),
                                this);
     caption->setObjectName(QStringLiteral("captionchange"));

@@ -35,6 +35,19 @@ bool WindowQuestions::askYesNo(const QString& title, const QString& text, bool e
     return fwDatabase::fwMessageBox(QString(), text, 10, title, errorIcon ? 0x200 : 0x400, false) == 2;
 }
 
+std::optional<bool> WindowQuestions::askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon)
+{
+    // Yes, No and Cancel: Esc and the close box answer Cancel.
+    switch (fwDatabase::fwMessageBox(QString(), text, 26, title, errorIcon ? 0x200 : 0x400, false)) {
+    case 2:
+        return true;
+    case 16:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool WindowQuestions::askToCancel(const QString& title, const QString& text, bool errorIcon)
 {
     // Yes, No and Cancel: only No goes on, so Esc (Cancel) stops the run.

@@ -22,6 +22,7 @@ public:
     void message(const QString& title, const QString& text) override;
     void failed(const QString& title, const QString& what, const Failure& why) override;
     bool askYesNo(const QString& title, const QString& text, bool errorIcon) override;
+    std::optional<bool> askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon) override;
     bool askToCancel(const QString& title, const QString& text, bool errorIcon) override;
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override;
     bool continueEmployerErrors(const QStringList& names) override;

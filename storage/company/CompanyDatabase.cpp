@@ -319,6 +319,12 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
         return refuse(OpenReason::Damaged, kDamaged);
     }
+    // A file from elsewhere acts on nothing: one whose schema holds a
+    // trigger or a view is refused before anything else is read.
+    if (const fw::Failure foreign = fw::sql::foreignSchema(*m_db, path); foreign.failed()) {
+        qCWarning(fwLog).noquote() << "company database holds a trigger or a view:" << QFileInfo(path).fileName();
+        return refuse(OpenReason::NotCompanyFile, foreign.words);
+    }
     const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
                                 {QStringLiteral("database")}, 0);
     // Every company file holds its accounts beside its database row; the
@@ -431,6 +437,13 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
                                                             : OpenReason::Damaged;
         if (unrecovered)
             m_openRemedy = fw::Failure::Remedy::WritableFolder;
+        return false;
+    }
+    if (const fw::Failure foreign = fw::sql::foreignSchema(*m_db, path); foreign.failed()) {
+        qCWarning(fwLog).noquote() << "company database holds a trigger or a view:" << QFileInfo(path).fileName();
+        m_db->close();
+        m_openFailure = foreign.words;
+        m_openReason = OpenReason::NotCompanyFile;
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {

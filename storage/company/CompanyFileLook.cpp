@@ -52,7 +52,7 @@ CompanyFileLook lookAtCompanyFile(const QString& path)
         return notCompany(QStringLiteral("too short for a database"));
     // A journal (of a crash, or of a change another program is making) is
     // not played into the file by a look: the file waits for its opening.
-    for (const char* side : {"-journal", "-wal"}) {
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
         bool unknown = false;
         if (somethingAt(path + QLatin1String(side), unknown) || unknown)
             return unjudged(QStringLiteral("a journal stands beside it"));
@@ -73,6 +73,10 @@ CompanyFileLook lookAtCompanyFile(const QString& path)
                                                    : notCompany(QStringLiteral("schema not readable"));
     if (tables.toInt() != 4)
         return notCompany(QStringLiteral("another kind of database"));
+    // A trigger or a view is never this program's: such a file is not read
+    // further (a view in the database row's place could read for ever).
+    if (sql::foreignSchema(db, path).failed())
+        return notCompany(QStringLiteral("holds a trigger or a view"));
     CompanyFileLook look;
     {
         sql::Statement row(db, QStringLiteral("select name, year, isBackup from database;"));

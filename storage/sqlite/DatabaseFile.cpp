@@ -261,10 +261,23 @@ std::function<bool(const QString&)>& syncFolder()
 
 namespace {
 
-QString kindOfName(const struct stat& st)
+// The names SQLite opens beside a database by itself, and what each holds.
+struct SideName {
+    const char* suffix;
+    const char* holds; // what SQLite keeps there, in words
+    bool journal;      // the rollback journal, which a crash may leave
+};
+constexpr SideName kSideNames[] = {
+    {"-journal", "the record SQLite keeps of a change in progress", true},
+    {"-wal", "a write-ahead log, changes SQLite plays into the database", false},
+    {"-shm", "the index of a write-ahead log", false},
+};
+
+QString kindOfName(const SideName& name, const struct stat& st)
 {
     if (S_ISREG(st.st_mode))
-        return QStringLiteral("a journal (the record SQLite keeps of a change in progress)");
+        return name.journal ? QStringLiteral("a journal (%1)").arg(QLatin1String(name.holds))
+            : QStringLiteral("a file");
     if (S_ISFIFO(st.st_mode))
         return QStringLiteral("a pipe (FIFO)");
     if (S_ISLNK(st.st_mode))
@@ -274,48 +287,105 @@ QString kindOfName(const struct stat& st)
     return QStringLiteral("a special file");
 }
 
-bool journalStat(const QString& path, struct stat* st)
+bool sideStat(const QString& path, const SideName& name, struct stat* st)
 {
-    return ::lstat(encoded(path + QStringLiteral("-journal")).constData(), st) == 0;
+    return ::lstat(encoded(path + QLatin1String(name.suffix)).constData(), st) == 0;
 }
 
-} // namespace
-
-namespace {
-// What stands at path's journal name, told in words (%1 the file's name, %2
-// its folder, %3 what stands there) about that name.
-Failure journalNameTaken(const QString& path, const struct stat& st, const QString& words)
+// What stands at one of path's side names, told in words (%1 the file's
+// name, %2 its folder, %3 what stands there, %4 the side name's ending, %5
+// what SQLite keeps there) about that name.
+Failure sideNameTaken(const QString& path, const SideName& name, const struct stat& st, const QString& words)
 {
     const QFileInfo info(path);
     return Failure::of(Failure::Reason::Other,
-                       words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st)),
-                       path + QStringLiteral("-journal"), Failure::Remedy::MoveAway);
+                       words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(name, st),
+                                 QLatin1String(name.suffix), QLatin1String(name.holds)),
+                       path + QLatin1String(name.suffix), Failure::Remedy::MoveAway);
 }
+
 } // namespace
 
-Failure journalInTheWay(const QString& path)
+Failure sideNameInTheWay(const QString& path)
 {
-    struct stat st {};
-    if (!journalStat(path, &st))
-        return {};
-    return journalNameTaken(
-        path, st,
-        QStringLiteral("The name \"%1-journal\" in the folder \"%2\" is taken by %3, and a database put at "
-                       "\"%1\" would take it for the record of its own unfinished change. So nothing was written "
-                       "there and no file was replaced. It may be left by a program that stopped in the middle of a "
-                       "change to a file of that name, or put there by someone else."));
+    for (const SideName& name : kSideNames) {
+        struct stat st {};
+        if (!sideStat(path, name, &st))
+            continue;
+        return sideNameTaken(
+            path, name, st,
+            QStringLiteral("The name \"%1%4\" in the folder \"%2\" is taken by %3. There SQLite keeps %5, and a "
+                           "database put at \"%1\" would take what stands there for its own. So nothing was written "
+                           "there and no file was replaced. It may be left by a program that stopped in the middle of "
+                           "a change to a file of that name, or put there by someone else."));
+    }
+    return {};
 }
 
-Failure oddJournal(const QString& path)
+Failure strangerBeside(const QString& path)
 {
-    struct stat st {};
-    if (!journalStat(path, &st) || S_ISREG(st.st_mode))
+    for (const SideName& name : kSideNames) {
+        struct stat st {};
+        // A journal a crash left is played back as SQLite would; nothing
+        // else at any of the names is ever read as the database's own.
+        if (!sideStat(path, name, &st) || (name.journal && S_ISREG(st.st_mode)))
+            continue;
+        return sideNameTaken(
+            path, name, st,
+            name.journal
+                ? QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\", where its journal is "
+                                 "kept, is taken by %3, which is no journal. It was not opened, the database was not "
+                                 "opened either, and nothing was changed.")
+                : QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\" is taken by %3. There "
+                                 "SQLite keeps %5, which Fennowick 1095 never uses, and it would take what stands "
+                                 "there for the database's own. So the database was not opened, nothing was read from "
+                                 "it and nothing was changed."));
+    }
+    return {};
+}
+
+Failure foreignSchema(Database& db, const QString& path, const QString& subject)
+{
+    const QString who = subject.isEmpty() ? QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()) : subject;
+    // sqlite_master is read as it is stored: no view is run, no trigger fires.
+    Statement s = db.prepare(
+        QStringLiteral("select type, name, tbl_name, sql like 'create virtual table%' from sqlite_master where type in "
+                       "('trigger', 'view') or (type = 'table' and sql like 'create virtual table%') order by "
+                       "type = 'trigger' desc, name limit 1;"));
+    // None; or the schema could not be read, which the open tells.
+    if (!s.isValid() || !s.next())
         return {};
-    return journalNameTaken(
-        path, st,
-        QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1-journal\", where its journal is kept, is "
-                       "taken by %3, which is no journal. It was not opened, the database was not opened either, "
-                       "and nothing was changed."));
+    const QString type = s.text(0);
+    const QString name = s.text(1).left(100);
+    const QString table = s.text(2).left(100);
+    QString what;
+    if (type == QLatin1String("trigger"))
+        what = QStringLiteral("a trigger (\"%1\", on \"%2\"), which would run statements of its own whenever the "
+                              "program writes there")
+                   .arg(name, table);
+    else if (type == QLatin1String("view"))
+        what = QStringLiteral("a view (\"%1\"), a query stored in the place of a table, which would run whenever "
+                              "the program reads it")
+                   .arg(name);
+    else
+        what = QStringLiteral("a virtual table (\"%1\"), whose reads and writes another program's code would "
+                              "answer")
+                   .arg(name);
+    return Failure::of(Failure::Reason::NotCompanyFile,
+                       QStringLiteral("%1 holds %2. Fennowick 1095 never makes one: its company files hold tables "
+                                      "only, and nothing in a file from elsewhere may act on the program. It was not "
+                                      "opened.")
+                           .arg(who, what),
+                       path)
+        .leftUnchanged();
+}
+
+Failure foreignSchema(const QString& path, const QString& subject)
+{
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly))
+        return {}; // not opened: the open that follows tells why
+    return foreignSchema(db, path, subject);
 }
 
 SideCopy::SideCopy(const QString& target, Place place)
@@ -341,7 +411,7 @@ QString SideCopy::stagedPath() const
 
 Failure SideCopy::targetProblem() const
 {
-    return journalInTheWay(m_target);
+    return sideNameInTheWay(m_target);
 }
 
 FileCopy SideCopy::copyFrom(const QString& source, JobProgress* progress)
@@ -362,24 +432,40 @@ namespace {
 // this run's folder inside it, which is gone once the run ends.
 QString temporaryFolderShown() { return QDir::toNativeSeparators(QDir::tempPath()); }
 
-QString megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
-
-Failure noRoomInTemporaryFolder(const QString& source, const QString& privatePath, int err)
+// In MB, to a tenth below 10 MB: a room needed rounded up, a room free
+// rounded down, so that the two never read as equal when one is short.
+QString megabytes(qint64 bytes, bool up)
 {
-    const qint64 needed = QFileInfo(source).size();
+    constexpr qint64 kTenth = 1024 * 1024 / 10;
+    const qint64 tenths = up ? (bytes + kTenth - 1) / kTenth : bytes / kTenth;
+    if (tenths >= 100)
+        return QString::number(tenths / 10);
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+Failure noRoomForCopy(const QString& source, const QString& privatePath, int err)
+{
+    return noRoomInTemporaryFolder(privatePath,
+                                   QStringLiteral("copies a database before it reads it, has no room for a copy of "
+                                                  "\"%1\": the copy")
+                                       .arg(QFileInfo(source).fileName()),
+                                   QFileInfo(source).size(), err);
+}
+
+} // namespace
+
+Failure noRoomInTemporaryFolder(const QString& privatePath, const QString& what, qint64 needed, int err)
+{
     const qint64 free = fw::freeBytes(folderOf(privatePath));
     Failure f = failureOfErrno(err, QDir::tempPath());
     f.reason = err == EDQUOT ? f.reason : Failure::Reason::DiskFull;
-    f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 copies a database before it reads "
-                             "it, has no room for a copy of \"%2\": the copy needs about %3 MB%4.")
-                  .arg(temporaryFolderShown(), QFileInfo(source).fileName(), megabytes(needed),
-                       free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free)) : QString());
+    f.words = QStringLiteral("The temporary folder \"%1\", where Fennowick 1095 %2 needs about %3 MB%4.")
+                  .arg(temporaryFolderShown(), what, megabytes(needed, true),
+                       free >= 0 ? QStringLiteral(" and %1 MB are free there").arg(megabytes(free, false)) : QString());
     f.unchanged = true;
     f.remedy = Failure::Remedy::TemporaryFolder;
     return f;
 }
-
-} // namespace
 
 FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* progress)
 {
@@ -387,7 +473,7 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
     const QString shownFolder = QDir::toNativeSeparators(folder);
     // A copy that cannot fit is refused before it fills the disk.
     if (const qint64 free = fw::freeBytes(folder); free >= 0 && QFileInfo(source).size() > free)
-        return failure(FileCopy::State::WriteFailed, noRoomInTemporaryFolder(source, path, ENOSPC));
+        return failure(FileCopy::State::WriteFailed, noRoomForCopy(source, path, ENOSPC));
     // A copy reads the file as of its last commit and leaves it as it is.
     Database from;
     if (!from.open(source, Database::Mode::ReadUnchanged)) {
@@ -455,7 +541,7 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
         to.close();
         ::unlink(encoded(path).constData());
         if (refused.reason == Failure::Reason::DiskFull && path.startsWith(fw::runFolder() + QLatin1Char('/')))
-            refused = noRoomInTemporaryFolder(source, path, ENOSPC);
+            refused = noRoomForCopy(source, path, ENOSPC);
         return failure(FileCopy::State::WriteFailed, refused);
     }
     return FileCopy{FileCopy::State::Copied, {}};

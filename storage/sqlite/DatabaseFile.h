@@ -115,10 +115,11 @@ struct FileCopy {
 // it. Everything is gone when left without commit().
 //
 // A database put at a name meets what SQLite would take as that name's
-// journal: a journal left beside a name where no file is (a crashed file
-// deleted by hand, or one planted) would be played into the new file at its
-// first open. So anything at "<target>-journal" refuses the copy, before
-// anything is written and again before the copy takes the name. The copy
+// journal or write-ahead log: one left beside a name where no file is (a
+// crashed file deleted by hand, another program's, or one planted) would be
+// played into the new file at its first open. So anything at
+// "<target>-journal", "-wal" or "-shm" refuses the copy (sideNameInTheWay),
+// before anything is written and again before the copy takes the name. The copy
 // takes the name without replacing anything (Place::New), or replacing only
 // the file that stood there when the SideCopy was made (Place::OverFound:
 // a backup the user chose to replace, the file a restore replaces); a file
@@ -148,8 +149,8 @@ public:
     // Renames the staged copy over the target and syncs the folder.
     FileCopy commit();
 
-    // Why nothing may be put at the target now (its journal's name is
-    // taken): Refused, with words naming that name; none when clear.
+    // Why nothing may be put at the target now (a name SQLite reads beside
+    // it is taken): Refused, with words naming that name; none when clear.
     Failure targetProblem() const;
 
 private:
@@ -162,14 +163,43 @@ private:
     bool m_committed = false;
 };
 
-// Anything at the name SQLite would open as the journal of a database at
-// path (a journal of another file, a pipe, a link, a folder): the failure,
-// in words naming it and saying nothing was written or replaced; none when
-// the name is free.
-Failure journalInTheWay(const QString& path);
-// The same for a name that is there but is no regular file (a pipe, a link,
-// a folder): such a name is never opened as a journal.
-Failure oddJournal(const QString& path);
+// The names SQLite opens beside a database by itself: its journal
+// ("-journal"), its write-ahead log ("-wal", read beside any database, one
+// in journal mode too, and played into it) and that log's index ("-shm").
+// What stands at one of them is taken for the database's own unfinished
+// change, or (a pipe) holds the open for ever.
+//
+// For a database about to be put at path: anything at any of the three
+// names (a journal or log of another file, a pipe, a link, a folder), the
+// failure in words naming it and saying nothing was written or replaced;
+// none when all three are free.
+Failure sideNameInTheWay(const QString& path);
+// For a database about to be opened or read at path: a journal's name that
+// holds anything but a regular file (a regular one is a crash's journal,
+// played back), and anything at all at the log's or its index's names,
+// which this program never uses. None when nothing is in the way.
+Failure strangerBeside(const QString& path);
+
+// A database from outside (a company file of a client's, a colleague's, a
+// backup) holds tables and their indexes alone: a trigger, a view (one in a
+// table's place among them) or a virtual table, which this program never
+// makes, would act on its reads and writes (a trigger deleting rows when a
+// mark is written, a view whose reading never ends). The first such object
+// of db's schema, named in words for the user (reason NotCompanyFile, the
+// file noted unchanged); none when there is none. subject: how the words
+// name the file ("" for its name in quotes).
+Failure foreignSchema(Database& db, const QString& path, const QString& subject = QString());
+// The same on a read-only connection of its own.
+Failure foreignSchema(const QString& path, const QString& subject = QString());
+
+// A file this program makes in its private folder (fw::scratchDir: a copy
+// to read, a new year's database before it takes its place) for which the
+// temporary folder's disk has no room: the temporary folder as the user
+// knows it (TMPDIR or the system's, never the run's own folder inside it),
+// what the room is for, about how many MB it needs and how many are free
+// there. what continues "where Fennowick 1095 " and ends where "needs
+// about" follows ("makes ..., has no room for ...: it").
+Failure noRoomInTemporaryFolder(const QString& privatePath, const QString& what, qint64 needed, int err);
 
 // Copies source through SQLite's backup API into path, a new file in this
 // run's private folder (fw::scratchDir), which no one else can reach. A copy

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/ThreadCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -386,10 +387,11 @@ bool Database::open(const QString& path, Mode mode)
     m_openError = 0;
     m_openProblem.clear();
     m_recovered.reset();
-    // A pipe, a link or a folder where the journal is kept is named, never
-    // opened (a pipe would hold the open for ever).
-    if (const fw::Failure odd = oddJournal(path); odd.failed()) {
-        qCWarning(fwLog) << "database not opened: its journal's name is no regular file";
+    // A pipe, a link or a folder where the journal is kept, and anything
+    // where a write-ahead log or its index would be, is named, never opened
+    // (a pipe would hold the open for ever, a log would be played in).
+    if (const fw::Failure odd = strangerBeside(path); odd.failed()) {
+        qCWarning(fwLog) << "database not opened: a name SQLite reads beside it is taken";
         m_openError = SQLITE_CANTOPEN;
         m_openProblem = odd.words;
         return false;
@@ -409,6 +411,20 @@ bool Database::open(const QString& path, Mode mode)
     }
     if (!openHandle(path, path, flags))
         return false;
+    if (keptInWriteAheadLogMode()) {
+        // Its first read would make a log and an index beside it, which a
+        // read-only connection leaves there: the names every open refuses.
+        qCWarning(fwLog) << "database not opened: it is kept in write-ahead log mode";
+        const QFileInfo info(path);
+        m_openError = SQLITE_CANTOPEN;
+        m_openProblem = QStringLiteral("\"%1\" in the folder \"%2\" is kept in write-ahead log mode, as another "
+                                       "program left it: reading it would make the files \"%1-wal\" and \"%1-shm\" "
+                                       "beside it, which Fennowick 1095 never uses. It was not opened, and nothing was "
+                                       "changed.")
+                            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+        close();
+        return false;
+    }
     if (!existed && mode == Mode::ReadWriteCreate) {
         // Make the file exist now so that its permissions can be set before
         // anything is written into it.
@@ -445,7 +461,29 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     m_owner = QThread::currentThread();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
+    // A database may come from anyone (a client's company file, a backup, a
+    // shared configuration folder): what its schema holds runs no function
+    // that has effects beyond its value, and no statement may write the
+    // schema or the file's pages directly.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return true;
+}
+
+bool Database::keptInWriteAheadLogMode() const
+{
+    // Read through SQLite's own handle, before any statement: no lock is
+    // taken, no descriptor of the file is opened or closed besides SQLite's.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return false;
+    unsigned char header[20] = {};
+    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 0);
+    if (rc != SQLITE_OK)
+        return false; // shorter than a header: a new or empty file
+    // The header's write and read versions: 2 is write-ahead log mode.
+    return header[18] == 2 || header[19] == 2;
 }
 
 bool Database::readable()

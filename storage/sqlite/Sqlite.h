@@ -98,7 +98,12 @@ public:
     // killed in the middle of a change left with its journal, which a
     // ReadOnly connection cannot roll back, is recovered first
     // (recoverHotJournal): the connection then reads the file as of its
-    // last commit, in place or from a private copy.
+    // last commit, in place or from a private copy. Nothing else SQLite
+    // would read beside the file is ever taken for its own: a pipe, link or
+    // folder at the journal's name, anything at the write-ahead log's or its
+    // index's ("-wal", "-shm"; fw::sql::strangerBeside), and a file kept in
+    // write-ahead log mode, whose reading would make those, are refused in
+    // words (openProblem()).
     bool open(const QString& path, Mode mode = Mode::ReadWriteCreate);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -194,6 +199,9 @@ private:
     bool openHandle(const QString& file, const QString& path, int flags);
     // Whether the open file reads as a database; closed with the code if not.
     bool readable();
+    // Whether the file's header asks for write-ahead log mode (read before
+    // any statement, so SQLite has made no log beside it yet).
+    bool keptInWriteAheadLogMode() const;
     bool openRecovered(const QString& path, bool inPlace);
     struct CacheEntry {
         std::unique_ptr<Statement> statement;

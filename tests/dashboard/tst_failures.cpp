@@ -405,6 +405,44 @@ private slots:
         }
     }
 
+    // A start whose home folder is full before this account's preferences
+    // database took over the last database an earlier version kept for
+    // everyone (or before that database could be made at all): the last
+    // database still opens, and that it cannot be remembered is told, with
+    // the full disk and its folder, never passed over.
+    void fullHomeAtStartOpensTheLastDatabaseAndTells_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("the preferences database could not be made") << false;
+        QTest::newRow("made, the shared settings not taken over") << true;
+    }
+    void fullHomeAtStartOpensTheLastDatabaseAndTells()
+    {
+        QFETCH(bool, made);
+        const databaseInfo a = acme(configDir.GetDir() + QStringLiteral("Acme 2025.db"));
+        // Kept for every account by an earlier version.
+        QVERIFY(world->app().SetRecentDatabaseInfo(a));
+        const QString folder = world->path(QStringLiteral("prefs"));
+        disk = std::make_unique<fw::test::SmallDisk>(folder, 1024 * 1024);
+        if (!disk->mounted())
+            QSKIP("needs root to mount a small disk");
+        if (!made)
+            QVERIFY(disk->fill(0));
+        auto prefs = std::make_unique<Preferences>();
+        prefs->init(folder + QStringLiteral("/Preferences.db"));
+        setStartupPrefs(std::move(prefs));
+        if (made)
+            QVERIFY(disk->fill(0));
+        AppDelegate w;
+        QVERIFY(w.OpenRecentDatabase(-1, false, false));
+        QCOMPARE(w.companyDatabase().GetPath(), a.path());
+        const QStringList told = notRemembered();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QLatin1String("Unable to remember the database."))
+                     && told.first().contains(QLatin1String("disk is full")) && told.first().contains(disk->folder()),
+                 qPrintable(told.first()));
+    }
+
     // A preferences database that keeps failing is told once a run for each
     // thing to remember, not at every command; once it keeps one again, a
     // later failure is news and is told.

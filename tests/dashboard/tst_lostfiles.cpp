@@ -300,6 +300,51 @@ private slots:
         QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
     }
 
+    // Cancel (what Esc and the close box answer) at the offer decides
+    // nothing: nothing listed or set aside, a noted file keeps its note, and
+    // the next start asks again; there No sets the file aside for good.
+    void cancelledOfferIsAskedAgainAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("a file found in the year folder") << false;
+        QTest::newRow("a file a stopped run noted") << true;
+    }
+
+    void cancelledOfferIsAskedAgainAtTheNextStart()
+    {
+        QFETCH(bool, noted);
+        const QString lost = yearFolder() + QStringLiteral("Zenith 2025.db");
+        kit::World::makeFile(lost, QStringLiteral("Zenith"));
+        if (noted) {
+            databaseInfo note;
+            note.setName(QStringLiteral("Zenith"));
+            note.setPath(lost);
+            note.setYear(2025);
+            QVERIFY(!world->app().NotePendingListing(QString(), note).failed());
+        }
+        const QByteArray listBefore = fw::test::fileBytes(world->app().filePath());
+
+        world->boxes.answers << 8; // Cancel
+        QCOMPARE(dashboard::offerLostDatabases(), 0);
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->boxes.boxes.first().style, 26);
+        QVERIFY2(said().contains(QStringLiteral("Cancel asks again at the next start.")), qPrintable(said()));
+        QCOMPARE(world->cataloguePaths(), QStringList());
+        QCOMPARE(world->app().PendingListings().size(), noted ? 1 : 0);
+        QCOMPARE(fw::test::fileBytes(world->app().filePath()), listBefore);
+
+        world->boxes.boxes.clear();
+        world->boxes.answers << 16; // No
+        QCOMPARE(dashboard::offerLostDatabases(), 0);
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->app().PendingListings().size(), 0);
+
+        world->boxes.boxes.clear();
+        QCOMPARE(dashboard::offerLostDatabases(), 0);
+        QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
+        QCOMPARE(world->cataloguePaths(), QStringList());
+    }
+
     // A folder of company files this account cannot read: nothing is
     // offered, nothing listed or set aside, no note dropped; once it can be
     // read, its files are offered.

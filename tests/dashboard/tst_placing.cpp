@@ -1,10 +1,11 @@
 // Every command that puts a company file at a name (Move, Rename, Start New
-// Year, Backup, Restore) meets what stands at that name's journal, and what
-// is put at the name itself while it works: a journal of another file, a
-// pipe or a link where the journal would be is refused before anything is
-// written, and a file that takes the name meanwhile is never replaced. In
-// every case the user's files stay whole and the command says what it did
-// not do.
+// Year, Backup, Restore) meets what stands at the names SQLite reads beside
+// it, and what is put at the name itself while it works: a journal or
+// write-ahead log of another file, a pipe, a link or a folder where the
+// journal, the log or its index would be is refused before anything is
+// written, and a file that takes the name meanwhile is never replaced. The
+// same beside a file a command reads (Add too). In every case the user's
+// files stay whole and the command says what it did not do.
 
 #include "app/CommonName.h"
 #include "app/SharedState.h"
@@ -13,6 +14,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/LostDatabases.h"
 #include "dashboard/NewYearCopy.h"
+#include "platform/ScratchArea.h"
 #include "platform/SideFile.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
@@ -20,6 +22,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -27,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <csignal>
@@ -36,8 +42,10 @@
 
 namespace placing {
 
-enum class Cmd { Move, Rename, NewYear, Backup, Restore };
+enum class Cmd { Move, Rename, NewYear, Backup, Restore, Add };
 enum class Obstacle { StaleJournal, Pipe, Link, FileTakesTheName };
+// What stands at a write-ahead log's name, or its index's.
+enum class Beside { LogFile, Pipe, Link, Folder };
 
 // A company file of one 1094-B employer and its people.
 void company(const QString& path, const QString& name, const QStringList& people, int year = 2025)
@@ -69,6 +77,18 @@ Standing standing(const QString& path)
 
 } // namespace placing
 
+// Another copy of the program working in the file given (its claim held)
+// until the test lets it go.
+FW_CHILD_ROLE(placing_works_in_file)
+{
+    CompanyDatabase other;
+    if (!other.Init(channel.args.value(0), true, true, true, QString()))
+        return 1;
+    channel.say("working");
+    channel.waitForGo();
+    return 0;
+}
+
 
 
 class TestPlacing : public QObject {
@@ -89,6 +109,91 @@ class TestPlacing : public QObject {
             qFatal("hot journal");
         QFile::remove(other);
         return other + QStringLiteral("-journal");
+    }
+
+    // A write-ahead log of another company file, holding changes not yet in
+    // it (other cities, no accounts): played into a file at its name, its
+    // frames would become that file's pages.
+    QByteArray foreignLog()
+    {
+        const QString other = world->path(QStringLiteral("logged/Other 2025.db"));
+        placing::company(other, QStringLiteral("Other"), {QStringLiteral("Cole"), QStringLiteral("Dale")});
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(other).constData(), &db) != SQLITE_OK
+            || sqlite3_exec(db,
+                            "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; update recipient_B_1 set "
+                            "city = 'Elsewhere'; delete from logins;",
+                            nullptr, nullptr, nullptr)
+                != SQLITE_OK)
+            qFatal("write-ahead log");
+        const QByteArray log = fw::test::fileBytes(other + QStringLiteral("-wal"));
+        sqlite3_close(db);
+        if (log.isEmpty())
+            qFatal("write-ahead log empty");
+        return log;
+    }
+
+    void putBeside(placing::Beside b, const QString& name)
+    {
+        QDir().mkpath(QFileInfo(name).absolutePath());
+        const QByteArray encoded = QFile::encodeName(name);
+        switch (b) {
+        case placing::Beside::LogFile: {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(foreignLog()) > 0);
+            break;
+        }
+        case placing::Beside::Pipe:
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+            break;
+        case placing::Beside::Link: {
+            const QByteArray bytes = foreignLog();
+            const QString log = world->path(QStringLiteral("logged/stray-wal"));
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) > 0);
+            f.close();
+            QVERIFY(QFile::link(log, name));
+            break;
+        }
+        case placing::Beside::Folder:
+            QVERIFY(QDir().mkdir(name));
+            break;
+        }
+    }
+
+    // Runs a command from source (Restore: on the open file, from backup) to
+    // target, every question answered yes; true when it said it succeeded
+    // (the commands whose answer tells that).
+    bool run(placing::Cmd c, const QString& source, const QString& target, const QString& backup)
+    {
+        switch (c) {
+        case placing::Cmd::Move:
+            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
+            return false;
+        case placing::Cmd::Rename:
+            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
+            return false;
+        case placing::Cmd::Add:
+            listkit::runListCommand(*world, QStringLiteral("add"), source, QString());
+            return false;
+        case placing::Cmd::NewYear: {
+            databaseInfo entry;
+            entry.setName(QStringLiteral("Acme"));
+            entry.setPath(source);
+            entry.setYear(2024);
+            return NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
+        }
+        case placing::Cmd::Backup:
+            world->platform().answerModalClick(QStringLiteral("Continue"));
+            world->platform().answerSavePanel(target);
+            return DatabaseBackup::OnBackup(world->mainFile);
+        case placing::Cmd::Restore:
+            world->boxes.answers << 16; // No: no backup first
+            world->platform().answerOpenPanel(backup);
+            DatabaseBackup::Restore_DB(world->mainFile);
+            return false;
+        }
+        return false;
     }
 
     void putObstacle(placing::Obstacle o, const QString& target)
@@ -176,6 +281,8 @@ private slots:
             source = folder + QStringLiteral("Acme 2025.db");
             target = source; // the open file is replaced
             break;
+        case placing::Cmd::Add:
+            QFAIL("Add puts no file at a name");
         }
         placing::company(source, QStringLiteral("Acme"), two, c == placing::Cmd::NewYear ? 2024 : 2025);
         if (c != placing::Cmd::NewYear)
@@ -212,33 +319,7 @@ private slots:
                 QVERIFY(QFile::copy(theirs, target));
             };
         }
-        bool claimedSuccess = false;
-        switch (c) {
-        case placing::Cmd::Move:
-            listkit::runListCommand(*world, QStringLiteral("move"), source, QFileInfo(target).absolutePath());
-            break;
-        case placing::Cmd::Rename:
-            listkit::runListCommand(*world, QStringLiteral("rename"), source, QString());
-            break;
-        case placing::Cmd::NewYear: {
-            databaseInfo entry;
-            entry.setName(QStringLiteral("Acme"));
-            entry.setPath(source);
-            entry.setYear(2024);
-            claimedSuccess = NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry);
-            break;
-        }
-        case placing::Cmd::Backup:
-            world->platform().answerModalClick(QStringLiteral("Continue"));
-            world->platform().answerSavePanel(target);
-            claimedSuccess = DatabaseBackup::OnBackup(world->mainFile);
-            break;
-        case placing::Cmd::Restore:
-            world->boxes.answers << 16; // No: no backup first
-            world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB(world->mainFile);
-            break;
-        }
+        const bool claimedSuccess = run(c, source, target, backup);
         fw::SideFile::beforeTakingName() = {};
         const QString told = said();
 
@@ -281,56 +362,185 @@ private slots:
             QCOMPARE(world->cataloguePaths(), QStringList{source});
     }
 
-    // Opening a company file whose journal's name holds a pipe or a link:
-    // named in words, never waited on, never called damaged, the file as it
-    // was.
-    void openingMeetsNoPipeOrLinkAsJournal_data()
+    // SQLite reads a write-ahead log ("-wal") and its index ("-shm") beside
+    // any database, one in journal mode too, and plays the log in: whatever
+    // stands at either name beside the file a command reads, or the file it
+    // puts somewhere, refuses the command by that name, before anything is
+    // read or written, and the user's files stay as they were.
+    void nothingIsPlayedInFromBeside_data()
     {
-        QTest::addColumn<bool>("pipe");
-        QTest::newRow("a pipe") << true;
-        QTest::newRow("a link") << false;
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("atSource");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("beside");
+        const QList<QPair<const char*, placing::Cmd>> commands = {
+            {"Move", placing::Cmd::Move},       {"Rename", placing::Cmd::Rename},
+            {"Add", placing::Cmd::Add},         {"Start New Year", placing::Cmd::NewYear},
+            {"Backup", placing::Cmd::Backup},   {"Restore", placing::Cmd::Restore}};
+        const QList<QPair<const char*, placing::Beside>> kinds = {{"a log of another file", placing::Beside::LogFile},
+                                                                  {"a pipe", placing::Beside::Pipe},
+                                                                  {"a link", placing::Beside::Link},
+                                                                  {"a folder", placing::Beside::Folder}};
+        for (const auto& [c, command] : commands)
+            for (const bool atSource : {true, false}) {
+                if (command == placing::Cmd::Add && !atSource)
+                    continue; // Add puts no file anywhere
+                for (const char* side : {"-wal", "-shm"})
+                    for (const auto& [k, kind] : kinds)
+                        QTest::addRow("%s, %s at the %s's %s", c, k, atSource ? "source" : "target", side)
+                            << int(command) << atSource << QString::fromLatin1(side) << int(kind);
+            }
     }
 
-    void openingMeetsNoPipeOrLinkAsJournal()
+    void nothingIsPlayedInFromBeside()
     {
-        QFETCH(bool, pipe);
+        QFETCH(int, command);
+        QFETCH(bool, atSource);
+        QFETCH(QString, side);
+        QFETCH(int, beside);
+        const placing::Cmd c = placing::Cmd(command);
+        const QString folder = configDir.GetDir();
+        const QStringList two = {QStringLiteral("Adams"), QStringLiteral("Brown")};
+        // The file the command reads, and the one it puts somewhere.
+        const QString acme = folder + QStringLiteral("Acme 2025.db");
+        const QString backup = world->path(QStringLiteral("backups/Acme old.db"));
+        QString source = acme;
+        QString target;
+        switch (c) {
+        case placing::Cmd::Move: target = world->path(QStringLiteral("target/Acme 2025.db")); break;
+        case placing::Cmd::Rename: target = folder + QStringLiteral("Zenith 2025.db"); break;
+        case placing::Cmd::Add: source = world->path(QStringLiteral("elsewhere/Acme 2025.db")); break;
+        case placing::Cmd::NewYear:
+            source = world->path(QStringLiteral("prior/Acme 2024.db"));
+            target = acme;
+            break;
+        case placing::Cmd::Backup: target = world->path(QStringLiteral("backups/Acme backup.db")); break;
+        case placing::Cmd::Restore:
+            source = backup;
+            target = acme; // the open file is replaced
+            break;
+        }
+        if (c == placing::Cmd::Restore) {
+            placing::company(acme, QStringLiteral("Acme"), two);
+            placing::company(backup, QStringLiteral("Acme"), two + QStringList{QStringLiteral("Clay")});
+        } else {
+            placing::company(source, QStringLiteral("Acme"), two, c == placing::Cmd::NewYear ? 2024 : 2025);
+        }
+        if (c != placing::Cmd::NewYear && c != placing::Cmd::Add)
+            world->app().SetRecentDatabaseInfo(world->catalogue(acme, QStringLiteral("Acme")));
+        if (!target.isEmpty())
+            QDir().mkpath(QFileInfo(target).absolutePath());
+        // Backup and Restore work on the open file; what stands beside it
+        // comes after it was opened.
+        const bool opens = c == placing::Cmd::Backup || c == placing::Cmd::Restore;
+        if (opens)
+            QVERIFY(world->mainFile.Init(acme, true, true, true, QStringLiteral("Acme")));
+        const QString obstacle = (atSource ? source : target) + side;
+        putBeside(placing::Beside(beside), obstacle);
+        if (QTest::currentTestFailed())
+            return;
+        const placing::Standing before = placing::standing(obstacle);
+        const QByteArray sourceBytes = fw::test::fileBytes(source);
+        const QByteArray acmeBytes = fw::test::fileBytes(acme);
+        const QStringList listed = world->cataloguePaths();
+
+        const bool claimedSuccess = run(c, source, target, backup);
+        const QString told = said();
+
+        // Refused by the name, with no success.
+        QVERIFY2(!claimedSuccess, qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Success")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(obstacle).fileName())), qPrintable(told));
+        // Nothing read in, nothing written: what stands there and the files
+        // read are byte for byte as they were, and nothing is at the target.
+        QVERIFY(placing::standing(obstacle) == before);
+        QCOMPARE(fw::test::fileBytes(source), sourceBytes);
+        QCOMPARE(fw::test::fileBytes(acme), acmeBytes);
+        if (!target.isEmpty() && c != placing::Cmd::Restore)
+            QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        if (!target.isEmpty())
+            QCOMPARE(kit::sideFilesIn(QFileInfo(target).absolutePath()), QStringList());
+        QCOMPARE(world->cataloguePaths(), listed);
+        // Nothing lost: once the name is free, the files are whole.
+        if (placing::Beside(beside) == placing::Beside::Folder)
+            QVERIFY(QDir().rmdir(obstacle));
+        else
+            QVERIFY(QFile::remove(obstacle));
+        world->mainFile.Close();
+        QCOMPARE(kit::soundPeople(acme), c == placing::Cmd::Add || c == placing::Cmd::NewYear ? -1 : 2);
+        QCOMPARE(kit::soundPeople(source), c == placing::Cmd::Restore ? 3 : 2);
+    }
+
+    // Opening a company file whose journal's name holds a pipe or a link, or
+    // beside which anything stands where a write-ahead log or its index
+    // would be: named in words, never waited on, played in or called
+    // damaged, the file as it was.
+    void openingMeetsNothingBesideIt_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("beside");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe at the journal's name") << "-journal" << int(placing::Beside::Pipe) << "a pipe";
+        QTest::newRow("a link at the journal's name") << "-journal" << int(placing::Beside::Link) << "a link";
+        for (const char* side : {"-wal", "-shm"}) {
+            QTest::addRow("a log of another file at %s", side) << side << int(placing::Beside::LogFile) << "a file";
+            QTest::addRow("a pipe at %s", side) << side << int(placing::Beside::Pipe) << "a pipe";
+            QTest::addRow("a link at %s", side) << side << int(placing::Beside::Link) << "a link";
+            QTest::addRow("a folder at %s", side) << side << int(placing::Beside::Folder) << "a folder";
+        }
+    }
+
+    void openingMeetsNothingBesideIt()
+    {
+        QFETCH(QString, side);
+        QFETCH(int, beside);
+        QFETCH(QString, kind);
         const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(path, QStringLiteral("Acme"), {QStringLiteral("Adams")});
         const databaseInfo e = world->catalogue(path, QStringLiteral("Acme"));
-        const QString journal = path + QStringLiteral("-journal");
-        if (pipe)
-            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(strayJournal(), journal));
+        const QString name = path + side;
+        putBeside(placing::Beside(beside), name);
         const QByteArray before = fw::test::fileBytes(path);
         AppDelegate w;
         QVERIFY(!w.OpenDatabase(e));
         const QString told = said();
-        QVERIFY2(told.contains(QFileInfo(journal).fileName()) && told.contains(pipe ? "a pipe" : "a link")
+        QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(name).fileName())) && told.contains(kind)
                      && !told.contains(QLatin1String("damaged")),
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
-        QVERIFY(QFile::remove(journal));
+        if (placing::Beside(beside) == placing::Beside::Folder)
+            QVERIFY(QDir().rmdir(name));
+        else
+            QVERIFY(QFile::remove(name));
         QCOMPARE(kit::soundPeople(path), 1);
     }
 
     // A Rename or Move killed after each of its steps (in a process of its
-    // own, SIGKILL), then a start: the file is listed exactly once, at the
-    // path where it is, whole.
+    // own, SIGKILL), then a start: the change is finished once the file had
+    // reached its new place and name, else undone, and the user is told
+    // which; the file is listed exactly once, where it is, whole, under the
+    // name it holds, and no copy is left anywhere unlisted.
     void killedBetweenStepsListsTheFileOnce_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("finished");
         for (const char* step : {"noted", "named", "placed", "listed"})
-            QTest::addRow("Rename, killed once %s", step) << QStringLiteral("rename") << QString::fromLatin1(step);
-        for (const char* step : {"noted", "copied", "folders", "listed", "deleted"})
-            QTest::addRow("Move, killed once %s", step) << QStringLiteral("move") << QString::fromLatin1(step);
+            QTest::addRow("Rename, killed once %s", step)
+                << QStringLiteral("rename") << QString::fromLatin1(step)
+                << (qstrcmp(step, "placed") == 0 || qstrcmp(step, "listed") == 0);
+        for (const char* step : {"noted", "staged", "copied", "folders", "listed", "deleted"})
+            QTest::addRow("Move, killed once %s", step)
+                << QStringLiteral("move") << QString::fromLatin1(step)
+                << (qstrcmp(step, "listed") == 0 || qstrcmp(step, "deleted") == 0);
     }
 
     void killedBetweenStepsListsTheFileOnce()
     {
         QFETCH(QString, command);
         QFETCH(QString, step);
+        QFETCH(bool, finished);
+        const bool rename = command == QLatin1String("rename");
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
         placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
         world->app().SetRecentDatabaseInfo(world->catalogue(source, QStringLiteral("Acme")));
@@ -341,26 +551,107 @@ private slots:
         QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         // The next start.
+        fw::sweepLeftovers();
         world->boxes.boxes.clear();
         dashboard::offerLostDatabases();
-        const QStringList listed = world->cataloguePaths();
-        QVERIFY2(listed.size() == 1, qPrintable(listed.join(QStringLiteral(", "))));
-        QCOMPARE(kit::soundPeople(listed.first()), 2);
-        const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
-        const QString moved = folder + QStringLiteral("/Acme 2025.db");
-        const QString other = command == QLatin1String("rename") ? renamed : moved;
-        // Where the file is: its old path while it still stands there.
-        const QString truePath = QFileInfo::exists(source) && !(step == QLatin1String("listed") && command == QLatin1String("move"))
-            ? source
-            : other;
-        QCOMPARE(listed.first(), truePath);
-        // Offered back only when the list had lost it.
-        const bool lost = command == QLatin1String("rename") && step == QLatin1String("placed");
-        QCOMPARE(world->boxes.boxes.size(), lost ? 1 : 0);
-        // Nothing is offered at the start after.
+        const QString other = rename ? configDir.GetDir() + QStringLiteral("Zenith 2025.db")
+                                     : folder + QStringLiteral("/Acme 2025.db");
+        const QString where = finished ? other : source;
+        const QString gone = finished ? source : other;
+        // Told once, which.
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        QCOMPARE(world->boxes.boxes.first().caption, rename ? QStringLiteral("Renaming a database did not finish.")
+                                                            : QStringLiteral("A move of a database did not finish."));
+        QVERIFY2(said().contains(finished ? QLatin1String("was finished") : QLatin1String("was undone")),
+                 qPrintable(said()));
+        // One file, listed once where it is, whole, under the name it holds.
+        QCOMPARE(world->cataloguePaths(), QStringList{where});
+        QCOMPARE(kit::soundPeople(where), 2);
+        QVERIFY(!QFileInfo::exists(gone));
+        const QString name = rename && finished ? QStringLiteral("Zenith") : QStringLiteral("Acme");
+        QCOMPARE(kit::World::read(where).name, name);
+        databaseInfo listed;
+        QVERIFY(world->app().SelectDatabaseInfo(listed, name));
+        QCOMPARE(listed.path(), where);
+        QCOMPARE(kit::sideFilesIn(folder), QStringList());
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
+        // The start after has nothing to settle or offer.
         world->boxes.boxes.clear();
         QCOMPARE(dashboard::offerLostDatabases(), 0);
         QCOMPARE(world->boxes.boxes.size(), 0);
+        QCOMPARE(world->app().UnfinishedChanges().size(), 0);
+    }
+
+    // A change another copy of the program is still making (its run goes
+    // on), or one whose file another copy works in, is neither finished nor
+    // undone by a start: its copy, its file and its note stay as they are.
+    void changeInProgressElsewhereWaits_data()
+    {
+        QTest::addColumn<bool>("runGoesOn");
+        QTest::newRow("the run that makes it goes on") << true;
+        QTest::newRow("another copy works in the file") << false;
+    }
+
+    void changeInProgressElsewhereWaits()
+    {
+        QFETCH(bool, runGoesOn);
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
+        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        databaseInfo moved = entry;
+        moved.setPath(copy);
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
+                                                                   moved, dashboard::fileOf(source));
+        if (!runGoesOn)
+            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
+        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
+        QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        std::unique_ptr<fw::test::Child> other;
+        if (!runGoesOn) {
+            other = std::make_unique<fw::test::Child>("placing_works_in_file", QStringList{source});
+            QCOMPARE(other->nextLine(), QByteArray("working"));
+        }
+        QCOMPARE(dashboard::settleUnfinishedChanges(), 0);
+        QVERIFY2(world->boxes.boxes.isEmpty(), qPrintable(said()));
+        QVERIFY(QFileInfo::exists(copy) && QFileInfo::exists(source));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
+        QCOMPARE(world->app().UnfinishedChanges().size(), 1);
+        if (other) {
+            // Once it is done, the change is settled: undone, told.
+            other->go();
+            QCOMPARE(other->finish(), 0);
+            QCOMPARE(dashboard::settleUnfinishedChanges(), 1);
+            QVERIFY(!QFileInfo::exists(copy) && QFileInfo::exists(source));
+            QVERIFY2(said().contains(QLatin1String("was undone")), qPrintable(said()));
+        }
+    }
+
+    // A Rename stopped after its file took the new name as a second name,
+    // where the disk cannot rename without replacing, before the old one
+    // went: the start finishes it, and one name stays, listed.
+    void renameStoppedWithTwoNamesKeepsOne()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        databaseInfo to = entry;
+        to.setName(QStringLiteral("Zenith"));
+        to.setPath(renamed);
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Rename, entry,
+                                                                   to, dashboard::fileOf(source));
+        change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(renamed).constData()), 0);
+        QCOMPARE(dashboard::settleUnfinishedChanges(), 1);
+        QVERIFY2(said().contains(QLatin1String("was finished")), qPrintable(said()));
+        QCOMPARE(world->cataloguePaths(), QStringList{renamed});
+        QVERIFY(!QFileInfo::exists(source));
+        QCOMPARE(kit::World::read(renamed).name, QStringLiteral("Zenith"));
+        QCOMPARE(kit::soundPeople(renamed), 2);
     }
 
     // The configuration's disk full before a Rename or Move, or filled while
@@ -420,18 +711,30 @@ private slots:
     }
 
     // Start New Year with the temporary folder's disk too small for a copy
-    // of the prior year: the temporary folder is named (the one the user
-    // knows, not the run's own inside it) with the room the copy needs, the
-    // prior year's file is not blamed, and nothing is made.
+    // of the prior year, or with room for that copy but not for the new
+    // database made beside it: the temporary folder is named (the one the
+    // user knows, not the run's own inside it) with the room needed and
+    // free, the prior year's file is not blamed, and nothing is made.
+    void fullTemporaryFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("roomForTheCopy");
+        QTest::newRow("no room for the copy") << false;
+        QTest::newRow("room for the copy, not for the new database") << true;
+    }
+
     void fullTemporaryFolderIsNamed()
     {
+        QFETCH(bool, roomForTheCopy);
         const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
-        placing::company(prior, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")}, 2024);
-        fw::test::SmallDisk disk(world->path(QStringLiteral("tmp")), 256 * 1024);
+        QStringList people;
+        for (int i = 0; i < 400; ++i)
+            people << QStringLiteral("Adams %1").arg(i);
+        placing::company(prior, QStringLiteral("Acme"), people, 2024);
+        const qint64 size = QFileInfo(prior).size();
+        fw::test::SmallDisk disk(world->path(QStringLiteral("tmp")), 4 * size);
         if (!disk.mounted())
             QSKIP("needs root to mount a small disk");
-        QVERIFY(disk.fill(32 * 1024));
-        QVERIFY(QFileInfo(prior).size() > 32 * 1024);
+        QVERIFY(disk.fill(roomForTheCopy ? size + size / 3 : size / 2));
         const QByteArray tmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(disk.folder()));
         const auto restore = qScopeGuard([&] {
@@ -446,12 +749,18 @@ private slots:
         entry.setYear(2024);
         QVERIFY(!NewYearCopy({QStringLiteral("0")}, false, &world->mainFile).CloseYear(entry));
         const QString told = said();
-        QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder()))
-                     && told.contains(QLatin1String("MB")) && !told.contains(QLatin1String("/run-"))
-                     && !told.contains(QLatin1String("could not be read")),
+        const QRegularExpressionMatch room =
+            QRegularExpression(QStringLiteral("needs about ([0-9.]+) MB and ([0-9.]+) MB are free")).match(told);
+        QVERIFY2(told.contains(QStringLiteral("The temporary folder \"%1\"").arg(disk.folder())) && room.hasMatch()
+                     && room.captured(1).toDouble() > room.captured(2).toDouble()
+                     && !told.contains(QLatin1String("/run-")) && !told.contains(QLatin1String("could not be read")),
                  qPrintable(told));
-        QCOMPARE(kit::soundPeople(prior), 2);
+        // The copy was made when there was room for it: it is the new
+        // database the disk refused.
+        QCOMPARE(told.contains(QLatin1String("makes a new year database")), roomForTheCopy);
+        QCOMPARE(kit::soundPeople(prior), 400);
         QVERIFY(!QFileInfo::exists(configDir.GetDir() + QStringLiteral("Acme 2025.db")));
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
     }
 };
 

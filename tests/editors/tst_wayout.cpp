@@ -15,6 +15,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/FamilyPopup.h"
 #include "dashboard/ImportPriorYearDialog.h"
+#include "dashboard/LostDatabases.h"
 #include "dashboard/MaintenanceHooks.h"
 #include "dashboard/NewYearCopy.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
@@ -24,6 +25,7 @@
 #include "efile/ui/EFileFrameController.h"
 #include "efile/ui/EFileWindows.h"
 #include "import/ImportCaptions.h"
+#include "import/ui/EmployeeRowTable.h"
 #include "import/ui/ImportWindow.h"
 #include "print/jobs/FormPrintJobs.h"
 #include "storage/company/CompanyDatabase.h"
@@ -40,6 +42,7 @@
 #include "tests/support/ChildProcess.h"
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -80,6 +83,8 @@ enum class Question {
     ImportFirstLine,
     ImportCancelInstead,
     ImportErrorList,
+    ImportSameSsnNameless,
+    StartLostDatabase,
 };
 
 // One employer of each family, one person of each; valid enough that only
@@ -283,6 +288,8 @@ private slots:
             {Question::ImportFirstLine, "Import: the first line"},
             {Question::ImportCancelInstead, "Import: cancel import instead?"},
             {Question::ImportErrorList, "Import: the error list"},
+            {Question::ImportSameSsnNameless, "Import: Lines with the Same SSN, a nameless line chosen"},
+            {Question::StartLostDatabase, "Start: Add the database to the list?"},
         };
         const QHash<Question, QString> asked = {
             {Question::RestoreBackupFirst, "Create a backup before restoring?"},
@@ -316,6 +323,8 @@ private slots:
             {Question::ImportFirstLine, "First Line of the File"},
             {Question::ImportCancelInstead, "Do you want to cancel import instead?"},
             {Question::ImportErrorList, "Continue Anyway"},
+            {Question::ImportSameSsnNameless, "has no first name and cannot be imported"},
+            {Question::StartLostDatabase, "Add the database to the list?"},
         };
         for (const auto& [q, name] : questions)
             for (const auto& [key, keyName] : {std::pair{Key::Esc, "Esc"}, std::pair{Key::WayOut, "Cancel or No"}})
@@ -584,9 +593,25 @@ private slots:
             }
             break;
         }
+        case Question::StartLostDatabase: {
+            // A company file in a listed file's folder that the list does
+            // not name: a start offers it.
+            const QString lost = env->path(QStringLiteral("dbs/Lost 2025.db"));
+            makeClientFile(lost);
+            {
+                CompanyDatabase l;
+                QVERIFY(l.Init(lost, false, false, false, QString()));
+                l.SetName(QStringLiteral("Lost"));
+                l.Close();
+            }
+            files << lost;
+            run = [] { dashboard::offerLostDatabases(); };
+            break;
+        }
         case Question::ImportFirstLine:
         case Question::ImportCancelInstead:
-        case Question::ImportErrorList: {
+        case Question::ImportErrorList:
+        case Question::ImportSameSsnNameless: {
             // The window keeps its column choice in the file after every
             // run, its own act at Import: kept once before, the same choice
             // kept again changes none of the file's content, which is what
@@ -615,6 +640,22 @@ private slots:
                                                        ",Lee,1 Main St,Ely,NV,89301,400-11-9998\r\n")
                                           : QByteArray("Zoe,Orr,9 Fir St,Ely,NV,89301,400-11-9999\r\n"));
             window = import.get();
+            run = [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ImportCSV")), Qt::LeftButton); };
+            break;
+        case Question::ImportSameSsnNameless:
+            // Two lines of one SSN, the nameless one chosen in their list;
+            // a third person the import would store.
+            import = importWindow(*w, "Ann,Lee,1 Elm St,Ely,NV,89301,400-11-9997\r\n"
+                                      ",Lee,2 Elm St,Ely,NV,89301,400-11-9997\r\n"
+                                      "Zoe,Orr,9 Fir St,Ely,NV,89301,400-11-9999\r\n");
+            window = import.get();
+            platform().answerModal([](QWidget* dlg) {
+                auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+                fw::import::selectEmployeeRows(list, {1});
+                emit list->itemSelectionChanged();
+                dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
+                return -1;
+            });
             run = [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ImportCSV")), Qt::LeftButton); };
             break;
         }

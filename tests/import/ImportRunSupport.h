@@ -47,6 +47,17 @@ public:
         yesNoAsked << text;
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
+    // A Yes/No question with a Cancel: the queue answers, or Cancel when
+    // cancelYesNo is set (asked as the others, into yesNoAsked).
+    bool cancelYesNo = false;
+    std::optional<bool> askYesNoOrCancel(const QString& title, const QString& text, bool errorIcon) override
+    {
+        if (cancelYesNo) {
+            yesNoAsked << text;
+            return std::nullopt;
+        }
+        return askYesNo(title, text, errorIcon);
+    }
     bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
     {
         errorRows = rows;

@@ -360,6 +360,13 @@ private slots:
         // Gus's SSN is told as the rules tell seven digits.
         QVERIFY2(!calcfiles::reasonsHolding(again.errorRows, QStringLiteral("7654321 has 7 digits, two short of an SSN")).isEmpty(),
                  qPrintable(again.errorNames.join(u'\n')));
+        // What was taken as on file, or may have been, is a note, which the
+        // list shows as none of the failures that leave an employee not
+        // validated; the rules' finding is a failure.
+        for (const EmployeeRow& r : std::as_const(again.errorRows))
+            QVERIFY2(r.note == (r.reason.contains(QLatin1String(" is taken as "))
+                                || r.reason.contains(QLatin1String("may have lost its leading zeros in a spreadsheet:"))),
+                     qPrintable(r.reason));
         QCOMPARE(o.validated, 2); // Eve and Fay, as on file
 
         // Within one file, the same SSN with and without its zero is one person's.

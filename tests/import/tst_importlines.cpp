@@ -510,26 +510,34 @@ private slots:
 
     // Lines that share an SSN: the line preselected is one that can be
     // stored, and when the one chosen cannot be, the other is offered; No
-    // stores neither and the box says so. Never are both lost unsaid.
+    // stores neither and the box says so. Never are both lost unsaid. Cancel
+    // at that question stops the import: no line stored, the other SSN's
+    // neither.
     void sameSsnNeverLosesBothLines_data()
     {
         QTest::addColumn<QList<int>>("chosen"); // empty: the preselection
         QTest::addColumn<QList<bool>>("yesNo");
+        QTest::addColumn<bool>("cancel"); // the question about the nameless line answered Cancel
         QTest::addColumn<QStringList>("people");
         QTest::addColumn<QString>("told");
         const QString instead = QStringLiteral("Left out: 1 with the SSN of another line, which was chosen instead.");
-        QTest::newRow("preselected: the line with a name") << QList<int>{} << QList<bool>{}
-                                                          << QStringList{"Ann|Lee|1 Elm St|123456789"} << instead;
+        const QString zoe = QStringLiteral("Zoe|Orr|9 Fir St|400119999");
+        QTest::newRow("preselected: the line with a name") << QList<int>{} << QList<bool>{} << false
+                                                          << QStringList{"Ann|Lee|1 Elm St|123456789", zoe} << instead;
         QTest::newRow("the nameless line chosen, the other taken")
-            << QList<int>{1} << QList<bool>{true} << QStringList{"Ann|Lee|1 Elm St|123456789"} << instead;
+            << QList<int>{1} << QList<bool>{true} << false << QStringList{"Ann|Lee|1 Elm St|123456789", zoe}
+            << instead;
         QTest::newRow("the nameless line chosen, neither taken")
-            << QList<int>{1} << QList<bool>{false} << QStringList{}
+            << QList<int>{1} << QList<bool>{false} << false << QStringList{zoe}
             << "Left out: 2 with an SSN that other lines share, none of which was imported.";
+        QTest::newRow("the nameless line chosen, Cancel") << QList<int>{1} << QList<bool>{} << true << QStringList{}
+                                                          << QString();
     }
     void sameSsnNeverLosesBothLines()
     {
         QFETCH(QList<int>, chosen);
         QFETCH(QList<bool>, yesNo);
+        QFETCH(bool, cancel);
         QFETCH(QStringList, people);
         QFETCH(QString, told);
         const ImportKind k = ImportKind::AleEmployee;
@@ -537,18 +545,27 @@ private slots:
         if (!chosen.isEmpty())
             q.duplicateAnswer = std::optional<QList<int>>(chosen);
         q.yesNoAnswers = yesNo;
+        q.cancelYesNo = cancel;
         const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}),
-                                    "Ann,Lee,1 Elm St,123456789\r\n,Lee,2 Elm St,123-45-6789\r\n", q);
+                                    "Ann,Lee,1 Elm St,123456789\r\n,Lee,2 Elm St,123-45-6789\r\n"
+                                    "Zoe,Orr,9 Fir St,400119999\r\n",
+                                    q);
         QCOMPARE(q.duplicatePreselected, QList<int>{0});
-        QCOMPARE(q.yesNoAsked.size(), yesNo.size());
+        QCOMPARE(q.yesNoAsked.size(), yesNo.size() + (cancel ? 1 : 0));
+        QCOMPARE(stored(k), people);
+        if (cancel) {
+            QCOMPARE(int(o.end), int(ImportEnd::DuplicatesCancelled));
+            QVERIFY2(q.yesNoAsked.first().contains(QLatin1String("Cancel stops the import")),
+                     qPrintable(q.yesNoAsked.first()));
+            return;
+        }
         if (!yesNo.isEmpty())
             QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6789, has no "
                                                                     "first name and cannot be imported. Import line 1 "
                                                                     "(Ann Lee) for that SSN instead?")),
                      qPrintable(q.yesNoAsked.first()));
-        QCOMPARE(stored(k), people);
-        QCOMPARE(o.stored + o.leftOut(), 2);
-        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, 2 - int(people.size()))),
+        QCOMPARE(o.stored + o.leftOut(), 3);
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, int(people.size()), 0, 3 - int(people.size()))),
                  qPrintable(q.messages.value(0)));
         QVERIFY2(q.messages.value(0).contains(told), qPrintable(q.messages.value(0)));
     }

@@ -391,6 +391,30 @@ private slots:
             QVERIFY2(!text.contains(foreign, Qt::CaseInsensitive), qPrintable(text));
     }
 
+    // The error list tells a note (how a value was read) from a failure:
+    // its reason is shown as a note, and the heading does not say that a
+    // note leaves its employee not validated.
+    void errorListTellsNotesFromFailures()
+    {
+        using fw::import::EmployeeRow;
+        QList<EmployeeRow> rows = {{4, "Ann Lee", "5601", QStringLiteral("ZIP"), "line 4: ZIP 4101 taken as 04101"},
+                                   {5, "Ben Ray", "6702", QStringLiteral("ZIP"), "line 5: ZIP 4074 not on file"}};
+        rows[0].note = true;
+        QStringList reasons;
+        QString heading;
+        platform().answerModal([&](QWidget* dlg) {
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ErrorTable"));
+            for (int i = 0; i < table->topLevelItemCount(); ++i)
+                reasons << table->topLevelItem(i)->text(table->columnCount() - 1);
+            heading = dlg->findChild<QLabel*>(QStringLiteral("captionchange"))->text();
+            dlg->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return -1;
+        });
+        QVERIFY(fw::import::WindowQuestions().continueDespiteErrors(rows));
+        QCOMPARE(reasons, (QStringList{"Note: line 4: ZIP 4101 taken as 04101", "line 5: ZIP 4074 not on file"}));
+        QVERIFY2(heading.contains(QLatin1String("\"Note:\" is no error")), qPrintable(heading));
+    }
+
     // Lines with one SSN: the window comes with the later line of each
     // preselected; OK stores what is selected then, Cancel nothing.
     void duplicateLinesWindow()

@@ -1106,10 +1106,21 @@ private slots:
         QFETCH(bool, toFile);
         QFETCH(QString, caption);
         Fixture fx;
-        QVERIFY(fx.world.db().db().exec(QStringLiteral("create trigger nomark before update on recipient_C_1 "
-                                                       "when old.pk = %1 begin select raise(abort, 'read-only'); end;")
-                                            .arg(fx.employees.at(1)),
-                                        {}));
+        // The table itself refuses the second employee's mark (a check of its
+        // own, which the job's connection meets: a file holding a trigger is
+        // not opened at all).
+        fw::sql::Database& db = fx.world.db().db();
+        const QString made =
+            db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = 'recipient_C_1';"))
+                .toString();
+        const auto rebuild = [&](const QString& sql) {
+            return db.exec(QStringLiteral("alter table recipient_C_1 rename to recipient_C_1_was;")) && db.exec(sql)
+                && db.exec(QStringLiteral("insert into recipient_C_1 select * from recipient_C_1_was;"))
+                && db.exec(QStringLiteral("drop table recipient_C_1_was;"));
+        };
+        QVERIFY(made.endsWith(u')'));
+        QVERIFY(rebuild(made.chopped(1)
+                        + QStringLiteral(", check (pk <> %1 or printed = 0))").arg(fx.employees.at(1))));
         fw::PrintChoice c;
         c.toFile = toFile;
         c.printer = toFile ? QString() : QStringLiteral("Scripted");
@@ -1124,7 +1135,7 @@ private slots:
             captions << b.caption;
         QVERIFY2(captions.contains(caption), qPrintable(captions.join(u'|')));
         // Without the obstacle the same marks are stored together.
-        QVERIFY(fx.world.db().db().exec(QStringLiteral("drop trigger nomark;"), {}));
+        QVERIFY(rebuild(made));
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
