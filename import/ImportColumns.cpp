@@ -107,6 +107,8 @@ template <class OnCut>
 int ChosenColumns::scanCuts(const QStringList& fields, int most, bool thousandsOnly, OnCut&& onCut) const
 {
     int cuts = 0;
+    // The employer's counts are whole numbers: a comma in one parts thousands only.
+    thousandsOnly = thousandsOnly || m_kind == ImportKind::AleEmployer;
     // c: the chosen column; i: its cell, one further for each cut before it.
     for (qsizetype c = 0, i = 0; c < m_positions.size() && i + 1 < fields.size() && cuts < most; ++c, ++i) {
         if (!m_amounts.at(c) || !continuesNumber(fields.at(i), fields.at(i + 1))

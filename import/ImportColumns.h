@@ -57,7 +57,8 @@ public:
     // that next taken out as its rest, and the cells after it moved one
     // column back, to the columns they belong to. A rest that reads as
     // thousands ("234", "234.56") is taken before one that reads as cents
-    // ("50"), which a next column's small number may be.
+    // ("50"), which a next column's small number may be; the employer's
+    // counts, whole numbers, are cut only where the rest reads as thousands.
     QList<CutAmount> joinCutAmounts(QStringList& fields, int rowCells) const;
 
     // The first chosen column, other than an SSN's, whose value is shaped

@@ -404,6 +404,38 @@ private slots:
         QCOMPARE(value(after.section(u'=', 0, 0)), after.section(u'=', 1));
     }
 
+    // A count is a whole number: a comma in one parts thousands only, so two
+    // counts side by side before a column not chosen ("45,50") are each
+    // stored in its own column, never read as one count cut in two.
+    void countsBesideAColumnNotChosen_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("stored"); // "field=value"
+        QTest::newRow("full-time and total counts")
+            << QList<int>{0, 1, 2, 27, 28} << QByteArray("Acme,12-3456789,1 Elm St,45,50,1\n")
+            << QStringList{"AllCount=45", "AllTotal=50"};
+        QTest::newRow("forms filed, last chosen")
+            << QList<int>{0, 1, 2, 20} << QByteArray("Acme,12-3456789,1 Elm St,60,12\n")
+            << QStringList{"noofadd=60"};
+    }
+    void countsBesideAColumnNotChosen()
+    {
+        QFETCH(QList<int>, positions);
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, stored);
+        Answers a;
+        a.file = m_env->writeFile(QStringLiteral("employer.csv"), line);
+        const EmployerOutcome o =
+            runEmployerImport(setup(ImportKind::AleEmployer, Separator::Comma, caps(ImportKind::AleEmployer, positions)), a);
+        QCOMPARE(int(o.end), int(EmployerImportEnd::Completed));
+        QVERIFY2(a.errorNames.isEmpty(), qPrintable(a.errorNames.join(u'\n')));
+        CompanyDatabase db;
+        QVERIFY(db.Init(o.path, false, false, false, QString()));
+        for (const QString& s : stored)
+            QCOMPARE(db.getCompanyALEInfo(0).fieldValue(s.section(u'=', 0, 0)).toString(), s.section(u'=', 1));
+    }
+
     void refusalsLeaveNoFileAndNoCatalogueRow_data()
     {
         QTest::addColumn<int>("what");
