@@ -77,7 +77,7 @@ public:
         if (const qsizetype cells = line.fields.size();
             m_rowCells > 0 && cells != m_rowCells && line.quote != ImportLine::Quote::NotClosed) {
             r.setValidated(false);
-            state.failures.append({-1, state.wantReasons ? shapeReason(line, cells) : QString()});
+            state.failures.append({-1, state.wantReasons ? shapeReason(line.row, cells, m_rowCells, m_separator) : QString()});
         }
         noteQuote(r, line, state);
     }
@@ -174,19 +174,6 @@ private:
                                                          "spreadsheet writes one in a cell: read as one value")
                                               .arg(line.row)
                                               .arg(where())});
-    }
-
-    QString shapeReason(const ImportLine& line, qsizetype cells) const
-    {
-        const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
-                                 .arg(line.row)
-                                 .arg(cells)
-                                 .arg(m_rowCells);
-        if (cells > m_rowCells)
-            return lead + QStringLiteral("is there %1 in a value?")
-                              .arg(m_separator == Separator::Comma ? QStringLiteral("an unquoted comma")
-                                                                         : QStringLiteral("an unquoted tab"));
-        return lead + QStringLiteral("is a value or a separator missing? The cells it lacks are read as empty");
     }
 
     const MappingContext& m_ctx;

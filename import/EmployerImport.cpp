@@ -238,6 +238,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<SkippedRow> skipped; // titles and column headings above the employer
     QChar found; // the separator the file holds instead of its kind's
     int rowCells = int(positions.size()); // the cells the file's rows hold, as far as its rows tell
+    bool rowsTell = false; // the file's rows tell them, not only the columns chosen
     if (problem == ReadProblem::None) {
         // Its first rows as a spreadsheet reads them, against the cells the
         // file's rows hold.
@@ -277,6 +278,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
             rowCells = int(heading->cells.size());
         else if (shape.rows > 1)
             rowCells = shape.columns;
+        rowsTell = heading != skipped.cend() || shape.rows > 1;
         if (other.fixedWidth) {
             problem = ReadProblem::FixedWidth;
         } else if (!found.isNull()) {
@@ -336,6 +338,12 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         state.failures.append({positions.at(c), reason});
     }
     F::finish(r, state, setup.payroll);
+    // More or fewer cells than the rows around it hold: a value held a
+    // separator, or one is missing, and values may stand in other columns.
+    if (!setup.payroll && rowsTell && fields.size() != rowCells && line.quote != ImportLine::Quote::NotClosed) {
+        r.setValidated(false);
+        state.failures.append({-1, shapeReason(line.row, fields.size(), rowCells, setup.separator)});
+    }
     // A quote read as a character because a stray quote stopped its value
     // may be a stray one itself: the employer is not validated.
     if (line.quote == ImportLine::Quote::NotClosed)
@@ -352,7 +360,8 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     // column and why.
     QStringList errors{r.getName()};
     for (const FieldFailure& f : state.failures)
-        errors << QStringLiteral("    %1: %2").arg(captions(kind).value(f.position), f.reason);
+        errors << (f.position < 0 ? QStringLiteral("    ") + f.reason
+                                  : QStringLiteral("    %1: %2").arg(captions(kind).value(f.position), f.reason));
     if (!r.getValidated() && !ask.continueEmployerErrors(errors)) {
         out.end = EmployerImportEnd::ErrorListCancelled;
         return out;

@@ -208,4 +208,17 @@ QString cutAmountReason(const CutAmount& cut, int row, bool keptOnFile)
                                            : QStringLiteral("it is left empty")));
 }
 
+QString shapeReason(int row, qsizetype cells, int rowCells, Separator separator)
+{
+    const QString lead = QStringLiteral("line %1 has %2 cells where the file's rows have %3: ")
+                             .arg(row)
+                             .arg(cells)
+                             .arg(rowCells);
+    if (cells > rowCells)
+        return lead + QStringLiteral("is there %1 in a value?")
+                          .arg(separator == Separator::Comma ? QStringLiteral("an unquoted comma")
+                                                             : QStringLiteral("an unquoted tab"));
+    return lead + QStringLiteral("is a value or a separator missing? The cells it lacks are read as empty");
+}
+
 } // namespace fw::import

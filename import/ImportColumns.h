@@ -6,6 +6,7 @@
 // employer imports.
 
 #include "import/ImportCaptions.h"
+#include "import/ImportFile.h"
 
 #include <QList>
 #include <QString>
@@ -84,5 +85,8 @@ private:
 QString noValueReason(NoValue why, const QString& cell, int row, bool keptOnFile);
 // Why an amount was cut in two, likewise.
 QString cutAmountReason(const CutAmount& cut, int row, bool keptOnFile);
+// Why a line of `cells` cells, where the file's rows hold `rowCells`, may
+// have its values in other columns than their own, for the error list.
+QString shapeReason(int row, qsizetype cells, int rowCells, Separator separator);
 
 } // namespace fw::import

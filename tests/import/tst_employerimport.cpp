@@ -337,6 +337,13 @@ private slots:
             << 1 << QList<int>{0, 1, 2, 90} << QByteArray("Acme\t#VALUE!\t1 Elm St\t#REF!\n")
             << QStringList{"Acme", "    2.Employer identification number (EIN): \"#VALUE!\"" + errorValue,
                            "    Name1: \"#REF!\"" + errorValue};
+        // A row of more cells than the headings above it: a value held a
+        // separator, and the values after it stand in other columns.
+        QTest::newRow("B a tab too many in the street")
+            << 0 << QList<int>{0, 1, 2, 3, 4}
+            << QByteArray("Name\tEIN\tStreet\tCity\tState\nAcme\t12-3456789\t12 Elm St\tSuite 4\tDayton\tOH\n")
+            << QStringList{"Acme", "    line 2 has 6 cells where the file's rows have 5: is there an unquoted tab in a "
+                                   "value?"};
     }
     void errorListNamesEachFault()
     {
