@@ -238,7 +238,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     QList<SkippedRow> skipped; // titles and column headings above the employer
     QChar found; // the separator the file holds instead of its kind's
     int rowCells = int(positions.size()); // the cells the file's rows hold, as far as its rows tell
-    bool rowsTell = false; // the file's rows tell them, not only the columns chosen
+    bool headed = false; // a row of headings tells them
     if (problem == ReadProblem::None) {
         // Its first rows as a spreadsheet reads them, against the cells the
         // file's rows hold.
@@ -278,7 +278,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
             rowCells = int(heading->cells.size());
         else if (shape.rows > 1)
             rowCells = shape.columns;
-        rowsTell = heading != skipped.cend() || shape.rows > 1;
+        headed = heading != skipped.cend();
         if (other.fixedWidth) {
             problem = ReadProblem::FixedWidth;
         } else if (!found.isNull()) {
@@ -338,9 +338,9 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         state.failures.append({positions.at(c), reason});
     }
     F::finish(r, state, setup.payroll);
-    // More or fewer cells than the rows around it hold: a value held a
+    // More or fewer cells than the headings above it: a value held a
     // separator, or one is missing, and values may stand in other columns.
-    if (!setup.payroll && rowsTell && fields.size() != rowCells && line.quote != ImportLine::Quote::NotClosed) {
+    if (!setup.payroll && headed && fields.size() != rowCells && line.quote != ImportLine::Quote::NotClosed) {
         r.setValidated(false);
         state.failures.append({-1, shapeReason(line.row, fields.size(), rowCells, setup.separator)});
     }
