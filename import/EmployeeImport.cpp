@@ -26,9 +26,6 @@ namespace {
 
 const QString kUnableTitle = QStringLiteral("Unable to Import");
 
-// The caption position of the SSN, alike in both families.
-constexpr int kSsnPosition = 7;
-
 ImportOutcome endedWith(ImportEnd end)
 {
     ImportOutcome o;
@@ -50,7 +47,7 @@ public:
         : m_db(db), m_setup(setup), m_ask(ask), m_progress(progress),
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
           m_columns(F::kind, setup.selected), m_lines(m_ctx, m_columns, setup.separator),
-          m_ssnColumn(m_columns.columnOf(kSsnPosition)), m_judge(setup.selected, m_ctx, m_ssnColumn)
+          m_ssnColumn(m_columns.columnOf(kEmployeeSsnPosition)), m_judge(setup.selected, m_ctx, m_ssnColumn)
     {
     }
 
@@ -341,7 +338,7 @@ private:
         const QString who = fit.isEmpty()
             ? QStringLiteral("no %1 on file has its name%2").arg(peopleOf(F::kind).one, scientific ? QStringLiteral(" and an SSN it could show") : QString())
             : QStringLiteral("%1 %2 on file fit it (%3)").arg(fit.size()).arg(peopleOf(F::kind).many, PeopleOnFile::names(fit));
-        p.failures.add({line.row, fullName(r), QString(), QString(), QString()}, captions(F::kind).value(kSsnPosition),
+        p.failures.add({line.row, fullName(r), QString(), QString(), QString()}, captions(F::kind).value(kEmployeeSsnPosition),
                        QStringLiteral("line %1: the SSN cell reads \"%2\", %3, from which no SSN can be read, and %4: "
                                       "the line is not imported. Enter the SSN whole in the sheet (its column "
                                       "formatted as text), save the file again and import it again")

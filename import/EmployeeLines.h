@@ -19,13 +19,10 @@ class EmployeeLines {
 public:
     using Record = typename F::Record;
 
-    // The caption positions of the first name and the ZIP, alike in both families.
-    static constexpr int kFirstNamePosition = 0;
-    static constexpr int kZipPosition = 6;
-
     EmployeeLines(const MappingContext& ctx, const ChosenColumns& columns, Separator separator)
         : m_ctx(ctx), m_columns(columns), m_separator(separator),
-          m_nameColumn(columns.columnOf(kFirstNamePosition)), m_zipColumn(columns.columnOf(kZipPosition))
+          m_nameColumn(columns.columnOf(kEmployeeFirstNamePosition)),
+          m_zipColumn(columns.columnOf(kEmployeeZipPosition))
     {
     }
 
@@ -119,12 +116,12 @@ public:
         if ((zip.size() != 3 && zip.size() != 8) || !std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
             return;
         const QString padded = QString((zip.size() == 8 ? 9 : 5) - zip.size(), QLatin1Char('0')) + zip;
-        state.notes.append({kZipPosition, QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a "
-                                                         "spreadsheet: %3, if that is the ZIP")
-                                              .arg(line.row)
-                                              .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-')
-                                                                                 + padded.mid(5)
-                                                                           : padded)});
+        state.notes.append({kEmployeeZipPosition, QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a "
+                                                                 "spreadsheet: %3, if that is the ZIP")
+                                                      .arg(line.row)
+                                                      .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-')
+                                                                                         + padded.mid(5)
+                                                                                   : padded)});
     }
 
     // Whether the line leaves the first name empty, as applying it would.
@@ -139,7 +136,7 @@ public:
         if (m_columns.noValue(c, cell) != NoValue::None)
             return !keepsStoredName;
         LineState state;
-        F::map(m_nameScratch, kFirstNamePosition, cell, m_ctx, state);
+        F::map(m_nameScratch, kEmployeeFirstNamePosition, cell, m_ctx, state);
         return m_nameScratch.getName().isEmpty();
     }
 

@@ -37,6 +37,12 @@ struct People {
 };
 People peopleOf(ImportKind kind);
 
+// Positions alike in both employee lists: the employee's own first name,
+// ZIP and SSN.
+constexpr int kEmployeeFirstNamePosition = 0;
+constexpr int kEmployeeZipPosition = 6;
+constexpr int kEmployeeSsnPosition = 7;
+
 // Month words of the caption lists, January first.
 const QStringList& monthWords();
 

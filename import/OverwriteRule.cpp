@@ -8,9 +8,6 @@ namespace fw::import {
 
 namespace {
 
-constexpr int kOwnSsnPosition = 7; // alike in both employee lists
-constexpr int kOwnZipPosition = 6;
-
 bool digitsOnly(QStringView t)
 {
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
@@ -116,7 +113,7 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
         if (state.keepOnFile.contains(position))
             continue;
         const bool ssn = columns.ssnColumn(c);
-        if (!ssn && !(columns.zipColumn(c) && !(position == kOwnZipPosition && abroad)))
+        if (!ssn && !(columns.zipColumn(c) && !(position == kEmployeeZipPosition && abroad)))
             continue;
         const QString cell = fields.at(c).trimmed();
         const QString whole = ssn ? ssnGivenBack(cell) : zipGivenBack(cell);
@@ -127,7 +124,7 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
         // any covered individual's; the field's own ZIP, or the address's.
         QStringList onFile;
         if (ssn)
-            onFile = position == kOwnSsnPosition ? QStringList{textOf(stored, field)} : [&] {
+            onFile = position == kEmployeeSsnPosition ? QStringList{textOf(stored, field)} : [&] {
                 QStringList all;
                 for (const QString& name : coveredSsnFields<Record>())
                     all << textOf(stored, name);
@@ -142,7 +139,7 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
             if (const auto* f = fieldNamed<Record>(field))
                 f->set(over, taken);
             const QString what = ssn ? QStringLiteral("SSN") : QStringLiteral("ZIP");
-            state.notes.append({position, position == kOwnSsnPosition
+            state.notes.append({position, position == kEmployeeSsnPosition
                                               ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of %4 "
                                                                "on file: a spreadsheet dropped its leading zeros")
                                                     .arg(row)
