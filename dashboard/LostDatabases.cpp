@@ -106,8 +106,9 @@ int offerNoted(AppDatabase& app, QSet<QString>& seen)
             app.DropPendingListing(path);
             continue;
         }
-        // A copy made while its original still stands listed (a Move
-        // stopped before the list named it) stays a copy, set aside.
+        // A copy made while its original still stands listed (a Move of an
+        // earlier version stopped before the list named it) stays a copy,
+        // set aside.
         if (!note.oldPath.isEmpty() && note.oldPath != path && QFileInfo::exists(note.oldPath)) {
             setAside(app, path, stamp);
             app.DropPendingListing(path);

@@ -4,9 +4,10 @@
 // finished or undone first.
 //
 // A run stopped (a kill, a power cut) between putting a company file in
-// place and listing it leaves the file where no list names it: Rename,
-// Move, Create and Start New Year note in the list where the file is going
-// before they touch it (AppDatabase::NotePendingListing). A file an earlier
+// place and listing it leaves the file where no list names it: Create and
+// Start New Year note in the list where the file is going before they touch
+// it (AppDatabase::NotePendingListing; Rename and Move note their change,
+// AppDatabase::NoteUnfinishedChange). A file an earlier
 // version or a person took off the list has no note: the folders where
 // company files live (the year folder, the folder new files were last made
 // in, and the folder of every listed file; not their sub-folders) are looked

@@ -348,10 +348,12 @@ Failure foreignSchema(Database& db, const QString& path, const QString& subject)
 {
     const QString who = subject.isEmpty() ? QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()) : subject;
     // sqlite_master is read as it is stored: no view is run, no trigger fires.
+    // A virtual table is known by what SQLite made of its text (the table
+    // list), never by the text's words, which a file may write as it likes.
     Statement s = db.prepare(
-        QStringLiteral("select type, name, tbl_name, sql like 'create virtual table%' from sqlite_master where type in "
-                       "('trigger', 'view') or (type = 'table' and sql like 'create virtual table%') order by "
-                       "type = 'trigger' desc, name limit 1;"));
+        QStringLiteral("select type, name, tbl_name from sqlite_master where type in ('trigger', 'view') or (type = "
+                       "'table' and name in (select name from pragma_table_list where schema = 'main' and type = "
+                       "'virtual')) order by type = 'trigger' desc, name limit 1;"));
     // None; or the schema could not be read, which the open tells.
     if (!s.isValid() || !s.next())
         return {};

@@ -1,10 +1,10 @@
 // A company file comes from outside (a client, a colleague, a backup): what
 // its schema holds never acts on the program. A file holding a trigger, a
-// view, or a view in a table's place, and one kept in write-ahead log mode
-// by another program, is refused by name at every way in (Open, Add,
-// Restore, Import Prior Year, Start New Year): nothing runs, nothing hangs,
-// the file stays byte for byte as it was, and nothing is listed, made or
-// replaced from it.
+// view, a view or a virtual table in a table's place, and one kept in
+// write-ahead log mode by another program, is refused by name at every way
+// in (Open, Add, Restore, Import Prior Year, Start New Year): nothing runs,
+// nothing hangs, the file stays byte for byte as it was, and nothing is
+// listed, made or replaced from it.
 
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
@@ -48,6 +48,16 @@ const Craft kCrafts[] = {
     {"a view in a table's place", "drop table recipient_B_1; create view recipient_B_1 as " FW_ENDLESS
                                   " as pk, 0 as Company_FK, '' as name, '' as LName from n;",
      "a view (\"recipient_B_1\")"},
+    {"a virtual table in a table's place", "drop table recipient_B_1; create virtual table recipient_B_1 using "
+                                           "fts5(pk, name);",
+     "a virtual table (\"recipient_B_1\")"},
+    // SQLite keeps the text a table was made with as written: the kind of a
+    // table is not in its words.
+    {"a virtual table whose text hides its kind", "drop table recipient_B_1; create virtual table recipient_B_1 using "
+                                                  "fts5(pk, name); pragma writable_schema = on; update sqlite_master "
+                                                  "set sql = 'CREATE /* a */ VIRTUAL TABLE recipient_B_1 USING "
+                                                  "fts5(pk, name)' where name = 'recipient_B_1';",
+     "a virtual table (\"recipient_B_1\")"},
     {"kept in write-ahead log mode", "pragma journal_mode = wal;", "is kept in write-ahead log mode"},
 };
 
@@ -109,6 +119,8 @@ private slots:
         {
             fw::sql::Database db;
             QVERIFY(db.open(path, fw::sql::Database::Mode::ReadWrite));
+            // Another program's connection, which may write the schema.
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
             QVERIFY2(sqlite3_exec(db.handle(), k.sql, nullptr, nullptr, nullptr) == SQLITE_OK,
                      qPrintable(db.lastError()));
         }
