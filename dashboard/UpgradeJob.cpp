@@ -81,9 +81,15 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress)
         QList<int> keys, out;
         if (!db.validatedKeys(form, keys))
             return fw::storage::failureOf(db.GetPath(), watch, notRead);
-        for (int key : keys)
-            if (!employerPassesRules(db, fw::familyOf(form), key))
+        for (int key : keys) {
+            const bool passes = employerPassesRules(db, fw::familyOf(form), key);
+            // A read that failed leaves blanks the rules refuse: a valid
+            // employer would lose its mark for them.
+            if (watch.failed())
+                return fw::storage::failureOf(db.GetPath(), watch, notRead);
+            if (!passes)
                 out << key;
+        }
         refused << qMakePair(form, out);
     }
     for (const fw::FormKind form : {fw::FormKind::Statement1095B, fw::FormKind::Statement1095C}) {

@@ -7,9 +7,11 @@
 #include "print/FormRenderer.h"
 #include "print/SubstitutePages.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
 #include "storage/company/PrintedMarks.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QPdfWriter>
@@ -26,10 +28,13 @@ namespace {
 
 bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }
 
-// The pages of the job's i-th record (the transmittal for 0 and 1).
+// The pages of the job's i-th record (the transmittal for 0 and 1). A read
+// that fails would compose a blank form, or a transmittal counting no
+// statements, as if read: every read of the job is watched (failure()).
 class Records {
 public:
-    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer) : m_db(db), m_request(r)
+    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer)
+        : m_db(db), m_request(r), m_watch(db.db())
     {
         m_instructions = renderer.instructionPages(r.form);
         if (fw::familyOf(r.form) == fw::FormFamily::GEN)
@@ -42,9 +47,16 @@ public:
     {
         switch (m_request.form) {
         case fw::FormKind::Transmittal1094B:
-            return FormPages::form1094B(m_gen, PrintedMarks::filedStatementCount(m_db, fw::FormFamily::GEN, m_request.employer));
-        case fw::FormKind::Transmittal1094C:
-            return FormPages::form1094C(m_ale, PrintedMarks::filedStatementCount(m_db, fw::FormFamily::ALE, m_request.employer));
+        case fw::FormKind::Transmittal1094C: {
+            const bool gen = m_request.form == fw::FormKind::Transmittal1094B;
+            const std::optional<int> filed = PrintedMarks::filedStatementCount(
+                m_db, gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, m_request.employer);
+            if (!filed) {
+                m_unread = true;
+                return {};
+            }
+            return gen ? FormPages::form1094B(m_gen, *filed) : FormPages::form1094C(m_ale, *filed);
+        }
         case fw::FormKind::Statement1095B: {
             const int key = m_request.recipients.at(i);
             const RecipientGENInfo r = m_db.getGENRecipientInfo(key);
@@ -61,10 +73,25 @@ public:
     }
     // The person of the statement pages() read last.
     const QString& whose() const { return m_whose; }
+    // Why a read of the job so far failed, naming the file; none when all
+    // were read.
+    fw::Failure failure() const
+    {
+        if (!m_watch.failed() && !m_unread)
+            return {};
+        const QString path = m_db.GetPath();
+        fw::Failure f = fw::storage::failureOf(path, m_watch, QString());
+        f.words = QStringLiteral("The records of the forms could not be read from the company file \"%1\". %2")
+                      .arg(QFileInfo(path).fileName(), f.words)
+                      .trimmed();
+        return f;
+    }
 
 private:
     CompanyDatabase& m_db;
     const Request& m_request;
+    const fw::sql::FailureWatch m_watch;
+    bool m_unread = false;
     int m_instructions = 1;
     QString m_whose;
     CompanyGENInfo m_gen;
@@ -258,6 +285,16 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
         return fail(asked.refusal);
     Outcome result;
     Records records(db, request, renderer);
+    // A read that failed fails the job: nothing composed is kept, so no
+    // form goes out blank or miscounted and no record is marked printed.
+    auto unread = [&] {
+        const fw::Failure why = records.failure();
+        if (why && failure)
+            *failure = why;
+        return why.failed();
+    };
+    if (unread())
+        return false;
     // Two-sided paper is put in reverse order by the print system, sheet by
     // sheet, so each back stays behind its front.
     fw::PrintChoice choice = asked;
@@ -281,6 +318,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
             if (progress.cancelled())
                 break;
             first[i + 1] = first[i] + int(records.pages(i).size());
+            if (unread())
+                return false;
             progress.advance();
         }
         counted = !progress.cancelled();
@@ -296,6 +335,10 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
                 break;
             const int i = choice.reverse ? n - 1 - step : step;
             const QList<PageModel> pages = records.pages(i);
+            if (unread()) {
+                ok = false;
+                break;
+            }
             sizes[i] = int(pages.size());
             const int base = choice.reverse ? first[i] : page;
             int emitted = 0;

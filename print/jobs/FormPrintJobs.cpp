@@ -118,13 +118,20 @@ void tellRefused(const fw::PrintChoice& choice, const QString& why)
 // The message of a job that did not finish, by what the failure is about;
 // the teller advises.
 QString failureMessage(const fw::Failure& failure, const fw::PrintChoice& choice, const QString& document,
-                       const QString& tempFolder)
+                       const QString& tempFolder, const QString& companyFile)
 {
     // The document the disk refused: a kept file is told as it is (file,
     // folder, reason); the paper job's own document as the temporary folder's.
     if (failure.path == document)
         return fw::failureMessage(choice.toFile ? failure : paperWriteFailure(failure, tempFolder), QString());
     fw::Failure f = failure;
+    // The company file the records could not be read from: its reason's
+    // advice, and what the job left undone said once.
+    if (!failure.path.isEmpty() && failure.path == companyFile) {
+        f.unchanged = false;
+        f.words += nothingDone(choice);
+        return fw::failureMessage(f, QString());
+    }
     // Any other file is a blank form page that could not be read.
     if (!failure.path.isEmpty()) {
         f.remedy = fw::Failure::Remedy::ReadableForms;
@@ -272,7 +279,7 @@ bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, cons
         return false;
     if (!written) {
         tell(choice.toFile ? QStringLiteral("Unable to save the forms.") : QStringLiteral("Unable to print the forms."),
-             failureMessage(failure, choice, path, QDir::tempPath()));
+             failureMessage(failure, choice, path, QDir::tempPath(), file.path()));
         return false;
     }
     QString error;

@@ -41,10 +41,10 @@ bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys)
     return t.commit();
 }
 
-int filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey)
+std::optional<int> filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey)
 {
     if (!db.IsReady())
-        return 0;
+        return std::nullopt;
     // Each statement's VOID mark, read as the filing reads it.
     fw::sql::Statement marks = db.db().prepare(
         family == fw::FormFamily::GEN ? QStringLiteral("select void from recipient_B_1 where company_FK = ?;")
@@ -53,6 +53,9 @@ int filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employer
     int filed = 0;
     while (marks.next())
         filed += fw::statementFiled(marks.toInt(0) != 0) ? 1 : 0;
+    // A count cut short by a failed read is no count at all.
+    if (marks.failed())
+        return std::nullopt;
     return filed;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class CompanyDatabase;
 
 namespace PrintedMarks {
@@ -20,5 +22,6 @@ bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys);
 // How many statements an employer's transmittal counts: its stored
 // recipients of the family (1095-B recipients or 1095-C employees) that a
 // filing carries (fw::statementFiled: those marked VOID are left out).
-int filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey);
+// None when they could not be read (the connection's failure tells why).
+std::optional<int> filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey);
 } // namespace PrintedMarks

@@ -27,6 +27,7 @@
 #include "dashboard/NewCompanyFrame.h"
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/PrintChecks.h"
+#include "dashboard/UpgradeJob.h"
 #include "editors/forms/FormRules.h"
 #include "efile/ui/EFileFrameController.h"
 #include "platform/InstallSettings.h"
@@ -878,6 +879,54 @@ private slots:
         }
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(validated(w.companyDatabase(), "Adams"), 1);
+    }
+
+    // An employer whose record cannot be read while the marks are judged
+    // again is not judged on what a failed read left blank (which the
+    // rules may refuse): the judging fails about the file, its validated
+    // mark and the file's rules version stay, and it is judged once
+    // readable. The read fails here on a table of the employer's record
+    // (its issuer, its months) that another connection renamed while the
+    // file is open; the keys of the validated employers and their marks'
+    // table are read and written all the same.
+    void employerMarkStandsWhenItsReadFails_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << 0;
+        QTest::newRow("1094-C") << 1;
+    }
+    void employerMarkStandsWhenItsReadFails()
+    {
+        QFETCH(int, family);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}});
+        const QString table = family == 0 ? QStringLiteral("companies_B") : QStringLiteral("companies_C_1");
+        const QString part = family == 0 ? QStringLiteral("companies_B_Issuer") : QStringLiteral("companies_C_2");
+        const int older = fw::kRulesVersion - 1;
+        const auto raw = [&](const QString& sql) {
+            fw::sql::Database other;
+            return other.open(e.path(), fw::sql::Database::Mode::ReadWrite) && other.exec(sql);
+        };
+        QVERIFY(raw(QStringLiteral("update database set rules_version = %1;").arg(older)));
+        CompanyDatabase db;
+        QVERIFY(db.Init(e.path(), false, false, false, QString()));
+        const auto validated = [&] {
+            return db.db().scalar(QStringLiteral("select validated from %1;").arg(table)).toInt();
+        };
+        QCOMPARE(validated(), 1);
+        QVERIFY(raw(QStringLiteral("alter table %1 rename to %1_away;").arg(part)));
+
+        const fw::Failure failed = dashboard::judgeMarksAgain(db, nullptr);
+        QVERIFY(failed.failed());
+        QCOMPARE(failed.path, e.path());
+        QVERIFY2(!failed.words.isEmpty(), qPrintable(failed.words));
+        QCOMPARE(validated(), 1);
+        QCOMPARE(db.rulesVersion(), older);
+
+        // Readable again, the same employer passes and keeps its mark.
+        QVERIFY(raw(QStringLiteral("alter table %1_away rename to %1;").arg(part)));
+        QVERIFY(!dashboard::judgeMarksAgain(db, nullptr).failed());
+        QCOMPARE(validated(), 1);
+        QCOMPARE(db.rulesVersion(), fw::kRulesVersion);
     }
 
     // --- the window after an action ----------------------------------------

@@ -1382,6 +1382,86 @@ private slots:
             QVERIFY(fx.printed(key));
     }
 
+    // A read of the company file that fails while the forms are composed
+    // (here a table another connection renamed under the job) fails the
+    // job: no form goes out blank or counting no statements, nothing is
+    // saved, nothing is marked printed, and the message names the file. The
+    // same job prints once the table is back.
+    void failedReadStopsTheJob_data()
+    {
+        QTest::addColumn<fw::FormKind>("form");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("1094-C, its employees counted") << fw::FormKind::Transmittal1094C << "recipient_C_1";
+        QTest::newRow("1094-C, its employer") << fw::FormKind::Transmittal1094C << "companies_C_1";
+        QTest::newRow("1095-C") << fw::FormKind::Statement1095C << "recipient_C_1";
+        QTest::newRow("1094-B, its recipients counted") << fw::FormKind::Transmittal1094B << "recipient_B_1";
+        QTest::newRow("1095-B") << fw::FormKind::Statement1095B << "recipient_B_1";
+    }
+    void failedReadStopsTheJob()
+    {
+        QFETCH(fw::FormKind, form);
+        QFETCH(QString, table);
+        Fixture fx;
+        CompanyGENInfo gen;
+        gen.setName(QStringLiteral("Provider"));
+        QVERIFY(fx.world.db().insertCompanyInfo(gen));
+        QList<int> genRecipients;
+        for (int i = 0; i < 2; ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(gen.getPK());
+            r.setName(QStringLiteral("R%1").arg(i));
+            QVERIFY(fx.world.db().insertGENRecipientInfo(r));
+            genRecipients << r.getPK();
+        }
+        const bool ale = fw::familyOf(form) == fw::FormFamily::ALE;
+        const FormJob::Request request{form, ale ? fx.employer : gen.getPK(),
+                                       fw::isStatement(form) ? (ale ? fx.employees : genRecipients) : QList<int>()};
+        const auto marks = [&] {
+            int n = fx.world.db().getCompanyALEInfo(fx.employer).getPrinted() ? 1 : 0;
+            for (int key : fx.employees)
+                n += fx.printed(key) ? 1 : 0;
+            for (int key : genRecipients)
+                n += fx.world.db().getGENRecipientInfo(key).getPrinted() ? 1 : 0;
+            return n;
+        };
+        const QString path = fx.world.db().GetPath();
+        const auto rename = [&](const QString& from, const QString& to) {
+            fw::sql::Database other;
+            return other.open(path, fw::sql::Database::Mode::ReadWrite)
+                && other.exec(QStringLiteral("alter table %1 rename to %2;").arg(from, to));
+        };
+        QVERIFY(rename(table, table + QStringLiteral("_away")));
+
+        fw::PrintChoice choice;
+        choice.toFile = true;
+        choice.fileName = fx.world.path(QStringLiteral("unread.pdf"));
+        fx.world.platform().answerPrintChoice(choice);
+        QVERIFY(!FormPrintJobs::printForms(fx.world.file(), request));
+        QVERIFY(!QFileInfo::exists(choice.fileName));
+        const int told = fx.world.boxes.boxes.size();
+        const printkit::Box& box = fx.world.boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to save the forms."));
+        QVERIFY2(box.details.startsWith(QStringLiteral("The records of the forms could not be read from the company "
+                                                       "file \"%1\".")
+                                            .arg(QFileInfo(path).fileName())),
+                 qPrintable(box.details));
+        QVERIFY2(box.details.contains(QStringLiteral("Nothing was saved, and no record was marked printed.")),
+                 qPrintable(box.details));
+        // Told as the company file's, not as a blank form page's.
+        QVERIFY2(!box.details.contains(QStringLiteral("forms folder")), qPrintable(box.details));
+        QVERIFY(rename(table + QStringLiteral("_away"), table));
+        QCOMPARE(marks(), 0);
+
+        // Sound again: the same job's reads meet no failure.
+        fx.world.platform().answerPrintChoice(choice);
+        QVERIFY(FormPrintJobs::printForms(fx.world.file(), request));
+        QVERIFY(QFileInfo::exists(choice.fileName));
+        QCOMPARE(fx.world.boxes.boxes.size(), told);
+        QCOMPARE(marks(), form == fw::FormKind::Transmittal1094B ? 0
+                          : fw::isStatement(form)                 ? int(request.recipients.size())
+                                                                  : 1);
+    }
+
     // A file holding several pages is used page by page, whether it stands
     // under the form's name or under one page's name; a one-page file is
     // its own page; a page with no file is the program's own.
