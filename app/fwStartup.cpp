@@ -158,6 +158,32 @@ void showNewYearNotWritten(const QString& path)
                   + QStringLiteral("\n\n") + GrantAccess + accessTarget());
 }
 
+// Last year's configuration database could not be copied in as this
+// year's: the start goes on with an empty list of company files, and since
+// this year's file is there from now on, no later start copies it again.
+// unread: the failure to read the Start New Year list too, when it failed.
+void showPriorYearListNotCopied(const QString& priorPath, const fw::Failure& why, const fw::Failure& unread)
+{
+    // The way on is this box's own: the reason's "try again" would not
+    // bring the list over.
+    fw::Failure told = why;
+    told.remedy = fw::Failure::Remedy::None;
+    QString details = fw::failureMessage(
+        told, QStringLiteral("Fennowick 1095 could not copy last year's configuration database, which holds last "
+                             "year's list of company files:\n\n    ")
+                  + priorPath);
+    details += QStringLiteral(
+        "\n\nThis year starts with an empty list of company files, and Fennowick 1095 will not try to copy last "
+        "year's list again. Your company files themselves are untouched: add them to this year's list with "
+        "'Add Database to List' in the Database Manager.");
+    if (unread.failed())
+        details += QStringLiteral(
+            " Last year's company files are not listed in the Start New Year window either: once the cause is "
+            "mended, they are listed there when the window is opened, or add them there with 'Add Database to "
+            "List'.");
+    showError(QStringLiteral("Last year's list of company files was not brought into this year."), details);
+}
+
 // Answers true for "Create New Configuration Files".
 bool askCreateNewConfiguration()
 {
@@ -237,10 +263,17 @@ QString keepAside(const QString& path, bool newerVersion)
 }
 
 // A copy through SQLite (the prior year's program may have the file open)
-// that lands whole or not at all.
-bool copyWhole(const QString& from, const QString& to)
+// that lands whole or not at all; its failure says why.
+fw::Failure copyWhole(const QString& from, const QString& to)
 {
-    return fw::sql::copyDatabaseFile(from, to).copied();
+    const fw::sql::FileCopy copy = fw::sql::copyDatabaseFile(from, to);
+    if (copy.copied())
+        return {};
+    return copy.failure.failed()
+        ? copy.failure
+        : fw::Failure::of(fw::Failure::Reason::Other,
+                          QStringLiteral("The file \"%1\" could not be copied.").arg(QDir::toNativeSeparators(from)),
+                          from);
 }
 } // namespace
 
@@ -415,18 +448,30 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
         return false;
     }
 
+    // Why last year's list of company files was not copied in ("" when it
+    // was, or when there is none).
+    fw::Failure notCopied;
+    QString priorPath;
     if (!existed && priorYear) {
-        const QString priorPath = GetAppDbPath(priorYear);
+        priorPath = GetAppDbPath(priorYear);
         if (fs.exists(priorPath) && fwDatabaseHelpers::CanAccessFile(priorPath, false, QString(), QString())) {
             AppDatabase old;
             old.Init(priorPath, false);
             // Closed for the copy so that the file on disk is complete.
             old.Close();
-            if (!copyWhole(priorPath, path))
-                qCWarning(fwLog) << "Not copied";
+            notCopied = copyWhole(priorPath, path);
+            if (notCopied.failed())
+                qCWarning(fwLog).noquote() << "last year's configuration database not copied:" << notCopied.words;
             if (old.fileOpen(false))
                 old.SetPriorYear(true);
             old.Close();
+        } else if (fs.exists(priorPath)) {
+            notCopied = fwDatabaseHelpers::AccessProblem(priorPath);
+            if (!notCopied.failed())
+                notCopied = fw::Failure::of(fw::Failure::Reason::NoAccess,
+                                            QStringLiteral("You may not read and write the file \"%1\".")
+                                                .arg(QDir::toNativeSeparators(priorPath)),
+                                            priorPath);
         }
     }
 
@@ -448,12 +493,41 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
             return false;
         }
     }
-    LoadPriorYearDatabaseList();
+    // The Start New Year list is read again at every start; a read that
+    // fails is told on the year's first, where the list starts empty, and
+    // in the Start New Year window, where it is shown.
+    fw::Failure unread;
+    LoadPriorYearDatabaseList(&unread);
+    if (notCopied.failed())
+        showPriorYearListNotCopied(priorPath, notCopied, unread);
+    else if (!existed && unread.failed())
+        tellPriorYearListUnread(unread);
     return true;
 }
 
-int fwStartup::LoadPriorYearDatabaseList()
+void fwStartup::tellPriorYearListUnread(const fw::Failure& unread)
 {
+    // Access, room and the temporary folder have advice that fits; a file
+    // found damaged or in the way has its cause in the words, and the
+    // generic advice would send the user to open or write it.
+    fw::Failure told = unread;
+    if (told.remedy == fw::Failure::Remedy::ByReason
+        && (told.reason == fw::Failure::Reason::Damaged || told.reason == fw::Failure::Reason::Other))
+        told.remedy = fw::Failure::Remedy::None;
+    showError(QStringLiteral("Last year's company files are not listed for Start New Year."),
+              fw::failureMessage(told,
+                                 QStringLiteral("Fennowick 1095 could not read last year's list of company files:"
+                                                "\n\n    ")
+                                     + unread.path)
+                  + QStringLiteral("\n\nYour company files themselves are untouched. The list is read again when "
+                                   "the Start New Year window is opened; you can also add last year's files there "
+                                   "with 'Add Database to List'."));
+}
+
+int fwStartup::LoadPriorYearDatabaseList(fw::Failure* unread)
+{
+    if (unread)
+        *unread = {};
     AppDatabase* app = startupAppDatabase();
     if (!app || !app->IsReady())
         return -1;
@@ -466,15 +540,39 @@ int fwStartup::LoadPriorYearDatabaseList()
     QList<databaseInfo> entries;
     const QString priorPath = GetAppDbPath(&prior);
     fw::FileAccess& fs = fw::fileAccess();
-    if (fs.exists(priorPath) && fs.isReadable(priorPath)) {
+    fw::Failure failed;
+    if (fs.exists(priorPath) && !fs.isReadable(priorPath)) {
+        const QString denied = fw::accessProblem(priorPath, fw::Need::Read);
+        failed = fw::Failure::of(fw::Failure::Reason::NoAccess,
+                                 denied.isEmpty() ? QStringLiteral("You may not read the file \"%1\".")
+                                                        .arg(QDir::toNativeSeparators(priorPath))
+                                                  : denied,
+                                 priorPath);
+    } else if (fs.exists(priorPath)) {
         QTemporaryDir scratch(fw::scratchTemplate());
         const QString copy = scratch.filePath(QStringLiteral("temporaryRestoreDatabase.db"));
-        if (scratch.isValid() && copyWhole(priorPath, copy)) {
+        if (!scratch.isValid()) {
+            failed = fw::Failure::of(fw::Failure::Reason::Other,
+                                     QStringLiteral("A private folder to read it in could not be made (%1).")
+                                         .arg(scratch.errorString()),
+                                     priorPath, fw::Failure::Remedy::TemporaryFolder);
+        } else if (failed = copyWhole(priorPath, copy); !failed.failed()) {
             AppDatabase old;
             if (old.Init(copy, false))
                 entries = old.SelectDatabaseList();
+            else
+                failed = fw::Failure::of(fw::Failure::Reason::Damaged, old.lastInitError(), priorPath);
             old.Close();
         }
+    }
+    if (failed.failed()) {
+        // The words name the prior year's file, not the private copy.
+        failed.path = priorPath;
+        qCWarning(fwLog).noquote() << "last year's list of company files not read:" << failed.words;
+        if (unread)
+            *unread = failed;
+        else
+            tellPriorYearListUnread(failed);
     }
 
     const bool underscores = fwDatabaseHelpers::UseUnderscoresInDatabasePath();

@@ -4,6 +4,7 @@
 // prior year in a new year), the shared globals, then the event loop.
 
 #include "app/FennowickDir.h"
+#include "platform/Failure.h"
 
 #include <QString>
 #include <functional>
@@ -22,8 +23,11 @@ public:
     static FennowickDir GetConfigDir();
     // Adds the prior year's company databases to the prior-year list; answers
     // the number of entries read from the prior year's catalogue, 0 without a
-    // prior year, -1 when the application database is not ready.
-    static int LoadPriorYearDatabaseList();
+    // prior year, -1 when the application database is not ready. A prior
+    // year's file that is there but cannot be read is told
+    // (tellPriorYearListUnread), or handed to unread when one is given.
+    static int LoadPriorYearDatabaseList(fw::Failure* unread = nullptr);
+    static void tellPriorYearListUnread(const fw::Failure& unread);
     static void InitGlobals();
     static int OpenCommandFrame(int argc, char** argv);
 

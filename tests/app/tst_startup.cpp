@@ -132,6 +132,8 @@ private slots:
     void configurationOnAFullDiskIsNamed();
     void configurationJournalThatIsNoFile_data();
     void configurationJournalThatIsNoFile();
+    void priorYearListNotBroughtOverIsTold_data();
+    void priorYearListNotBroughtOverIsTold();
 };
 
 void TestStartup::firstRunThenSecondRun()
@@ -825,6 +827,114 @@ void TestStartup::configurationJournalThatIsNoFile()
     QCOMPARE(fw::test::fileBytes(appDb), before);
     QVERIFY(pipe ? QFileInfo(journal).exists() && !QFileInfo(journal).isFile() : QFileInfo(journal).isSymLink());
     QCOMPARE(QDir(QFileInfo(appDb).absolutePath()).entryList({"*.damaged-*"}), QStringList());
+}
+
+// Last year's configuration database that cannot be copied in as this
+// year's: the start goes on with an empty list, says once why and what the
+// user can do, and leaves last year's file as it was. Its list is not
+// copied again at a later start, which says nothing more; the Start New
+// Year window, which reads last year's list again, tells why it is empty.
+enum class PriorTrouble { PipeAtLog, FileAtLog, Unreadable, NoDatabase };
+Q_DECLARE_METATYPE(PriorTrouble)
+
+void TestStartup::priorYearListNotBroughtOverIsTold_data()
+{
+    QTest::addColumn<PriorTrouble>("trouble");
+    QTest::addColumn<QString>("reason"); // in the words of the failure
+    QTest::newRow("a pipe at its log's name") << PriorTrouble::PipeAtLog << "Fennowick_1095_2024.db-wal";
+    QTest::newRow("a file at its log's name") << PriorTrouble::FileAtLog << "Fennowick_1095_2024.db-wal";
+    QTest::newRow("a file that cannot be read") << PriorTrouble::Unreadable << "You may not read the file";
+    QTest::newRow("no database") << PriorTrouble::NoDatabase << "not a database";
+}
+
+void TestStartup::priorYearListNotBroughtOverIsTold()
+{
+    QFETCH(PriorTrouble, trouble);
+    QFETCH(QString, reason);
+    TestEnv env;
+    FakeFileAccess fs;
+    auto& p = env.platform();
+    const QString base = env.path("volume") + "/";
+    const QString priorYearDir = base + "Fennowick/1095/2024/";
+    const QString priorDb = priorYearDir + "__Configuration/Fennowick_1095_2024.db";
+    QDir().mkpath(priorYearDir + "__Configuration");
+    if (trouble == PriorTrouble::NoDatabase) {
+        env.writeFile(QDir(env.root()).relativeFilePath(priorDb), QByteArray(8192, 'x'));
+    } else {
+        AppDatabase old;
+        QVERIFY(old.Init(priorDb, false));
+        QVERIFY(old.SetYear(2024));
+        QVERIFY(old.InsertDatabaseInfo(entry("Acme", priorYearDir + "Acme 2024.db", 2024, 0)));
+        old.Close();
+    }
+    const QString log = priorDb + "-wal";
+    if (trouble == PriorTrouble::PipeAtLog)
+        QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    if (trouble == PriorTrouble::FileAtLog)
+        env.writeFile(QDir(env.root()).relativeFilePath(log), QByteArray(4096, 'w'));
+    if (trouble == PriorTrouble::Unreadable)
+        fs.unreadable << priorDb;
+    record(2024, priorYearDir);
+    const QByteArray before = fw::test::fileBytes(priorDb);
+    const QString caption = "Last year's list of company files was not brought into this year.";
+
+    p.answerModalClick("Continue"); // welcome
+    p.answerModalCode(0);           // the list was not brought over
+    Run r = startProgram();
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.reachedLoop);
+    QVERIFY(p.allAnswersUsed());
+    QCOMPARE(p.modals.size(), 2);
+    const ShownWindow& box = p.modals.at(1);
+    QVERIFY(box.texts.contains(caption));
+    const QString said = box.texts.join('\n');
+    for (const QString& part :
+         {"Fennowick 1095 could not copy last year's configuration database, which holds last year's list of "
+          "company files:\n\n    "
+              + priorDb,
+          reason,
+          QString("This year starts with an empty list of company files, and Fennowick 1095 will not try to copy "
+                  "last year's list again. Your company files themselves are untouched: add them to this year's "
+                  "list with 'Add Database to List' in the Database Manager."),
+          QString("Last year's company files are not listed in the Start New Year window either")})
+        QVERIFY2(said.contains(part), qPrintable(said));
+    QVERIFY2(!said.contains("try again.") && !said.contains("temporaryRestoreDatabase"), qPrintable(said));
+
+    AppDatabase* app = startupAppDatabase();
+    QVERIFY(app->IsReady());
+    QCOMPARE(app->filePath(), base + "Fennowick/1095/2025/__Configuration/Fennowick_1095_2025.db");
+    QVERIFY(app->SelectDatabaseList().isEmpty());
+    QVERIFY(app->SelectPriorYearList().isEmpty());
+    QCOMPARE(recordedFolder(2025), base + "Fennowick/1095/2025/");
+    // Last year's file, and what stands beside it, as they were.
+    QCOMPARE(fw::test::fileBytes(priorDb), before);
+    if (trouble == PriorTrouble::PipeAtLog)
+        QVERIFY(QFileInfo(log).exists() && !QFileInfo(log).isFile());
+    if (trouble == PriorTrouble::FileAtLog)
+        QCOMPARE(fw::test::fileBytes(log), QByteArray(4096, 'w'));
+
+    // This year's file is there now: the copy is not tried again, and the
+    // start says nothing more.
+    resetStartupGlobals();
+    const qsizetype shownBefore = p.modals.size();
+    Run again = startProgram();
+    QVERIFY(again.reachedLoop);
+    QCOMPARE(p.modals.size(), shownBefore);
+
+    // The Start New Year window reads last year's list again, and says why
+    // it stays empty.
+    p.answerModalCode(0);
+    QCOMPARE(fwStartup::LoadPriorYearDatabaseList(), 0);
+    QVERIFY(p.allAnswersUsed());
+    QCOMPARE(p.modals.size(), shownBefore + 1);
+    const QString unread = p.modals.last().texts.join('\n');
+    QVERIFY2(unread.contains("Last year's company files are not listed for Start New Year.")
+                 && unread.contains(priorDb) && unread.contains(reason) && !unread.contains("open it again")
+                 && unread.contains("Your company files themselves are untouched. The list is read again when the "
+                                    "Start New Year window is opened; you can also add last year's files there "
+                                    "with 'Add Database to List'."),
+             qPrintable(unread));
+    QCOMPARE(fw::test::fileBytes(priorDb), before);
 }
 
 FW_TEST_MAIN(TestStartup)
