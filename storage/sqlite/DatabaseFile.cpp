@@ -54,6 +54,9 @@ Failure::Reason reasonOf(int sqliteCode, int systemErrno)
     const int primary = sqliteCode & 0xff;
     if (isLockCode(sqliteCode))
         return R::InUse;
+    // Read-only only because the file was taken away under the connection.
+    if (sqliteCode == SQLITE_READONLY_DBMOVED)
+        return R::Missing;
     if (primary == SQLITE_FULL)
         return R::DiskFull;
     // Only the numbers that say why a write was refused: SQLite keeps the
@@ -109,10 +112,42 @@ Failure unreadableFile(const QString& path, int openCode, const QString& problem
         f.reason = Failure::Reason::Other;
         f.words = QStringLiteral("The file \"%1\" could not be opened (%2).")
                       .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(openCode)));
+    } else if (isReadError(openCode)) {
+        f = readError(path, openCode, 0);
     } else {
         f.reason = Failure::Reason::Damaged;
         f.words = kDamagedWords;
     }
+    return f;
+}
+
+Failure unreadableFile(const QString& path, const Database& db)
+{
+    if (db.openRefusal().failed())
+        return db.openRefusal();
+    return unreadableFile(path, db.openErrorCode(), db.openProblem());
+}
+
+bool isReadError(int sqliteCode)
+{
+    // Only a read SQLite names as such: an error met writing (even EIO) is
+    // the folder's or the disk's to take, told by its reason.
+    return sqliteCode == SQLITE_IOERR_READ || sqliteCode == SQLITE_IOERR_SHORT_READ;
+}
+
+Failure readError(const QString& path, int sqliteCode, int systemErrno)
+{
+    Failure f = Failure::of(Failure::Reason::Other,
+                            QStringLiteral("The disk could not read \"%1\" in the folder \"%2\" at the moment (%3). "
+                                           "That is a fault of the disk or of the way to it, not of the file, which "
+                                           "was not judged damaged.")
+                                .arg(QFileInfo(path).fileName(),
+                                     QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                                     QString::fromLocal8Bit(std::strerror(systemErrno ? systemErrno : EIO))),
+                            path, Failure::Remedy::DiskReadError)
+                    .leftUnchanged();
+    f.sqliteCode = sqliteCode;
+    f.systemErrno = systemErrno ? systemErrno : EIO;
     return f;
 }
 
@@ -131,7 +166,9 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
             : unopened                              ? FileCheck::State::CannotOpen
                                                     : FileCheck::State::Damaged;
         out.detail = QString::fromUtf8(sqlite3_errstr(db.openErrorCode()));
-        out.failure = unreadableFile(path, db.openErrorCode(), db.openProblem());
+        out.failure = unreadableFile(path, db);
+        if (out.failure.remedy == Failure::Remedy::DiskReadError)
+            out.state = FileCheck::State::CannotOpen;
         if (out.state == FileCheck::State::CannotOpen && out.failure.reason == Failure::Reason::Damaged)
             out.failure.reason = Failure::Reason::Other; // not checked, so not called damaged
         return out;
@@ -146,15 +183,22 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
         return out;
     }
     const int code = db.lastErrorCode();
+    const Database::Failure met = db.lastFailure();
+    // A check the disk could not finish judged nothing: not damaged.
+    const Failure unfinished = row ? Failure() : whyFailed(path, met);
     if (progress && progress->cancelled())
         out.state = FileCheck::State::Cancelled;
     else if (!row && isLockCode(code))
         out.state = FileCheck::State::InUse;
+    else if (unfinished.failed())
+        out.state = FileCheck::State::CannotOpen;
     else
         out.state = FileCheck::State::Damaged;
     out.detail = row ? s.text(0) : db.lastError();
     if (out.state == FileCheck::State::InUse)
         out.failure = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
+    else if (out.state == FileCheck::State::CannotOpen)
+        out.failure = unfinished;
     else if (out.state == FileCheck::State::Damaged) {
         out.failure = Failure::of(Failure::Reason::Damaged, kDamagedWords, path);
         out.failure.checked = true;
@@ -330,16 +374,101 @@ Failure strangerBeside(const QString& path)
         // else at any of the names is ever read as the database's own.
         if (!sideStat(path, name, &st) || (name.journal && S_ISREG(st.st_mode)))
             continue;
+        if (name.journal)
+            return sideNameTaken(path, name, st,
+                                 QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\", where its "
+                                                "journal is kept, is taken by %3, which is no journal. It was not "
+                                                "opened, the database was not opened either, and nothing was "
+                                                "changed."));
+        if (!S_ISREG(st.st_mode))
+            return sideNameTaken(
+                path, name, st,
+                QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\" is taken by %3. There "
+                               "SQLite keeps %5, which Fennowick 1095 never uses, and it would take what stands "
+                               "there for the database's own. So the database was not opened, nothing was read from "
+                               "it and nothing was changed."));
+        // A log of the file itself is another program's, which keeps the
+        // file in write-ahead log mode: its last changes may be there alone.
+        if (Database::fileInWriteAheadLogMode(path))
+            return keptInWriteAheadLog(path);
+        // Beside a file in rollback journal mode no program that writes it
+        // leaves a log: one there is another file's, copied or planted.
         return sideNameTaken(
             path, name, st,
-            name.journal
-                ? QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\", where its journal is "
-                                 "kept, is taken by %3, which is no journal. It was not opened, the database was not "
-                                 "opened either, and nothing was changed.")
-                : QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\" is taken by %3. There "
-                                 "SQLite keeps %5, which Fennowick 1095 never uses, and it would take what stands "
-                                 "there for the database's own. So the database was not opened, nothing was read from "
-                                 "it and nothing was changed."));
+            QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\" is taken by %3. There SQLite "
+                           "keeps %5, which Fennowick 1095 never uses. \"%1\" is not kept in write-ahead log mode, "
+                           "so no program that writes it left that file there: it is another file's, copied or put "
+                           "there. Nothing of it was read into \"%1\", which holds what it held before, and it was "
+                           "left as it is."));
+    }
+    return {};
+}
+
+Failure keptInWriteAheadLog(const QString& path)
+{
+    const QFileInfo info(path);
+    struct stat st {};
+    const bool logged = sideStat(path, kSideNames[1], &st) && S_ISREG(st.st_mode) && st.st_size > 0;
+    return Failure::of(Failure::Reason::Other,
+                       QStringLiteral("\"%1\" in the folder \"%2\" is kept in write-ahead log mode, as another "
+                                      "program (a SQLite tool, for instance) set it%3. Fennowick 1095 never uses a "
+                                      "write-ahead log: it did not read the file and changed nothing in it. \"%1\" "
+                                      "holds what that program last wrote into it%4.")
+                           .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+                                logged ? QStringLiteral(", and the file \"%1-wal\" beside it holds changes not yet "
+                                                        "written into it")
+                                             .arg(info.fileName())
+                                       : QString(),
+                                logged ? QStringLiteral("; its latest changes are in \"%1-wal\" alone")
+                                             .arg(info.fileName())
+                                       : QString()),
+                       path, Failure::Remedy::OtherProgramsLog)
+        .leftUnchanged();
+}
+
+Failure whyFailed(const QString& path, const Database::Failure& failure)
+{
+    const int primary = failure.code & 0xff;
+    // The program's connections open no log: a read that met one failed
+    // before it read anything.
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
+        if (const Failure beside = strangerBeside(path); beside.failed())
+            return beside.leftUnchanged();
+        if (Database::fileInWriteAheadLogMode(path))
+            return keptInWriteAheadLog(path);
+    }
+    if (failure.moved) {
+        Failure f = Failure::of(Failure::Reason::Missing,
+                                QStringLiteral("\"%1\" was moved, renamed or deleted while Fennowick 1095 worked in "
+                                               "it: the file is no longer at \"%2\".")
+                                    .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)),
+                                path);
+        // SQLite refuses every write to such a file before it starts.
+        f.unchanged = failure.code == SQLITE_READONLY_DBMOVED;
+        f.sqliteCode = failure.code;
+        return f;
+    }
+    if (isReadError(failure.code))
+        return readError(path, failure.code, failure.systemErrno);
+    if (primary == SQLITE_CONSTRAINT) {
+        // Company files this program makes hold no CHECK or NOT NULL rule
+        // and no unique index but their keys: such a rule came with the file.
+        const bool own = failure.code == SQLITE_CONSTRAINT_CHECK || failure.code == SQLITE_CONSTRAINT_NOTNULL
+            || failure.code == SQLITE_CONSTRAINT_UNIQUE;
+        Failure f = Failure::of(
+            Failure::Reason::Other,
+            QStringLiteral("A rule that \"%1\" holds refused the change (SQLite: \"%2\").%3")
+                .arg(QFileInfo(path).fileName(),
+                     failure.constraint.isEmpty() ? QString::fromUtf8(sqlite3_errstr(failure.code))
+                                                  : failure.constraint,
+                     own ? QStringLiteral(" Fennowick 1095 makes no such rule: it came with the file from the "
+                                          "program that made or changed it.")
+                         : QString()),
+            path, own ? Failure::Remedy::FileOwnRule : Failure::Remedy::ContactSupport);
+        // A statement a rule refused changed nothing; its unit is rolled back.
+        f.unchanged = true;
+        f.sqliteCode = failure.code;
+        return f;
     }
     return {};
 }
@@ -354,9 +483,26 @@ Failure foreignSchema(Database& db, const QString& path, const QString& subject)
         QStringLiteral("select type, name, tbl_name from sqlite_master where type in ('trigger', 'view') or (type = "
                        "'table' and name in (select name from pragma_table_list where schema = 'main' and type = "
                        "'virtual')) order by type = 'trigger' desc, name limit 1;"));
-    // None; or the schema could not be read, which the open tells.
-    if (!s.isValid() || !s.next())
+    const bool found = s.isValid() && s.next();
+    if (!found && !s.failed())
         return {};
+    // A schema that cannot be read is not known to act on nothing: refused,
+    // saying why.
+    if (!found) {
+        const Database::Failure met = db.lastFailure();
+        if (isLockCode(met.code))
+            return Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
+        if (const Failure why = whyFailed(path, met); why.failed())
+            return why;
+        Failure f = Failure::of(Failure::Reason::Other,
+                                QStringLiteral("The list of tables of %1 could not be read to see that nothing in "
+                                               "it acts on the program (SQLite %2: %3). It was not opened.")
+                                    .arg(who, QString::fromLatin1(sqlite3_libversion()), db.lastError()),
+                                path, Failure::Remedy::ContactSupport)
+                        .leftUnchanged();
+        f.sqliteCode = met.code;
+        return f;
+    }
     const QString type = s.text(0);
     const QString name = s.text(1).left(100);
     const QString table = s.text(2).left(100);
@@ -386,7 +532,7 @@ Failure foreignSchema(const QString& path, const QString& subject)
 {
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly))
-        return {}; // not opened: the open that follows tells why
+        return unreadableFile(path, db);
     return foreignSchema(db, path, subject);
 }
 
@@ -479,7 +625,7 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
     // A copy reads the file as of its last commit and leaves it as it is.
     Database from;
     if (!from.open(source, Database::Mode::ReadUnchanged)) {
-        const Failure why = unreadableFile(source, from.openErrorCode(), from.openProblem());
+        const Failure why = unreadableFile(source, from);
         return failure(why.reason == Failure::Reason::InUse ? FileCopy::State::InUse
                                                             : FileCopy::State::SourceUnreadable,
                        why);
@@ -529,7 +675,15 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
                        Failure::of(Failure::Reason::InUse, kInUseSentence, source).leftUnchanged());
     if (stepRc != SQLITE_DONE) {
         const int primary = stepRc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (stepRc == SQLITE_IOERR_READ)) {
+        // What the source's disk could not read, or what stands beside it
+        // now, is not damage.
+        if (const Failure met = whyFailed(source, {stepRc, sqlite3_system_errno(from.handle())}); met.failed()
+            && met.remedy != Failure::Remedy::FileOwnRule) {
+            to.close();
+            ::unlink(encoded(path).constData());
+            return failure(FileCopy::State::SourceUnreadable, met);
+        }
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
             Failure f = Failure::of(Failure::Reason::Damaged,
                                     QStringLiteral("The database \"%1\" could not be read whole (%2).")
                                         .arg(QDir::toNativeSeparators(source), QString::fromUtf8(sqlite3_errstr(stepRc))),
