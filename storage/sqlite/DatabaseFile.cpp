@@ -1444,6 +1444,38 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
         .arg(name, where, since);
 }
 
+std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs)
+{
+    const auto refuse = [&](const Failure& f) -> std::unique_ptr<WriteHold> {
+        if (why)
+            *why = f;
+        return nullptr;
+    };
+    const Failure inUse = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
+    std::unique_ptr<WriteHold> hold(new WriteHold);
+    Database& db = hold->m_db;
+    if (!db.open(path, Database::Mode::ReadWrite))
+        return refuse(isLockCode(db.openErrorCode()) ? inUse : unreadableFile(path, db));
+    db.setBusyTimeout(waitMs);
+    if (!db.exec(QStringLiteral("begin immediate;"))) {
+        const Database::Failure met = db.lastFailure();
+        if (isLockCode(met.code))
+            return refuse(inUse);
+        if (Failure f = whyFailed(path, met); f.failed())
+            return refuse(f);
+        Failure f = unreadableFile(path, met.code);
+        f.unchanged = true;
+        return refuse(f);
+    }
+    return hold;
+}
+
+WriteHold::~WriteHold()
+{
+    if (m_db.isOpen())
+        m_db.exec(QStringLiteral("rollback;"));
+}
+
 QString SharedUse::markPath(const QString& path)
 {
     const QFileInfo info(path);

@@ -289,6 +289,28 @@ private:
     QString m_key;
 };
 
+// A writer's hold on a database file: "begin immediate" on a connection of
+// its own, with nothing written. While it is held no other program begins a
+// change in the file (readers still read); a file another program is
+// writing (its own writer's lock held, a change not yet committed) cannot be
+// held: in use. A command that copies a file and removes the original, or
+// deletes it, holds it from before the copy until the file is gone, so that
+// no change another program makes meanwhile is lost with it. Belongs to the
+// thread that took it; let go (rolled back, nothing written) when destroyed.
+class WriteHold {
+public:
+    // Null, with why (InUse for a lock, waited for up to waitMs; else why
+    // the file could not be opened or held), when not held.
+    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000);
+    ~WriteHold();
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+private:
+    WriteHold() = default;
+    Database m_db;
+};
+
 // A file several copies of the program use at once (the configuration
 // database, which every account of a shared data folder works in): each
 // copy holds a shared flock on a hidden mark beside it

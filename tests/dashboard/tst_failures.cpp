@@ -723,6 +723,29 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  left << QStringLiteral("the catalogue moved");
              return {t.said(), left};
          }},
+        // Another program holds a writer's lock with a change not yet
+        // committed: readers still read, so only Move's own hold on the file
+        // sees it; nothing is copied, and the original is not deleted under
+        // the change.
+        {QStringLiteral("Move, another program writing (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             t.acme(source);
+             const QString target = t.world->path(QStringLiteral("target"));
+             QDir().mkpath(target);
+             if (!t.trouble(how, source, "immediate"))
+                 return {QStringLiteral("the other program holds no lock"), {}};
+             const QByteArray before = fw::test::fileBytes(source);
+             t.world->platform().answerFolderPanel(target);
+             DatabaseManagerDialog m(t.world->mainFile);
+             t.chooseIn(m, source);
+             m.DBManager_BtnMoveDB();
+             QStringList left = leftIn(target);
+             if (fw::test::fileBytes(source) != before)
+                 left << QStringLiteral("the source was deleted or changed");
+             if (t.world->cataloguePaths() != QStringList{source})
+                 left << QStringLiteral("the catalogue moved");
+             return {t.said(), left};
+         }},
         // Rename stores the new name in the file, then renames it.
         {QStringLiteral("Rename (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString folder = t.smallFolder();
