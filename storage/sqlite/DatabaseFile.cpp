@@ -139,8 +139,8 @@ Failure readError(const QString& path, int sqliteCode, int systemErrno)
 {
     Failure f = Failure::of(Failure::Reason::Other,
                             QStringLiteral("The disk could not read \"%1\" in the folder \"%2\" at the moment (%3). "
-                                           "That is a fault of the disk or of the way to it, not of the file, which "
-                                           "was not judged damaged.")
+                                           "That is a fault of the disk or of the way to it, not a finding about "
+                                           "the file.")
                                 .arg(QFileInfo(path).fileName(),
                                      QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
                                      QString::fromLocal8Bit(std::strerror(systemErrno ? systemErrno : EIO))),

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -81,6 +82,52 @@ constexpr const char* kVfsName = "fw1095";
 sqlite3_vfs g_vfs {};
 sqlite3_vfs* g_root = nullptr;
 
+// SQLite takes a read the disk could not do (EIO, ENXIO) for a damaged
+// file system and reports it as a damaged database (SQLITE_IOERR_CORRUPTFS,
+// told as SQLITE_CORRUPT). The program tells it as what it is, a read error
+// of the disk, which often passes: the files its connections open read
+// through the system's methods with that one answer changed. The system has
+// a few method tables (one per locking style); each gets one copy, made
+// once and never changed.
+struct ReadMethods {
+    std::atomic<const sqlite3_io_methods*> original{nullptr};
+    sqlite3_io_methods copy {};
+};
+constexpr int kMethodTables = 8;
+ReadMethods g_methods[kMethodTables];
+std::atomic<int> g_methodCount{0};
+std::mutex g_methodsLock;
+
+const sqlite3_io_methods* originalOf(const sqlite3_io_methods* copy)
+{
+    for (int i = 0, n = g_methodCount.load(std::memory_order_acquire); i < n; ++i)
+        if (&g_methods[i].copy == copy)
+            return g_methods[i].original.load(std::memory_order_relaxed);
+    return nullptr;
+}
+
+int readTellingDiskErrors(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    const int rc = originalOf(file->pMethods)->xRead(file, buffer, amount, offset);
+    return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
+}
+
+const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
+{
+    const std::lock_guard<std::mutex> guard(g_methodsLock);
+    const int n = g_methodCount.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        if (g_methods[i].original.load(std::memory_order_relaxed) == original)
+            return &g_methods[i].copy;
+    if (n == kMethodTables || !original->xRead)
+        return original;
+    g_methods[n].copy = *original;
+    g_methods[n].copy.xRead = readTellingDiskErrors;
+    g_methods[n].original.store(original, std::memory_order_relaxed);
+    g_methodCount.store(n + 1, std::memory_order_release);
+    return &g_methods[n].copy;
+}
+
 int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
 {
     if (flags & SQLITE_OPEN_WAL) {
@@ -88,7 +135,10 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
         errno = 0; // no system call failed: not to be read as one
         return SQLITE_CANTOPEN;
     }
-    return g_root->xOpen(g_root, name, file, flags, outFlags);
+    const int rc = g_root->xOpen(g_root, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && file->pMethods)
+        file->pMethods = withReadErrorsTold(file->pMethods);
+    return rc;
 }
 
 int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)

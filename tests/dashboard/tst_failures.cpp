@@ -4,6 +4,7 @@
 // where the command would have written.
 
 #include "app/CommonName.h"
+#include "app/RecordAccess.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CreateDatabaseDialog.h"
@@ -17,11 +18,13 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingMainWindow.h"
+#include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/LoginAccount.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/ReadFault.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
@@ -319,6 +322,109 @@ private slots:
         m.DBManager_BtnRemoveDB();
         QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
         QVERIFY(!world->cataloguePaths().contains(source));
+    }
+
+    // A disk that cannot read the company file at the moment (every read of
+    // it fails with EIO) is told as a read error of the disk that often
+    // passes, never as damage nor as access: at Open, at Backup's copy and at
+    // a store into the open file. Once the disk reads again, the file is
+    // whole and as it was.
+    void aReadErrorOfTheDiskIsNoDamage_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {"open", "backup", "store"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+
+    void aReadErrorOfTheDiskIsNoDamage()
+    {
+        QFETCH(QString, command);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const databaseInfo entry = acme(path);
+        CompanyDatabase& db = world->mainFile;
+        if (command != QLatin1String("open"))
+            QVERIFY(db.Init(path, true, true, true, QStringLiteral("Acme")));
+        const QByteArray before = fw::test::fileBytes(path);
+        const QString backups = world->path(QStringLiteral("backups"));
+        QDir().mkpath(backups);
+        {
+            fw::test::ReadFault disk(path);
+            QVERIFY(disk.armed());
+            const int failedBefore = fw::test::ReadFault::failedReads();
+            bool done = false;
+            if (command == QLatin1String("open")) {
+                AppDelegate w;
+                done = w.OpenDatabase(entry);
+            } else if (command == QLatin1String("backup")) {
+                world->platform().answerModalClick(QStringLiteral("Continue"));
+                world->platform().answerSavePanel(backups + QStringLiteral("/Acme backup.db"));
+                done = DatabaseBackup::OnBackup(db);
+            } else {
+                done = fw::storeOrTell(&db, QStringLiteral("Unable to save."), QStringLiteral("The employer"),
+                                       QStringLiteral("Employer"), [&] {
+                                           CompanyGENInfo c;
+                                           c.setPK(0);
+                                           c.setName1(QStringLiteral("Zenith Inc"));
+                                           return db.updateCompanyInfo(c);
+                                       });
+            }
+            QVERIFY(fw::test::ReadFault::failedReads() > failedBefore);
+            const QString told = said();
+            QVERIFY2(!done, qPrintable(told));
+            QVERIFY2(told.contains(QLatin1String("The disk could not read \"Acme 2025.db\""))
+                         && told.contains(QLatin1String("Input/output error"))
+                         && told.contains(QLatin1String("often passes")),
+                     qPrintable(told));
+            for (const char* wrong : {"damaged", "cut short", "not a database", "Read & Write", "read and written",
+                                      "Success"})
+                QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        }
+        QCOMPARE(fw::test::fileBytes(path), before);
+        db.Close();
+        QCOMPARE(kit::soundPeople(path), 2);
+        QCOMPARE(leftIn(backups), QStringList());
+    }
+
+    // A company file from elsewhere whose own rule (a CHECK constraint on
+    // the database's name) refuses Rename's store: the rule is named with
+    // what helps, never the access to the file; nothing is renamed.
+    void renameRefusedByARuleOfTheFile()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        acme(source);
+        {
+            fw::sql::Database db;
+            QVERIFY(db.open(source, fw::sql::Database::Mode::ReadWrite));
+            const QString made =
+                db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = 'database';"))
+                    .toString();
+            QVERIFY(made.endsWith(u')'));
+            QVERIFY(db.exec(QStringLiteral("alter table database rename to database_was;")));
+            QVERIFY(db.exec(made.chopped(1) + QStringLiteral(", constraint short_name check (length(name) <= 8))")));
+            QVERIFY(db.exec(QStringLiteral("insert into database select * from database_was;")));
+            QVERIFY(db.exec(QStringLiteral("drop table database_was;")));
+        }
+        world->platform().answerModal([](QWidget* w) {
+            auto* prompt = static_cast<CommonName*>(w);
+            prompt->Name_textChange()->setText(QStringLiteral("Zenith Holdings"));
+            prompt->Ok_Click();
+            return -1;
+        });
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, source);
+        m.DBManager_BtnRenameDB();
+        const QString told = said();
+        QVERIFY2(told.contains(QLatin1String("A rule that \"Acme 2025.db\" holds refused the change"))
+                     && told.contains(QLatin1String("short_name"))
+                     && told.contains(QLatin1String("it came with the file from the program that made or changed it"))
+                     && told.contains(QLatin1String("Give a value that rule takes")),
+                 qPrintable(told));
+        for (const char* wrong : {"Read & Write", "read and written", "read-only", "damaged"})
+            QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        QVERIFY(QFile::exists(source));
+        QVERIFY(!QFile::exists(configDir.GetDir() + QStringLiteral("Zenith Holdings 2025.db")));
+        QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
     }
 
     // A command that did what it was asked but could not remember its
