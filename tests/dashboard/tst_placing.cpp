@@ -507,7 +507,8 @@ private slots:
         QVERIFY(!w.OpenDatabase(e));
         const QString told = said();
         QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(name).fileName())) && told.contains(kind)
-                     && !told.contains(QLatin1String("damaged")),
+                     && !told.contains(QLatin1String("damaged")) && told.contains(QLatin1String("move it away"))
+                     && !told.contains(QLatin1String("read and written")),
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
         if (placing::Beside(beside) == placing::Beside::Folder)
