@@ -4,6 +4,7 @@
 // kernel sees them.
 
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CompanyFileLook.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "platform/ScratchArea.h"
@@ -772,7 +773,9 @@ private slots:
     // A schema that cannot be read is never taken for one that holds
     // nothing foreign: the look at it fails closed, saying why (another
     // program's lock, a read the disk could not do), on a connection already
-    // open and on one of its own.
+    // open and on one of its own. The start's look at a company file leaves
+    // such a file unjudged (asked about again later), never "not a company
+    // file".
     void unreadableSchemaIsRefused_data()
     {
         QTest::addColumn<bool>("diskError");
@@ -806,10 +809,12 @@ private slots:
                 QCOMPARE(why.reason, fw::Failure::Reason::InUse);
             }
         }
+        QCOMPARE(fw::storage::lookAtCompanyFile(path).verdict, fw::storage::CompanyFileLook::Verdict::Unjudged);
         disk.reset();
         other.reset();
         QVERIFY(!fw::sql::foreignSchema(open, path).failed());
         QVERIFY(!fw::sql::foreignSchema(path).failed());
+        QCOMPARE(fw::storage::lookAtCompanyFile(path).verdict, fw::storage::CompanyFileLook::Verdict::Company);
     }
 };
 
