@@ -773,16 +773,16 @@ private slots:
     // A schema that cannot be read is never taken for one that holds
     // nothing foreign: the look at it fails closed, saying why (another
     // program's lock, a read the disk could not do), on a connection already
-    // open and on one of its own. The start's look at a company file leaves
-    // such a file unjudged (asked about again later), never "not a company
-    // file".
-    void unreadableSchemaIsRefused_data()
+    // open and on one of its own. The page check judges nothing of it
+    // (never "damaged"), and the start's look at a company file leaves it
+    // unjudged (asked about again later), never "not a company file".
+    void unreadableFileIsRefusedNotJudged_data()
     {
         QTest::addColumn<bool>("diskError");
         QTest::newRow("another program's lock") << false;
         QTest::newRow("a read error of the disk") << true;
     }
-    void unreadableSchemaIsRefused()
+    void unreadableFileIsRefusedNotJudged()
     {
         QFETCH(bool, diskError);
         TestEnv env;
@@ -809,6 +809,9 @@ private slots:
                 QCOMPARE(why.reason, fw::Failure::Reason::InUse);
             }
         }
+        const fw::sql::FileCheck check = fw::sql::checkDatabaseFile(path, nullptr, 50);
+        QCOMPARE(check.state, diskError ? fw::sql::FileCheck::State::CannotOpen : fw::sql::FileCheck::State::InUse);
+        QVERIFY(diskError ? check.failure.remedy == fw::Failure::Remedy::DiskReadError : check.failure.unchanged);
         QCOMPARE(fw::storage::lookAtCompanyFile(path).verdict, fw::storage::CompanyFileLook::Verdict::Unjudged);
         disk.reset();
         other.reset();
