@@ -208,6 +208,38 @@ class TestFailures : public QObject {
         }
     }
 
+    // The Database Manager's Move of the file at source into target: what
+    // it told, and what it left in target, a source changed or gone, or a
+    // catalogue that moved.
+    Told moveInto(const QString& source, const QString& target)
+    {
+        const QByteArray before = fw::test::fileBytes(source);
+        world->platform().answerFolderPanel(target);
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, source);
+        m.DBManager_BtnMoveDB();
+        QStringList left = leftIn(target);
+        if (fw::test::fileBytes(source) != before)
+            left << QStringLiteral("the source was deleted or changed");
+        if (world->cataloguePaths() != QStringList{source})
+            left << QStringLiteral("the catalogue moved");
+        return {said(), left};
+    }
+
+    // The Database Manager's Rename of the file at path, the new name typed.
+    void renameIn(const QString& path, const QString& newName)
+    {
+        world->platform().answerModal([newName](QWidget* w) {
+            auto* prompt = static_cast<CommonName*>(w);
+            prompt->Name_textChange()->setText(newName);
+            prompt->Ok_Click();
+            return -1;
+        });
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, path);
+        m.DBManager_BtnRenameDB();
+    }
+
     // The run's preferences database made unable to keep anything, for
     // real: on a small disk of its own, filled (false without root), or
     // with a file where its folder goes, so that it could not be made.
@@ -404,15 +436,7 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("insert into database select * from database_was;")));
             QVERIFY(db.exec(QStringLiteral("drop table database_was;")));
         }
-        world->platform().answerModal([](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(QStringLiteral("Zenith Holdings"));
-            prompt->Ok_Click();
-            return -1;
-        });
-        DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
-        m.DBManager_BtnRenameDB();
+        renameIn(source, QStringLiteral("Zenith Holdings"));
         const QString told = said();
         QVERIFY2(told.contains(QLatin1String("A rule that \"Acme 2025.db\" holds refused the change"))
                      && told.contains(QLatin1String("short_name"))
@@ -456,15 +480,7 @@ private slots:
             if (!w.OpenDatabase(e) || w.companyDatabase().GetPath() != acmePath)
                 stands = QStringLiteral("not opened");
         } else if (command == QLatin1String("Rename")) {
-            world->platform().answerModal([](QWidget* w) {
-                auto* prompt = static_cast<CommonName*>(w);
-                prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                prompt->Ok_Click();
-                return -1;
-            });
-            DatabaseManagerDialog m(world->mainFile);
-            chooseIn(m, acmePath);
-            m.DBManager_BtnRenameDB();
+            renameIn(acmePath, QStringLiteral("Zenith"));
             const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
             if (!QFile::exists(renamed) || kit::World::read(renamed).name != QLatin1String("Zenith")
                 || !world->cataloguePaths().contains(renamed))
@@ -802,17 +818,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString target = t.smallFolder();
              if (target.isEmpty() || !t.trouble(how, target))
                  return {QStringLiteral("skip"), {}};
-             const QByteArray before = fw::test::fileBytes(source);
-             t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnMoveDB();
-             QStringList left = leftIn(target);
-             if (fw::test::fileBytes(source) != before)
-                 left << QStringLiteral("the source changed");
-             if (!t.world->cataloguePaths().contains(source))
-                 left << QStringLiteral("the catalogue moved");
-             return {t.said(), left};
+             return t.moveInto(source, target);
          }},
         {QStringLiteral("Move (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
@@ -820,14 +826,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString target = t.world->path(QStringLiteral("target"));
              QDir().mkpath(target);
              t.trouble(how, source);
-             t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnMoveDB();
-             QStringList left = leftIn(target);
-             if (!t.world->cataloguePaths().contains(source))
-                 left << QStringLiteral("the catalogue moved");
-             return {t.said(), left};
+             return t.moveInto(source, target);
          }},
         // Another program holds a writer's lock with a change not yet
         // committed: readers still read, so only Move's own hold on the file
@@ -840,17 +839,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              QDir().mkpath(target);
              if (!t.trouble(how, source, "immediate"))
                  return {QStringLiteral("the other program holds no lock"), {}};
-             const QByteArray before = fw::test::fileBytes(source);
-             t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnMoveDB();
-             QStringList left = leftIn(target);
-             if (fw::test::fileBytes(source) != before)
-                 left << QStringLiteral("the source was deleted or changed");
-             if (t.world->cataloguePaths() != QStringList{source})
-                 left << QStringLiteral("the catalogue moved");
-             return {t.said(), left};
+             return t.moveInto(source, target);
          }},
         // Rename stores the new name in the file, then renames it.
         {QStringLiteral("Rename (full disk)"), [](TestFailures& t, Trouble how) -> Told {
@@ -861,15 +850,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.acme(source);
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
-             t.world->platform().answerModal([](QWidget* w) {
-                 auto* prompt = static_cast<CommonName*>(w);
-                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                 prompt->Ok_Click();
-                 return -1;
-             });
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnRenameDB();
+             t.renameIn(source, QStringLiteral("Zenith"));
              QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (kit::World::read(source).name != QLatin1String("Acme"))
@@ -880,15 +861,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
              t.acme(source);
              t.trouble(how, source);
-             t.world->platform().answerModal([](QWidget* w) {
-                 auto* prompt = static_cast<CommonName*>(w);
-                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                 prompt->Ok_Click();
-                 return -1;
-             });
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnRenameDB();
+             t.renameIn(source, QStringLiteral("Zenith"));
              const QString said = t.said();
              t.other->release();
              QStringList left;
