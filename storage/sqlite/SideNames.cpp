@@ -121,8 +121,8 @@ Failure keptInWriteAheadLog(const QString& path)
     return Failure::of(Failure::Reason::Other,
                        QStringLiteral("\"%1\" in the folder \"%2\" is kept in write-ahead log mode, as another "
                                       "program (a SQLite tool, for instance) set it%3. Fennowick 1095 never uses a "
-                                      "write-ahead log: it did not read the file and changed nothing in it. \"%1\" "
-                                      "holds what that program last wrote into it%4.")
+                                      "write-ahead log, so it reads nothing of the file while it is kept so. "
+                                      "\"%1\" holds what that program last wrote into it%4.")
                            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
                                 logged ? QStringLiteral(", and the file \"%1-wal\" beside it holds changes not yet "
                                                         "written into it")
