@@ -1,9 +1,9 @@
 #include "import/ImportReport.h"
 
-#include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
 #include "import/FirstLine.h"
 #include "import/ImportColumns.h"
+#include "import/ImportOutcome.h"
 
 namespace fw::import {
 
