@@ -74,16 +74,14 @@ public:
             return ended(ImportEnd::NoData);
         }
         m_fileColumns = shape.columns;
-        // Fewer cells a row than columns chosen: the file may hold another
-        // separator than its kind says, or none, and would be read as
-        // people whose names hold whole rows.
-        if (m_fileColumns < m_columns.size() && m_columns.size() > 1) {
-            if (const OtherLayout other = otherLayout(text, m_setup.separator, shape, int(m_columns.size()));
-                other.found()) {
-                refuse(fileName, other.fixedWidth ? ReadProblem::FixedWidth : ReadProblem::OtherSeparator, 0,
-                       other.separator);
-                return ended(ImportEnd::NoData);
-            }
+        // Columns of fixed width, or, with fewer cells a row than columns
+        // chosen, another separator than the file's kind says: it would be
+        // read as people whose names hold whole rows.
+        if (const OtherLayout other = otherLayout(text, m_setup.separator, shape, int(m_columns.size()));
+            other.found()) {
+            refuse(fileName, other.fixedWidth ? ReadProblem::FixedWidth : ReadProblem::OtherSeparator, 0,
+                   other.separator);
+            return ended(ImportEnd::NoData);
         }
         switch (readFirstLine(text, out)) {
         case Choice::Made:

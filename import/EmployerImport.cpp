@@ -259,7 +259,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         readFileShape(text, setup.separator, shape);
         const QList<ImportLine> first = firstImportRows(text, setup.separator, kMaxTitleRows + 2);
         OtherLayout other;
-        if (shape.open.row == 0 && shape.columns < positions.size() && positions.size() > 1)
+        if (shape.open.row == 0)
             other = otherLayout(text, setup.separator, shape, int(positions.size()));
         found = other.separator;
         // Titles and a row of headings are skipped, as the employee imports

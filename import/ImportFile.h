@@ -60,11 +60,13 @@ struct OtherLayout {
     bool fixedWidth = false; // values padded with blanks into columns of fixed width
     bool found() const { return fixedWidth || !separator.isNull(); }
 };
-// For a file whose rows hold fewer cells by its kind's separator (`shape`)
-// than the columns chosen: the layout its rows have instead. Columns of
-// fixed width, whatever their values hold (rows of one length, padded with
-// blanks, the kind's separator, where their values hold it, standing
-// elsewhere in each); else rows of one cell parted by another separator (a
+// The layout a file's rows have when not as its kind says. Columns of fixed
+// width, whatever their values hold and however long its rows are (the
+// longest rows of one length, padded with blanks, the kind's separator,
+// where their values hold it, standing elsewhere in each; a row whose last
+// cells are empty, and a cell's line break, make shorter lines). Else, for
+// a file whose rows hold fewer cells by its kind's separator (`shape`)
+// than the columns chosen (two or more): rows of one cell parted by another separator (a
 // comma, a tab, a semicolon, a colon, "|" or a blank, as a spreadsheet's
 // Save As offers them) in at least as many rows; else, for rows the kind's
 // separator parts already, another separator (not a blank) that gives
