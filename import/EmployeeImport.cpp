@@ -512,14 +512,26 @@ private:
     Choice readFirstLine(const ImportText& text, ImportOutcome& out)
     {
         const QList<ImportLine> first = firstImportRows(text, m_setup.separator, kMaxTitleRows + 2);
-        const std::optional<QList<SkippedRow>> skipped =
-            rowsBeforeTheData(first, m_judge, int(m_columns.size()), [this](const ImportLine& row) {
+        // A row of headings anywhere in the file (a sort may have put it
+        // last), looked for only where a first row of one cell is in doubt.
+        const auto headingsBelow = [&] {
+            bool found = false;
+            forEachImportLine(text, m_setup.separator, [&](ImportLine&& line) {
+                found = m_judge.judge(line.fields) == FirstLine::Headings;
+                return !found && !(m_progress && m_progress->cancelled());
+            });
+            return found;
+        };
+        const std::optional<QList<SkippedRow>> skipped = rowsBeforeTheData(
+            first, m_judge, int(m_columns.size()),
+            [this](const ImportLine& row) {
                 const std::optional<bool> headings = m_ask.firstLineIsHeadings(
                     headingsQuestion(row.row, peopleOf(F::kind).aOne), row.fields.join(QStringLiteral(" | ")));
                 if (headings && !*headings)
                     m_survey.people.insert(row.row); // the user's word: a person
                 return headings;
-            });
+            },
+            headingsBelow);
         if (!skipped)
             return Choice::Refused;
         for (const SkippedRow& row : *skipped) {
