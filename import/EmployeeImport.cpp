@@ -301,7 +301,7 @@ private:
         }
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
-        const bool valid = editorPasses(p, who, state, r);
+        const bool valid = rulesPass(p, who, state, r);
         r.setCompany_FK(m_setup.employerKey);
         r.setValidated(valid);
         p.ok = F::insert(m_db, r);
@@ -372,7 +372,7 @@ private:
         }
         const EmployeeRow who{line.row, fullName(over), lastFour(over.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
-        const bool valid = editorPasses(p, who, state, over);
+        const bool valid = rulesPass(p, who, state, over);
         over.setValidated(valid);
         Conflict& c = p.conflicts.add(F::encode(over));
         c.valid = valid;
@@ -487,23 +487,25 @@ private:
             p.failures.add(who, captions(F::kind).value(f.position), f.reason, true);
     }
 
-    // Every line also meets the editor's own checks, and the list names
-    // what they find besides the line's own failures: the employee is
-    // stored validated only when neither finds anything. A new employee is
-    // checked as the line has it, one on file as it would be overwritten.
-    // Once the list is full, only the verdict is made.
-    static bool editorPasses(Pass& p, const EmployeeRow& who, const LineState& state, const Record& record)
+    // Every line also meets the form's rules, and the list names what they
+    // find besides the line's own failures. The employee is marked
+    // validated exactly when the rules pass the record as it is stored (a
+    // new one as the line has it, one on file as it would be overwritten),
+    // as print and E-File judge it: a cell that kept the value on file, or
+    // that the line's own checks refused, is listed, and the mark says what
+    // the stored record is. Once the list is full, only the verdict is made.
+    static bool rulesPass(Pass& p, const EmployeeRow& who, const LineState& state, const Record& record)
     {
         if (p.failures.full()) {
-            const bool pass = state.failures.isEmpty() && F::editorPasses(record);
-            if (!pass)
+            const bool pass = F::editorPasses(record);
+            if (!pass || !state.failures.isEmpty())
                 p.failures.unlisted(who.line);
             return pass;
         }
         const QStringList editor = F::editorFailures(record);
         for (const QString& message : editor)
             p.failures.add(who, QString(), message);
-        return state.failures.isEmpty() && editor.isEmpty();
+        return editor.isEmpty();
     }
 
     // The rows before the people: titles and a row of headings are

@@ -392,8 +392,12 @@ private slots:
         want.sort();
         told.sort();
         QCOMPARE(told, want);
-        // Those whose cells gave no value are not validated; the others are.
-        QCOMPARE(o.validated, ale ? 1 : 2);
+        // A value kept on file leaves the record as the rules judge it: each
+        // is marked validated exactly when they pass it as stored.
+        int passing = 0;
+        QCOMPARE(marksUnlikeRules(m_world.db(), k, &passing), QStringList{});
+        QCOMPARE(passing, 5);
+        QCOMPARE(o.validated, 5);
     }
 };
 
