@@ -331,6 +331,7 @@ bool strongValueOfColumn(const QString& cell, Column column, const MappingContex
         digits += c.isDigit() ? 1 : 0;
     switch (column) {
     case Column::Ssn:
+        return (digits >= 7 && digits <= 9 && onlyOf(t, "- ")) || !groupedNumberDigits(t).isEmpty();
     case Column::Ein:
         return digits >= 7 && digits <= 9 && onlyOf(t, "- ");
     case Column::Zip:
