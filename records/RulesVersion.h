@@ -10,6 +10,7 @@
 namespace fw {
 
 // 1: the first version kept; files from before it hold 0.
-inline constexpr int kRulesVersion = 1;
+// 2: a 1095-B needs a covered individual its file record carries.
+inline constexpr int kRulesVersion = 2;
 
 } // namespace fw
