@@ -106,8 +106,9 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
         const int n = plan.alreadyFiled;
         const qsizetype all = plan.writable.size();
         const QString which = n == all
-            ? (all == 1 ? QStringLiteral("The Form %1 it carries was").arg(form)
-                        : QStringLiteral("All %1 Forms %2 it carries were").arg(all).arg(form))
+            ? (all == 1   ? QStringLiteral("The Form %1 it carries was").arg(form)
+               : all == 2 ? QStringLiteral("Both Forms %1 it carries were").arg(form)
+                          : QStringLiteral("All %1 Forms %2 it carries were").arg(all).arg(form))
             : QStringLiteral("%1 of the %2 Forms %3 it carries %4")
                   .arg(n)
                   .arg(all)

@@ -50,13 +50,12 @@ inline Filing filingOf(int stored)
 inline int filingStored(bool testRun) { return int(testRun ? Filing::TestRun : Filing::RealRun); }
 
 // Why a statement marked CORRECTED has no earlier record to name, "" when
-// it has one (Unsure is told apart: see unsureCorrectionNote).
+// it has one (Unsure is told apart: see unsureCorrectionNote). What to do
+// is said once for all of them, above the list.
 inline QString notCorrectableReason(Filing f)
 {
     return f == Filing::Never
-        ? QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct: "
-                         "untick CORRECTED to file it as an original, or leave it out of this run and file it in "
-                         "an original run.")
+        ? QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct.")
         : QString();
 }
 

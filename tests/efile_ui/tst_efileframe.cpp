@@ -733,7 +733,7 @@ private slots:
         QVERIFY(shown.size() >= 2);
         const QString asked = shown.at(1).texts.join(u'\n');
         QVERIFY2(asked.contains(QStringLiteral("Create an original e-file?"))
-                     && asked.contains(QStringLiteral("All 2 Forms 1095-C it carries were filed already by an earlier "
+                     && asked.contains(QStringLiteral("Both Forms 1095-C it carries were filed already by an earlier "
                                                       "e-file that was not a test"))
                      && asked.contains(QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no "
                                                       "form chosen is marked CORRECTED")),
