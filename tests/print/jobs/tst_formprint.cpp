@@ -1600,18 +1600,26 @@ private slots:
         QCOMPARE(doc.pagePointSize(3).toSize(), QSize(792, 612));
     }
 
-    // The printed 1094-B line 9 and 1094-C line 18 count the employer's
-    // recipients, whatever the list's selection.
-    void countLinesCountTheEmployersRecipients_data()
+    // The printed 1094-B line 9 and 1094-C line 18 count what E-File's
+    // Create files of the same choice: each chosen statement of the employer
+    // once, none marked VOID; with none chosen, every one of the employer's.
+    void countLinesCountTheChosenStatements_data()
     {
-        QTest::addColumn<int>("selected");
-        QTest::newRow("none selected") << 0;
-        QTest::newRow("one of three") << 1;
-        QTest::newRow("all three") << 3;
+        QTest::addColumn<QList<int>>("chosen"); // indexes of the employer's three; 3: another employer's
+        QTest::addColumn<int>("voided");        // index of one marked VOID, -1 none
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none chosen") << QList<int>{} << -1 << "3";
+        QTest::newRow("none chosen, one VOID") << QList<int>{} << 1 << "2";
+        QTest::newRow("one of three") << QList<int>{0} << -1 << "1";
+        QTest::newRow("two, one chosen twice") << QList<int>{2, 0, 2} << -1 << "2";
+        QTest::newRow("all three and another employer's") << QList<int>{0, 1, 2, 3} << -1 << "3";
+        QTest::newRow("two chosen, one VOID") << QList<int>{0, 1} << 1 << "1";
     }
-    void countLinesCountTheEmployersRecipients()
+    void countLinesCountTheChosenStatements()
     {
-        QFETCH(int, selected);
+        QFETCH(QList<int>, chosen);
+        QFETCH(int, voided);
+        QFETCH(QString, count);
         Fixture fx;
         CompanyGENInfo gen;
         gen.setName(QStringLiteral("Provider"));
@@ -1621,8 +1629,14 @@ private slots:
             RecipientGENInfo r;
             r.setCompany_FK(gen.getPK());
             r.setName(QStringLiteral("R%1").arg(i));
+            r.setVoided(i == voided);
             fx.world.db().insertGENRecipientInfo(r);
             genRecipients << r.getPK();
+        }
+        if (voided >= 0) {
+            RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(voided));
+            e.setVoided(true);
+            QVERIFY(fx.world.db().updateALERecipientInfo(e));
         }
         // Another employer's recipient counts for that employer only.
         CompanyALEInfo other;
@@ -1631,21 +1645,34 @@ private slots:
         RecipientALEInfo stranger;
         stranger.setCompany_FK(other.getPK());
         fx.world.db().insertALERecipientInfo(stranger);
+        CompanyGENInfo otherGen;
+        otherGen.setName(QStringLiteral("Other Provider"));
+        fx.world.db().insertCompanyInfo(otherGen);
+        RecipientGENInfo strangerGen;
+        strangerGen.setCompany_FK(otherGen.getPK());
+        fx.world.db().insertGENRecipientInfo(strangerGen);
+        const QList<int> aleKeys = fx.employees + QList<int>{stranger.getPK()};
+        const QList<int> genKeys = genRecipients + QList<int>{strangerGen.getPK()};
+        QList<int> aleChosen, genChosen;
+        for (int i : chosen) {
+            aleChosen << aleKeys.at(i);
+            genChosen << genKeys.at(i);
+        }
 
         // The request carries the employees chosen with the employer.
         FormRenderer renderer;
-        for (const auto& [form, employer, chosen, entry, table] :
-             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, fx.employees.mid(0, selected), 17, 1},
-              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genRecipients.mid(0, selected), 8, 0}}) {
+        for (const auto& [form, employer, keys, entry, table] :
+             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, aleChosen, 17, 1},
+              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genChosen, 8, 0}}) {
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
             fw::Failure error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, chosen}, FormJob::everyPage(), renderer, pdf,
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, keys}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
                      qPrintable(error.words));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-            QCOMPARE(pdftools::printedAt(pdf, table, entry), QStringLiteral("3"));
+            QCOMPARE(pdftools::printedAt(pdf, table, entry), count);
         }
     }
 
