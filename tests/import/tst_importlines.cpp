@@ -138,9 +138,10 @@ private slots:
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
+        // (Ann's record as stored passes the form's rules, and is marked so.)
         QTest::newRow("tab file") << 0 << tabs
                                   << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
-                                  << notClosed(1) << 3 << 0;
+                                  << notClosed(1) << 4 << 0;
         // The next quote closes the value right before a separator: one
         // cell over two lines, as the spreadsheet shows it, listed.
         QTest::newRow("closed in the same column a line later")
@@ -455,9 +456,13 @@ private slots:
         const ImportKind k = ImportKind(kind);
         const bool ale = k == ImportKind::AleEmployee;
         ScriptedQuestions q;
-        // Everything else passes: the 1095-C's offer code, the 1095-B's origin.
-        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9}),
-                                    "Ann,Lee,1 Elm St,Boston," + stateAndZip + ",100100001," + (ale ? "1A" : "B") + "\r\n",
+        // Everything else passes: the 1095-C's offer code, the 1095-B's
+        // origin and covered individual.
+        const QList<int> positions = ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10}
+                                         : QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, positions),
+                                    "Ann,Lee,1 Elm St,Boston," + stateAndZip + ",100100001,"
+                                        + (ale ? QByteArray("1A") : QByteArray("B") + kGenCoveredCells) + "\r\n",
                                     q);
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.validated, reason.isEmpty() ? 1 : 0);
