@@ -346,10 +346,10 @@ Cost bestFloor(sqlite3* db, const QList<Query>& queries)
     return median(runs);
 }
 
-int measure(int family, const QString& path)
+// The file's entry, listed in the configuration database of the world
+// opened in env.
+databaseInfo listedEntry(fw::test::TestEnv& env, AppMessageBoxes& boxes, const QString& path)
 {
-    fw::test::TestEnv env;
-    AppMessageBoxes boxes;
     if (!bench::openWorld(env, boxes))
         failed("the data folder or the configuration database could not be made");
     databaseInfo e;
@@ -357,6 +357,14 @@ int measure(int family, const QString& path)
     e.setPath(path);
     e.setYear(2025);
     dashboard::appDb().InsertDatabaseInfo(e);
+    return e;
+}
+
+int measure(int family, const QString& path)
+{
+    fw::test::TestEnv env;
+    AppMessageBoxes boxes;
+    const databaseInfo e = listedEntry(env, boxes, path);
 
     struct Line {
         const char* what;
@@ -593,13 +601,7 @@ int measureOlderPair(int family, const QString& path)
 {
     fw::test::TestEnv env;
     AppMessageBoxes boxes;
-    if (!bench::openWorld(env, boxes))
-        failed("the data folder or the configuration database could not be made");
-    databaseInfo e;
-    e.setName(QStringLiteral("Bench"));
-    e.setPath(path);
-    e.setYear(2025);
-    dashboard::appDb().InsertDatabaseInfo(e);
+    const databaseInfo e = listedEntry(env, boxes, path);
     AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
     Cost older, upgraded;
     {

@@ -237,6 +237,14 @@ void checkReadAllTexts(CompanyDatabase& db)
 class TestRecipients : public QObject {
     Q_OBJECT
 
+    // One row a family, "ale" telling which.
+    static void bothFamilies()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::newRow("1095-B") << false;
+        QTest::newRow("1095-C") << true;
+    }
+
     TestEnv* m_env = nullptr;
     CompanyDatabase* m_db = nullptr;
 
@@ -794,12 +802,7 @@ private slots:
     // read gives it (beyond ASCII, NULL and empty as "", short and long),
     // ends in a terminating zero, and stands on its own when another is
     // changed, the batch is filled again or the list is gone.
-    void readAllTextsStandAlone_data()
-    {
-        QTest::addColumn<bool>("ale");
-        QTest::newRow("1095-B") << false;
-        QTest::newRow("1095-C") << true;
-    }
+    void readAllTextsStandAlone_data() { bothFamilies(); }
     void readAllTextsStandAlone()
     {
         QFETCH(bool, ale);
@@ -809,12 +812,7 @@ private slots:
             checkReadAllTexts<RecipientGENInfo>(*m_db);
     }
 
-    void recordsFilledAgain_data()
-    {
-        QTest::addColumn<bool>("ale");
-        QTest::newRow("1095-B") << false;
-        QTest::newRow("1095-C") << true;
-    }
+    void recordsFilledAgain_data() { bothFamilies(); }
     void recordsFilledAgain()
     {
         QFETCH(bool, ale);
