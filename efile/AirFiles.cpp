@@ -131,9 +131,11 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
                                                                            : QStringLiteral("may")));
     }
     if (!plan.receipt.isEmpty())
-        why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form chosen is marked CORRECTED: an "
-                              "original names no earlier transmission, so the receipt ID goes in neither file.")
-                   .arg(plan.receipt);
+        why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form it carries is marked "
+                              "CORRECTED%2: an original names no earlier transmission, so the receipt ID goes in "
+                              "neither file.")
+                   .arg(plan.receipt, plan.voided > 0 ? QStringLiteral(" (a form marked VOID is not carried)")
+                                                      : QString());
     if (why.isEmpty())
         return QString();
     return QStringLiteral("This e-file is an original transmission: no form in it is marked CORRECTED and no "

@@ -863,7 +863,7 @@ private slots:
         const QString filed = QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
                                              "e-file that was not a test. Filed in another original, they would");
         const QString typed = QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no form "
-                                             "chosen is marked CORRECTED");
+                                             "it carries is marked CORRECTED:");
         QTest::newRow("after a real run") << false << "" << "" << QStringList{filed};
         QTest::newRow("after a test run") << true << "" << "" << QStringList{};
         QTest::newRow("receipt typed, after a test run") << true << "1095C-25-00000077" << "" << QStringList{typed};
@@ -872,6 +872,13 @@ private slots:
         QTest::newRow("a replacement") << false << "1095C-25-00000077" << "replacement" << QStringList{};
         QTest::newRow("a test") << false << "1095C-25-00000077" << "test" << QStringList{};
         QTest::newRow("after a real run and a test") << false << "" << "then tested" << QStringList{filed};
+        // A form filed, then marked VOID and CORRECTED, is not carried: it
+        // makes no correction.
+        QTest::newRow("receipt typed, a VOID form marked CORRECTED")
+            << false << "1095C-25-00000077" << "void corrected"
+            << QStringList{QStringLiteral("1 of the 2 Forms 1095-C it carries was filed already"),
+                           QStringLiteral("is typed, but no form it carries is marked CORRECTED (a form marked VOID "
+                                          "is not carried):")};
         QTest::newRow("after an earlier version's run")
             << false << "" << "older"
             << QStringList{QStringLiteral("2 of the 3 Forms 1095-C it carries were carried already by an earlier "
@@ -929,14 +936,16 @@ private slots:
         t.setRecipitId(receipt);
         t.setReSubmit(change == QLatin1String("replacement"));
         db.updateEFileInfo(t);
-        if (change == QLatin1String("corrected")) {
+        const bool voided = change == QLatin1String("void corrected");
+        if (change == QLatin1String("corrected") || voided) {
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
             r.setCorrected(true);
+            r.setVoided(voided);
             QVERIFY(db.updateALERecipientInfo(r));
         }
         const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, c.getPK(), keys, false, QString()});
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
-        QCOMPARE(plan.writable, keys);
+        QCOMPARE(plan.writable, voided ? keys.mid(1) : keys);
         const QString question = fw::efile::originalRunQuestion(Family::ALE, plan);
         QCOMPARE(question.isEmpty(), asked.isEmpty());
         for (const QString& part : asked)
