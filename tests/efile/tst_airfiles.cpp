@@ -140,6 +140,39 @@ class TestAirFiles : public QObject {
     }
 
     // The two families, as the rows of a test's data.
+    // An employer of the family with the fixture's people, none marked
+    // corrected, made by the program's own inserts (never filed): its key,
+    // then theirs.
+    static QList<int> newEmployer(Family f, CompanyDatabase& db)
+    {
+        QList<int> keys{-1};
+        if (f == Family::GEN) {
+            CompanyGENInfo c = airtest::genFiler();
+            if (!db.insertCompanyInfo(c))
+                return {};
+            keys[0] = c.getPK();
+            for (auto [r, sponsor] : airtest::genRecipients(keys[0])) {
+                r.setCorrected(false);
+                if (!db.insertGENRecipientInfoImportPrioryears(r, sponsor))
+                    return {};
+                keys << r.getPK();
+            }
+            return keys;
+        }
+        CompanyALEInfo c = airtest::aleEmployer();
+        c.setCorrected(false);
+        if (!db.insertCompanyALEInfo(c))
+            return {};
+        keys[0] = c.getPK();
+        for (RecipientALEInfo r : airtest::aleEmployees(keys[0])) {
+            r.setCorrected(false);
+            if (!db.insertALERecipientInfo(r))
+                return {};
+            keys << r.getPK();
+        }
+        return keys;
+    }
+
     static void familyRows()
     {
         QTest::addColumn<int>("family");
@@ -765,28 +798,9 @@ private slots:
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
         CompanyDatabase& db = *w.db;
-        int employer = -1;
-        QList<int> keys;
-        if (gen) {
-            CompanyGENInfo c = airtest::genFiler();
-            QVERIFY(db.insertCompanyInfo(c));
-            employer = c.getPK();
-            for (auto [r, sponsor] : airtest::genRecipients(employer)) {
-                r.setCorrected(false);
-                QVERIFY(db.insertGENRecipientInfoImportPrioryears(r, sponsor));
-                keys << r.getPK();
-            }
-        } else {
-            CompanyALEInfo c = airtest::aleEmployer();
-            c.setCorrected(false);
-            QVERIFY(db.insertCompanyALEInfo(c));
-            employer = c.getPK();
-            for (RecipientALEInfo r : airtest::aleEmployees(employer)) {
-                r.setCorrected(false);
-                QVERIFY(db.insertALERecipientInfo(r));
-                keys << r.getPK();
-            }
-        }
+        QList<int> keys = newEmployer(f, db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
         const auto plan = [&](bool test, const QList<int>& chosen) {
             E_FileInfo t = db.getEFileInfo(0);
             t.setTest(test);
@@ -898,21 +912,15 @@ private slots:
         CompanyDatabase& db = *w.db;
         // An employer of the program's own making, nothing corrected; two of
         // its three employees were carried by an earlier run.
-        CompanyALEInfo c = airtest::aleEmployer();
-        c.setCorrected(false);
-        QVERIFY(db.insertCompanyALEInfo(c));
-        QList<int> keys;
-        for (RecipientALEInfo r : airtest::aleEmployees(c.getPK())) {
-            r.setCorrected(false);
-            QVERIFY(db.insertALERecipientInfo(r));
-            keys << r.getPK();
-        }
+        QList<int> keys = newEmployer(Family::ALE, db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
         E_FileInfo t = db.getEFileInfo(0);
         t.setTest(earlierTest);
         t.setRecipitId(QString());
         db.updateEFileInfo(t);
         {
-            MessageJob earlier{&db, c.getPK(), keys.mid(0, 2), false, QString()};
+            MessageJob earlier{&db, employer, keys.mid(0, 2), false, QString()};
             const MessageOutcome out = saveMessageFile(
                 Family::ALE, dir.filePath(messageFileName(Family::ALE, t.getTCC(), fw::Clock::now())), earlier,
                 keys.mid(0, 2));
@@ -921,7 +929,7 @@ private slots:
         if (change == QLatin1String("then tested")) {
             t.setTest(true);
             db.updateEFileInfo(t);
-            MessageJob tested{&db, c.getPK(), keys, false, QString()};
+            MessageJob tested{&db, employer, keys, false, QString()};
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tested")));
             const MessageOutcome out = saveMessageFile(
                 Family::ALE,
@@ -943,7 +951,7 @@ private slots:
             r.setVoided(voided);
             QVERIFY(db.updateALERecipientInfo(r));
         }
-        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, c.getPK(), keys, false, QString()});
+        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, employer, keys, false, QString()});
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
         QCOMPARE(plan.writable, voided ? keys.mid(1) : keys);
         const QString question = fw::efile::originalRunQuestion(Family::ALE, plan);
