@@ -527,6 +527,8 @@ private:
     // The advice the open's failure needs beyond its reason, and the
     // system's error number it met.
     fw::Failure::Remedy m_openRemedy = fw::Failure::Remedy::ByReason;
+    // Keeps why an open was refused: words, reason and remedy.
+    void takeOpenFailure(const fw::Failure& why);
     int m_openErrno = 0;
     SchemaProblem m_schemaProblem = SchemaProblem::None;
     // The statement an upgrade step failed on (its code and the system's errno).

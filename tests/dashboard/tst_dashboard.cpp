@@ -881,7 +881,17 @@ private slots:
 
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
+        // The mark taken away is told once, with how many and why.
+        env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("no longer marked validated"))
+                     && told.contains(family == 0 ? QLatin1String("1 1095-B recipient\n")
+                                                  : QLatin1String("1 1095-C employee\n"))
+                     && told.contains(QLatin1String("The rules have changed since"))
+                     && told.contains(QLatin1String("\"Acme")),
+                 qPrintable(told));
         CompanyDatabase& db = w.companyDatabase();
         QCOMPARE(validated(db, "Adams"), 0);
         QCOMPARE(validated(db, "Burr"), 1);
@@ -902,6 +912,7 @@ private slots:
         }
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(validated(w.companyDatabase(), "Adams"), 1);
+        QCOMPARE(env->platform().modals.size(), 1);
     }
 
     // An employer whose record cannot be read while the marks are judged

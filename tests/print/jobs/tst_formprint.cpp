@@ -1131,14 +1131,73 @@ private slots:
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         QStringList captions;
-        for (const printkit::Box& b : fx.world.boxes.boxes)
+        QString told;
+        for (const printkit::Box& b : fx.world.boxes.boxes) {
             captions << b.caption;
+            if (b.caption == caption)
+                told = b.details;
+        }
         QVERIFY2(captions.contains(caption), qPrintable(captions.join(u'|')));
+        // The file's own rule is named, not the access to the file.
+        QVERIFY2(told.contains(QLatin1String("A rule that \"Test Co.db\" holds refused the change"))
+                     && told.contains(QLatin1String("CHECK constraint failed"))
+                     && told.contains(QLatin1String("have the rule removed in the program that added it"))
+                     && !told.contains(QLatin1String("read and written")) && !told.contains(QLatin1String("read-only")),
+                 qPrintable(told));
         // Without the obstacle the same marks are stored together.
         QVERIFY(rebuild(made));
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
+    }
+
+    // The company file moved or deleted while its forms print: the marks
+    // cannot be stored, and the user is told the file was taken away and
+    // where to look, never that its folder is read-only.
+    void fileTakenAwayMidPrintIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("moved") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void fileTakenAwayMidPrintIsToldAsSuch()
+    {
+        QFETCH(bool, deleted);
+        Fixture fx;
+        const QString path = fx.world.db().GetPath();
+        const QString elsewhere = fx.world.path(QStringLiteral("moved/Test Co.db"));
+        QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        fx.world.platform().answerPrintChoice(c);
+        FormPrintJobs::afterDocumentKept() = [&](fw::JobProgress&) {
+            if (deleted)
+                QFile::remove(path);
+            else
+                QFile::rename(path, elsewhere);
+        };
+        const bool printed = fx.printEmployees();
+        FormPrintJobs::afterDocumentKept() = nullptr;
+        QVERIFY(printed);
+        QCOMPARE(fx.world.platform().printedFiles.size(), 1);
+        QString told;
+        for (const printkit::Box& b : fx.world.boxes.boxes)
+            told += b.caption + QStringLiteral(" | ") + b.details + u'\n';
+        QVERIFY2(told.contains(QLatin1String("The forms were printed but not marked printed."))
+                     && told.contains(QLatin1String("\"Test Co.db\" was moved, renamed or deleted while Fennowick "
+                                                    "1095 worked in it"))
+                     && told.contains(QLatin1String("find it, then open it with Open Database")),
+                 qPrintable(told));
+        for (const char* wrong : {"read-only", "system administrator", "damaged"})
+            QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        fx.world.db().Close();
+        if (!deleted) {
+            // The file where it went holds no mark the user was told of.
+            CompanyDatabase moved;
+            QVERIFY(moved.Init(elsewhere, false, false, false, QString()));
+            for (int key : fx.employees)
+                QVERIFY(!moved.getALERecipientInfo(key).getPrinted());
+        }
     }
 
     // A print killed while its document is being written (kill -9, a crash)
