@@ -369,6 +369,36 @@ private slots:
                 << QStringLiteral("Line %1 of the file holds column headings and was not imported").arg(last ? 6 : 4)
                 << QString();
         }
+        // The same sort on a sheet of names, SSNs and addresses alone: the
+        // people above the headings whose SSN cell holds words are people,
+        // near the top and further down; over those on file they are found
+        // by name.
+        const QList<int> narrow{0, 2, 7, 3, 4};
+        auto nameOnly = [](const char* first, const char* last, const char* ssn, const char* street,
+                           const char* city = "Austin") {
+            return QStringList{first, last, ssn, street, city};
+        };
+        QTest::addRow("heading-middle-words.csv, empty company")
+            << "heading-middle-words.csv" << ale << narrow << QByteArray()
+            << QStringList{"Ann|pending", "Bob|applied for", "Cal|pending", "Dee|400-11-4444"} << addedC
+            << QStringList{"1|t", "4|h"} << "4 new employee(s) imported" << QString();
+        QTest::addRow("heading-middle-words.txt, over people on file")
+            << "heading-middle-words.txt" << ale << narrow
+            << people({nameOnly("Dee", "Ray", "400-11-4444", "4 Fir St", "Tyler"),
+                       nameOnly("Ann", "Adams", "pending", "1 Elm St"), nameOnly("Cal", "Lee", "pending", "3 Ash St", "Waco")})
+            << QStringList{"Ann|pending", "Bob|applied for", "Cal|pending", "Dee|400-11-4444"} << addedC
+            << QStringList{"1|t", "4|h"} << "1 new employee(s) imported, 3 employee(s) on file overwritten"
+            << QString();
+        const QStringList lower{"Ann|400-11-0001", "Bob|400-11-0002", "Cal|400-11-0003", "Dee|400-11-0004",
+                                "Eve|400-11-0005", "Fay|400-11-0006", "Gus|pending",     "Hal|applied for"};
+        QTest::addRow("heading-lower-words.csv, empty company")
+            << "heading-lower-words.csv" << ale << narrow << QByteArray() << lower << addedC
+            << QStringList{"1|t", "9|h"} << "8 new employee(s) imported" << QString();
+        QTest::addRow("heading-lower-words.txt, over people on file")
+            << "heading-lower-words.txt" << ale << narrow
+            << people({nameOnly("Ann", "Adams", "400-11-0001", "1 Elm St"), nameOnly("Gus", "Able", "pending", "7 Elm St")})
+            << lower << addedC << QStringList{"1|t", "9|h"}
+            << "6 new employee(s) imported, 2 employee(s) on file overwritten" << QString();
         // Fixed widths, a row short of the rest or a cell with a line
         // break: refused, as tab text and as CSV, for either form.
         const QByteArray ann = people({row("Ann", "Lee", "400-11-1111")});
