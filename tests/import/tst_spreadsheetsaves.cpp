@@ -399,10 +399,12 @@ private slots:
             << people({nameOnly("Ann", "Adams", "400-11-0001", "1 Elm St"), nameOnly("Gus", "Able", "pending", "7 Elm St")})
             << lower << addedC << QStringList{"1|t", "9|h"}
             << "6 new employee(s) imported, 2 employee(s) on file overwritten" << QString();
-        // Fixed widths, a row short of the rest or a cell with a line
-        // break: refused, as tab text and as CSV, for either form.
+        // Fixed widths, a row short of the rest, a cell with a line break,
+        // or a note in one row only beside values holding commas: refused,
+        // as tab text and as CSV, for either form.
         const QByteArray ann = people({row("Ann", "Lee", "400-11-1111")});
-        for (const char* f : {"fixed-short-fixed.txt", "fixed-breaks-fixed.txt"})
+        for (const char* f : {"fixed-short-fixed.txt", "fixed-short-fixed.csv", "fixed-breaks-fixed.txt",
+                              "fixed-breaks-fixed.csv", "fixed-notes-fixed.txt", "fixed-notes-fixed.csv"})
             for (int k : {ale, gen})
                 for (bool over : {false, true})
                     QTest::addRow("%s, %s, %s", f, k == ale ? "1095-C" : "1095-B", over ? "over people on file" : "empty")
