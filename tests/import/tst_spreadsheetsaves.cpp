@@ -331,6 +331,12 @@ private slots:
                 << QStringList{"1|h"} << "4 new employee(s) imported, 2 employee(s) on file overwritten"
                 << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
         }
+        // Their SSNs once known: Ann and Eve, found by name, take them.
+        QTest::addRow("ssn-known.csv, over people on file")
+            << "ssn-known.csv" << ale << saves::kColumns << annAndEve
+            << QStringList{"Ann|400-11-1111", "Eve|400-11-5555"}
+            << QStringList{"recipient_C_1.SSN", "recipient_C_1.validated"} << QStringList{"1|h"}
+            << "0 new employee(s) imported, 2 employee(s) on file overwritten" << QString();
         const QList<int> genColumns{0, 2, 3, 4, 5, 6, 7, 9};
         QTest::addRow("ssn-placeholders-b.csv, empty company")
             << "ssn-placeholders-b.csv" << gen << genColumns << QByteArray() << six << addedB
