@@ -108,6 +108,15 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
             copyField(over, stored, name);
 
     const qsizetype count = std::min(columns.size(), fields.size());
+    // An SSN cell that is no SSN a person holds and reads as the value on
+    // file ("pending" again) changes nothing: the form's rules name that
+    // value, once.
+    for (qsizetype c = 0; c < count; ++c) {
+        const int position = columns.positions().at(c);
+        if (columns.ssnColumn(c) && state.keepOnFile.contains(position)
+            && ssnKey(fields.at(c)) == ssnKey(textOf(stored, fieldsSetByColumn(columns.kind(), position).value(0))))
+            state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
+    }
     for (qsizetype c = 0; c < count; ++c) {
         const int position = columns.positions().at(c);
         if (state.keepOnFile.contains(position))

@@ -1598,6 +1598,50 @@ private slots:
         QCOMPARE(o.stored + o.overwritten + o.leftOut(), int(file.count('\n')) + 1);
     }
 
+    // Over someone on file, an SSN cell that is no SSN a person holds keeps
+    // the value on file: the list says so where the cell differs from it,
+    // and where it reads the same, only the form's rules name the value.
+    void placeholderKeptOnFileIsNamedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("onFile");
+        QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<QStringList>("listed"); // Ann's rows of the error list about her SSN, by their start
+        const QString kept = QStringLiteral("line 1: the SSN cell reads \"%1\", which is no SSN a person holds");
+        QTest::newRow("the same word") << QByteArray("pending") << QByteArray("pending")
+                                       << QStringList{"Employee's SSN: Must be of form"};
+        QTest::newRow("the same zeros, dashed otherwise")
+            << QByteArray("000-00-0000") << QByteArray("000000000")
+            << QStringList{"Employee's SSN: 000-00-0000 cannot be an SSN"};
+        QTest::newRow("another placeholder")
+            << QByteArray("pending") << QByteArray("000-00-0000")
+            << QStringList{kept.arg("000-00-0000"), "Employee's SSN: Must be of form"};
+    }
+    void placeholderKeptOnFileIsNamedOnce()
+    {
+        QFETCH(QByteArray, onFile);
+        QFETCH(QByteArray, again);
+        QFETCH(QStringList, listed);
+        openCompany();
+        const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 4, 5, 6, 7});
+        const EmployeeImportSetup s = setup(ImportKind::AleEmployee, Separator::Comma, sel);
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Zed,Orr,1 Elm St,Austin,TX,78701,400-11-9999\nAnn,Lee,1 Elm St,"
+                                                     "Austin,TX,78701," + onFile + "\n");
+        QCOMPARE(runEmployeeImport(*m_db, s, first).stored, 2);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), "Ann,Lee,1 Elm St,Austin,TX,78701," + again + "\n");
+        q.conflictAnswer = QList<int>{0};
+        QCOMPARE(runEmployeeImport(*m_db, s, q).overwritten, 1);
+        QStringList got;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(QLatin1String("SSN")))
+                got << r.reason;
+        QVERIFY2(got.size() == listed.size(), qPrintable(got.join(u'\n')));
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(listed.at(i)), qPrintable(got.at(i)));
+        QCOMPARE(m_db->getALERecipientInfo(1).getSSN(), QString::fromLatin1(onFile));
+    }
+
     void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
     {
         openCompany();

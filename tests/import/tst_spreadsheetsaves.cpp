@@ -316,10 +316,13 @@ private slots:
         }
         // Placeholders are no SSN: six people stay six, never offered as
         // "the same SSN" as each other or as Ann (all zeros on file) and Eve
-        // ("pending"), who are found by name and keep what is on file.
+        // ("applied for"), who are found by name and keep what is on file;
+        // the list says so where the sheet's value is another.
         const QStringList six{"Ann|000-00-0000", "Ben|000-00-0000", "Cal|999-99-9999",
                               "Dan|999-99-9999", "Eve|pending",     "Fay|pending"};
-        const QByteArray annAndEve = people({row("Ann", "Lee", "000-00-0000"), row("Eve", "Ng", "pending")});
+        QStringList sixOver = six;
+        sixOver[4] = "Eve|applied for";
+        const QByteArray annAndEve = people({row("Ann", "Lee", "000-00-0000"), row("Eve", "Ng", "applied for")});
         QByteArray annAndEveB = annAndEve;
         annAndEveB.replace("1E,95.00", "B");
         for (const char* f : {"ssn-placeholders.csv", "ssn-placeholders.txt"}) {
@@ -327,7 +330,7 @@ private slots:
                                                   << QStringList{"1|h"} << "6 new employee(s) imported"
                                                   << "999-99-9999 cannot be an SSN: nine times the same digit";
             QTest::addRow("%s, over people on file", f)
-                << f << ale << saves::kColumns << annAndEve << six << addedC
+                << f << ale << saves::kColumns << annAndEve << sixOver << addedC
                 << QStringList{"1|h"} << "4 new employee(s) imported, 2 employee(s) on file overwritten"
                 << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
         }
@@ -342,19 +345,21 @@ private slots:
             << "ssn-placeholders-b.csv" << gen << genColumns << QByteArray() << six << addedB
             << QStringList{"1|h"} << "6 new recipient(s) imported" << QString();
         QTest::addRow("ssn-placeholders-b.csv, over people on file")
-            << "ssn-placeholders-b.csv" << gen << genColumns << annAndEveB << six << addedB << QStringList{"1|h"}
+            << "ssn-placeholders-b.csv" << gen << genColumns << annAndEveB << sixOver << addedB << QStringList{"1|h"}
             << "4 new recipient(s) imported, 2 recipient(s) on file overwritten"
-            << "line 2: the SSN cell reads \"000-00-0000\", which is no SSN a person holds";
+            << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
         // An SSN in three columns, its area alone chosen: three people, and
-        // the same three when the sheet comes again (found by name).
+        // the same three when the sheet comes again (found by name), Cal
+        // keeping the word on file.
         const QList<int> splitColumns{0, 2, 3, 4, 5, 6, 7};
         const QStringList split{"Ann|900", "Bob|900", "Cal|900"};
         QTest::addRow("ssn-split.csv, empty company") << "ssn-split.csv" << ale << splitColumns << QByteArray() << split
                                                       << addedC << QStringList{"1|h"}
                                                       << "3 new employee(s) imported" << QString();
-        QByteArray splitOnFile = people({row("Ann", "Lee", "900"), row("Bob", "Ray", "900"), row("Cal", "Fox", "900")});
+        QByteArray splitOnFile = people({row("Ann", "Lee", "900"), row("Bob", "Ray", "900"), row("Cal", "Fox", "pending")});
         QTest::addRow("ssn-split.txt, over people on file")
-            << "ssn-split.txt" << ale << splitColumns << splitOnFile << split << QStringList{} << QStringList{"1|h"}
+            << "ssn-split.txt" << ale << splitColumns << splitOnFile
+            << QStringList{"Ann|900", "Bob|900", "Cal|pending"} << QStringList{} << QStringList{"1|h"}
             << "3 employee(s) on file overwritten"
             << "line 4: the SSN cell reads \"900\", which is no SSN a person holds (it does not have 9 digits)";
         // Headings sorted among the people, or last: skipped and named
