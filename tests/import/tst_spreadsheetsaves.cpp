@@ -638,6 +638,77 @@ private slots:
         QCOMPARE(passing, 5);
         QCOMPARE(o.validated, 5);
     }
+
+    // A covered individual's value is kept on file only where the row on
+    // file holds the same person: where the sheet's rows moved (Tom now
+    // first, Kim second), a cell that gives no SSN never gives Tom Kim's.
+    void coveredValuesAreKeptOnlyForTheSamePerson_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("first"); // row 1's first name in the sheet
+        QTest::addColumn<QString>("cell");  // its SSN cell
+        QTest::addColumn<QString>("ssn");   // row 1's SSN after
+        QTest::addColumn<QString>("told");  // of the cell, in the list ("" for nothing)
+        for (int k : {int(ImportKind::AleEmployee), int(ImportKind::GenEmployee)}) {
+            const char* family = k == int(ImportKind::AleEmployee) ? "1095-C" : "1095-B";
+            QTest::addRow("%s, Tom, an error value", family)
+                << k << "Tom" << "#N/A" << "" << "\"#N/A\" is a spreadsheet's error value";
+            QTest::addRow("%s, Tom, a placeholder", family) << k << "Tom" << "pending" << "pending" << "";
+            QTest::addRow("%s, Tom, dropped zeros", family) << k << "Tom" << "12345678" << "12345678" << "";
+            QTest::addRow("%s, Kim, an error value", family)
+                << k << "Kim" << "#N/A" << "400-11-5551" << "so the value on file is kept";
+        }
+    }
+    void coveredValuesAreKeptOnlyForTheSamePerson()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, cell);
+        QFETCH(QString, ssn);
+        QFETCH(QString, told);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        const int covered = ale ? 63 : 11;
+        QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        columns += ale ? QList<int>{10, 11} : QList<int>{9};
+        for (int row = 0; row < 2; ++row)
+            columns += {covered + 18 * row, covered + 18 * row + 2, covered + 18 * row + 3, covered + 18 * row + 5};
+        const QStringList ann = QStringList{"Ann", "Lee", "1 Elm St", "Dayton", "OH", "45402", "400-11-1111"}
+            + (ale ? QStringList{"1E", "95.00"} : QStringList{"B"});
+        ScriptedQuestions seed;
+        QCOMPARE(run(k, Separator::Comma, columns,
+                     calcText({ann + QStringList{"Kim", "Lee", "400-11-5551", "1", "", "", "", ""}}, ','), seed)
+                     .stored,
+                 1);
+        const QStringList second = first == QLatin1String("Kim") ? QStringList{"", "", "", ""}
+                                                                 : QStringList{"Kim", "Lee", "400-11-5551", "1"};
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o =
+            run(k, Separator::Comma, columns, calcText({ann + QStringList{first, "Lee", cell, "1"} + second}, ','), q);
+        QCOMPARE(o.overwritten, 1);
+        QString got;
+        if (ale) {
+            const RecipientALEInfo r = storedEmployees<RecipientALEInfo>(m_world.db()).value(0);
+            QCOMPARE(r.getCName1(), first);
+            got = r.getSSN1();
+        } else {
+            const RecipientGENInfo r = storedEmployees<RecipientGENInfo>(m_world.db()).value(0);
+            QCOMPARE(r.getCName1(), first);
+            got = r.getSSN1();
+        }
+        QCOMPARE(got, ssn);
+        const QString column = captions(k).at(covered + 3);
+        QStringList listed;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.field == column)
+                listed << r.reason;
+        if (told.isEmpty())
+            QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u'\n')));
+        else
+            QVERIFY2(listed.size() == 1 && listed.first().contains(told), qPrintable(listed.join(u'\n')));
+        QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
+    }
 };
 
 FW_TEST_GUILESS_MAIN(TestSpreadsheetSaves)
