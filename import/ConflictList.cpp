@@ -53,9 +53,8 @@ QList<const Conflict*> ConflictList::choose(ImportQuestions& ask, int* listed) c
                              .arg(c->storedName);
             break;
         case Conflict::By::NameGivesSsn:
-            row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds, and an SSN "
-                                        "no one on file holds in the file: chosen, %1 takes it; not chosen, the line "
-                                        "is not imported")
+            row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
+                                        "takes the line's SSN; not chosen, the line is not imported")
                              .arg(c->storedName);
             break;
         case Conflict::By::UnreadableSsn:

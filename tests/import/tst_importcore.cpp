@@ -1535,8 +1535,8 @@ private slots:
         QTest::addColumn<QStringList>("stored"); // "First Last|SSN", sorted
         QTest::addColumn<QString>("reason");     // of the first conflict row, or of the error list's
         QTest::addColumn<int>("leftOut");
-        const QString offered = QStringLiteral("Same name as Ann Lee, already on file without an SSN a person holds, "
-                                               "and an SSN no one on file holds in the file: chosen, Ann Lee takes it");
+        const QString offered = QStringLiteral("Same name as Ann Lee, already on file without an SSN a person holds: "
+                                               "chosen, Ann Lee takes the line's SSN");
         QTest::newRow("a placeholder on file, chosen")
             << QByteArray("Ann,Lee,000-00-0000\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
             << QStringList{"Ann Lee|400-11-1111"} << offered << 0;
