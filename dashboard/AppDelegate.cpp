@@ -275,11 +275,30 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
-bool AppDelegate::CloseFrames()
+void AppDelegate::clearInUse()
 {
     CompanyDatabase& db = companyDatabase();
-    if (db.IsReady())
-        db.SetInUse(0);
+    if (!db.IsReady() || db.SetInUse(0))
+        return;
+    fw::Failure why = db.takeInUseFailure();
+    if (!why.failed())
+        return; // told when it failed
+    // Another program's lock is told without "try again": nothing waits on
+    // the mark.
+    if (why.reason == fw::Failure::Reason::InUse) {
+        why.reason = fw::Failure::Reason::Other;
+        why.remedy = fw::Failure::Remedy::None;
+    }
+    fw::tellFailure(why, QStringLiteral("Unable to mark the database as closed."),
+                    QStringLiteral("Fennowick 1095 could not clear the mark in \"%1\" that says the file is open "
+                                   "here. The mark does no harm: the file opens as before, and the mark is cleared "
+                                   "when it is next closed.")
+                        .arg(QFileInfo(db.GetPath()).fileName()));
+}
+
+bool AppDelegate::CloseFrames()
+{
+    clearInUse();
     if (ErrorDlg) {
         ErrorDlg->close();
         ErrorDlg = nullptr;

@@ -293,6 +293,9 @@ private:
     void holdEditor(QPointer<QWidget>& ref, QWidget* w);
     void watchEditor(QWidget* w);
     bool hasOpenDatabase() const;
+    // Clears the open file's in-use flag, as every way out of a file does;
+    // a flag that could not be cleared is told once, with why.
+    void clearInUse();
     void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);
     // Runs read (what a list shows) on the open file; a read that failed is
     // told with Try Again (fw::readForWindow). False when the user gave up:

@@ -334,7 +334,7 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
     CompanyDatabase& db = companyDatabase();
     if (db.IsReady()) {
-        db.SetInUse(0);
+        clearInUse();
         db.Close();
     }
     AllStatus->setCurrentIndex(0);
@@ -344,9 +344,8 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
 
 bool AppDelegate::CloseCompany()
 {
-    CompanyDatabase& db = companyDatabase();
-    if (db.IsReady()) {
-        db.SetInUse(0);
+    if (companyDatabase().IsReady()) {
+        clearInUse();
         CloseFrames();
     }
     Db_name->setText(QStringLiteral("Not Open"));

@@ -126,7 +126,15 @@ public:
     QString GetPath() const;
     bool SetYear(int year);
     int GetYear();
-    void SetInUse(int count);
+    // Writes the file's in-use flag. A close clears it from several places:
+    // a value this opening stored is not written again, and one it could not
+    // store (another program's lock, a log beside the file) is tried once,
+    // so a close neither writes the flag nor waits on a lock more than once.
+    // False when the file does not hold count; takeInUseFailure() says why.
+    bool SetInUse(int count);
+    // Why the in-use flag could not be stored, answered once (to the first
+    // caller after the failure, so it is told once); kept past Close().
+    fw::Failure takeInUseFailure();
     int GetInUseCount();
     bool SetBackup(int flag);
     bool IsBackup();
@@ -490,8 +498,10 @@ public:
     bool UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId);
     // The same for a batch of recipients numbered in their order from
     // firstRecordId on, in one statement, with the kind of the run that
-    // carried them (fw::Filing); false unless every one of them is a
-    // recipient of the company (the caller's transaction then undoes it).
+    // carried them (fw::Filing); a test run leaves the ids and kind of one
+    // another kind of run carried as they are (fw::runReplacesFiling). False
+    // unless every one of them is a recipient of the company (the caller's
+    // transaction then undoes it).
     bool UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
                                 bool testRun);
     bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
@@ -543,6 +553,11 @@ private:
 
     bool m_isReady = false;
     bool m_checkInUse = false;
+    // The in-use flag as this opening stored it, and the value it could not
+    // store (-1: none), with why.
+    int m_inUseStored = -1;
+    int m_inUseRefused = -1;
+    fw::Failure m_inUseFailure;
     bool m_dbIsOpen = false;
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;
