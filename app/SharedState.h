@@ -9,6 +9,7 @@
 #include "records/Login_Info.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/CompanyFile.h"
+#include "app/CompanySession.h"
 
 #include <QList>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     virtual void showSavedEmployee(fw::FormFamily family, int key) = 0;
     // A modal question over the main window is up (false) or answered
     // (true): its menus are off while it is up. The holds are counted, so
-    // every false is answered by one true (fw::MenusHeld pairs them).
+    // every false is answered by one true.
     virtual void EnableMenus(bool flag) = 0;
     virtual bool OpenRecentDatabase(int unused, bool flag1, bool flag2) = 0;
     // Opens the company file at the entry's path, telling why when it cannot;
@@ -78,6 +79,8 @@ public:
     virtual std::optional<fw::FormFamily> shownFamily() const { return std::nullopt; }
     virtual QList<int> chosenEmployees() const { return {}; }
     virtual QList<int> listedEmployees() const { return {}; }
+    // The window's session (nullptr: none).
+    virtual fw::CompanySession* session() { return nullptr; }
     // The window holds its company file in db (its own connection).
     virtual bool holdsFile(const CompanyDatabase& db) const
     {
@@ -96,36 +99,6 @@ void removeFileHolder(AppDelegateLink* w);
 void setAppDelegate(AppDelegateLink* d); // not owned
 
 namespace fw {
-// A window that holds changes to the open file (the editors and the E-File
-// window): the main window asks it, instead of closing it, before it lets go
-// of the file, and its question says so. False when it stays open (Cancel,
-// or a save that failed).
-class ClosesBeforeSwitch {
-public:
-    virtual ~ClosesBeforeSwitch() = default;
-    virtual bool closeBeforeSwitch() = 0;
-};
-
-// Holds the main window's menus off while it lives (a command's questions
-// and jobs): one hold of the count, released by this object alone.
-class MenusHeld {
-public:
-    MenusHeld() : m_main(appDelegate())
-    {
-        if (m_main)
-            m_main->EnableMenus(false);
-    }
-    ~MenusHeld()
-    {
-        if (m_main && appDelegate() == m_main)
-            m_main->EnableMenus(true);
-    }
-    MenusHeld(const MenusHeld&) = delete;
-    MenusHeld& operator=(const MenusHeld&) = delete;
-
-private:
-    AppDelegateLink* m_main;
-};
 
 // Whom a command acts on in the main window's lists: the employers, or
 // the employees (recipients, in the 1095-B forms' word).

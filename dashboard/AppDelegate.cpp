@@ -86,6 +86,7 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
       m_companyDb(file ? file : m_ownDb.get())
 {
     setObjectName(QStringLiteral("AppDelegate"));
+    makeSession();
     buildWindow();
     buildMenus();
     setAppDelegate(this);
@@ -96,6 +97,31 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
     applicationWillFinishLaunching();
     restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::makeSession()
+{
+    m_session = new fw::CompanySession(*m_companyDb, this, this);
+    using Session = fw::CompanySession;
+    m_session->readChoiceFrom([this] {
+        return Session::Choice{chosenEmployers(), shownFamily(), chosenEmployees(), listedEmployees()};
+    });
+    m_session->setOpener({[this](const databaseInfo& entry) { return OpenDatabaseAt(entry); },
+                          [this] { return OpenRecentDatabase(-1, false, false); }});
+    connect(m_session, &Session::employerSaved, this, &AppDelegate::showSavedEmployer);
+    connect(m_session, &Session::employeeSaved, this, &AppDelegate::showSavedEmployee);
+    connect(m_session, &Session::employersChanged, this, [this](fw::FormFamily family) {
+        FillCompanyList(family);
+        SelectCompany();
+    });
+    connect(m_session, &Session::employeesChanged, this, [this](fw::FormFamily family) {
+        // The list keeps its choice by key as it is read again.
+        FillRecipientList(family);
+        SelectRecipient();
+    });
+    connect(m_session, &Session::changed, this, &AppDelegate::Refresh);
+    connect(m_session, &Session::menusHeld, this, [this](bool held) { EnableMenus(!held); });
+    connect(m_session, &Session::closed, this, &AppDelegate::fileClosed);
 }
 
 void AppDelegate::restoreAccountChoices()
@@ -113,6 +139,11 @@ void AppDelegate::restoreAccountChoices()
 
 AppDelegate::~AppDelegate()
 {
+    // The windows still holding the session find it gone rather than a
+    // window half torn down.
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session->readChoiceFrom({});
+    m_session->setOpener({});
     removeFileHolder(this);
     if (appDelegate() == this)
         setAppDelegate(nullptr);
@@ -124,6 +155,7 @@ AppDelegate::~AppDelegate()
         delete w->data();
     }
     delete mes_view;
+    delete m_session;
     if (m_desktopFont)
         QApplication::setFont(*m_desktopFont);
     // A file opened in an object handed over ends with the window, as one in
@@ -280,18 +312,10 @@ bool AppDelegate::CloseFrames()
     CompanyDatabase& db = companyDatabase();
     if (db.IsReady())
         db.SetInUse(0);
-    if (ErrorDlg) {
-        ErrorDlg->close();
-        ErrorDlg = nullptr;
-    }
-    // Every editor and the E-File window, through their own close, so
+    // The window's dialogs (the print's error list, the database manager),
+    // then every editor and the E-File window through their own close, so
     // unsaved changes are offered for saving.
-    const bool closed = CloseEditors();
-    if (DBManager) {
-        DBManager->close();
-        DBManager = nullptr;
-    }
-    return closed;
+    return m_session->closeModalDialogs() && CloseEditors();
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
@@ -308,23 +332,7 @@ void AppDelegate::applicationWillTerminate()
 
 bool AppDelegate::CloseEditors()
 {
-    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
-        if (*w && (*w)->isVisible()) {
-            // In front while it asks, so the user sees the changes the
-            // question is about.
-            (*w)->raise();
-            (*w)->activateWindow();
-            if (auto* asks = dynamic_cast<fw::ClosesBeforeSwitch*>(w->data())) {
-                if (!asks->closeBeforeSwitch())
-                    return false;
-                continue;
-            }
-            (*w)->close();
-            if (*w && (*w)->isVisible())
-                return false;
-        }
-    }
-    return true;
+    return m_session->closeWindows();
 }
 
 void AppDelegate::closeEvent(QCloseEvent* e)
@@ -410,6 +418,8 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
+            // Asked before the file is let go of, in the order of the kinds.
+            m_session->enlist(*ref, which);
             watchEditor(*ref);
             (*ref)->show();
             (*ref)->raise();
@@ -496,8 +506,11 @@ void AppDelegate::EFile()
     if (!hooks().makeEFileFrame)
         return;
     efileframe = hooks().makeEFileFrame(openFile());
-    if (efileframe)
+    if (efileframe) {
+        // Asked after the editors.
+        m_session->enlist(efileframe, RecipientALE + 1);
         efileframe->show();
+    }
 }
 
 void AppDelegate::ImportEmployee()

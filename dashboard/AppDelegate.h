@@ -96,6 +96,9 @@ public:
     // The opening the window holds now (empty when none), for the editors,
     // the E-File window and the jobs it starts.
     fw::CompanyFile openFile() const;
+    // The window's session: its file, its choice and its close path, handed
+    // to every window and command that works in the file.
+    fw::CompanySession* session() override { return m_session; }
 
     // --- launch, close, quit
     void applicationWillFinishLaunching();
@@ -122,7 +125,8 @@ public:
     void ConvertGENtoALECommand();
     void ConvertALEtoGENCommand();
     // Closes the open editors and the transmitter window, each through its
-    // own close (which offers to save); NO when one of them stayed open.
+    // own close (which offers to save); NO when one of them stayed open
+    // (the session asks them, CompanySession::closeWindows).
     bool CloseEditors() override;
     // Shows an employer's family with that employer selected and its people
     // listed (after it moved to another family).
@@ -230,6 +234,7 @@ public:
     std::optional<databaseInfo> openDatabaseEntry() const override;
     bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb; }
     bool CloseDatabase(bool backup, bool confirm) override;
+    // The window shows no file: its title lines, lists and choice emptied.
     bool CloseCompany();
     void CloseDB_Fm();
     void CreateDatabaseCommand();
@@ -245,8 +250,10 @@ public:
     void setRecipGenInfo(QWidget* w) override { holdEditor(RecipGenInfo, w); }
     void setRecipAleInfo(QWidget* w) override { holdEditor(RecipAleInfo, w); }
     void setEfileframe(QWidget* w) override { efileframe = w; }
-    void setErrorDlg(QWidget* w) override { ErrorDlg = w; }
-    void setDBManager(QWidget* w) override { DBManager = w; }
+    // The print's error list and the database manager are the window's
+    // modal dialogs, which the session finds and closes itself.
+    void setErrorDlg(QWidget*) override {}
+    void setDBManager(QWidget*) override {}
 
     QWidget* cmpyGenInfo() const { return CmpyGenInfo; }
     QWidget* cmpyAleInfo() const { return CmpyAleInfo; }
@@ -283,6 +290,10 @@ private:
     // its files in.
     std::unique_ptr<CompanyDatabase> m_ownDb; // when no object was handed over
     CompanyDatabase* m_companyDb = nullptr;
+    fw::CompanySession* m_session = nullptr;
+    void makeSession();
+    // The session let go of the file: the window shows none.
+    void fileClosed();
     void buildWindow();
     void buildMenus();
     QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());
@@ -384,7 +395,7 @@ private:
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;
-    QPointer<QWidget> efileframe, DBManager, ErrorDlg;
+    QPointer<QWidget> efileframe;
     fwDatabase* mes_view = nullptr;
 
 public:

@@ -402,11 +402,8 @@ bool AppDelegate::goOnDespite(const QStringList& errors)
     if (errors.isEmpty())
         return true;
     FormErrorDialog dialog(this);
-    ErrorDlg = &dialog;
     dialog.geterrors(errors);
-    const bool goOn = dialog.run() == FormErrorDialog::ContinueCode;
-    ErrorDlg = nullptr;
-    return goOn;
+    return dialog.run() == FormErrorDialog::ContinueCode;
 }
 
 void AppDelegate::PrintformsforEmployer()

@@ -324,31 +324,25 @@ bool AppDelegate::CloseDatabase(bool backup, bool confirm)
 {
     Q_UNUSED(backup);
     Q_UNUSED(confirm);
-    // The one way a file stops being the window's: every open editor and the
-    // E-File window close first, each asking to save its changes into the
-    // file it was opened on. One kept open (Cancel, or a save that failed)
-    // keeps the file open and everything as it was.
-    if (!CloseEditors())
-        return false;
+    // The one way a file stops being the window's: the session closes the
+    // window's dialogs, then every open editor and the E-File window close,
+    // each asking to save its changes into the file it was opened on. One
+    // kept open (Cancel, or a save that failed) keeps the file open and
+    // everything as it was; once all have closed the session closes the
+    // file and the window shows none (fileClosed).
+    return m_session->requestClose();
+}
+
+void AppDelegate::fileClosed()
+{
     CloseCompany();
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
-    CompanyDatabase& db = companyDatabase();
-    if (db.IsReady()) {
-        db.SetInUse(0);
-        db.Close();
-    }
     AllStatus->setCurrentIndex(0);
     Refresh();
-    return true;
 }
 
 bool AppDelegate::CloseCompany()
 {
-    CompanyDatabase& db = companyDatabase();
-    if (db.IsReady()) {
-        db.SetInUse(0);
-        CloseFrames();
-    }
     Db_name->setText(QStringLiteral("Not Open"));
     Db_Path->setText(QStringLiteral(" "));
     reloadTable(Empr_Sel, {}, {});

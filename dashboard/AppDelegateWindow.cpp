@@ -365,8 +365,8 @@ void AppDelegate::buildMenus()
     // installed, with the menus held while its questions and jobs run.
     auto hookItem = [this](QMenu* m, const char* name, const QString& title, std::function<void()> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
-        connect(a, &QAction::triggered, this, [hook] {
-            const fw::MenusHeld held;
+        connect(a, &QAction::triggered, this, [this, hook] {
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().*hook)
                 (hooks().*hook)();
         });
@@ -377,7 +377,7 @@ void AppDelegate::buildMenus()
                                std::function<void(CompanyDatabase&)> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
         connect(a, &QAction::triggered, this, [this, hook] {
-            const fw::MenusHeld held;
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().*hook)
                 (hooks().*hook)(companyDatabase());
         });
@@ -398,7 +398,7 @@ void AppDelegate::buildMenus()
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
         {
-            const fw::MenusHeld held;
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().importPriorYearBox)
                 hooks().importPriorYearBox(companyDatabase());
         }

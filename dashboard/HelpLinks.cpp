@@ -128,7 +128,8 @@ void HelpCommands::importEmployer(AppDelegate& w)
         // open as it was. An editor that refuses to close keeps it open with
         // no import.
         if (family && windows.runEmployerImport)
-            windows.runEmployerImport(*family, [&w] { return w.CloseDatabase(false, false); });
+            windows.runEmployerImport(*family,
+                                      [&w](QWidget* asker) { return w.session()->requestClose(asker); });
     }
     w.FillCompanyList(w.shownFamily());
     w.Refresh();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppDelegate;
+class QWidget;
 #include "app/AboutFennowick1095.h"
 
 class HelpCommands : public QObject {
@@ -25,12 +26,13 @@ public:
 
     // The employer import windows of the import dialogs: the chooser answers
     // the family chosen (none: Cancel); the import runs the window of a
-    // family modally, and calls closeOpenDatabase only once it is about to
-    // make the new company file, so a Cancel anywhere before that keeps the
-    // open database.
+    // family modally, and calls closeOpenDatabase (with itself, the window
+    // asking) only once it is about to make the new company file, so a
+    // Cancel anywhere before that keeps the open database.
     struct ImportWindows {
         std::function<std::optional<fw::FormFamily>()> runChooser;
-        std::function<void(fw::FormFamily family, const std::function<bool()>& closeOpenDatabase)> runEmployerImport;
+        std::function<void(fw::FormFamily family, const std::function<bool(QWidget* asker)>& closeOpenDatabase)>
+            runEmployerImport;
     };
     static ImportWindows& importWindows();
 

@@ -288,7 +288,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         // replace it.
         AppDelegateLink* main = appDelegateHolding(m_db);
         const std::optional<databaseInfo> wasOpen = main ? main->openDatabaseEntry() : std::nullopt;
-        if (main && m_db.IsReady() && !main->CloseDatabase(false, false))
+        if (main && m_db.IsReady() && !main->session()->requestClose(this))
             return;
         CloseYear(dbVec[selection]);
         compsel.clear();

@@ -31,6 +31,23 @@
 #include <QVBoxLayout>
 
 namespace {
+// The main window's menus held while the window's questions run.
+struct MainMenusHeld {
+    AppDelegateLink* main = appDelegate();
+    MainMenusHeld()
+    {
+        if (main)
+            main->EnableMenus(false);
+    }
+    ~MainMenusHeld()
+    {
+        if (main && appDelegate() == main)
+            main->EnableMenus(true);
+    }
+};
+} // namespace
+
+namespace {
 
 const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");
 
@@ -462,7 +479,7 @@ bool EFileFrameController::closeBeforeSwitch()
     if (m_closing)
         return true;
     if (m_readable && changed()) {
-        const fw::MenusHeld held;
+        const MainMenusHeld held;
         const int answer = fwDatabase::fwMessageBox(
             QStringLiteral("Save before closing?"),
             QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
@@ -483,7 +500,7 @@ void EFileFrameController::CreateEFile()
 {
     // The main window's menus stay off while the run's questions, panels
     // and jobs are up.
-    const fw::MenusHeld held;
+    const MainMenusHeld held;
     // 1. Validate, or go on despite the errors; a row that passed but
     // could not be stored has been told and stops the run.
     m_saveFailed = false;

@@ -46,11 +46,12 @@ void installImportHooks()
         ImportEmployer chooser(appDelegate() ? appDelegate()->mainWindow() : nullptr);
         return ImportEmployer::familyOfCode(chooser.runModal());
     };
-    employer.runEmployerImport = [](fw::FormFamily family, const std::function<bool()>& closeOpenDatabase) {
+    employer.runEmployerImport = [](fw::FormFamily family,
+                                    const std::function<bool(QWidget* asker)>& closeOpenDatabase) {
         ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployer
                                                           : fw::import::ImportKind::AleEmployer,
                             fw::CompanyFile(), appDelegate() ? appDelegate()->mainWindow() : nullptr);
-        window.setCloseOpenDatabase(closeOpenDatabase);
+        window.setCloseOpenDatabase([&] { return closeOpenDatabase(&window); });
         window.runModal();
     };
     hooks.importEmployer = [] {

@@ -1753,7 +1753,7 @@ private slots:
         const auto run = [&w, &seen] {
             seen << QStringLiteral("held %1").arg(w.FileMenu->isEnabled() ? 0 : w.menuHolds());
             {
-                const fw::MenusHeld inner; // a question inside the command
+                const fw::MenusHeld inner = w.session()->holdMenus(); // a question inside the command
                 seen << QStringLiteral("inner %1").arg(w.menuHolds());
             }
             seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");

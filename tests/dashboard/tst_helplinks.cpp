@@ -193,11 +193,11 @@ private slots:
         };
         bool closed = false;
         HelpCommands::importWindows().runEmployerImport = [&](fw::FormFamily f,
-                                                               const std::function<bool()>& closeOpen) {
+                                                               const std::function<bool(QWidget*)>& closeOpen) {
             openAtImport = w.companyDatabase().IsReady();
             imported = f;
             if (makesTheFile)
-                closed = closeOpen();
+                closed = closeOpen(nullptr);
         };
         HelpCommands::install(w);
         QVERIFY(w.OpenDatabase(e));

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QtTest>
+#include <functional>
 
 namespace editortest {
 
@@ -33,8 +34,16 @@ public:
 
     QList<Box> boxes;
     QQueue<int> answers;
+    // Runs while each box is up, before it is answered (what the user or
+    // another part of the program does meanwhile).
+    std::function<void(const Box&)> whileUp;
 
-    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
+    int next()
+    {
+        if (whileUp)
+            whileUp(boxes.last());
+        return answers.isEmpty() ? 2 : answers.dequeue();
+    }
     int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
     {
         boxes.append({QStringLiteral("fwMessageBox"), c, d, t, style, image});
