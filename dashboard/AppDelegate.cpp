@@ -415,6 +415,7 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             choice.employer = chosenEmployers().value(0, -1);
             choice.record = employer ? choice.employer : chosenEmployees().value(0, -1);
             choice.file = openFile();
+            choice.session = m_session;
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
@@ -498,14 +499,16 @@ void AppDelegate::EFile()
         return;
     }
     setTestFlagFromCatalogue();
-    if (efileframe) {
-        efileframe->show();
+    if (efileframe && efileframe->isVisible()) {
         efileframe->raise();
         return;
     }
     if (!hooks().makeEFileFrame)
         return;
-    efileframe = hooks().makeEFileFrame(openFile());
+    // A window that was closed is made anew, so it reads its row again.
+    if (efileframe)
+        efileframe->deleteLater();
+    efileframe = hooks().makeEFileFrame(*m_session);
     if (efileframe) {
         // Asked after the editors.
         m_session->enlist(efileframe, RecipientALE + 1);
@@ -521,13 +524,25 @@ void AppDelegate::ImportEmployee()
     {
         const CommandsHeld held(*this);
         if (family && hooks().runEmployeeImport)
-            hooks().runEmployeeImport(openFile(), *family, chosenEmployers().value(0, -1));
+            hooks().runEmployeeImport(*m_session, *family, chosenEmployers().value(0, -1));
     }
     FillCompanyList(family);
     FillRecipientList(family);
     Refresh();
     SelectCompany();
     SelectRecipient();
+}
+
+void AppDelegate::ImportEmployerCommand()
+{
+    {
+        const fw::MenusHeld menus = m_session->holdMenus();
+        const CommandsHeld held(*this);
+        if (hooks().importEmployer)
+            hooks().importEmployer(*m_session);
+    }
+    FillCompanyList(shownFamily());
+    Refresh();
 }
 
 void AppDelegate::Admin()

@@ -49,18 +49,22 @@ public:
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
         // The windows and commands that act on the window's company file are
-        // handed it: the opening it holds, or its connection.
-        std::function<QWidget*(const fw::CompanyFile& file)> makeEFileFrame;
+        // handed its session (or, the editors, its opening and session in
+        // the choice): they reach the file and the window through it alone.
+        std::function<QWidget*(fw::CompanySession& session)> makeEFileFrame;
         // Runs the employee import dialog of a family modally, for the
         // employer chosen (-1: none).
-        std::function<void(const fw::CompanyFile& file, fw::FormFamily family, int employer)> runEmployeeImport;
+        std::function<void(fw::CompanySession& session, fw::FormFamily family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
         std::function<void(CompanyDatabase& db)> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
         // entry to open.
         std::function<int(CompanyDatabase& db, databaseInfo& chosen)> runDatabaseManager;
         std::function<void(CompanyDatabase& db)> importPriorYearBox;
-        std::function<void()> importEmployer;
+        // Import Employer: the chooser, then the employer import of the
+        // family chosen, which makes a company file of its own and closes
+        // the session's just before.
+        std::function<void(fw::CompanySession& session)> importEmployer;
         std::function<void(CompanyDatabase& db)> backupDatabase;
         std::function<void(CompanyDatabase& db)> restoreDatabase;
         std::function<void()> downloadCloudBackup;
@@ -156,6 +160,9 @@ public:
     static EditorKind editorKind(bool employer, fw::FormFamily family);
     void EFile();
     void ImportEmployee();
+    // File > Import Employer, through its hook: a company file made for the
+    // employer of a file, which the window then holds.
+    void ImportEmployerCommand();
     void Admin();
 
     // --- list buttons

@@ -393,7 +393,7 @@ void AppDelegate::buildMenus()
     CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
     DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("&Import Employer..."), &Hooks::importEmployer);
+    ImportEmployer = item(FileMenu, "ImportEmployer", tr("&Import Employer..."), &AppDelegate::ImportEmployerCommand);
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {

@@ -657,9 +657,6 @@ bool CompanyAleInfoDetails::save()
     }
     UpdateBtn->setEnabled(false);
     setModified(false);
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyAleInfo(nullptr);
-    }
     reportCompanySaved(theCompany.getPK(), fw::FormFamily::ALE);
     return true;
 }
@@ -694,9 +691,5 @@ void CompanyAleInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyAleInfoDetails::closed(int)
 {
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyAleInfo(nullptr);
-        d->FillCompanyList(fw::FormFamily::ALE);
-        d->SelectCompany();
-    }
+    reportEmployersChanged(fw::FormFamily::ALE);
 }

@@ -356,11 +356,7 @@ void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyGenInfoDetails::closed(int)
 {
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyGenInfo(nullptr);
-        d->FillCompanyList(fw::FormFamily::GEN);
-        d->SelectCompany();
-    }
+    reportEmployersChanged(fw::FormFamily::GEN);
 }
 
 namespace fw::gen {

@@ -868,9 +868,3 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
     finish(CancelledCode);
 }
 
-void RecipientGenInfoDetails::closed(int)
-{
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setRecipGenInfo(nullptr);
-    }
-}

@@ -387,10 +387,10 @@ private:
         auto& h = AppDelegate::hooks();
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
-        h.makeEFileFrame = [](const fw::CompanyFile&) { return new QWidget; };
-        h.runEmployeeImport = [](const fw::CompanyFile&, fw::FormFamily, int) {};
+        h.makeEFileFrame = [](fw::CompanySession&) { return new QWidget; };
+        h.runEmployeeImport = [](fw::CompanySession&, fw::FormFamily, int) {};
         h.runAdminDialog = [](CompanyDatabase&) {};
-        h.importEmployer = [] {};
+        h.importEmployer = [](fw::CompanySession&) {};
         h.importPriorYearBox = [](CompanyDatabase&) {};
         h.backupDatabase = [](CompanyDatabase&) {};
         h.restoreDatabase = [](CompanyDatabase&) {};
@@ -1824,7 +1824,7 @@ private slots:
         QFETCH(QString, noEmployee);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type, {{"Smith", "John", ""}});
         int filed = 0;
-        AppDelegate::hooks().makeEFileFrame = [&filed](const fw::CompanyFile&) { return ++filed, new QWidget; };
+        AppDelegate::hooks().makeEFileFrame = [&filed](fw::CompanySession&) { return ++filed, new QWidget; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(type);
         QVERIFY(w.OpenDatabase(e));
@@ -1882,7 +1882,7 @@ private slots:
             E_FileInfo t = airtest::transmitter();
             t.setPhone(QStringLiteral("217-555-1234"));
             QVERIFY(w.companyDatabase().updateEFileInfo(t));
-            EFileFrameController efile(w.companyDatabase().opening());
+            EFileFrameController efile(*w.session());
             env->platform().modals.clear();
             env->platform().answerModalClick(QStringLiteral("OK"));
             efile.CreateEFile();

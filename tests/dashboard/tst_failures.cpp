@@ -16,7 +16,7 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/app/CountingMainWindow.h"
+#include "tests/app/CountingSession.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
@@ -116,11 +116,11 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
     if (!db.Init(path, true, true, true, QStringLiteral("Air")))
         qFatal("open database");
     const int submission = db.getCompanyALEInfo(employer).getSubmissionID();
-    fw::test::CountingMainWindow main;
+    fw::test::CountingSession main(db);
     main.employers = {employer};
     main.employees = employees;
     main.family = fw::FormFamily::ALE;
-    QPointer<EFileFrameController> w = new EFileFrameController(db.opening());
+    QPointer<EFileFrameController> w = new EFileFrameController(main.session);
     w->show();
     if (!trouble()) {
         delete w;

@@ -491,9 +491,9 @@ private slots:
         const databaseInfo e = makeDatabase(1);
         QList<int> filed, opened;
         bool fileCalled = false;
-        AppDelegate::hooks().makeEFileFrame = [&](const fw::CompanyFile&) {
+        AppDelegate::hooks().makeEFileFrame = [&](fw::CompanySession& session) {
             fileCalled = true;
-            filed = appDelegate()->chosenEmployees();
+            filed = session.chosenEmployees();
             return new QWidget;
         };
         AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&](const fw::EditorChoice& choice) {
