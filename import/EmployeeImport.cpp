@@ -74,16 +74,14 @@ public:
             return ended(ImportEnd::NoData);
         }
         m_fileColumns = shape.columns;
-        // Fewer cells a row than columns chosen: the file may hold another
-        // separator than its kind says, or none, and would be read as
-        // people whose names hold whole rows.
-        if (m_fileColumns < m_columns.size() && m_columns.size() > 1) {
-            if (const OtherLayout other = otherLayout(text, m_setup.separator, shape, int(m_columns.size()));
-                other.found()) {
-                refuse(fileName, other.fixedWidth ? ReadProblem::FixedWidth : ReadProblem::OtherSeparator, 0,
-                       other.separator);
-                return ended(ImportEnd::NoData);
-            }
+        // Columns of fixed width, or, with fewer cells a row than columns
+        // chosen, another separator than the file's kind says: it would be
+        // read as people whose names hold whole rows.
+        if (const OtherLayout other = otherLayout(text, m_setup.separator, shape, int(m_columns.size()));
+            other.found()) {
+            refuse(fileName, other.fixedWidth ? ReadProblem::FixedWidth : ReadProblem::OtherSeparator, 0,
+                   other.separator);
+            return ended(ImportEnd::NoData);
         }
         switch (readFirstLine(text, out)) {
         case Choice::Made:
@@ -303,7 +301,7 @@ private:
         }
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
-        const bool valid = editorPasses(p, who, state, r);
+        const bool valid = rulesPass(p, who, state, r);
         r.setCompany_FK(m_setup.employerKey);
         r.setValidated(valid);
         p.ok = F::insert(m_db, r);
@@ -374,7 +372,7 @@ private:
         }
         const EmployeeRow who{line.row, fullName(over), lastFour(over.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
-        const bool valid = editorPasses(p, who, state, over);
+        const bool valid = rulesPass(p, who, state, over);
         over.setValidated(valid);
         Conflict& c = p.conflicts.add(F::encode(over));
         c.valid = valid;
@@ -489,23 +487,25 @@ private:
             p.failures.add(who, captions(F::kind).value(f.position), f.reason, true);
     }
 
-    // Every line also meets the editor's own checks, and the list names
-    // what they find besides the line's own failures: the employee is
-    // stored validated only when neither finds anything. A new employee is
-    // checked as the line has it, one on file as it would be overwritten.
-    // Once the list is full, only the verdict is made.
-    static bool editorPasses(Pass& p, const EmployeeRow& who, const LineState& state, const Record& record)
+    // Every line also meets the form's rules, and the list names what they
+    // find besides the line's own failures. The employee is marked
+    // validated exactly when the rules pass the record as it is stored (a
+    // new one as the line has it, one on file as it would be overwritten),
+    // as print and E-File judge it: a cell that kept the value on file, or
+    // that the line's own checks refused, is listed, and the mark says what
+    // the stored record is. Once the list is full, only the verdict is made.
+    static bool rulesPass(Pass& p, const EmployeeRow& who, const LineState& state, const Record& record)
     {
         if (p.failures.full()) {
-            const bool pass = state.failures.isEmpty() && F::editorPasses(record);
-            if (!pass)
+            const bool pass = F::editorPasses(record);
+            if (!pass || !state.failures.isEmpty())
                 p.failures.unlisted(who.line);
             return pass;
         }
         const QStringList editor = F::editorFailures(record);
         for (const QString& message : editor)
             p.failures.add(who, QString(), message);
-        return state.failures.isEmpty() && editor.isEmpty();
+        return editor.isEmpty();
     }
 
     // The rows before the people: titles and a row of headings are
@@ -514,14 +514,26 @@ private:
     Choice readFirstLine(const ImportText& text, ImportOutcome& out)
     {
         const QList<ImportLine> first = firstImportRows(text, m_setup.separator, kMaxTitleRows + 2);
-        const std::optional<QList<SkippedRow>> skipped =
-            rowsBeforeTheData(first, m_judge, int(m_columns.size()), [this](const ImportLine& row) {
+        // A row of headings anywhere in the file (a sort may have put it
+        // last), looked for only where a first row of one cell is in doubt.
+        const auto headingsBelow = [&] {
+            bool found = false;
+            forEachImportLine(text, m_setup.separator, [&](ImportLine&& line) {
+                found = m_judge.judge(line.fields) == FirstLine::Headings;
+                return !found && !(m_progress && m_progress->cancelled());
+            });
+            return found;
+        };
+        const std::optional<QList<SkippedRow>> skipped = rowsBeforeTheData(
+            first, m_judge, int(m_columns.size()),
+            [this](const ImportLine& row) {
                 const std::optional<bool> headings = m_ask.firstLineIsHeadings(
                     headingsQuestion(row.row, peopleOf(F::kind).aOne), row.fields.join(QStringLiteral(" | ")));
                 if (headings && !*headings)
                     m_survey.people.insert(row.row); // the user's word: a person
                 return headings;
-            });
+            },
+            headingsBelow);
         if (!skipped)
             return Choice::Refused;
         for (const SkippedRow& row : *skipped) {

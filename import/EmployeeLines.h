@@ -11,6 +11,7 @@
 #include "import/ImportColumns.h"
 #include "import/ImportFile.h"
 #include "import/ImportReport.h"
+#include "records/IdentityRules.h"
 
 namespace fw::import {
 
@@ -54,6 +55,8 @@ public:
                     reason = noValueReason(why, cell, line.row, overwriting);
             } else {
                 F::map(r, position, cell, m_ctx, state);
+                if (m_columns.ssnColumn(c))
+                    readSsnCell(r, position, cell, line.row, overwriting, state);
                 continue;
             }
             r.setValidated(false);
@@ -141,6 +144,37 @@ public:
     }
 
 private:
+    // An SSN column's cell. A number shown with thousands separators is its
+    // digits, noted (over an employee on file, the overwrite rule notes how
+    // it was taken). Over an employee on file, a cell that is no SSN a
+    // person holds (a placeholder, too few digits, words) keeps the value
+    // on file, listed: such a line was matched by name, never by that value.
+    void readSsnCell(Record& r, int position, const QString& cell, int row, bool overwriting, LineState& state) const
+    {
+        bool grouped = false;
+        const QString value = ssnCellValue(cell, &grouped);
+        if (value.isEmpty())
+            return;
+        if (overwriting && ssnMatchKey(value).isEmpty()) {
+            r.setValidated(false);
+            state.failures.append(
+                {position, state.wantReasons ? QStringLiteral("line %1: the SSN cell reads \"%2\", which is no SSN a "
+                                                              "person holds (%3), so the value on file is kept. "
+                                                              "Enter the SSN in the sheet once it is known, then "
+                                                              "import it again")
+                                                   .arg(row)
+                                                   .arg(cell.trimmed(), fw::ssnUnissuedReason(value))
+                                             : QString()});
+            state.keepOnFile << position;
+            return;
+        }
+        if (grouped && !overwriting && state.wantReasons)
+            state.notes.append({position, QStringLiteral("line %1: the SSN cell reads \"%2\", a number the "
+                                                         "spreadsheet showed with thousands separators: read as %3")
+                                              .arg(row)
+                                              .arg(cell.trimmed(), value)});
+    }
+
     // A quote that opened a value and did not close it on its line, a
     // stray quote having stopped it: read as a character, the line is
     // listed and not validated. A value that ran on as a spreadsheet's

@@ -101,7 +101,7 @@ void mapCovered(R& r, int k, int j, const QString& text, LineState& line, int po
         r.*row.last = text;
         return;
     case 3:
-        r.*row.ssn = text.trimmed();
+        r.*row.ssn = ssnCellValue(text);
         return;
     case 4:
         r.*row.dob = storedDate(text);
@@ -216,10 +216,43 @@ BoxValue boxValue(const QString& text)
     return {false, false};
 }
 
+QString groupedNumberDigits(QStringView text)
+{
+    text = text.trimmed();
+    // Called for every SSN cell: most are over at the length or the fourth character.
+    if (text.size() < 9 || text.size() > 11)
+        return QString();
+    const qsizetype first = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isDigit(); }) - text.begin();
+    if (first < 1 || first > 3)
+        return QString();
+    const QChar separator = text.at(first);
+    if (separator != u',' && separator != u'.' && separator != u' ' && separator != QChar(0x00A0)
+        && separator != QChar(0x202F) && separator != u'\'')
+        return QString();
+    QString digits = text.first(first).toString();
+    for (qsizetype at = first; at < text.size(); at += 4) {
+        if (text.at(at) != separator || at + 4 > text.size())
+            return QString();
+        const QStringView group = text.sliced(at + 1, 3);
+        if (!std::all_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }))
+            return QString();
+        digits += group;
+    }
+    return digits.size() >= 7 ? digits : QString();
+}
+
+QString ssnCellValue(const QString& cell, bool* grouped)
+{
+    const QString digits = groupedNumberDigits(cell);
+    if (grouped)
+        *grouped = !digits.isEmpty();
+    return digits.isEmpty() ? cell.trimmed() : digits;
+}
+
 QString ssnKey(const QString& ssn)
 {
-    QString key = ssn.trimmed();
-    key.remove(QLatin1Char('-'));
+    QString key = ssnCellValue(ssn);
+    key.removeIf([](QChar c) { return c == u'-' || c == u' '; });
     return key;
 }
 
@@ -231,6 +264,8 @@ QString ssnMatchKey(const QString& ssn, bool* restored)
         *restored = !padded.isEmpty();
     if (!padded.isEmpty())
         key = ssnKey(padded);
+    if (key.size() != 9 || !fw::ssnCanBeIssued(key))
+        return QString();
     return key;
 }
 
@@ -467,10 +502,11 @@ void mapGenEmployeeField(RecipientGENInfo& r, int position, const QString& text,
         r.setZip(text.trimmed());
         return;
     case 7:
-        // Never cut to fit, only the blanks around it left out: a value
+        // Never cut to fit, only the blanks around it left out (a number
+        // shown with thousands separators read as its digits): a value
         // longer than an SSN is no SSN and no match key. The form's rules
         // judge it (a recipient may have a date of birth instead).
-        r.setSSN(text.trimmed());
+        r.setSSN(ssnCellValue(text));
         return;
     case 8:
         r.setDOB(storedDate(text));
@@ -572,9 +608,10 @@ void mapAleEmployeeField(RecipientALEInfo& r, int position, const QString& text,
         r.setZip(text.trimmed());
         return;
     case 7:
-        // Never cut to fit, only the blanks around it left out; the form's
+        // Never cut to fit, only the blanks around it left out (a number
+        // shown with thousands separators read as its digits); the form's
         // rules judge it.
-        r.setEIN(text.trimmed());
+        r.setEIN(ssnCellValue(text));
         return;
     case 8: {
         const QString t = text.trimmed();

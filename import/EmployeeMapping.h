@@ -118,14 +118,31 @@ void setBox(R& r, LineState& line, int position, bool R::*member, const QString&
     check(r, line, position, b.ok, [&] { return boxReason(text); });
 }
 
-// An SSN with its dashes and the blanks around it removed, for comparing
-// SSNs written either way.
+// The digits of a number a spreadsheet shows with thousands separators, as
+// a column formatted so shows an SSN ("450,603,850", "64,643,878" whose
+// leading zero it dropped, "1.234.567" or "450 603 850" in languages that
+// group so): seven to nine digits, a first group of one to three and the
+// others of three, parted by one separator throughout (a comma, a full
+// stop, a blank, a non-breaking blank or an apostrophe), blanks around
+// aside. "" for anything else.
+QString groupedNumberDigits(QStringView text);
+// An SSN cell's value as the sheet means it: a number shown with thousands
+// separators is its digits (`grouped` tells), anything else the text
+// without the blanks around it.
+QString ssnCellValue(const QString& cell, bool* grouped = nullptr);
+
+// An SSN with its dashes and blanks removed, a grouped number as its
+// digits, for comparing SSNs written either way.
 QString ssnKey(const QString& ssn);
 
-// The key an SSN of a line is matched by: ssnKey, with the leading zeros a
-// spreadsheet dropped given back (seven or eight digits alone that are an
-// SSN once padded, fw::ssnWithDroppedZero), so that 12345678 in a file
-// finds 012-34-5678 on file. `restored` tells whether zeros were given back.
+// The key an SSN of a line, or one on file, is matched by: ssnKey, with the
+// leading zeros a spreadsheet dropped given back (seven or eight digits
+// alone that are an SSN once padded, fw::ssnWithDroppedZero), so that
+// 12345678 in a file finds 012-34-5678 on file. A value that is no SSN a
+// person can hold (fw::ssnCanBeIssued: all zeros, a placeholder of one
+// digit, too few digits, words) is no key, "": it never makes two lines
+// one person, nor a line someone on file. `restored` tells whether zeros
+// were given back.
 QString ssnMatchKey(const QString& ssn, bool* restored = nullptr);
 
 // A spreadsheet's error value, blanks around it aside: what a cell shows

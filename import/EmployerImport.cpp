@@ -136,6 +136,8 @@ struct GenEmployerFamily {
     }
     static void setName(Record& r, const QString& name) { r.setName(name); }
     static bool store(CompanyDatabase& db, Record& r) { return db.insertCompanyInfo(r); }
+    // Every field the import checks is one the form needs.
+    static bool optional(const Record&, int) { return false; }
 };
 
 struct AleEmployerFamily {
@@ -178,6 +180,17 @@ struct AleEmployerFamily {
     {
         r.setPK(0);
         return db.insertCompanyALEInfo(r);
+    }
+    // The fields the form needs only sometimes: each other member of an
+    // aggregated group, and the designated government entity's where its
+    // box is not ticked.
+    static bool optional(const Record& r, int position)
+    {
+        constexpr int kDesignFields[] = {10, 11, 16, 17};
+        if (position >= 90 && position <= 149)
+            return true;
+        return !r.getIsDesign() && std::find(std::begin(kDesignFields), std::end(kDesignFields), position)
+            != std::end(kDesignFields);
     }
 };
 
@@ -246,7 +259,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         readFileShape(text, setup.separator, shape);
         const QList<ImportLine> first = firstImportRows(text, setup.separator, kMaxTitleRows + 2);
         OtherLayout other;
-        if (shape.open.row == 0 && shape.columns < positions.size() && positions.size() > 1)
+        if (shape.open.row == 0)
             other = otherLayout(text, setup.separator, shape, int(positions.size()));
         found = other.separator;
         // Titles and a row of headings are skipped, as the employee imports
@@ -344,6 +357,12 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
         r.setValidated(false);
         state.failures.append({-1, shapeReason(line.row, fields.size(), rowCells, setup.separator)});
     }
+    // An empty cell is listed only where the form needs its field.
+    state.failures.removeIf([&](const FieldFailure& f) {
+        const qsizetype c = positions.indexOf(f.position);
+        return c >= 0 && c < fields.size() && fields.at(c).trimmed().isEmpty() && F::optional(r, f.position);
+    });
+    r.setValidated(state.failures.isEmpty());
     // A quote read as a character because a stray quote stopped its value
     // may be a stray one itself: the employer is not validated.
     if (line.quote == ImportLine::Quote::NotClosed)

@@ -331,6 +331,7 @@ bool strongValueOfColumn(const QString& cell, Column column, const MappingContex
         digits += c.isDigit() ? 1 : 0;
     switch (column) {
     case Column::Ssn:
+        return (digits >= 7 && digits <= 9 && onlyOf(t, "- ")) || !groupedNumberDigits(t).isEmpty();
     case Column::Ein:
         return digits >= 7 && digits <= 9 && onlyOf(t, "- ");
     case Column::Zip:
@@ -516,7 +517,8 @@ FirstLine judgeFirstLine(const QStringList& fields, const QStringList& selected,
 }
 
 std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
-                                                   int columnsChosen, const AskHeadings& ask)
+                                                   int columnsChosen, const AskHeadings& ask,
+                                                   const std::function<bool()>& headingsBelow)
 {
     QList<const ImportLine*> titles;
     // The titles above a row of headings, and the headings.
@@ -527,13 +529,19 @@ std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& firs
         out.append({headings.row, false, headings.fields});
         return out;
     };
-    // A row of headings near the top: every row above it is a title.
-    for (qsizetype i = 0; i < first.size() && i <= kMaxTitleRows; ++i) {
+    // A row of headings near the top: a row above it is a title, or holds
+    // no one, unless it holds a person (a value no heading or title is, a
+    // name beside values): a sort that took a title for the column labels
+    // puts the headings among the people.
+    for (qsizetype i = 0; i < first.size(); ++i) {
         if (judge.judge(first.at(i).fields) != FirstLine::Headings)
             continue;
         QList<SkippedRow> out;
-        for (qsizetype t = 0; t < i; ++t)
-            out.append({first.at(t).row, true, first.at(t).fields});
+        for (qsizetype t = 0; t < i; ++t) {
+            const QStringList& fields = first.at(t).fields;
+            if (judge.titleLike(fields) || judge.holdsNoOne(fields))
+                out.append({first.at(t).row, true, fields});
+        }
         out.append({first.at(i).row, false, first.at(i).fields});
         return out;
     }
@@ -574,6 +582,10 @@ std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& firs
     const ImportLine& top = *titles.constFirst();
     const bool oneCell = filledCells(top.fields) == 1 && columnsChosen > 1 && data != &top
         && filledCells(data->fields) > 1;
+    // With a row of headings further down the file, one cell above rows of
+    // more is the file's title.
+    if (oneCell && headingsBelow && headingsBelow())
+        return QList<SkippedRow>{{top.row, true, top.fields}};
     if (oneCell || judge.judge(top.fields) == FirstLine::Either) {
         const std::optional<bool> headings = ask(top);
         if (!headings)

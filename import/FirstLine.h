@@ -75,17 +75,21 @@ struct SkippedRow {
 };
 
 // The rows before the data, from the first rows of a file (a few, in
-// order). A row of headings among the first kMaxTitleRows + 1 is skipped,
-// with every row above it: a row above the headings is never a person.
-// Without one, up to kMaxTitleRows titles (rows titleLike) above a row
-// that could be headings are skipped when that row is; a row that could be
-// headings or data is asked (ask answers true for headings, nothing for
-// Cancel), and so is a first row of one filled cell where more columns
-// were chosen. Answers nothing when the user cancelled.
+// order). A row of headings among them is skipped, with every row above it
+// that is a title or holds no one (titleLike, holdsNoOne); a row above it
+// that holds a person is data, as a sort may have put the headings among
+// the people. Without one, up to kMaxTitleRows titles (rows titleLike)
+// above a row that could be headings are skipped when that row is; a row
+// that could be headings or data is asked (ask answers true for headings,
+// nothing for Cancel), and so is a first row of one filled cell where more
+// columns were chosen, unless `headingsBelow` (asked only then) finds a
+// row of headings further down the file: the row is then a title. Answers
+// nothing when the user cancelled.
 constexpr int kMaxTitleRows = 4;
 using AskHeadings = std::function<std::optional<bool>(const ImportLine& row)>;
 std::optional<QList<SkippedRow>> rowsBeforeTheData(const QList<ImportLine>& first, const RowJudge& judge,
-                                                   int columnsChosen, const AskHeadings& ask);
+                                                   int columnsChosen, const AskHeadings& ask,
+                                                   const std::function<bool()>& headingsBelow = {});
 
 // The question asked of a row that could be either, naming the people (or
 // the employer) of the import: "Is the first line of the file a line of

@@ -297,30 +297,45 @@ bool shapeWith(const ImportText& text, QChar separator, FileShape& shape, fw::Jo
 }
 
 // Whether the rows stand in columns of fixed width, as a spreadsheet saves
-// them: two rows or more, every one as long as the others (rows of blanks
-// aside), no tab in any, each value padded with blanks to its column's
-// width. The kind's separator may stand in values ("12 Elm St, ",
-// "$1,234.50"): where it stands elsewhere in some rows than in others, it
-// is a value's. Where it stands at the same places in every row, the rows
-// may be its cells, each of one length in every row: they are columns of
-// fixed width only when every row holds a run of blanks no such cell
-// would; with no separator at all, so is a position blank in every row
-// that parts text on both sides of it.
-bool fixedWidthRows(const ImportText& text, QChar declared)
+// them: each value padded with blanks to its column's width, no tab in any
+// row. The full rows are the longest, two or more and at least half the
+// file's lines (rows of blanks aside); no line is longer, and a shorter one
+// is a row whose last cells are empty or the lines of a cell holding a line
+// break. The kind's separator may stand in values ("12 Elm St, ",
+// "$1,234.50"): where it stands elsewhere in some full rows than in others,
+// it is a value's. Where it stands at the same places in every full row,
+// the rows may be its cells, each of one length in every row: they are
+// columns of fixed width only when every full row holds a run of blanks no
+// such cell would; with no separator at all and every line full, so is a
+// position blank in every row that parts text on both sides of it. Where
+// shorter lines stand beside the full rows, or the kind's separator gives
+// as many cells as the columns chosen (`cellsEnough`, then only with the
+// separator standing elsewhere in some rows), every full row must hold
+// such a run of blanks.
+bool fixedWidthRows(const ImportText& text, QChar declared, bool cellsEnough)
 {
     constexpr qsizetype kRowsLooked = 200;
-    QList<QString> rows;
-    bool sameLength = true;
+    QList<QString> lines;
+    bool tab = false;
+    qsizetype width = 0;
     rows::forEachPhysicalLine(text, [&](QStringView line) {
         if (std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; }))
             return true;
-        if (line.contains(u'\t') || (!rows.isEmpty() && line.size() != rows.first().size()))
-            sameLength = false;
-        rows << line.toString();
-        return sameLength && rows.size() < kRowsLooked;
+        tab = line.contains(u'\t');
+        width = std::max(width, line.size());
+        lines << line.toString();
+        return !tab && lines.size() < kRowsLooked;
     });
-    if (!sameLength || rows.size() < 2)
+    if (tab)
         return false;
+    QList<QString> rows;
+    for (const QString& line : std::as_const(lines))
+        if (line.size() == width)
+            rows << line;
+    if (rows.size() < 2 || 2 * rows.size() < lines.size())
+        return false;
+    const bool padded = std::all_of(rows.cbegin(), rows.cend(),
+                                    [](const QString& r) { return r.contains(QLatin1String("  ")); });
     auto places = [declared](const QString& row) {
         QList<qsizetype> at;
         for (qsizetype i = row.indexOf(declared); i >= 0; i = row.indexOf(declared, i + 1))
@@ -328,13 +343,20 @@ bool fixedWidthRows(const ImportText& text, QChar declared)
         return at;
     };
     const QList<qsizetype> first = places(rows.first());
-    if (std::any_of(rows.cbegin() + 1, rows.cend(), [&](const QString& r) { return places(r) != first; }))
-        return true;
-    if (std::all_of(rows.cbegin(), rows.cend(), [](const QString& r) { return r.contains(QLatin1String("  ")); }))
+    const bool elsewhere =
+        std::any_of(rows.cbegin() + 1, rows.cend(), [&](const QString& r) { return places(r) != first; });
+    // Where the kind's separator gives as many cells as the columns chosen,
+    // or lines of other lengths stand beside the full rows, only the
+    // padding tells (a run of blanks in every full row), where rows of
+    // another separator of one length by chance hold none.
+    if (cellsEnough)
+        return padded && elsewhere;
+    if (rows.size() < lines.size())
+        return padded;
+    if (elsewhere || padded)
         return true;
     if (!first.isEmpty())
         return false;
-    const qsizetype width = rows.first().size();
     auto blankInEvery = [&rows](qsizetype at) {
         return std::all_of(rows.cbegin(), rows.cend(), [at](const QString& r) { return r.at(at) == u' '; });
     };
@@ -364,14 +386,17 @@ bool readFileShape(const ImportText& text, Separator separator, FileShape& shape
 OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen)
 {
     OtherLayout out;
-    if (shape.rows == 0 || shape.columns >= chosen)
+    if (shape.rows == 0)
         return out;
     const QChar declared = separatorChar(separator);
-    // First: a fixed-width file's values may hold any separator, blanks most of all.
-    if (fixedWidthRows(text, declared)) {
+    // First: a fixed-width file's values may hold any separator, blanks
+    // most of all, even as many as the columns chosen.
+    if (fixedWidthRows(text, declared, shape.columns >= chosen)) {
         out.fixedWidth = true;
         return out;
     }
+    if (shape.columns >= chosen || chosen < 2)
+        return out;
     // Rows of one cell: the character that parts most rows in one count (a
     // blank last, since text holds blanks). Rows its kind's separator parts
     // already are another layout only where one gives every column chosen,

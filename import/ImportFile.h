@@ -4,55 +4,17 @@
 // caption chosen for its column. Pure functions; the windows choose the file
 // and the columns.
 
-#include <QByteArray>
-#include <QDateTime>
+#include "import/ImportText.h"
+
 #include <QList>
 #include <QString>
-#include <QStringConverter>
 #include <QStringList>
-#include <functional>
 
 namespace fw {
 class JobProgress;
 }
 
 namespace fw::import {
-
-enum class ReadProblem {
-    None,
-    Unreadable, // the file could not be opened or read
-    NotUtf8,    // its bytes are not UTF-8 text (nor UTF-16 with a byte-order mark)
-    Utf16WithoutMark, // UTF-16 text without the byte-order mark that tells how to read it
-    NulByte,    // it holds a NUL byte, which no text does: not text, or damaged
-    Empty,      // no line holds anything
-    Changed,    // the file changed while it was read or imported
-    CutInCharacter, // it ends in the middle of a character: cut short or still being written
-    OpenQuote,  // it ends, without a line end, inside a quoted value: cut short or still being written
-    UnclosedQuote, // a quote opens a value that nothing closes before the file's end
-    CutLastLine, // its last line has no line end and fewer values than the columns: cut short or being written
-    TooLarge,   // larger than kMaxImportBytes
-    OtherSeparator, // its values are separated by another character than the kind of file says
-    FixedWidth,     // its values stand in columns of fixed width, with no separator
-    Cancelled,  // the user cancelled the reading
-};
-
-// Larger files are refused before they are read: the bytes are held while
-// the lines are cut, so this bounds the memory an import takes.
-constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
-
-// The file's bytes as read, with what decoding them needs. The text is never
-// held whole: lines are decoded and cut a chunk at a time.
-struct ImportText {
-    QByteArray bytes;
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype start = 0;  // past the byte-order mark
-    ReadProblem problem = ReadProblem::None;
-    int problemLine = 0;  // NulByte: the line the first one stands on
-    // The file the bytes came from, as it was when read ("" for bytes
-    // handed over): what the last look before storing compares.
-    QString path;
-    QDateTime modified;
-};
 
 // Finds the encoding (a byte-order mark for UTF-8 or UTF-16 LE/BE, otherwise
 // UTF-8) and checks that every byte decodes: other code pages are refused as
@@ -65,7 +27,6 @@ ImportText decodeImportBytes(QByteArray bytes);
 // each chunk (tests change the file there).
 ImportText readImportFile(const QString& path, fw::JobProgress* progress = nullptr,
                           qint64 chunkBytes = 4 * 1024 * 1024, const std::function<void()>& betweenReads = {});
-enum class Separator { Tab, Comma };
 
 // Looks at the file once more, just before what was imported from it is
 // stored: Changed when its size, modification time or any byte differs from
@@ -79,61 +40,6 @@ ReadProblem recheckImportFile(const ImportText& text);
 // "" for None and Cancelled.
 QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
                        int line = 0, QChar found = QChar());
-
-struct ImportLine {
-    int number = 0; // physical line number in the file, from 1
-    // The row of the sheet, from 1, as the spreadsheet numbers it: a blank
-    // row counts, a quoted cell's line breaks do not. What messages name.
-    int row = 0;
-    QStringList fields;
-    bool ended = true; // false for a last line the file ends in without a line end
-    // A quoted value that did not close on the line it opened on.
-    enum class Quote {
-        None,
-        RunsOn,    // it closes on lastLine: one value with its line breaks
-        NotClosed, // a stray quote stopped it: its quote is a character, and the record ends with its line
-    };
-    Quote quote = Quote::None;
-    int quoteField = -1; // the cell where that quote stands
-    int lastLine = 0;    // the line the record ends on
-};
-
-// A quote that opened a value which nothing closed before the text ended.
-struct QuoteLeftOpen {
-    int row = 0;           // the sheet's row where it opened; 0 for none
-    bool lineEnded = true; // the text ends with a line end (false: cut short, or still being written)
-    ReadProblem problem() const
-    {
-        return row == 0 ? ReadProblem::None : lineEnded ? ReadProblem::UnclosedQuote : ReadProblem::OpenQuote;
-    }
-};
-
-// Cuts the text into records as a spreadsheet reads it. A row ends at CR,
-// LF or CR LF, in any mix, outside a quoted value. Lines whose fields hold
-// nothing but blanks (empty lines, rows of separators as spreadsheets write
-// them for empty rows) are skipped wherever they stand; the line numbers
-// stay those of the file, a CR LF counting as one line end. Quotes are
-// read as the spreadsheet reads them, by one rule whatever lies between
-// them: a value that begins with a double quote (blanks before it skipped)
-// runs to the quote that closes it, one followed by the separator or the
-// end of a line (blanks between kept), past any separators and line breaks
-// (a line break in a cell, kept in tab text and read as a blank in comma
-// text); two quotes in it are one; any other quote in it is a character.
-// A value that runs past its line is read as written, its quote a
-// character, when the last quote on a line it runs over is a stray one
-// (followed by other text): the record then ends with its opening line,
-// and the lines after are read again. A value whose quote nothing closes
-// before the end of the text stops the reading (QuoteLeftOpen), and the
-// file is not to be imported. A quote anywhere but at a value's start is
-// an ordinary character. The record says how its quote was read
-// (ImportLine::quote). Fields are never trimmed.
-using LineSink = std::function<bool(ImportLine&&)>;
-// Hands the records one by one to the sink, which answers whether to go on.
-// Answers false when the sink stopped or progress was cancelled; progress
-// counts the bytes decoded. A quote left open sets `open` (when given).
-bool forEachImportLine(const ImportText& text, Separator separator, const LineSink& sink,
-                       fw::JobProgress* progress = nullptr, QuoteLeftOpen* open = nullptr);
-QList<ImportLine> splitImportLines(const ImportText& text, Separator separator);
 
 // The file's own shape: how many cells its rows hold, blank rows left out,
 // and a last line without its line end too unless it is the only one. A
@@ -154,11 +60,13 @@ struct OtherLayout {
     bool fixedWidth = false; // values padded with blanks into columns of fixed width
     bool found() const { return fixedWidth || !separator.isNull(); }
 };
-// For a file whose rows hold fewer cells by its kind's separator (`shape`)
-// than the columns chosen: the layout its rows have instead. Columns of
-// fixed width, whatever their values hold (rows of one length, padded with
-// blanks, the kind's separator, where their values hold it, standing
-// elsewhere in each); else rows of one cell parted by another separator (a
+// The layout a file's rows have when not as its kind says. Columns of fixed
+// width, whatever their values hold and however long its rows are (the
+// longest rows of one length, padded with blanks, the kind's separator,
+// where their values hold it, standing elsewhere in each; a row whose last
+// cells are empty, and a cell's line break, make shorter lines). Else, for
+// a file whose rows hold fewer cells by its kind's separator (`shape`)
+// than the columns chosen (two or more): rows of one cell parted by another separator (a
 // comma, a tab, a semicolon, a colon, "|" or a blank, as a spreadsheet's
 // Save As offers them) in at least as many rows; else, for rows the kind's
 // separator parts already, another separator (not a blank) that gives
@@ -166,9 +74,6 @@ struct OtherLayout {
 // read the file with it, outside quoted values. Nothing found when the
 // file is as its kind says.
 OtherLayout otherLayout(const ImportText& text, Separator separator, const FileShape& shape, int chosen);
-// Only the first `count` rows that hold anything (a file's top).
-QList<ImportLine> firstImportRows(const ImportText& text, Separator separator, int count,
-                                  QuoteLeftOpen* open = nullptr);
 
 // For each selected caption, its position in the caption list (the first
 // equal one); a caption missing from the list keeps its own place.

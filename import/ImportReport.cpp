@@ -1,9 +1,9 @@
 #include "import/ImportReport.h"
 
-#include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
 #include "import/FirstLine.h"
 #include "import/ImportColumns.h"
+#include "import/ImportOutcome.h"
 
 namespace fw::import {
 
@@ -139,8 +139,8 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char(' ');
     // The main window's command is named for employees; its button reads "Update".
-    text += QStringLiteral("%1 whose data failed a check are marked as 'NOT Validated' until you review them "
-                           "using the %2 button; some %3 may still need more information before filing.")
+    text += QStringLiteral("%1 whose data as stored fail the form's checks are marked as 'NOT Validated' until you "
+                           "review them using the %2 button; some %3 may still need more information before filing.")
                 .arg(people.Many,
                      kind == ImportKind::GenEmployee ? QStringLiteral("list's 'Update'") : QStringLiteral("'Update Employee'"),
                      people.many);

@@ -91,7 +91,7 @@ bool holdsDroppedZeros(const ChosenColumns& columns, const QStringList& fields)
     const qsizetype count = std::min(columns.size(), fields.size());
     for (qsizetype c = 0; c < count; ++c) {
         const QStringView cell = QStringView(fields.at(c)).trimmed();
-        if ((columns.ssnColumn(c) && !ssnGivenBack(cell).isEmpty())
+        if ((columns.ssnColumn(c) && (!ssnGivenBack(cell).isEmpty() || !groupedNumberDigits(cell).isEmpty()))
             || (columns.zipColumn(c) && !zipGivenBack(cell).isEmpty()))
             return true;
     }
@@ -116,9 +116,19 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
         if (!ssn && !(columns.zipColumn(c) && !(position == kEmployeeZipPosition && abroad)))
             continue;
         const QString cell = fields.at(c).trimmed();
-        const QString whole = ssn ? ssnGivenBack(cell) : zipGivenBack(cell);
+        // A number shown with thousands separators is its digits, nine of
+        // them an SSN as the sheet shows it.
+        bool grouped = false;
+        const QString value = ssn ? ssnCellValue(cell, &grouped) : cell;
+        const QString whole = !ssn ? zipGivenBack(cell) : grouped && value.size() == 9 ? value : ssnGivenBack(value);
         if (whole.isEmpty())
             continue;
+        const QString shown = grouped ? QStringLiteral("cell reads \"%1\", a number the spreadsheet showed with "
+                                                       "thousands separators%2,")
+                                            .arg(cell, value.size() < 9 ? QStringLiteral(" and without its leading "
+                                                                                          "zeros")
+                                                                        : QString())
+                                      : QString();
         const QString field = fieldsSetByColumn(columns.kind(), position).value(0);
         // The values on file this one may be: the employee's own SSN, or
         // any covered individual's; the field's own ZIP, or the address's.
@@ -139,15 +149,30 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
             if (const auto* f = fieldNamed<Record>(field))
                 f->set(over, taken);
             const QString what = ssn ? QStringLiteral("SSN") : QStringLiteral("ZIP");
-            state.notes.append({position, position == kEmployeeSsnPosition
-                                              ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of %4 "
-                                                               "on file: a spreadsheet dropped its leading zeros")
-                                                    .arg(row)
-                                                    .arg(cell, taken, storedName)
-                                              : QStringLiteral("line %1: the %2 %3 is taken as %4, as on file: a "
-                                                               "spreadsheet dropped its leading zeros")
-                                                    .arg(row)
-                                                    .arg(what, cell, taken)});
+            if (grouped)
+                state.notes.append({position, QStringLiteral("line %1: the SSN %2 is taken as %3, %4")
+                                                  .arg(row)
+                                                  .arg(shown, taken,
+                                                       position == kEmployeeSsnPosition
+                                                           ? QStringLiteral("the SSN of %1 on file").arg(storedName)
+                                                           : QStringLiteral("as on file"))});
+            else
+                state.notes.append({position, position == kEmployeeSsnPosition
+                                                  ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of "
+                                                                   "%4 on file: a spreadsheet dropped its leading "
+                                                                   "zeros")
+                                                        .arg(row)
+                                                        .arg(cell, taken, storedName)
+                                                  : QStringLiteral("line %1: the %2 %3 is taken as %4, as on file: a "
+                                                                   "spreadsheet dropped its leading zeros")
+                                                        .arg(row)
+                                                        .arg(what, cell, taken)});
+            continue;
+        }
+        if (grouped && value.size() == 9) {
+            // Another SSN than on file, as the sheet shows it.
+            if (state.wantReasons)
+                state.notes.append({position, QStringLiteral("line %1: the SSN %2 read as %3").arg(row).arg(shown, value)});
             continue;
         }
         copyField(over, stored, field);

@@ -3,7 +3,7 @@
 // bytes a chunk at a time, and the cutting of the text into records, handed
 // on whole or only counted.
 
-#include "import/ImportFile.h"
+#include "import/ImportText.h"
 
 #include <QStringDecoder>
 #include <QStringView>

@@ -126,6 +126,10 @@ QString ssnUnissuedReason(const QString& text)
         return QStringLiteral("no number has 00 as its middle digits");
     if (serial == 0)
         return QStringLiteral("no number ends with 0000");
+    // What is typed where the number is not known yet (999-99-9999), which
+    // no one holds though its digits fit an ITIN's.
+    if (std::all_of(digits + 1, digits + 9, [&digits](char d) { return d == digits[0]; }))
+        return QStringLiteral("nine times the same digit is a placeholder, no one's number");
     if (area >= 900 && !((group >= 50 && group <= 65) || (group >= 70 && group <= 88) || (group >= 90 && group <= 99)))
         return QStringLiteral("a number beginning with 9 is an ITIN only with middle digits 50 to 65, 70 to 88 or "
                               "90 to 99");

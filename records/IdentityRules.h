@@ -9,7 +9,8 @@ namespace fw {
 
 // Whether number (dashes and blanks allowed between the digits) is a
 // taxpayer number a person can hold. False for anything but nine digits,
-// for area 000 or 666, group 00, serial 0000, and for an area of 9xx unless
+// for area 000 or 666, group 00, serial 0000, nine times the same digit (a
+// placeholder: 999-99-9999), and for an area of 9xx unless
 // its group is one given to individuals: ITINs (groups 50-65, 70-88, 90-92,
 // 94-99) and ATINs for children placed for adoption (group 93). Social
 // security numbers themselves are never issued in the 9xx areas.

@@ -10,6 +10,7 @@
 namespace fw {
 
 // 1: the first version kept; files from before it hold 0.
-inline constexpr int kRulesVersion = 1;
+// 2: an SSN of nine times the same digit (999-99-9999) is a placeholder.
+inline constexpr int kRulesVersion = 2;
 
 } // namespace fw

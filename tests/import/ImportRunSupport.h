@@ -2,6 +2,7 @@
 // What the tests that run the employee import need: scripted answers to its
 // questions and company databases to run it against.
 
+#include "editors/forms/FormRules.h"
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
@@ -134,6 +135,30 @@ QList<R> storedEmployees(CompanyDatabase& db)
     }
     std::sort(all.begin(), all.end(), [](const R& a, const R& b) { return a.getName() < b.getName(); });
     return all;
+}
+
+// Employer 0's people as stored whose validated mark is not what the form's
+// rules say of the stored record ("Ann marked 1"); `passing` counts those
+// the rules pass.
+inline QStringList marksUnlikeRules(CompanyDatabase& db, ImportKind kind, int* passing = nullptr)
+{
+    QStringList wrong;
+    int pass = 0;
+    auto mark = [&](const QString& name, bool validated, bool passes) {
+        pass += passes ? 1 : 0;
+        if (validated != passes)
+            wrong << QStringLiteral("%1 marked %2").arg(name).arg(validated);
+    };
+    if (kind == ImportKind::AleEmployee) {
+        for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db))
+            mark(r.getName(), r.getValidated(), fw::rules::passes1095C(r));
+    } else {
+        for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(db))
+            mark(r.getName(), r.getValidated(), fw::rules::passes1095B(r, db.getGENRecipientInfo1(r.getPK())));
+    }
+    if (passing)
+        *passing = pass;
+    return wrong;
 }
 
 // A run into employer 0 that counts employer 0's employees as on file.

@@ -234,8 +234,9 @@ private slots:
     }
 
     // A spreadsheet's error value in any column is refused: the person is
-    // listed once, naming the column and the value, never validated, and
-    // the field holds what an empty cell leaves; the others are unharmed.
+    // listed once, naming the column and the value, the field holds what an
+    // empty cell leaves, and the mark is what the form's rules say of the
+    // record so stored; the others are unharmed.
     // (In the SSN column it makes no new person: see spreadsheetSaves.)
     void errorValuesAreRefused_data()
     {
@@ -279,7 +280,10 @@ private slots:
         const ImportOutcome o = run(k, Separator::Comma, columns, calcText(sheet, ','), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 2);
-        QCOMPARE(o.validated, 1);
+        int passing = 0;
+        QCOMPARE(marksUnlikeRules(*m_db, k, &passing), QStringList{});
+        QCOMPARE(o.validated, passing);
+        QVERIFY(passing >= 1); // Bob
         const QString caption = captions(k).at(columns.at(column));
         const QStringList listed = calcfiles::reasonsHolding(q.errorRows, QStringLiteral("is a spreadsheet's error value"));
         QCOMPARE(listed.size(), 1);

@@ -337,6 +337,28 @@ private slots:
             << 1 << QList<int>{0, 1, 2, 90} << QByteArray("Acme\t#VALUE!\t1 Elm St\t#REF!\n")
             << QStringList{"Acme", "    2.Employer identification number (EIN): \"#VALUE!\"" + errorValue,
                            "    Name1: \"#REF!\"" + errorValue};
+        // Every column chosen (Add All), the optional ones left empty: only
+        // what the form needs is listed, the designated government entity's
+        // fields where its box is ticked, never the other members' (the box
+        // "X" brings the list).
+        QList<int> all;
+        for (int p = 0; p < 153; ++p)
+            all << p;
+        QStringList cells(153);
+        cells[0] = "Acme", cells[1] = "12-3456789", cells[2] = "1 Elm St", cells[7] = "Ann", cells[8] = "Lee";
+        cells[19] = "X";
+        const QString box = QStringLiteral("    19.Authoritative Transmittal for ALE Member, check if yes: \"X\" is not a "
+                                           "check mark: use 1 for ticked, 0 or nothing for not ticked");
+        QTest::newRow("C every column, the optional ones empty")
+            << 1 << all << (cells.join(u'\t') + u'\n').toUtf8() << QStringList{"Acme", box};
+        cells[9] = "1";
+        QTest::newRow("C every column, a government entity ticked and left empty")
+            << 1 << all << (cells.join(u'\t') + u'\n').toUtf8()
+            << QStringList{"Acme",
+                           "    9.Name of Designated Government Entity(only if applicable): is empty",
+                           "    10.Employer identification number (EIN): is empty",
+                           "    15a.First Name of person to contact: is empty",
+                           "    15b.Last Name of person to contact: is empty", box};
         // A row of more cells than the headings above it: a value held a
         // separator, and the values after it stand in other columns.
         QTest::newRow("B a tab too many in the street")

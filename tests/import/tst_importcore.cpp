@@ -1,6 +1,7 @@
 // The widget-free import core: reading and cutting files, the caption lists,
 // the column choice, the two employee mappings and the employee import run
 // against a temporary company database with scripted answers.
+#include "editors/forms/FormRules.h"
 #include "import/EmployeeImport.h"
 #include "import/EmployeeMapping.h"
 #include "import/FirstLine.h"
@@ -1059,7 +1060,7 @@ private slots:
     // its cells past the columns go nowhere. An amount cut in two at the
     // comma, in any column, is listed as such: never stored smaller (not at
     // all), and the cells after it stand in their own columns again.
-    void surplusCellsAreListedNeverValidated_data()
+    void surplusCellsAreListed_data()
     {
         QTest::addColumn<QList<int>>("last");  // the columns after the employee's own
         QTest::addColumn<QByteArray>("cells"); // Ann's cells as written
@@ -1088,8 +1089,9 @@ private slots:
                                       << false;
     }
     // Ann's line between two whose cells are the file's own shape: a line
-    // with more or fewer cells is listed and never validated.
-    void surplusCellsAreListedNeverValidated()
+    // with more or fewer cells is listed, and marked validated only where
+    // the form's rules pass her record as stored.
+    void surplusCellsAreListed()
     {
         QFETCH(QList<int>, last);
         QFETCH(QByteArray, cells);
@@ -1106,7 +1108,6 @@ private slots:
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, columns)), q);
         QCOMPARE(o.stored, 3);
-        QCOMPARE(o.validated, told.isEmpty() ? 3 : 2);
         QCOMPARE(o.fileColumns, int(columns.size()));
         QStringList reasons;
         for (const EmployeeRow& r : q.errorRows)
@@ -1119,7 +1120,10 @@ private slots:
         for (const RecipientALEInfo& listed : m_db->getALERecipients(0)) {
             const RecipientALEInfo r = m_db->getALERecipientInfo(listed.getPK());
             const bool ann = r.getName() == QLatin1String("Ann");
-            QCOMPARE(r.getValidated(), !(!told.isEmpty() && ann));
+            QCOMPARE(r.getValidated(), fw::rules::passes1095C(r));
+            // Her contribution cut in two is not stored, which the rules refuse with offer 1E.
+            if (ann && cut)
+                QVERIFY(!r.getValidated());
             // The cells past the columns are in no field.
             QCOMPARE(r.getAllZip(), QString());
             QCOMPARE(r.getJanOffCov(), QString());

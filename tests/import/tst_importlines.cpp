@@ -138,9 +138,10 @@ private slots:
         QByteArray tabs = ann + later;
         tabs.replace(',', '\t');
         tabs.replace("Bud's Place\t", "Bud's Place,");
+        // (Ann's record as stored passes the form's rules, and is marked so.)
         QTest::newRow("tab file") << 0 << tabs
                                   << QStringList{"Ann|Lee|\"Bud's Place, 1 A St|100100001"} + laterPeople
-                                  << notClosed(1) << 3 << 0;
+                                  << notClosed(1) << 4 << 0;
         // The next quote closes the value right before a separator: one
         // cell over two lines, as the spreadsheet shows it, listed.
         QTest::newRow("closed in the same column a line later")

@@ -53,7 +53,7 @@ QByteArray cell(Col c, int i, int version)
     if (c == Col::First)
         return version < 0 ? "First" + n + " Q" : "Neu" + n; // without a middle-name column "Q" is the middle name
     if (c == Col::Ssn)
-        return QByteArray::number(100000000 + i);
+        return QByteArray::number(123450001 + i);
     switch (version) {
     case 1: // emptied: every cell cleared
         return QByteArray();
@@ -66,7 +66,6 @@ QByteArray cell(Col c, int i, int version)
         case Col::StartMonth: return "x";
         case Col::Age: return "4x5";
         case Col::State: return "Nowhere";
-        case Col::CovSsn: return "12-34";
         case Col::Dob: case Col::CovDob: return "1985-13-45";
         case Col::Origin: return "Q";
         default: break;
@@ -113,7 +112,7 @@ QByteArray cell(Col c, int i, int version)
     case Col::CovFirst: return a ? "Kid" : "Tot";
     case Col::CovMiddle: return a ? "K" : "T";
     case Col::CovLast: return "Kidlast";
-    case Col::CovSsn: return QByteArray::number(200000000 + i);
+    case Col::CovSsn: return QByteArray::number(234560001 + i);
     case Col::CovDob: return "";
     case Col::CovBox: return a ? "1" : "";
     default: return "?";
@@ -187,7 +186,8 @@ private slots:
     // File A, then file B over it with every employee chosen for
     // overwriting, stores what importing B into an empty company stores,
     // field for field: an empty cell clears what A gave, a value that is none
-    // is kept as given and listed, never what A gave. A new employee among
+    // is kept as given and listed, never what A gave (but in an SSN column,
+    // where it keeps what is on file: see tst_spreadsheetsaves). A new employee among
     // those on file meets the same checks.
     void overwriteStoresWhatAFreshImportStores_data()
     {
@@ -342,12 +342,12 @@ private slots:
         QFETCH(int, how);
         RecipientALEInfo onFile;
         onFile.setName(QStringLiteral("Old"));
-        onFile.setSSN(QStringLiteral("100000005"));
+        onFile.setSSN(QStringLiteral("123450006"));
         onFile.setCompany_FK(0);
         QVERIFY(m_db->insertALERecipientInfo(onFile));
         QByteArray file;
         for (int i = 0; i < lines; ++i)
-            file += QStringLiteral("F%1,L%1,%1 Elm St,%2\r\n").arg(i).arg(100000000 + i).toUtf8();
+            file += QStringLiteral("F%1,L%1,%1 Elm St,%2\r\n").arg(i).arg(123450001 + i).toUtf8();
         ScriptedQuestions q;
         q.file = write(QStringLiteral("w.csv"), file);
         q.conflictAnswer = QList<int>{0};

@@ -258,6 +258,202 @@ private slots:
         }
     }
 
+    // Calc's saves of what bookkeepers send, each imported into an empty
+    // company and again over people on file: SSNs shown as numbers with
+    // thousands separators (the employee's and a covered individual's), SSNs
+    // not known yet typed as placeholders or words, an SSN kept in three
+    // columns, a sort that put the headings among the people or last, and
+    // columns of fixed width with a short row or a line break in a cell. No
+    // two people are joined and no one is dropped: who is stored (first
+    // name and SSN as stored), which people pass the form's rules and are
+    // marked so, which stored columns change (through SQLite), and the
+    // completion box's numbers add up to the file's rows.
+    void sheetsIntoEmptyAndOverPeopleOnFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QByteArray>("onFile");     // people imported first (CSV), "" for an empty company
+        QTest::addColumn<QStringList>("stored");    // "First|SSN" of everyone on file after, by first name
+        QTest::addColumn<QStringList>("changed");   // stored columns that changed ("table+" a row added)
+        QTest::addColumn<QStringList>("skipped");   // "row|t" title, "h" headings, "n" no one
+        QTest::addColumn<QString>("told");          // in the completion box, or the refusal
+        QTest::addColumn<QString>("listed");        // in a row of the error list, "" for none looked for
+
+        const int ale = int(ImportKind::AleEmployee);
+        const int gen = int(ImportKind::GenEmployee);
+        // People added: a row in each of the family's tables.
+        const QStringList addedC{"recipient_C_1+", "recipient_C_2+", "recipient_C_3+"};
+        const QStringList addedB{"recipient_B_1+", "recipient_B_2+", "recipient_B_3+"};
+        const QList<int> withKid = saves::kColumns + QList<int>{63, 65, 66, 68};
+        auto people = [](const QList<QStringList>& rows) { return calcText(rows, ','); };
+        auto row = [](const char* first, const char* last, const char* ssn) {
+            return QStringList{first, last, "1 Elm St", "Austin", "TX", "78701", ssn, "1E", "95.00"};
+        };
+
+        // Grouped SSNs are those numbers: 450,603,850 is 450603850, and
+        // 64,643,878 and 1,234,567 lost their zeros; over people on file
+        // each is the SSN on file, and nothing stored changes.
+        QList<QStringList> grouped{row("Ann", "Lee", "450-60-3850") + QStringList{"Kim", "Lee", "450-60-3851", "1"},
+                                   row("Bob", "Ray", "064-64-3878") + QStringList{"Kay", "Ray", "064-64-3879", "1"},
+                                   row("Cal", "Fox", "400-11-3333"), row("Dee", "Orr", "001-23-4567")};
+        grouped[1][2] = "2 Oak St", grouped[1][3] = "Dallas", grouped[1][5] = "75201";
+        grouped[2][2] = "3 Ash St", grouped[2][3] = "Waco", grouped[2][5] = "76701";
+        grouped[3][2] = "4 Fir St", grouped[3][3] = "Tyler", grouped[3][5] = "75701";
+        for (const char* f : {"ssn-grouped.csv", "ssn-grouped.txt"}) {
+            QTest::addRow("%s, empty company", f)
+                << f << ale << withKid << QByteArray()
+                << QStringList{"Ann|450603850", "Bob|64643878", "Cal|400-11-3333", "Dee|1234567"} << addedC
+                << QStringList{"1|h"} << "4 new employee(s) imported"
+                << "line 2: the SSN cell reads \"450,603,850\", a number the spreadsheet showed with thousands "
+                   "separators: read as 450603850";
+            QTest::addRow("%s, over people on file", f)
+                << f << ale << withKid << people(grouped)
+                << QStringList{"Ann|450-60-3850", "Bob|064-64-3878", "Cal|400-11-3333", "Dee|001-23-4567"}
+                << QStringList{} << QStringList{"1|h"} << "4 employee(s) on file overwritten"
+                << "line 3: the SSN cell reads \"64,643,879\", a number the spreadsheet showed with thousands "
+                   "separators and without its leading zeros, is taken as 064-64-3879, as on file";
+        }
+        // Placeholders are no SSN: six people stay six, never offered as
+        // "the same SSN" as each other or as Ann (all zeros on file) and Eve
+        // ("pending"), who are found by name and keep what is on file.
+        const QStringList six{"Ann|000-00-0000", "Ben|000-00-0000", "Cal|999-99-9999",
+                              "Dan|999-99-9999", "Eve|pending",     "Fay|pending"};
+        const QByteArray annAndEve = people({row("Ann", "Lee", "000-00-0000"), row("Eve", "Ng", "pending")});
+        QByteArray annAndEveB = annAndEve;
+        annAndEveB.replace("1E,95.00", "B");
+        for (const char* f : {"ssn-placeholders.csv", "ssn-placeholders.txt"}) {
+            QTest::addRow("%s, empty company", f) << f << ale << saves::kColumns << QByteArray() << six << addedC
+                                                  << QStringList{"1|h"} << "6 new employee(s) imported"
+                                                  << "999-99-9999 cannot be an SSN: nine times the same digit";
+            QTest::addRow("%s, over people on file", f)
+                << f << ale << saves::kColumns << annAndEve << six << addedC
+                << QStringList{"1|h"} << "4 new employee(s) imported, 2 employee(s) on file overwritten"
+                << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
+        }
+        const QList<int> genColumns{0, 2, 3, 4, 5, 6, 7, 9};
+        QTest::addRow("ssn-placeholders-b.csv, empty company")
+            << "ssn-placeholders-b.csv" << gen << genColumns << QByteArray() << six << addedB
+            << QStringList{"1|h"} << "6 new recipient(s) imported" << QString();
+        QTest::addRow("ssn-placeholders-b.csv, over people on file")
+            << "ssn-placeholders-b.csv" << gen << genColumns << annAndEveB << six << addedB << QStringList{"1|h"}
+            << "4 new recipient(s) imported, 2 recipient(s) on file overwritten"
+            << "line 2: the SSN cell reads \"000-00-0000\", which is no SSN a person holds";
+        // An SSN in three columns, its area alone chosen: three people, and
+        // the same three when the sheet comes again (found by name).
+        const QList<int> splitColumns{0, 2, 3, 4, 5, 6, 7};
+        const QStringList split{"Ann|900", "Bob|900", "Cal|900"};
+        QTest::addRow("ssn-split.csv, empty company") << "ssn-split.csv" << ale << splitColumns << QByteArray() << split
+                                                      << addedC << QStringList{"1|h"}
+                                                      << "3 new employee(s) imported" << QString();
+        QByteArray splitOnFile = people({row("Ann", "Lee", "900"), row("Bob", "Ray", "900"), row("Cal", "Fox", "900")});
+        QTest::addRow("ssn-split.txt, over people on file")
+            << "ssn-split.txt" << ale << splitColumns << splitOnFile << split << QStringList{} << QStringList{"1|h"}
+            << "3 employee(s) on file overwritten"
+            << "line 4: the SSN cell reads \"900\", which is no SSN a person holds (it does not have 9 digits)";
+        // Headings sorted among the people, or last: skipped and named
+        // where they stand; the title above is a title, every person stored.
+        const QStringList four{"Ann|400-11-1111", "Bob|400-11-2222", "Cal|400-11-3333", "Dee|400-11-4444"};
+        const QByteArray byName = people({row("Ann", "Adams", "400-11-1111"), row("Bob", "Baker", "400-11-2222"),
+                                          row("Cal", "Lee", "400-11-3333"), row("Dee", "Ray", "400-11-4444")});
+        const QByteArray bySsn = people({row("Ann", "Lee", "400-11-1111"), row("Bob", "Ray", "400-11-2222"),
+                                         row("Cal", "Fox", "400-11-3333"), row("Dee", "Orr", "400-11-4444")});
+        for (const char* f : {"heading-middle.csv", "heading-middle.txt", "heading-last.csv", "heading-last.txt"}) {
+            const bool last = QByteArray(f).contains("last");
+            const QStringList skipped{"1|t", last ? "6|h" : "4|h"};
+            QTest::addRow("%s, empty company", f)
+                << f << ale << saves::kColumns << QByteArray() << four << addedC << skipped
+                << "4 new employee(s) imported, 0 employee(s) on file overwritten, 0 line(s) left out" << QString();
+            QTest::addRow("%s, over people on file", f)
+                << f << ale << saves::kColumns << (last ? bySsn : byName) << four << QStringList{} << skipped
+                << QStringLiteral("Line %1 of the file holds column headings and was not imported").arg(last ? 6 : 4)
+                << QString();
+        }
+        // Fixed widths, a row short of the rest or a cell with a line
+        // break: refused, as tab text and as CSV, for either form.
+        const QByteArray ann = people({row("Ann", "Lee", "400-11-1111")});
+        for (const char* f : {"fixed-short-fixed.txt", "fixed-breaks-fixed.txt"})
+            for (int k : {ale, gen})
+                for (bool over : {false, true})
+                    QTest::addRow("%s, %s, %s", f, k == ale ? "1095-C" : "1095-B", over ? "over people on file" : "empty")
+                        << f << k << (k == ale ? saves::kColumns : genColumns)
+                        << (over ? (k == ale ? ann : QByteArray(ann).replace("1E,95.00", "B")) : QByteArray())
+                        << (over ? QStringList{"Ann|400-11-1111"} : QStringList{}) << QStringList{}
+                        << QStringList{} << "holds its values in columns of fixed width" << QString();
+    }
+    void sheetsIntoEmptyAndOverPeopleOnFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, onFile);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, changed);
+        QFETCH(QStringList, skipped);
+        QFETCH(QString, told);
+        QFETCH(QString, listed);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        const QStringList tables = ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
+                                       : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        if (!onFile.isEmpty()) {
+            ScriptedQuestions first;
+            const ImportOutcome seeded = run(k, Separator::Comma, columns, onFile, first);
+            QCOMPARE(int(seeded.end), int(ImportEnd::Completed));
+            QCOMPARE(seeded.stored, int(onFile.count('\n')));
+        }
+        const saves::RawRows before = saves::rawRows(m_world.db().filePath(), tables);
+        const QByteArray bytes = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + fixture));
+        QVERIFY(!bytes.isEmpty());
+        const Separator sep = fixture.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        const ImportOutcome o = run(k, sep, columns, bytes, q);
+        QVERIFY(!q.messages.isEmpty());
+        QVERIFY2(q.messages.constLast().contains(told), qPrintable(q.messages.constLast()));
+        // No one was offered as another line's or another person's SSN, and
+        // no first line was asked about.
+        QVERIFY2(q.duplicateRows.isEmpty(), qPrintable(q.duplicateRows.value(0).reason));
+        QVERIFY2(q.firstLineShown.isEmpty(), qPrintable(q.firstLineShown.value(0)));
+        for (const EmployeeRow& r : q.conflictRows)
+            QVERIFY2(!r.reason.startsWith(QLatin1String("Same SSN")) || r.name.section(u' ', 0, 0) == r.reason.section(u' ', 3, 3),
+                     qPrintable(r.name + QLatin1String(": ") + r.reason));
+
+        QStringList got;
+        if (ale) {
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                got << r.getName() + QLatin1Char('|') + r.getSSN();
+        } else {
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                got << r.getName() + QLatin1Char('|') + r.getSSN();
+        }
+        QCOMPARE(got, stored);
+        // Validated is what the form's rules say of each record as stored.
+        const QStringList wrongMarks = marksUnlikeRules(m_world.db(), k);
+        QVERIFY2(wrongMarks.isEmpty(), qPrintable(wrongMarks.join(u'\n')));
+        QStringList changedNow = saves::changedColumns(before, saves::rawRows(m_world.db().filePath(), tables));
+        QCOMPARE(changedNow, changed);
+        if (o.end != ImportEnd::Completed) {
+            QCOMPARE(q.titles().constLast(), QStringLiteral("Unable to Import"));
+            return;
+        }
+        QStringList skippedRows;
+        for (const SkippedRow& r : o.skipped)
+            skippedRows << QStringLiteral("%1|%2").arg(r.row).arg(r.noOne ? "n" : r.title ? "t" : "h");
+        QCOMPARE(skippedRows, skipped);
+        // Every row of the file is counted once: stored, overwritten, left
+        // out, or skipped and named.
+        const int rows = int(splitImportLines(decodeImportBytes(bytes), sep).size());
+        QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
+        if (!listed.isEmpty()) {
+            QStringList reasons;
+            for (const EmployeeRow& r : q.errorRows)
+                reasons << r.reason;
+            QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return r.contains(listed); }),
+                     qPrintable(reasons.join(u'\n')));
+        }
+    }
+
     // People on file imported again from a sheet that shows their SSNs in
     // scientific notation, two of them alike ("9.00521E+08"): each line is
     // the one employee its name and the digits still shown name, none is
@@ -392,8 +588,12 @@ private slots:
         want.sort();
         told.sort();
         QCOMPARE(told, want);
-        // Those whose cells gave no value are not validated; the others are.
-        QCOMPARE(o.validated, ale ? 1 : 2);
+        // A value kept on file leaves the record as the rules judge it: each
+        // is marked validated exactly when they pass it as stored.
+        int passing = 0;
+        QCOMPARE(marksUnlikeRules(m_world.db(), k, &passing), QStringList{});
+        QCOMPARE(passing, 5);
+        QCOMPARE(o.validated, 5);
     }
 };
 

@@ -206,14 +206,14 @@ private slots:
         // commas, CR LF line ends, one blank line; one employee is on file.
         RecipientALEInfo onFile;
         onFile.setName(QStringLiteral("Old"));
-        onFile.setSSN(QStringLiteral("100-00-0007"));
+        onFile.setSSN(QStringLiteral("123-45-0007"));
         onFile.setCompany_FK(0);
         QVERIFY(db().insertALERecipientInfo(onFile));
 
         QByteArray csv;
         for (int i = 1; i <= 50; ++i) {
             csv += "Emp" + QByteArray::number(i) + ",\"Smith, Jr.\"," + QByteArray::number(i) + " Elm St,Austin,TX," +
-                   (i == 3 ? QByteArray("") : QByteArray("100-00-") + QByteArray::number(i).rightJustified(4, '0')) +
+                   (i == 3 ? QByteArray("") : QByteArray("123-45-") + QByteArray::number(i).rightJustified(4, '0')) +
                    "\r\n";
             if (i == 25)
                 csv += "\r\n";

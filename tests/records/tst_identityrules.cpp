@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("ATIN group 93") << "912-93-1234" << true;
         QTest::newRow("ITIN group 99") << "912-99-1234" << true;
         QTest::newRow("ITIN serial 0000") << "912-70-0000" << false;
+        QTest::newRow("nine nines, a placeholder") << "999-99-9999" << false;
+        QTest::newRow("nine ones, a placeholder") << "111111111" << false;
+        QTest::newRow("ITIN of nines but one") << "999-99-9998" << true;
         QTest::newRow("eight digits") << "123-45-678" << false;
         QTest::newRow("ten digits") << "123-45-67890" << false;
         QTest::newRow("letter inside") << "123-45-67A9" << false;
@@ -57,6 +60,7 @@ private slots:
         QTest::newRow("serial 0000") << "123-45-0000" << "no number ends with 0000";
         QTest::newRow("9xx") << "912-49-1234" << "a number beginning with 9 is an ITIN only with middle digits 50 to 65";
         QTest::newRow("short") << "12345" << "it does not have 9 digits";
+        QTest::newRow("placeholder") << "999-99-9999" << "nine times the same digit is a placeholder";
     }
     void unissuedReason()
     {
