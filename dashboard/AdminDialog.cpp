@@ -1,5 +1,6 @@
 #include "dashboard/AdminDialog.h"
 
+#include "app/CompanySession.h"
 #include "app/SharedState.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
@@ -17,7 +18,8 @@
 int CurrentPK = 0;
 int newuser = 0;
 
-AdminDialog::AdminDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(CloseCode, parent), m_db(db)
+AdminDialog::AdminDialog(fw::CompanySession& session)
+    : ModalWindow(CloseCode, session.window()), m_session(session), m_db(session.database())
 {
     setObjectName(QStringLiteral("AdminDialog"));
     setWindowTitle(tr("User Accounts"));
@@ -53,10 +55,7 @@ AdminDialog::AdminDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(Clo
     connect(Close, &QPushButton::clicked, this, &AdminDialog::CloseBtn);
     // Every way out, the title bar's close box included, refreshes the main
     // window once.
-    connect(this, &ModalWindow::windowClosed, this, [] {
-        if (AppDelegateLink* main = appDelegate())
-            main->Refresh();
-    });
+    connect(this, &ModalWindow::windowClosed, &m_session, &fw::CompanySession::reportChanged);
 
     FillUserList();
 }

@@ -11,6 +11,9 @@
 
 class CompanyDatabase;
 class QPushButton;
+namespace fw {
+class CompanySession;
+}
 class QTableWidget;
 
 // The account the details and delete dialogs work on (0 when adding), and
@@ -35,9 +38,9 @@ class AdminDialog : public ModalWindow {
 public:
     static constexpr int CloseCode = 1000;
 
-    // db: the main window's company file, whose accounts the window shows
-    // and changes.
-    explicit AdminDialog(CompanyDatabase& db, QWidget* parent = nullptr);
+    // session: the main window's, whose company file's accounts the window
+    // shows and changes, over its window.
+    explicit AdminDialog(fw::CompanySession& session);
 
     void FillUserList();
     void UpdateUserButtons();
@@ -60,6 +63,7 @@ public:
 
 private:
     int selectedRow() const;
+    fw::CompanySession& m_session;
     CompanyDatabase& m_db;
     void selectRow(int row);
 

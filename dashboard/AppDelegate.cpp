@@ -552,7 +552,7 @@ void AppDelegate::Admin()
             return;
         {
             const CommandsHeld held(*this);
-            hooks().runAdminDialog(companyDatabase());
+            hooks().runAdminDialog(*m_session);
         }
         Refresh();
         return;

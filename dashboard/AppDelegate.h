@@ -56,17 +56,20 @@ public:
         // employer chosen (-1: none).
         std::function<void(fw::CompanySession& session, fw::FormFamily family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
-        std::function<void(CompanyDatabase& db)> runAdminDialog;
+        std::function<void(fw::CompanySession& session)> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
         // entry to open.
-        std::function<int(CompanyDatabase& db, databaseInfo& chosen)> runDatabaseManager;
-        std::function<void(CompanyDatabase& db)> importPriorYearBox;
+        std::function<int(fw::CompanySession& session, databaseInfo& chosen)> runDatabaseManager;
+        // Start New Year: closes the session's file before a copy and opens
+        // the most recent one after.
+        std::function<void(fw::CompanySession& session)> importPriorYearBox;
         // Import Employer: the chooser, then the employer import of the
         // family chosen, which makes a company file of its own and closes
         // the session's just before.
         std::function<void(fw::CompanySession& session)> importEmployer;
-        std::function<void(CompanyDatabase& db)> backupDatabase;
-        std::function<void(CompanyDatabase& db)> restoreDatabase;
+        // Back up the session's file; replace it by a backup and open it again.
+        std::function<void(fw::CompanySession& session)> backupDatabase;
+        std::function<void(fw::CompanySession& session)> restoreDatabase;
         std::function<void()> downloadCloudBackup;
         // The update check; answers YES when a patch installer was opened.
         std::function<bool(bool interactive)> checkForUpdates;

@@ -84,7 +84,7 @@ databaseInfo AppDelegate::DatabaseManagerBox()
     if (hooks().runDatabaseManager) {
         for (;;) {
             databaseInfo chosen;
-            const int code = hooks().runDatabaseManager(companyDatabase(), chosen);
+            const int code = hooks().runDatabaseManager(*m_session, chosen);
             static const QList<int> again = {0, 2, 8, 16, 1000, 1001, 1221, 1234};
             if (again.contains(code))
                 continue;
@@ -459,7 +459,7 @@ void AppDelegate::Context_Btn()
     case 2: CreateDatabase(); break;
     case 1:
         if (hooks().importPriorYearBox)
-            hooks().importPriorYearBox(companyDatabase());
+            hooks().importPriorYearBox(*m_session);
         Refresh();
         break;
     default: break;

@@ -374,12 +374,12 @@ void AppDelegate::buildMenus()
     };
     // The same for a hook that acts on the window's company file.
     auto fileHookItem = [this](QMenu* m, const char* name, const QString& title,
-                               std::function<void(CompanyDatabase&)> Hooks::*hook) {
+                               std::function<void(fw::CompanySession&)> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
         connect(a, &QAction::triggered, this, [this, hook] {
             const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().*hook)
-                (hooks().*hook)(companyDatabase());
+                (hooks().*hook)(*m_session);
         });
         return a;
     };
@@ -400,7 +400,7 @@ void AppDelegate::buildMenus()
         {
             const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().importPriorYearBox)
-                hooks().importPriorYearBox(companyDatabase());
+                hooks().importPriorYearBox(*m_session);
         }
         Refresh();
     });

@@ -151,10 +151,6 @@ DatabaseManagerDialog::DatabaseManagerDialog(CompanyDatabase& db, QWidget* paren
     // Tab goes from the list down its buttons, then to the path below.
     dashboard::setTabChain({DbList, Create_Button, OpenDB_B, AddDB_List, FindDB, Rename_DB, MoveDB_Button,
                             RemoveDB_Button, Help_Button, CloseDB_Button, DBManger_TxtPath});
-    connect(this, &ModalWindow::windowClosed, this, [] {
-        if (AppDelegateLink* main = appDelegate())
-            main->setDBManager(nullptr);
-    });
 
     // Loading.
     BtnStatus.clear();
@@ -172,11 +168,7 @@ QString DatabaseManagerDialog::openDatabasePath() const
     return m_db.IsReady() ? m_db.GetPath() : QString();
 }
 
-DatabaseManagerDialog::~DatabaseManagerDialog()
-{
-    if (AppDelegateLink* main = appDelegate())
-        main->setDBManager(nullptr);
-}
+DatabaseManagerDialog::~DatabaseManagerDialog() = default;
 
 std::optional<databaseInfo> DatabaseManagerDialog::GetDatabaseInfo() const
 {

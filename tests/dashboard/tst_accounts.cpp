@@ -3,7 +3,6 @@
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/UserDetailsDialog.h"
-#include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/OtherProgram.h"
@@ -98,7 +97,7 @@ private slots:
 
     void onlyBuiltInAccountsListNothing()
     {
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QVERIFY(shownRows(d).isEmpty());
         QVERIFY(d.Add->isEnabled());
         QVERIFY(!d.Update->isEnabled());
@@ -107,7 +106,7 @@ private slots:
 
     void firstAccountIsForcedAdministratorAndSelected()
     {
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         bool forcedBox = false;
         world->platform().answerModal([&](QWidget* w) {
             auto* details = static_cast<UserDetailsDialog*>(w);
@@ -131,7 +130,7 @@ private slots:
     {
         // Names that sort before "Ambient" and after "kqt3862".
         addAccounts({{QStringLiteral("aaron"), 1}, {QStringLiteral("zed"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QCOMPARE(shownRows(d), (QStringList{QStringLiteral("aaron"), QStringLiteral("zed")}));
         selectName(d, QStringLiteral("zed"));
         world->platform().answerModal([](QWidget* w) {
@@ -148,7 +147,7 @@ private slots:
     void cancelledAddReselectsPrevious()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.AddBtn();
@@ -342,7 +341,7 @@ private slots:
         const QStringList names = {QStringLiteral("ann"), QStringLiteral("bob")};
         for (int i = 0; i < types.size(); ++i)
             addAccounts({{names.at(i), types.at(i)}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QString confirmed;
         world->platform().answerModal([&](QWidget*) {
             selectName(d, victim);
@@ -393,9 +392,11 @@ private slots:
     {
         QFETCH(QString, way);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        fw::test::CountingMainWindow main;
+        int refreshes = 0;
+        const QMetaObject::Connection counted =
+            connect(&world->session, &fw::CompanySession::changed, this, [&] { ++refreshes; });
         {
-            AdminDialog d(db());
+            AdminDialog d(world->session);
             world->platform().answerModal([&](QWidget*) {
                 if (way == QLatin1String("button")) {
                     d.Close->click();
@@ -409,7 +410,8 @@ private slots:
             });
             QCOMPARE(d.runModal(), AdminDialog::CloseCode);
         }
-        QCOMPARE(main.refreshes, 1);
+        disconnect(counted);
+        QCOMPARE(refreshes, 1);
         QCOMPARE(db().getUsers().size(), 4); // nothing was deleted
     }
 
@@ -427,7 +429,7 @@ private slots:
         QFETCH(bool, inUse);
         QFETCH(QString, why);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerAlert(1000); // OK
         world->platform().answerModal([&](QWidget* w) {
@@ -461,7 +463,7 @@ private slots:
     void deleteCancelKeepsEverything()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.DelBtn();

@@ -389,13 +389,13 @@ private:
             f = [](const fw::EditorChoice&) { return new TestEditor; };
         h.makeEFileFrame = [](fw::CompanySession&) { return new QWidget; };
         h.runEmployeeImport = [](fw::CompanySession&, fw::FormFamily, int) {};
-        h.runAdminDialog = [](CompanyDatabase&) {};
+        h.runAdminDialog = [](fw::CompanySession&) {};
         h.importEmployer = [](fw::CompanySession&) {};
-        h.importPriorYearBox = [](CompanyDatabase&) {};
-        h.backupDatabase = [](CompanyDatabase&) {};
-        h.restoreDatabase = [](CompanyDatabase&) {};
+        h.importPriorYearBox = [](fw::CompanySession&) {};
+        h.backupDatabase = [](fw::CompanySession&) {};
+        h.restoreDatabase = [](fw::CompanySession&) {};
         h.downloadCloudBackup = [] {};
-        h.runDatabaseManager = [](CompanyDatabase&, databaseInfo&) { return 1010; };
+        h.runDatabaseManager = [](fw::CompanySession&, databaseInfo&) { return 1010; };
     }
 
     // A shown, active main window, so that its shortcuts and mnemonics work.
@@ -559,7 +559,7 @@ private slots:
             window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
             return -1;
         });
-        ImportPriorYearBox(w.companyDatabase());
+        ImportPriorYearBox(*w.session());
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(open);
         QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
@@ -1502,7 +1502,7 @@ private slots:
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         int ran = 0;
-        AppDelegate::hooks().runAdminDialog = [&ran](CompanyDatabase&) { ++ran; };
+        AppDelegate::hooks().runAdminDialog = [&ran](fw::CompanySession&) { ++ran; };
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         const fw::CompanyFile file = w.openFile();
@@ -1698,7 +1698,7 @@ private slots:
     void onlyTheApplierSwitchesControls()
     {
         installAllHooks();
-        AppDelegate::hooks().backupDatabase = [](CompanyDatabase&) {
+        AppDelegate::hooks().backupDatabase = [](fw::CompanySession&) {
             fwDatabase::fwMessageBox(QStringLiteral("Backup"), QStringLiteral("asked"), 4, QString(), 0x100, false);
         };
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Brown", "Bo", ""}, {"Adams", "Al", ""}});
@@ -1758,8 +1758,8 @@ private slots:
             }
             seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");
         };
-        AppDelegate::hooks().backupDatabase = [&run](CompanyDatabase&) { run(); };
-        AppDelegate::hooks().restoreDatabase = [&run](CompanyDatabase&) { run(); };
+        AppDelegate::hooks().backupDatabase = [&run](fw::CompanySession&) { run(); };
+        AppDelegate::hooks().restoreDatabase = [&run](fw::CompanySession&) { run(); };
         AppDelegate::hooks().downloadCloudBackup = run;
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         databaseInfo cloud = e;

@@ -650,7 +650,7 @@ private slots:
 
     void importPriorYearFromAFileOfAnotherAccount()
     {
-        ImportPriorYearDialog dialog(world->mainFile);
+        ImportPriorYearDialog dialog(world->session);
         const std::optional<databaseInfo> checked = dialog.VerifyDatabaseToAdd(
             locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Unable to add database to list."));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -900,7 +900,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
              companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
-             ImportPriorYearDialog dialog(t.world->mainFile);
+             ImportPriorYearDialog dialog(t.world->session);
              const std::optional<databaseInfo> checked =
                  dialog.VerifyDatabaseToAdd(prior, QStringLiteral("Unable to add database to list."));
              QStringList left;

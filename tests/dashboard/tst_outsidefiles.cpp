@@ -149,7 +149,7 @@ private slots:
             DatabaseBackup::Restore_DB(world->mainFile);
             break;
         case Way::ImportPriorYear: {
-            ImportPriorYearDialog dialog(world->mainFile);
+            ImportPriorYearDialog dialog(world->session);
             const std::optional<databaseInfo> checked =
                 dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
             taken = checked && !checked->name().isEmpty();

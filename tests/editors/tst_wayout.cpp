@@ -490,7 +490,7 @@ private slots:
             }
             files << path;
             w->CloseDB_Fm();
-            priorYears = std::make_unique<ImportPriorYearDialog>(w->companyDatabase());
+            priorYears = std::make_unique<ImportPriorYearDialog>(*w->session());
             platform().answerOpenPanel(path);
             if (adding) {
                 alert = true;
@@ -574,7 +574,7 @@ private slots:
             bob.setPassword(QStringLiteral("pw-bob"));
             bob.setUserType(1);
             w->companyDatabase().insertUserInfo(bob);
-            accounts = std::make_unique<AdminDialog>(w->companyDatabase());
+            accounts = std::make_unique<AdminDialog>(*w->session());
             accounts->UserListTable->selectRow(0);
             accounts->UserList();
             if (question == Question::UserDetails) {
