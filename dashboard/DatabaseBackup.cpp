@@ -356,33 +356,6 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     return out;
 }
 
-namespace {
-// For one step: the session of the main window holding db, else one of its own.
-template <class Act>
-auto inSessionOf(CompanyDatabase& db, Act act)
-{
-    if (AppDelegateLink* main = appDelegateHolding(db); main && main->session())
-        return act(*main->session());
-    fw::CompanySession session(db);
-    return act(session);
-}
-} // namespace
-
-void DatabaseBackup::Backup_DB(CompanyDatabase& db)
-{
-    inSessionOf(db, [](fw::CompanySession& s) { Backup_DB(s); });
-}
-
-void DatabaseBackup::Restore_DB(CompanyDatabase& db)
-{
-    inSessionOf(db, [](fw::CompanySession& s) { Restore_DB(s); });
-}
-
-bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
-{
-    return inSessionOf(db, [&keep](fw::CompanySession& s) { return OnBackup(s, keep); });
-}
-
 void DatabaseBackup::Backup_DB(fw::CompanySession& session)
 {
     OnBackup(session);

@@ -10,7 +10,6 @@
 #include <QString>
 #include <functional>
 
-class CompanyDatabase;
 namespace fw {
 class CompanySession;
 }
@@ -22,16 +21,12 @@ public:
     // Replaces the session's open file by a backup, and opens it again
     // through the session.
     static void Restore_DB(fw::CompanySession& session);
-    // The session of the window holding db, else one of db's own.
-    static void Backup_DB(CompanyDatabase& db);
-    static void Restore_DB(CompanyDatabase& db);
     static void Download_Cloudbackup();
 
     // The backup command; answers YES when a backup was written. It proposes
     // a name no file has yet, and refuses the open file and keep (the backup
     // a restore is about to read) as its destination.
     static bool OnBackup(fw::CompanySession& session, const QString& keep = QString());
-    static bool OnBackup(CompanyDatabase& db, const QString& keep = QString());
     static bool isNetworkAvailable();
 
     // Copies source (which may stay open) to destination through SQLite,

@@ -616,7 +616,7 @@ private slots:
         world->platform().answerModalClick(QStringLiteral("Continue"));
         world->platform().answerSavePanel(locked + QStringLiteral("/target/Mine backup.db"));
         world->platform().answerSavePanel(QString()); // offered again after the box: cancelled
-        QVERIFY(!DatabaseBackup::OnBackup(world->mainFile));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(world->platform().allAnswersUsed());
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
     }
@@ -664,7 +664,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(mine);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
-        DatabaseBackup::Restore_DB(world->mainFile);
+        DatabaseBackup::Restore_DB(world->session);
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QCOMPARE(fw::test::fileBytes(mine), before);
     }
@@ -816,7 +816,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  return {QStringLiteral("skip"), {}};
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup(t.world->mainFile);
+             DatabaseBackup::OnBackup(t.world->session);
              return {t.said(), leftIn(target)};
          }},
         {QStringLiteral("Backup (in use)"), [](TestFailures& t, Trouble how) -> Told {
@@ -830,7 +830,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.trouble(how, open);
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup(t.world->mainFile);
+             DatabaseBackup::OnBackup(t.world->session);
              const QString said = t.said();
              t.other->release();
              return {said, leftIn(target)};
@@ -850,7 +850,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QByteArray before = fw::test::fileBytes(open);
              t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB(t.world->mainFile);
+             DatabaseBackup::Restore_DB(t.world->session);
              QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (fw::test::fileBytes(open) != before)
@@ -869,7 +869,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.trouble(how, backup);
              t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB(t.world->mainFile);
+             DatabaseBackup::Restore_DB(t.world->session);
              QStringList left;
              if (fw::test::fileBytes(open) != before)
                  left << QStringLiteral("the open file changed");

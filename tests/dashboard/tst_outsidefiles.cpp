@@ -146,7 +146,7 @@ private slots:
         case Way::Restore:
             world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(path);
-            DatabaseBackup::Restore_DB(world->mainFile);
+            DatabaseBackup::Restore_DB(world->session);
             break;
         case Way::ImportPriorYear: {
             ImportPriorYearDialog dialog(world->session);

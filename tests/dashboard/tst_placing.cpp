@@ -186,11 +186,11 @@ class TestPlacing : public QObject {
         case placing::Cmd::Backup:
             world->platform().answerModalClick(QStringLiteral("Continue"));
             world->platform().answerSavePanel(target);
-            return DatabaseBackup::OnBackup(world->mainFile);
+            return DatabaseBackup::OnBackup(world->session);
         case placing::Cmd::Restore:
             world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB(world->mainFile);
+            DatabaseBackup::Restore_DB(world->session);
             return false;
         }
         return false;

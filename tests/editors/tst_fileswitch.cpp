@@ -278,7 +278,7 @@ class TestFileSwitch : public QObject {
                 boxes->answers << 16;                   // no backup first
                 env->platform().answerOpenPanel({});   // no backup chosen
             }
-            DatabaseBackup::Restore_DB(w->companyDatabase());
+            DatabaseBackup::Restore_DB(*w->session());
             break;
         case Switch::Quit: quit = w->close(); break;
         }

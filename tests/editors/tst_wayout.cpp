@@ -356,7 +356,7 @@ private slots:
         QPointer<QWidget> window;
         databaseInfo prior;
 
-        auto restore = [&] { DatabaseBackup::Restore_DB(w->companyDatabase()); };
+        auto restore = [&] { DatabaseBackup::Restore_DB(*w->session()); };
         switch (question) {
         case Question::RestoreBackupFirst:
             makeClientFile(backup);
