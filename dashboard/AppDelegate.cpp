@@ -235,7 +235,7 @@ void AppDelegate::applicationWillFinishLaunching()
 bool AppDelegate::applicationDidFinishLaunching()
 {
     if (hooks().checkForUpdates) {
-        if (Utils().CheckInternet() && hooks().checkForUpdates(false))
+        if (Utils().CheckInternet() && hooks().checkForUpdates(*m_session, false))
             return false;
     } else {
         // The start-up check never holds up the window: it starts once the
@@ -243,7 +243,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         // noticeable part of a start), its network part runs on a worker
         // thread, and only what it finds is shown, when it comes.
         QTimer::singleShot(0, this, [this] {
-            Vers().LatestVersionInBackground(this, [](bool patchOpened) {
+            Vers(m_session).LatestVersionInBackground(this, [](bool patchOpened) {
                 if (patchOpened)
                     QCoreApplication::quit();
             });

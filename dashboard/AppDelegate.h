@@ -71,8 +71,10 @@ public:
         std::function<void(fw::CompanySession& session)> backupDatabase;
         std::function<void(fw::CompanySession& session)> restoreDatabase;
         std::function<void()> downloadCloudBackup;
-        // The update check; answers YES when a patch installer was opened.
-        std::function<bool(bool interactive)> checkForUpdates;
+        // The update check in place of the program's own (tests); answers
+        // YES when a patch installer was opened. A patch closes the
+        // session's file first and opens it again when not installed.
+        std::function<bool(fw::CompanySession& session, bool interactive)> checkForUpdates;
         // Makes the "Important Information" window (nullptr: none).
         std::function<QWidget*()> makeInformationWindow;
         // Runs once the main window is up, after that window: tells what an

@@ -513,7 +513,7 @@ private slots:
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
-        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+        AppDelegate::hooks().checkForUpdates = [&](fw::CompanySession&, bool interactive) {
             ++checks;
             return !interactive && patchOpened;
         };
@@ -570,7 +570,7 @@ private slots:
     // at every start.
     void informationOnTheYearsFirstStartOnly()
     {
-        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        AppDelegate::hooks().checkForUpdates = [](fw::CompanySession&, bool) { return false; };
         for (bool first : {true, false}) {
             FirstRunOfTheYear = first;
             const qsizetype before = env->platform().modals.size();
@@ -2688,7 +2688,7 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(QString, says);
-        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        AppDelegate::hooks().checkForUpdates = [](fw::CompanySession&, bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
         std::unique_ptr<fw::test::OtherCopy> holder;

@@ -123,7 +123,7 @@ private slots:
     void checkForUpdatesIsInteractive()
     {
         QList<bool> asked;
-        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+        AppDelegate::hooks().checkForUpdates = [&](fw::CompanySession&, bool interactive) {
             asked << interactive;
             return true; // a patch installer opened: the menu command goes on all the same
         };
