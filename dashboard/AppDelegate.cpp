@@ -89,8 +89,6 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
     makeSession();
     buildWindow();
     buildMenus();
-    setAppDelegate(this);
-    addFileHolder(this);
     CreateDatabaseDialog::installFactory();
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
@@ -107,7 +105,7 @@ void AppDelegate::makeSession()
         return Session::Choice{chosenEmployers(), shownFamily(), chosenEmployees(), listedEmployees()};
     });
     m_session->setOpener({[this](const databaseInfo& entry) { return OpenDatabaseAt(entry); },
-                          [this] { return OpenRecentDatabase(-1, false, false); }});
+                          [this] { return OpenRecentDatabase(); }});
     connect(m_session, &Session::employerSaved, this, &AppDelegate::showSavedEmployer);
     connect(m_session, &Session::employeeSaved, this, &AppDelegate::showSavedEmployee);
     connect(m_session, &Session::employersChanged, this, [this](fw::FormFamily family) {
@@ -144,9 +142,6 @@ AppDelegate::~AppDelegate()
     disconnect(m_session, nullptr, this, nullptr);
     m_session->readChoiceFrom({});
     m_session->setOpener({});
-    removeFileHolder(this);
-    if (appDelegate() == this)
-        setAppDelegate(nullptr);
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks({}, {});
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
@@ -260,7 +255,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     dashboard::offerLostDatabases();
     m_launching = true;
     m_heldAtLaunch = {};
-    const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
+    const bool opened = OpenRecentDatabase() && hasOpenDatabase();
     m_launching = false;
     if (!opened)
         FillCompanyList(shownFamily());
@@ -443,14 +438,6 @@ bool AppDelegate::raiseOpenEditor()
         }
     }
     return false;
-}
-
-void AppDelegate::holdEditor(QPointer<QWidget>& ref, QWidget* w)
-{
-    ref = w;
-    if (w)
-        watchEditor(w);
-    applyCommandState();
 }
 
 void AppDelegate::watchEditor(QWidget* w)

@@ -1,9 +1,10 @@
 #pragma once
 // The dashboard: the main window with the employer and recipient lists, the
 // family and status pop-ups, the list buttons, the menus, and the road into
-// and out of a company database. It is also the application's delegate that
-// every other window reports back to (AppDelegateLink).
+// and out of a company database. What works in its file is handed its
+// session (fw::CompanySession), which is the one way back to this window.
 
+#include "app/CompanySession.h"
 #include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
@@ -35,7 +36,7 @@ class fwDatabase;
 class CompanyDatabase;
 
 
-class AppDelegate : public QMainWindow, public AppDelegateLink {
+class AppDelegate : public QMainWindow {
     Q_OBJECT
 public:
     // Editor kinds, in the order of the editor hooks.
@@ -107,7 +108,7 @@ public:
     fw::CompanyFile openFile() const;
     // The window's session: its file, its choice and its close path, handed
     // to every window and command that works in the file.
-    fw::CompanySession* session() override { return m_session; }
+    fw::CompanySession& session() const { return *m_session; }
 
     // --- launch, close, quit
     void applicationWillFinishLaunching();
@@ -118,12 +119,12 @@ public:
     void applicationWillTerminate();
 
     // --- lists
-    void FillCompanyList(std::optional<fw::FormFamily> family) override;
-    void FillRecipientList(std::optional<fw::FormFamily> family) override;
-    void SelectCompany() override;
-    void SelectRecipient() override;
-    void showSavedEmployer(fw::FormFamily family, int key) override;
-    void showSavedEmployee(fw::FormFamily family, int key) override;
+    void FillCompanyList(std::optional<fw::FormFamily> family);
+    void FillRecipientList(std::optional<fw::FormFamily> family);
+    void SelectCompany();
+    void SelectRecipient();
+    void showSavedEmployer(fw::FormFamily family, int key);
+    void showSavedEmployee(fw::FormFamily family, int key);
     void EmprFilterBtn();
     void EmpFilterBtn();
     // Edit > Find: puts the focus in a search field with its text selected.
@@ -136,7 +137,7 @@ public:
     // Closes the open editors and the transmitter window, each through its
     // own close (which offers to save); NO when one of them stayed open
     // (the session asks them, CompanySession::closeWindows).
-    bool CloseEditors() override;
+    bool CloseEditors();
     // Shows an employer's family with that employer selected and its people
     // listed (after it moved to another family).
     void ShowEmployer(fw::FormFamily family, int key);
@@ -181,7 +182,7 @@ public:
     // --- states
     // The title lines and the context button follow the open file, and
     // every command its state.
-    void Refresh() override;
+    void Refresh();
     void RefreshInfoText();
     // What the window knows that decides its commands, and those commands
     // set from it: the one place that turns a command on or off.
@@ -190,7 +191,7 @@ public:
     // A modal question is up (false) or has been answered (true): the menus
     // are off while any is up. Counted: a question inside another releases
     // its own hold only.
-    void EnableMenus(bool flag) override;
+    void EnableMenus(bool flag);
     int menuHolds() const { return m_menuHolds; }
     // True while applyCommandState sets the controls (tests watch that no
     // control is turned on or off at any other moment).
@@ -218,7 +219,9 @@ public:
     void PrintformsforEmployee();
 
     // --- opening, closing, creating
-    bool OpenDatabase(std::optional<databaseInfo> entry, int unused = -1, bool unusedFlag = false);
+    // Opens the entry's file (none: the one the Database Manager chooses);
+    // true when it is open afterwards.
+    bool OpenDatabase(std::optional<databaseInfo> entry);
     // Runs the full check of a database just opened off the window's thread
     // and tells the user when it fails.
     void checkOpenedDatabase(const QString& path);
@@ -241,11 +244,15 @@ public:
     void Opendatabase();
     databaseInfo DatabaseManagerBox();
     void DatabaseManager();
-    bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
-    bool OpenDatabaseAt(const databaseInfo& entry) override;
-    std::optional<databaseInfo> openDatabaseEntry() const override;
-    bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb; }
-    bool CloseDatabase(bool backup, bool confirm) override;
+    // The account's most recent database; NO when none is recorded or it
+    // is not open afterwards.
+    bool OpenRecentDatabase();
+    // Opens the company file at the entry's path, telling why when it
+    // cannot; false when it is not open afterwards.
+    bool OpenDatabaseAt(const databaseInfo& entry);
+    // Closes the open file through the session (CompanySession::requestClose):
+    // false, with the file and every window as they were, when one stayed open.
+    bool CloseDatabase();
     // The window shows no file: its title lines, lists and choice emptied.
     bool CloseCompany();
     void CloseDB_Fm();
@@ -253,19 +260,6 @@ public:
     bool CreateDatabase();
     bool CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile);
     void Context_Btn();
-
-    // --- AppDelegateLink
-    QWidget* mainWindow() override { return this; }
-    // An editor the window no longer holds no longer holds its commands off.
-    void setCmpyGenInfo(QWidget* w) override { holdEditor(CmpyGenInfo, w); }
-    void setCmpyAleInfo(QWidget* w) override { holdEditor(CmpyAleInfo, w); }
-    void setRecipGenInfo(QWidget* w) override { holdEditor(RecipGenInfo, w); }
-    void setRecipAleInfo(QWidget* w) override { holdEditor(RecipAleInfo, w); }
-    void setEfileframe(QWidget* w) override { efileframe = w; }
-    // The print's error list and the database manager are the window's
-    // modal dialogs, which the session finds and closes itself.
-    void setErrorDlg(QWidget*) override {}
-    void setDBManager(QWidget*) override {}
 
     QWidget* cmpyGenInfo() const { return CmpyGenInfo; }
     QWidget* cmpyAleInfo() const { return CmpyAleInfo; }
@@ -276,12 +270,12 @@ public:
 
     // The keys the lists have chosen, read from the lists themselves, in
     // row order: what a command acts on.
-    QList<int> chosenEmployers() const override;
+    QList<int> chosenEmployers() const;
     // How many employees the holder had from the list when it last took them.
     int chosenEmployeeCount() const { return m_chosenEmployeeCount; }
-    QList<int> chosenEmployees() const override;
+    QList<int> chosenEmployees() const;
     // The employees' keys in the order the list shows them.
-    QList<int> listedEmployees() const override;
+    QList<int> listedEmployees() const;
     // Read-only views for the windows and tests.
     QStringList emprVec() const { return m_employerRows->rows().toList(); }
     const RowTexts& empvec() const { return m_recipientRows->rows(); }
@@ -289,7 +283,7 @@ public:
     int companySort() const { return CompanySort; }
     int recipientSort() const { return recipientSort_; }
     // The family the Form Type pop-up shows.
-    std::optional<fw::FormFamily> shownFamily() const override;
+    std::optional<fw::FormFamily> shownFamily() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -312,8 +306,6 @@ private:
     // Sets a control's state (only the applier calls it).
     void setOn(QObject* control, bool on);
     bool isOn(QObject* control) const;
-    // Holds an editor (or none) and watches it open and close.
-    void holdEditor(QPointer<QWidget>& ref, QWidget* w);
     void watchEditor(QWidget* w);
     bool hasOpenDatabase() const;
     void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);

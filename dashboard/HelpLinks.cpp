@@ -89,8 +89,8 @@ bool HelpCommands::CheckFor_Updates(bool interactive, bool)
     // on a slow network, and the download itself tells whether the server
     // answers (cancellable, with the busy cursor, when the user asked).
     if (AppDelegate::hooks().checkForUpdates)
-        return AppDelegate::hooks().checkForUpdates(*m_w.session(), interactive);
-    return Vers(m_w.session()).LatestVersion(interactive);
+        return AppDelegate::hooks().checkForUpdates(m_w.session(), interactive);
+    return Vers(&m_w.session()).LatestVersion(interactive);
 }
 
 void HelpCommands::AboutFennowick1095()

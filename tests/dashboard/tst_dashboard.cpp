@@ -559,7 +559,7 @@ private slots:
             window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
             return -1;
         });
-        ImportPriorYearBox(*w.session());
+        ImportPriorYearBox(w.session());
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(open);
         QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
@@ -1680,14 +1680,10 @@ private slots:
         for (const char* n : {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "CompanyType", "AllStatus",
                               "Sort_Emp_Desc", "Empr_Sel", "Find"})
             QVERIFY2(on(w, n), n);
-        // A window the main window drops (after a save) holds nothing either.
+        // A window that goes (released after a save) holds nothing either.
         w.openEditor(employer, fw::FormFamily(family), true);
         QVERIFY(!on(w, "Update_Emp_B"));
-        const std::unique_ptr<QWidget> dropped(w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family))));
-        if (employer)
-            w.setCmpyAleInfo(nullptr), w.setCmpyGenInfo(nullptr);
-        else
-            w.setRecipAleInfo(nullptr), w.setRecipGenInfo(nullptr);
+        delete w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family)));
         QVERIFY(on(w, "Update_Emp_B"));
     }
 
@@ -1723,7 +1719,7 @@ private slots:
         w.Sort_Emp_Desc->trigger();
         w.CompanyType->setCurrentIndex(0);
         w.CompanyTypeChanged();
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         w.Refresh();
         QCOMPARE(watch.outside, QStringList());
         QCOMPARE(w.menuHolds(), 0);
@@ -1753,7 +1749,7 @@ private slots:
         const auto run = [&w, &seen] {
             seen << QStringLiteral("held %1").arg(w.FileMenu->isEnabled() ? 0 : w.menuHolds());
             {
-                const fw::MenusHeld inner = w.session()->holdMenus(); // a question inside the command
+                const fw::MenusHeld inner = w.session().holdMenus(); // a question inside the command
                 seen << QStringLiteral("inner %1").arg(w.menuHolds());
             }
             seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");
@@ -1882,7 +1878,7 @@ private slots:
             E_FileInfo t = airtest::transmitter();
             t.setPhone(QStringLiteral("217-555-1234"));
             QVERIFY(w.companyDatabase().updateEFileInfo(t));
-            EFileFrameController efile(*w.session());
+            EFileFrameController efile(w.session());
             env->platform().modals.clear();
             env->platform().answerModalClick(QStringLiteral("OK"));
             efile.CreateEFile();
@@ -2462,7 +2458,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(inUseOnDisk(e.path()), 1);
 
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         QCOMPARE(inUseOnDisk(e.path()), 0);
         QCOMPARE(file.login().getName(), QString());
         QVERIFY(!file.claim());
@@ -2939,13 +2935,13 @@ private slots:
         AppDelegate w;
         // Nothing recorded.
         QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
-        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(!w.OpenRecentDatabase());
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
         QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
-        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(!w.OpenRecentDatabase());
         QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
@@ -3071,7 +3067,7 @@ private slots:
         // No database open and none recent (a new year's first start): the
         // first listed one that can be opened is highlighted, and Return
         // opens it.
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none(w.companyDatabase());

@@ -434,7 +434,7 @@ private slots:
         if (made)
             QVERIFY(disk->fill(0));
         AppDelegate w;
-        QVERIFY(w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(w.OpenRecentDatabase());
         QCOMPARE(w.companyDatabase().GetPath(), a.path());
         const QStringList told = notRemembered();
         QCOMPARE(told.size(), 1);

@@ -179,7 +179,7 @@ private slots:
         bool ran = false, openThen = false, heldThen = false, closed = false;
         AppDelegate::hooks().importEmployer = [&](fw::CompanySession& session) {
             ran = true;
-            openThen = &session == w.session() && session.file().path() == path;
+            openThen = &session == &w.session() && session.file().path() == path;
             heldThen = !w.FM_OpenDB->isEnabled() && !w.CloseDB_FM->isEnabled();
             if (makesTheFile)
                 closed = session.requestClose();

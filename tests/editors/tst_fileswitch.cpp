@@ -278,7 +278,7 @@ class TestFileSwitch : public QObject {
                 boxes->answers << 16;                   // no backup first
                 env->platform().answerOpenPanel({});   // no backup chosen
             }
-            DatabaseBackup::Restore_DB(*w->session());
+            DatabaseBackup::Restore_DB(w->session());
             break;
         case Switch::Quit: quit = w->close(); break;
         }
@@ -352,7 +352,7 @@ private slots:
         // window's Database Manager.
         env->platform().answerModal([&](QWidget*) {
             env->platform().answerModal([&](QWidget* manager) {
-                closed = w->session()->requestClose(dialogAsks ? manager : nullptr);
+                closed = w->session().requestClose(dialogAsks ? manager : nullptr);
                 return int(DatabaseManagerDialog::OpenCode);
             });
             w->DatabaseManager();
@@ -402,13 +402,13 @@ private slots:
         QPointer<QWidget> editor = openChanged(*w, Window::AleEmployee);
         QVERIFY(editor && editor->isVisible());
         int closes = 0;
-        connect(w->session(), &fw::CompanySession::closed, w.get(), [&] { ++closes; });
+        connect(&w->session(), &fw::CompanySession::closed, w.get(), [&] { ++closes; });
         std::optional<bool> second;
         boxes->boxes.clear();
         boxes->answers << int(answer);
         boxes->whileUp = [&](const editortest::Box&) {
             if (!second)
-                second = w->session()->requestClose();
+                second = w->session().requestClose();
         };
         w->CloseDB_FM->trigger();
         boxes->whileUp = {};
@@ -423,7 +423,7 @@ private slots:
         // A close asked once the first has ended is asked as any other.
         if (kept) {
             boxes->answers << int(Answer::Discard);
-            QVERIFY(w->session()->requestClose());
+            QVERIFY(w->session().requestClose());
             QVERIFY(!w->companyDatabase().IsReady());
         }
     }
@@ -560,7 +560,7 @@ private slots:
             QVERIFY(w.OpenDatabase(alpha));
             QVERIFY(runs.IsReady());
             QCOMPARE(runs.GetPath(), alpha.path());
-            QVERIFY(w.holdsFile(runs));
+            QVERIFY(&w.session().database() == &runs);
             QVERIFY(w.OpenDatabase(bravo));
             QCOMPARE(&w.companyDatabase(), &runs);
             QCOMPARE(runs.GetPath(), bravo.path());
@@ -573,7 +573,7 @@ private slots:
         // A window made without one keeps its own.
         AppDelegate own;
         QVERIFY(&own.companyDatabase() != &runs);
-        QVERIFY(!own.holdsFile(runs));
+        QVERIFY(&own.session().database() != &runs);
     }
 
     // Each main window reads and writes the file it opened and no other:
