@@ -236,8 +236,12 @@ QString keepAside(const QString& path, bool newerVersion)
         return QString();
     }
     if (check.state == State::CannotOpen) {
+        // Not opened, or not read whole (a read error of the disk): not
+        // known to be damaged, so it stays.
         const QString denied = fw::accessProblem(path, fw::Need::ReadWrite);
-        showNotSetAside(path, denied.isEmpty() ? QStringLiteral("It cannot be opened.") : denied);
+        showNotSetAside(path, !denied.isEmpty()               ? denied
+                                  : !check.failure.words.isEmpty() ? check.failure.words
+                                                                   : QStringLiteral("It cannot be opened."));
         return QString();
     }
     if (check.state == State::Sound && newerVersion) {

@@ -401,7 +401,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
             for (qsizetype from = 0; from < keys.size(); from += CompanyDatabase::kALEFilingBatch) {
                 const QList<int> batch = keys.mid(from, CompanyDatabase::kALEFilingBatch);
                 if (!db.readALEFilingRecords(batch, employees, CompanyDatabase::ALECovered::Named)
-                    || !db.UpdateRecs_FilingIds_C(batch, company, 1 + int(from), 1))
+                    || !db.UpdateRecs_FilingIds_C(batch, company, 1 + int(from), 1, false))
                     bench::cannotMeasure("bench_efile", QStringLiteral("the writer's read could not be repeated"));
             }
         }

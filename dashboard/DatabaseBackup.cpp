@@ -135,6 +135,9 @@ fw::Failure refusalOf(const QString& path, fw::JobProgress* progress)
         return fw::Failure::of(R::Other, QStringLiteral("The restore was cancelled."), path, fw::Failure::Remedy::None);
     if (check.state == fw::sql::FileCheck::State::InUse)
         return fw::Failure::of(R::InUse, kBackupInUse, path).leftUnchanged();
+    // A check the disk could not finish found nothing wrong.
+    if (check.state == fw::sql::FileCheck::State::CannotOpen && check.failure.failed())
+        return check.failure;
     if (!check.sound())
         return fw::Failure::of(R::Damaged, kBackupDamaged, path, fw::Failure::Remedy::ChooseAnotherBackup);
     if (fw::Failure foreign = fw::sql::foreignSchema(path, QStringLiteral("The selected backup")); foreign.failed()) {
@@ -495,8 +498,13 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
         return;
     }
     // Anything at a name SQLite reads beside the open file would be played
-    // into the restored file: told before anything is read or written.
-    if (const fw::Failure inTheWay = fw::sql::sideNameInTheWay(db.GetPath()); inTheWay.failed()) {
+    // into the restored file: told before anything is read or written, as
+    // what stands beside a file read (a log of another program's is told as
+    // its own), then as what stands at the name of a file put there.
+    fw::Failure inTheWay = fw::sql::strangerBeside(db.GetPath());
+    if (!inTheWay.failed())
+        inTheWay = fw::sql::sideNameInTheWay(db.GetPath());
+    if (inTheWay.failed()) {
         fw::tellFailure(inTheWay, kRestoreFailed,
                         QStringLiteral("Nothing was restored, and the open database was not changed."));
         return;

@@ -437,32 +437,32 @@ fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QStri
                       this);
 }
 
+std::unique_ptr<fw::sql::WriteHold> DatabaseManagerDialog::holdToDelete(const QString& path, fw::Failure* why)
+{
+    // A file SQLite cannot read is held by no one the way a database is:
+    // only a lock stops the delete.
+    fw::Failure notHeld;
+    std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(path, &notHeld);
+    if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+        *why = notHeld;
+        return nullptr;
+    }
+    *why = {};
+    return hold;
+}
+
 fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
 {
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
     return fw::runJob(QStringLiteral("Remove Database"), progress, fw::JobFile::none(),
                       [&](fw::JobContext& context) {
-                          const auto inUse = [&] {
-                              context.fail(
-                                  fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseSentence, path).leftUnchanged());
-                          };
-                          fw::sql::Database file;
-                          // A file SQLite cannot read is held by no one the way
-                          // a database is: only a lock stops the delete.
-                          if (!file.open(path, fw::sql::Database::Mode::ReadWrite)) {
-                              if (fw::sql::isLockCode(file.openErrorCode()))
-                                  inUse();
-                              return;
-                          }
                           // A writer's lock, taken and given back: no page and
                           // no journal is written.
-                          if (!file.exec(QStringLiteral("begin immediate;"))) {
-                              if (fw::sql::isLockCode(file.lastErrorCode()))
-                                  inUse();
-                              return;
-                          }
-                          file.exec(QStringLiteral("rollback;"));
+                          fw::Failure inUse;
+                          holdToDelete(path, &inUse);
+                          if (inUse.failed())
+                              context.fail(inUse);
                       },
                       this);
 }
@@ -771,6 +771,15 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         tell(fw::Failure::of(fw::Failure::Reason::NoAccess, denied, folder), kMoveFailed, notMoved);
         return;
     }
+    // A writer's hold on the file from before the copy until the original
+    // is gone, as Rename's store takes one: a file another program is
+    // writing is in use, and no change begun meanwhile is lost with it.
+    fw::Failure notHeld;
+    std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(oldPath, &notHeld);
+    if (!hold) {
+        tell(notHeld, kMoveFailed, notMoved);
+        return;
+    }
 
     // The move is noted before anything is made, so that a run stopped
     // between its steps is finished or undone at the next start
@@ -866,6 +875,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     }
     step("listed");
     const bool deleted = removeDatabaseFile(oldPath);
+    hold.reset();
     step("deleted");
     app.DropUnfinishedChange(destination);
     message(QStringLiteral("Successfully moved database."),
@@ -934,26 +944,42 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                     if (sure == kNo)
                         return;
                     if (sure == kYes) {
-                        if (!unlist())
-                            return;
-                        unlisted = true;
-                        if (!removeDatabaseFile(entry.path())) {
-                            // A file that stays is never told as deleted; kept
-                            // in the list unless the user still removes it.
-                            tell(fw::failureOfErrno(errno, fwDatabaseHelpers::folderOf(entry.path())), cannotDelete,
-                                 notDeleted);
-                            if (!stillRemove()) {
-                                if (const fw::Failure relisted = dashboard::appDb().ReplaceDatabaseInfo(QString(), entry);
-                                    relisted.failed())
-                                    tell(relisted, QStringLiteral("Unable to add database to list."),
-                                         QStringLiteral("The database was taken off the list and could not be put "
-                                                        "back. Use 'Add Database to List' to list it again:\n\n    ")
-                                             + entry.path());
-                                RefreshListAndSelect(entry);
+                        // Held again from here to the delete: another program
+                        // may have begun writing while the user was asked.
+                        fw::Failure inUse;
+                        std::unique_ptr<fw::sql::WriteHold> hold = holdToDelete(entry.path(), &inUse);
+                        if (inUse.failed()) {
+                            tell(inUse, cannotDelete, notDeleted);
+                            if (!stillRemove())
                                 return;
-                            }
+                        } else if (!unlist()) {
+                            return;
                         } else {
-                            step("deleted");
+                            unlisted = true;
+                            const bool deleted = removeDatabaseFile(entry.path());
+                            const int err = errno;
+                            hold.reset();
+                            if (!deleted) {
+                                // A file that stays is never told as deleted;
+                                // kept in the list unless the user still
+                                // removes it.
+                                tell(fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(entry.path())),
+                                     cannotDelete, notDeleted);
+                                if (!stillRemove()) {
+                                    if (const fw::Failure relisted =
+                                            dashboard::appDb().ReplaceDatabaseInfo(QString(), entry);
+                                        relisted.failed())
+                                        tell(relisted, QStringLiteral("Unable to add database to list."),
+                                             QStringLiteral("The database was taken off the list and could not be "
+                                                            "put back. Use 'Add Database to List' to list it "
+                                                            "again:\n\n    ")
+                                                 + entry.path());
+                                    RefreshListAndSelect(entry);
+                                    return;
+                                }
+                            } else {
+                                step("deleted");
+                            }
                         }
                     } else if (!stillRemove()) {
                         return;

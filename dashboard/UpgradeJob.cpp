@@ -67,7 +67,49 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
     return copied;
 }
 
-fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress)
+int MarksCleared::total() const
+{
+    int n = 0;
+    for (const auto& [form, count] : byForm)
+        n += count;
+    return n;
+}
+
+namespace {
+
+// The records of a form, counted in words ("1 1095-C employee", "2 ...s").
+QString countOf(fw::FormKind form, int n)
+{
+    QString noun;
+    switch (form) {
+    case fw::FormKind::Transmittal1094B: noun = QStringLiteral("1094-B employer"); break;
+    case fw::FormKind::Transmittal1094C: noun = QStringLiteral("1094-C employer"); break;
+    case fw::FormKind::Statement1095B: noun = QStringLiteral("1095-B recipient"); break;
+    case fw::FormKind::Statement1095C: noun = QStringLiteral("1095-C employee"); break;
+    }
+    return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Told once: the file records this version's rules in the same unit.
+void tellMarksCleared(const QString& path, const MarksCleared& cleared)
+{
+    QStringList counts;
+    for (const auto& [form, n] : cleared.byForm)
+        counts << QStringLiteral("    ") + countOf(form, n);
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Some records are no longer marked validated."),
+        QStringLiteral("This version of Fennowick 1095 checked again, by its own rules, the records of \"%1\" that an "
+                       "earlier version had marked validated. The rules have changed since, and these records do not "
+                       "pass them now, so they are no longer marked validated:\n\n%2\n\nNothing else in them was "
+                       "changed, and the check is not made again. To see what the rules find, open each in its "
+                       "editor; Print and E-File list them too.")
+            .arg(QFileInfo(path).fileName(), counts.join(QLatin1Char('\n'))),
+        4, QString(), 0x100, false);
+}
+
+} // namespace
+
+fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, MarksCleared* cleared)
 {
     if (db.rulesVersion() >= fw::kRulesVersion)
         return {};
@@ -111,6 +153,12 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress)
             db.GetPath(), watch, QStringLiteral("The records checked by this version's rules could not be marked."));
     if (progress)
         progress->setCommitted();
+    if (cleared) {
+        cleared->byForm.clear();
+        for (const auto& [form, keys] : refused)
+            if (!keys.isEmpty())
+                cleared->byForm << qMakePair(form, int(keys.size()));
+    }
     return {};
 }
 
@@ -122,15 +170,18 @@ fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent)
         return {};
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
+    MarksCleared cleared;
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
                                           fw::JobFile::upgradedCompany(path),
-                                          [](fw::JobContext& context) {
-                                              if (const fw::Failure why =
-                                                      judgeMarksAgain(context.company(), &context.progress());
+                                          [&cleared](fw::JobContext& context) {
+                                              if (const fw::Failure why = judgeMarksAgain(
+                                                      context.company(), &context.progress(), &cleared);
                                                   why.failed())
                                                   context.fail(why);
                                           },
                                           parent);
+    if (job.done() && cleared.total() > 0)
+        tellMarksCleared(path, cleared);
     if (job.cancelled())
         fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
                                  QStringLiteral("The database was not brought up to this version of the program and "

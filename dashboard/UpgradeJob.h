@@ -3,9 +3,12 @@
 // opened for work: the upgrade chain's data passes visit every employee, so
 // they run as a job (a connection of its own, progress and Cancel).
 
+#include "records/FormKind.h"
 #include "storage/company/JobOutcome.h"
 #include "storage/sqlite/DatabaseFile.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -18,9 +21,17 @@ namespace dashboard {
 // included (judgeMarksAgain); a file of this version whose marks this
 // version's rules set (or one it cannot read, which the opening that follows
 // refuses) needs nothing: Done. A Cancel is told here (the file is as it
-// was); a file the job could not open or bring up to date ends NotOpened or
-// Failed with the failure, for the caller to tell.
+// was), and so are the marks the rules took away, once, with how many of
+// each form and why; a file the job could not open or bring up to date ends
+// NotOpened or Failed with the failure, for the caller to tell.
 fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
+
+// The validated marks judgeMarksAgain took away: how many records of each
+// form.
+struct MarksCleared {
+    QList<QPair<fw::FormKind, int>> byForm;
+    int total() const;
+};
 
 // Judges again by this version's rules the validated marks of a file that
 // older rules set (its rules version below fw::kRulesVersion): a record
@@ -29,8 +40,9 @@ fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
 // this version, all in one unit. The employees are read in batches on
 // several connections, as the print check reads them, counted on progress
 // and stopped by its Cancel (nothing stored). Nothing to do for a file whose
-// marks are this version's. Answers why nothing was stored, else none.
-fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress);
+// marks are this version's. Answers why nothing was stored, else none; once
+// stored, cleared (when given) says how many marks went.
+fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, MarksCleared* cleared = nullptr);
 
 // Opens the company file at path for work on a connection of its own in a
 // job, brought up to date first (its data passes with progress and Cancel),

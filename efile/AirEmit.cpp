@@ -275,6 +275,19 @@ bool idsUsable(std::initializer_list<int> ids)
     return true;
 }
 
+QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord)
+{
+    const QString why = fw::notCorrectableReason(filing);
+    if (!why.isEmpty() || idsUsable({storedSubmission, storedRecord}))
+        return why;
+    return fw::notCorrectableReason(fw::Filing::Never);
+}
+
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord)
+{
+    return notCorrectable(filing, storedSubmission, storedRecord).isEmpty();
+}
+
 QList<int> distinctKeys(const QList<int>& keys)
 {
     // A selection seldom holds a key twice: sorted, a copy shows that in
@@ -354,7 +367,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_needReceipt = true;
             // A correction of a record never filed cannot be left out quietly:
             // the user believes an earlier form is corrected.
-            if (!idsUsable({record.storedSubmission, record.storedRecord})) {
+            if (!correctable(record.filing, record.storedSubmission, record.storedRecord)) {
                 m_plan.problems.addRecord(person, problems);
                 ++m_plan.neverFiledCorrections;
                 ++m_plan.leftOut;
@@ -366,6 +379,9 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             const int id = m_firstRecordId + int(m_plan.writable.size());
             m_kept += bytes - 1 + decimalDigits(id);
             m_plan.writable.append(record.key);
+            m_plan.correcting = m_plan.correcting || record.corrected;
+            if (fw::filedForReal(record.filing, m_testDatabase))
+                ++m_plan.alreadyFiled;
             m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += counts[k];
@@ -406,12 +422,12 @@ QString countedNoteLine(CountedNote note, qint64 records)
     return QString();
 }
 
-void RecordCheck::checkReceipt(const QString& receipt)
+void RecordCheck::checkReceipt(fw::FormFamily family, const QString& receipt)
 {
-    if (m_needReceipt && !isValidReceiptId(receipt))
-        m_plan.blocking << QStringLiteral("The receipt ID \"%1\" of the earlier transmission is not a receipt ID: it "
-                                          "must be 3 to 82 characters without blanks.")
-                               .arg(receipt);
+    if (!m_needReceipt)
+        return;
+    if (const QString why = receiptIdProblem(family, receipt); !why.isEmpty())
+        m_plan.blocking << why;
 }
 
 QString nothingToFile(Family family, const AirPlan& plan, qsizetype chosen)

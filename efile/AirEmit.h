@@ -7,6 +7,7 @@
 #include "efile/TextReport.h"
 
 #include "platform/JobProgress.h"
+#include "records/FiledStatements.h"
 #include "records/FormFamily.h"
 
 #include <QStringList>
@@ -218,6 +219,10 @@ QString personLabel(const QString& kind, const QString& first, const QString& la
 
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
+// Why a record marked CORRECTED has no earlier record to name (never
+// filed, or ids no filing gives), "" when it has one.
+QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord);
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord);
 
 // One step of a run's progress; true when the user asked to stop.
 inline bool stepDone(fw::JobProgress* progress)
@@ -267,15 +272,19 @@ public:
         int storedSubmission = 0, storedRecord = 0;
         bool missing = false; // no longer in the company file: counted, not checked
         bool voided = false;  // marked VOID: named with its reason alone, never filed
+        fw::Filing filing = fw::Filing::Never; // the last e-file that carried it
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
     // e) emits it whole with record id 0 (its digits are counted apart).
     // False when the user stopped the run (nothing was touched).
     bool batch(qsizetype n, const std::function<Record(qsizetype)>& info,
                const std::function<void(qsizetype, Emit&)>& write);
-    // Blocks the run when a replacement or correction names an earlier
-    // transmission whose receipt is not a receipt ID.
-    void checkReceipt(const QString& receipt);
+    // Blocks the run when a correction names an earlier transmission whose
+    // receipt is not the tax authority's receipt of the family and year
+    // (receiptIdProblem).
+    void checkReceipt(fw::FormFamily family, const QString& receipt);
+    // A test database's runs are all tests: what they carried was not filed.
+    void setTestDatabase(bool test) { m_testDatabase = test; }
     // The bytes of the header and of the records that can be filed.
     qint64 kept() const { return m_kept; }
     // Adds the lines of the counted notes of the records filed to the
@@ -289,6 +298,7 @@ private:
     bool m_needReceipt;
     qint64 m_kept;
     int m_firstRecordId = 0;
+    bool m_testDatabase = false;
     NoteCounts m_counts{};
 
 public:

@@ -70,11 +70,17 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     AirPlan plan = family == Family::GEN ? detail::planGEN(job) : detail::planALE(job);
     plan.sizeLimit = job.sizeLimit;
     plan.family = family;
+    const E_FileInfo transmitter = job.db->getEFileInfo(0);
+    plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
+    plan.testRun = transmitter.getTest();
+    plan.receipt = filedReceiptId(transmitter.getRecipitId());
+    // A correction that is also a replacement names its receipt once.
+    plan.blocking.removeDuplicates();
     if (plan.neverFiledCorrections > 0) {
         const bool gen = family == Family::GEN;
-        plan.blocking << QStringLiteral("%1 marked corrected %2 never filed, so there is no earlier record to "
-                                        "correct (listed below): untick CORRECTED for %3, or leave %3 out, and "
-                                        "create the e-file again.")
+        plan.blocking << QStringLiteral("%1 marked CORRECTED %2 never e-filed, so there is no earlier record to "
+                                        "correct (listed below): untick CORRECTED to file %3 as an original, or "
+                                        "leave %3 out of this run and file %3 in an original run.")
                              .arg(plan.neverFiledCorrections == 1
                                       ? (gen ? QStringLiteral("A recipient") : QStringLiteral("An employee"))
                                       : QStringLiteral("%1 %2").arg(plan.neverFiledCorrections).arg(
@@ -83,6 +89,46 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
                                   plan.neverFiledCorrections == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     }
     return plan;
+}
+
+QString transmissionType(bool correcting, bool replacement)
+{
+    return correcting ? QStringLiteral("C") : replacement ? QStringLiteral("R") : QStringLiteral("O");
+}
+
+QString originalRunQuestion(Family family, const AirPlan& plan)
+{
+    if (transmissionType(plan.correcting, plan.replacement) != QLatin1String("O") || plan.testRun)
+        return QString();
+    const QString form = family == Family::GEN ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    QStringList why;
+    if (plan.alreadyFiled > 0) {
+        const int n = plan.alreadyFiled;
+        const qsizetype all = plan.writable.size();
+        const QString which = n == all
+            ? (all == 1   ? QStringLiteral("The Form %1 it carries was").arg(form)
+               : all == 2 ? QStringLiteral("Both Forms %1 it carries were").arg(form)
+                          : QStringLiteral("All %1 Forms %2 it carries were").arg(all).arg(form))
+            : QStringLiteral("%1 of the %2 Forms %3 it carries %4")
+                  .arg(n)
+                  .arg(all)
+                  .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        why << QStringLiteral("%1 filed already by an earlier e-file that was not a test. Filed in another "
+                              "original, %2 reach the tax authority twice. A form that changed since is filed "
+                              "again as a correction: tick CORRECTED on it, choose only the forms to correct and "
+                              "type the receipt ID of the e-file that carried them.")
+                   .arg(which, n == 1 ? QStringLiteral("it would") : QStringLiteral("they would"));
+    }
+    if (!plan.receipt.isEmpty())
+        why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form chosen is marked CORRECTED: an "
+                              "original names no earlier transmission, so the receipt ID goes in neither file.")
+                   .arg(plan.receipt);
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("This e-file is an original transmission: no form in it is marked CORRECTED and no "
+                          "replacement box is ticked.\n\n%1\n\nCreate the original e-file anyway? No writes "
+                          "nothing.")
+        .arg(why.join(QStringLiteral("\n\n")));
 }
 
 MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys)

@@ -7,6 +7,7 @@
 // writes the message file, then the manifest from what the message job
 // handed over.
 
+#include "efile/AirText.h"
 #include "efile/CheckFindings.h"
 #include "platform/Digest.h"
 #include "platform/Failure.h"
@@ -31,7 +32,6 @@ class TextReport;
 
 using Family = fw::FormFamily;
 
-inline constexpr int kTaxYear = 2025;
 // The tax authority accepts message files up to this size.
 inline constexpr qint64 kMaxMessageFileBytes = 100LL * 1000 * 1000;
 
@@ -81,6 +81,17 @@ struct AirPlan {
     // Recipients marked VOID: named with the problems (neverFiledReason),
     // left out of every run and of every count the files carry.
     int voided = 0;
+    // What the run is, as the manifest will name it (transmissionType): a
+    // record the file carries, or the 1094-C, is a correction; a
+    // replacement box is ticked; the Test File box.
+    bool correcting = false;
+    bool replacement = false;
+    bool testRun = false;
+    // The Original Receipt ID typed, blanks around it left out ("" for none).
+    QString receipt;
+    // Records the file carries that an earlier e-file that was not a test
+    // carried already (fw::filedForReal).
+    int alreadyFiled = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };
@@ -98,6 +109,18 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
 
 // Checks the transmitter row, the employer and every selected recipient.
 AirPlan planMessageFile(Family family, const MessageJob& job);
+
+// The transmission's type as the manifest names it: "C" for a correction,
+// else "R" for a replacement, else "O", an original.
+QString transmissionType(bool correcting, bool replacement);
+
+// Before an original run, what it will do where the user may mean something
+// else: an Original Receipt ID is typed, which an original names nowhere,
+// or records it carries were filed already by an earlier e-file that was
+// not a test, which another original files twice. The question to ask
+// (Yes goes on), "" when there is nothing to ask (a test run files nothing
+// twice).
+QString originalRunQuestion(Family family, const AirPlan& plan);
 
 struct MessageOutcome {
     bool ok = false;

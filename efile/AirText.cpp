@@ -120,10 +120,75 @@ bool isKnownSafeHarborCode(const QString& code)
     return c >= u'A' && c <= u'H';
 }
 
-bool isValidReceiptId(const QString& receiptId)
+QString filedReceiptId(const QString& typed)
 {
-    static const QRegularExpression re(QStringLiteral("^\\S\\S{2,81}$"));
-    return re.match(receiptId).hasMatch();
+    return typed.trimmed();
+}
+
+namespace {
+// How a character no receipt ID holds is named.
+QString characterName(QChar c)
+{
+    if (c == QChar(0x00a0))
+        return QStringLiteral("a non-breaking space");
+    if (c.isSpace())
+        return QStringLiteral("a blank");
+    if (c.unicode() < 0x20 || c.category() == QChar::Other_Format)
+        return QStringLiteral("an invisible character (U+%1)")
+            .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return QStringLiteral("\u201c%1\u201d").arg(c);
+}
+} // namespace
+
+QString receiptIdProblem(fw::FormFamily family, const QString& typed)
+{
+    const bool gen = family == fw::FormFamily::GEN;
+    const QString form = gen ? QStringLiteral("1095B") : QStringLiteral("1095C");
+    const QString example = QStringLiteral("%1-%2-00012345").arg(form).arg(kTaxYear % 100, 2, 10, QLatin1Char('0'));
+    const QString id = filedReceiptId(typed);
+    if (id.isEmpty())
+        return QStringLiteral("The Original Receipt ID is empty: a correction or a replacement names the earlier "
+                              "transmission by the receipt ID the tax authority gave it (%1).")
+            .arg(example);
+    const QString quoted = QStringLiteral("The Original Receipt ID \"%1\"").arg(id);
+    if (id.contains(QLatin1Char('|')))
+        return quoted + QStringLiteral(" holds \"|\": type the receipt ID alone, as the tax authority's "
+                                       "acknowledgement gives it (%1); the e-file adds the submission and record "
+                                       "numbers itself.")
+                            .arg(example);
+    for (QChar c : id)
+        if (c.unicode() > 0x7e || c.unicode() <= 0x20)
+            return quoted + QStringLiteral(" holds %1, which no receipt ID holds: type it as the tax authority's "
+                                           "acknowledgement gives it (%2).")
+                                .arg(characterName(c), example);
+    // The form, the year's last two digits and the receipt's number; the
+    // schemas take at most 82 characters.
+    static const QRegularExpression shape(QStringLiteral("^(1095[BC])-([0-9]{2})-([0-9]{8,73})$"));
+    const QRegularExpressionMatch m = shape.match(id);
+    if (!m.hasMatch()) {
+        if (shape.match(id.toUpper()).hasMatch())
+            return quoted + QStringLiteral(" is in lower case: the tax authority's receipt IDs are in capitals "
+                                           "(%1).")
+                                .arg(example);
+        return quoted + QStringLiteral(" is not a receipt ID of the tax authority, which reads like %1: the form, "
+                                       "the year's last two digits and a number of at least 8 digits.")
+                            .arg(example);
+    }
+    if (m.captured(1) != form)
+        return quoted + QStringLiteral(" is the receipt of a transmission of Forms %1: this e-file is of Forms %2, "
+                                       "whose receipt IDs begin with %3.")
+                            .arg(gen ? QStringLiteral("1094-C and 1095-C") : QStringLiteral("1094-B and 1095-B"),
+                                 gen ? QStringLiteral("1094-B and 1095-B") : QStringLiteral("1094-C and 1095-C"),
+                                 form);
+    // The tax year's two digits; a receipt may also carry those of the year
+    // after, in which the year's returns are processed.
+    const int year = m.captured(2).toInt();
+    if (year != kTaxYear % 100 && year != (kTaxYear + 1) % 100)
+        return quoted + QStringLiteral(" is of a transmission of another year (20%1): the forms this e-file "
+                                       "corrects or replaces are of tax year %2.")
+                            .arg(m.captured(2))
+                            .arg(kTaxYear);
+    return QString();
 }
 
 bool isValidMessageFileName(const QString& fileName)

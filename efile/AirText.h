@@ -5,10 +5,14 @@
 // turn a stored text into the value that fits, or tell that none does.
 
 #include "records/FilingText.h"
+#include "records/FormFamily.h"
 
 #include <QString>
 
 namespace fw::efile {
+
+// The tax year whose forms the files carry.
+inline constexpr int kTaxYear = 2025;
 
 // Keeps the ASCII letters, digits and blanks of source, in order, within a
 // field of capacity bytes (capacity - 1 characters).
@@ -54,8 +58,14 @@ bool isKnownSafeHarborCode(const QString& code);
 
 // Transmitter control code: the rule the transmitter window shares.
 inline bool isValidTcc(const QString& tcc) { return fw::tccOk(tcc); }
-// A receipt id as the schemas take it: no blanks, 3 to 82 characters.
-bool isValidReceiptId(const QString& receiptId);
+// The receipt ID a correction or a replacement names, as typed: blanks
+// around it do not count.
+QString filedReceiptId(const QString& typed);
+// Why the receipt ID typed is not the tax authority's receipt of an earlier
+// transmission of the family's forms and of the tax year ("" when it is):
+// empty, "|" and a number appended, a blank or another character inside,
+// lower case, another family's, another year's, or no receipt's shape.
+QString receiptIdProblem(fw::FormFamily family, const QString& typed);
 // "1094B_Request_<TCC>_<yyyyMMdd>T<hhmmssSSS>Z.xml" (C in place of B for the C family).
 bool isValidMessageFileName(const QString& fileName);
 

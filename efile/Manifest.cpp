@@ -44,9 +44,9 @@ QString rootTag(Family family)
 // The receipt id a replacement of a whole transmission names.
 QString originalReceiptId(Family family, const E_FileInfo& t)
 {
-    if (family == Family::GEN && !t.getOrgRecipitId().isEmpty())
-        return t.getOrgRecipitId();
-    return t.getRecipitId();
+    if (family == Family::GEN && !filedReceiptId(t.getOrgRecipitId()).isEmpty())
+        return filedReceiptId(t.getOrgRecipitId());
+    return filedReceiptId(t.getRecipitId());
 }
 
 QString newUpperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
@@ -112,11 +112,14 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* no
         *notes << who + QStringLiteral("the contact's telephone number \"%1\" is filed as \"%2\", its digits alone: "
                                        "the file takes no extension or letters apart from the number.")
                             .arg(t.getPhone(), phone.digits);
-    if ((t.getReSubmit() || t.getReSubmit1()) && !isValidReceiptId(t.getRecipitId()))
-        out << who + QStringLiteral("a replacement needs the receipt ID of the earlier transmission (3 to 82 "
-                                    "characters without blanks).");
-    else if (t.getReSubmit() && !isValidReceiptId(originalReceiptId(family, t)))
-        out << who + QStringLiteral("the original receipt ID \"%1\" is not a receipt ID.").arg(originalReceiptId(family, t));
+    // A replacement names the transmission it replaces by its receipt.
+    if (t.getReSubmit() || t.getReSubmit1()) {
+        QString why = receiptIdProblem(family, t.getRecipitId());
+        if (why.isEmpty() && t.getReSubmit())
+            why = receiptIdProblem(family, originalReceiptId(family, t));
+        if (!why.isEmpty())
+            out << why;
+    }
     return out;
 }
 
@@ -162,9 +165,7 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     if (stored != uuid)
         return fail(QStringLiteral("The transmission's identifier could not be stored in the company database."));
 
-    const QString type = m.anyCorrected ? QStringLiteral("C")
-                         : (t.getReSubmit() || t.getReSubmit1()) ? QStringLiteral("R")
-                                                                 : QStringLiteral("O");
+    const QString type = transmissionType(m.anyCorrected, t.getReSubmit() || t.getReSubmit1());
     detail::Emit e(&out, nullptr);
     e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
     e.raw(rootTag(family));

@@ -436,8 +436,11 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     const QString ssn = digitsOnly(rec.getSSN());
     if (corrected) {
-        if (!idsUsable({storedSubmission, storedRecord}))
-            e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
+        const fw::Filing filing = fw::filingOf(rec.getFiled());
+        if (const QString why = notCorrectable(filing, storedSubmission, storedRecord); !why.isEmpty())
+            e.problem(why);
+        else if (filing == fw::Filing::Unsure)
+            e.note(fw::unsureCorrectionNote());
         e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
         e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
                  + QString::number(storedSubmission) + QLatin1Char('|') + QString::number(storedRecord));
@@ -499,7 +502,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
 ALERun startALE(const MessageJob& job)
 {
     ALERun r{*job.db, job.companyKey, job.db->getCompanyALEInfo(job.companyKey), job.db->getEFileInfo(0),
-             job.db->getRecipitId(0), false, job.testCompanyName};
+             filedReceiptId(job.db->getRecipitId(0)), false, job.testCompanyName};
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     return r;
 }
@@ -550,9 +553,11 @@ AirPlan planALE(const MessageJob& job)
     if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
                                         "to name.");
-    RecordCheck check(plan, sizing, job.progress,
-                      r.transmitter.getReSubmit() || r.transmitter.getReSubmit1() || r.employer.getcorrected());
+    // A replacement's receipt is the transmitter's check.
+    RecordCheck check(plan, sizing, job.progress, r.employer.getcorrected());
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
+    check.setTestDatabase(job.testDatabase);
+    plan.correcting = r.employer.getcorrected();
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -577,7 +582,7 @@ AirPlan planALE(const MessageJob& job)
                     const RecipientALEInfo& rec = b.recs.at(i);
                     return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
                                                rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(),
-                                               rec.getPK() < 0, rec.getVoided()};
+                                               rec.getPK() < 0, rec.getVoided(), fw::filingOf(rec.getFiled())};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);
@@ -603,7 +608,7 @@ AirPlan planALE(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    check.checkReceipt(r.receipt);
+    check.checkReceipt(Family::ALE, r.receipt);
     // Line 20 counts every 1095-C of the employer, over all its
     // transmissions; it is filed as entered, but a count other than this
     // file's is worth a look.
@@ -664,7 +669,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
             }
             // The records keep the identifiers read before this store: a
             // correction names the filing it corrects.
-            if (!db.UpdateRecs_FilingIds_C(b.keys, job.companyKey, b.firstRecordId, r.submission())) {
+            if (!db.UpdateRecs_FilingIds_C(b.keys, job.companyKey, b.firstRecordId, r.submission(),
+                                           r.transmitter.getTest())) {
                 o.error = QStringLiteral("The record numbers could not be stored in the company database.");
                 return false;
             }

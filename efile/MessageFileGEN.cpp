@@ -2,6 +2,7 @@
 
 #include "efile/AirFiles.h"
 
+#include "editors/forms/FieldRules.h"
 #include "editors/forms/FormRules.h"
 
 #include "efile/AirEmit.h"
@@ -199,6 +200,7 @@ struct GENRecipient {
     };
     int recordId = 0;
     int submissionId = 0;
+    int filed = 0; // fw::Filing
     bool corrected = false;
     bool voided = false;
     bool self = false;
@@ -214,6 +216,7 @@ struct GENRecipient {
     {
         recordId = r.recordId;
         submissionId = r.submissionId;
+        filed = r.filed;
         corrected = r.corrected;
         voided = r.voided;
         self = r.self;
@@ -260,8 +263,11 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     if (corrected) {
-        if (!idsUsable({rec.submissionId, rec.recordId}))
-            e.problem(QStringLiteral("is marked corrected but was never filed, so there is no earlier record to correct."));
+        const fw::Filing filing = fw::filingOf(rec.filed);
+        if (const QString why = notCorrectable(filing, rec.submissionId, rec.recordId); !why.isEmpty())
+            e.problem(why);
+        else if (filing == fw::Filing::Unsure)
+            e.note(fw::unsureCorrectionNote());
         e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
         e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
                  + QString::number(rec.submissionId) + QLatin1Char('|') + QString::number(rec.recordId));
@@ -316,10 +322,10 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     // The read holds only the individuals with a first and a last name.
     int written = 0;
     for (const GENRecipient::Person& p : rec.covered) {
+        if (!fw::rules::coveredIndividualFiled(p.first, p.last))
+            continue;
         const Filed firstFiled = filedAs(p.first, TextKind::PersonName);
         const Filed lastFiled = filedAs(p.last, TextKind::PersonName);
-        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
-            continue;
         ++written;
         const auto person = [&] { return coveredLabel(p.row, p.first, p.last); };
         e.raw(QLatin1StringView("<p1:CoveredIndividualGrp>"));
@@ -339,7 +345,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
         e.raw(QLatin1StringView("</p1:CoveredIndividualGrp>"));
     }
     if (written == 0)
-        e.problem(QStringLiteral("has no covered individual with a first and a last name."));
+        e.problem(fw::rules::noCoveredIndividualMessage());
     e.setWho(QString());
 }
 
@@ -360,7 +366,7 @@ QByteArray linesOf(Write write)
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
-             job.db->getRecipitId(0), 1, false, job.testCompanyName, {}, {}};
+             filedReceiptId(job.db->getRecipitId(0)), 1, false, job.testCompanyName, {}, {}};
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     const CompanyGENInfo& f = r.filer;
@@ -424,8 +430,10 @@ AirPlan planGEN(const MessageJob& job)
         plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
                                         "untick \"replaces a rejected submission\".");
 
-    RecordCheck check(plan, sizing, job.progress, r.transmitter.getReSubmit() || r.transmitter.getReSubmit1());
+    // A replacement's receipt is the transmitter's check.
+    RecordCheck check(plan, sizing, job.progress, false);
     check.setFirstRecordId(db.gettheRecordID(job.companyKey));
+    check.setTestDatabase(job.testDatabase);
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());
@@ -450,7 +458,7 @@ AirPlan planGEN(const MessageJob& job)
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
                     return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
                                                row.corrected, row.submissionId, row.recordId, row.pk < 0,
-                                               row.voided};
+                                               row.voided, fw::filingOf(row.filed)};
                 },
                 [&](qsizetype i, Emit& e) {
                     GENRecipient rec;
@@ -477,7 +485,7 @@ AirPlan planGEN(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    check.checkReceipt(r.receipt);
+    check.checkReceipt(Family::GEN, r.receipt);
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
@@ -548,7 +556,7 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                 return true;
             for (qsizetype from = 0; from < keys.size(); from += kBatch)
                 if (!db.UpdateRecs_FilingIds_B(keys.mid(from, kBatch), job.companyKey, firstRecordId + int(from),
-                                               r.submission)) {
+                                               r.submission, r.transmitter.getTest())) {
                     o.error = QStringLiteral("The record numbers could not be stored in the company database.");
                     return false;
                 }

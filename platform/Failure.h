@@ -47,6 +47,9 @@ struct Failure {
         OpenAgain,          // the file a window acted on is no longer open
         CheckConnection,    // a download failed on the network
         ContactSupport,     // nothing the user can mend
+        OtherProgramsLog,   // another program keeps the file in write-ahead log mode
+        DiskReadError,      // the disk could not read it at the moment
+        FileOwnRule,        // a rule the file holds (a constraint) refused a change
         None,               // the words need no advice (a cancel, a choice)
     };
     Reason reason = Reason::None;

@@ -159,6 +159,18 @@ QString failureAdvice(const Failure& f)
                               "please make sure that you are connected to the Internet and that Fennowick 1095 is "
                               "allowed through your firewall.");
     case M::ContactSupport: return QStringLiteral("To resolve this issue, contact technical support with the file.");
+    case M::OtherProgramsLog:
+        return QStringLiteral("Close the file in the program that keeps it so (a SQLite tool, for instance): closing "
+                              "writes its log into the file. Or open it there once and set its journal mode back to "
+                              "DELETE (PRAGMA journal_mode = DELETE). Then try again. Do not delete or move the "
+                              "\"-wal\" file beside it: that program's last changes may be there alone.");
+    case M::DiskReadError:
+        return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
+                              "the connection to the network folder) checked, and copy the file to another disk "
+                              "while it can still be read.");
+    case M::FileOwnRule:
+        return QStringLiteral("Give a value that rule takes, or have the rule removed in the program that added it, "
+                              "then try again.");
     case M::None: return QString();
     }
     return reasonAdvice(f);

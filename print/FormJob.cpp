@@ -49,8 +49,9 @@ public:
         case fw::FormKind::Transmittal1094B:
         case fw::FormKind::Transmittal1094C: {
             const bool gen = m_request.form == fw::FormKind::Transmittal1094B;
+            // The statements the choice files, as E-File's Create counts them.
             const std::optional<int> filed = PrintedMarks::filedStatementCount(
-                m_db, gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, m_request.employer);
+                m_db, gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, m_request.employer, m_request.recipients);
             if (!filed) {
                 m_unread = true;
                 return {};

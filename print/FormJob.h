@@ -41,7 +41,9 @@ private:
 };
 
 // What one job prints: the employer's form and, for a statement, the
-// recipients'.
+// recipients'. A transmittal counts the recipients chosen that a filing
+// carries, or with none chosen every one of the employer's
+// (PrintedMarks::filedStatementCount).
 struct Request {
     fw::FormKind form = fw::FormKind::Transmittal1094B;
     int employer = -1;

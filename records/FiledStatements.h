@@ -4,6 +4,13 @@
 // for and which would reach the tax authority as returns. The e-file's check
 // and writers, the run's questions, and the count a printed transmittal
 // gives (1094-B line 9, 1094-C line 18) all read this one rule.
+//
+// And whether a statement was filed at all: its record and submission ids
+// are those of the last e-file that carried it, but a statement never filed
+// holds ids too (1 and 1, from the day it was stored), the same as the first
+// record of an employer's first filing. What the last e-file that carried it
+// was is kept beside them (the recipient row's "Filed"), so that a correction
+// names only a record that was filed.
 
 #include <QString>
 
@@ -16,5 +23,61 @@ inline QString neverFiledReason(bool voided)
 }
 
 inline bool statementFiled(bool voided) { return neverFiledReason(voided).isEmpty(); }
+
+// The last e-file that carried a statement, as its row keeps it.
+enum class Filing : int {
+    // A file from before this was kept: the statement holds the ids of the
+    // employer's first record (1 of submission 1), which every statement
+    // stored since holds too, after the employer had filed. Whether it was
+    // filed cannot be told.
+    Unsure = -2,
+    // Carried by an e-file, whether a test not kept (a file from before this
+    // was kept, its ids other than those a statement is stored with).
+    Carried = -1,
+    Never = 0,
+    TestRun = 1, // a test transmission (TestFileCd T)
+    RealRun = 2, // a transmission that was not a test
+};
+
+// A stored value read as a Filing; one no version writes counts as carried
+// by a filing of a kind not kept.
+inline Filing filingOf(int stored)
+{
+    return stored >= int(Filing::Unsure) && stored <= int(Filing::RealRun) ? Filing(stored) : Filing::Carried;
+}
+
+// What a run stores for the statements it carries.
+inline int filingStored(bool testRun) { return int(testRun ? Filing::TestRun : Filing::RealRun); }
+
+// Why a statement marked CORRECTED has no earlier record to name, "" when
+// it has one (Unsure is told apart: see unsureCorrectionNote). What to do
+// is said once for all of them, above the list.
+inline QString notCorrectableReason(Filing f)
+{
+    return f == Filing::Never
+        ? QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct.")
+        : QString();
+}
+
+// The note for a statement marked CORRECTED whose filing a file from before
+// this was kept cannot tell: its correction names the employer's first
+// record.
+inline QString unsureCorrectionNote()
+{
+    return QStringLiteral("is marked CORRECTED and holds the filing numbers of this employer's first record "
+                          "(record 1 of submission 1), which a form added after that e-file holds too; this "
+                          "company file, kept by an earlier version of the program, does not tell whether it was "
+                          "filed. The correction names that first record: if this form was not filed in the "
+                          "employer's first e-file, untick CORRECTED.");
+}
+
+// Whether a statement was carried by an e-file that was not a test, so that
+// filing it in another original files it twice. A filing of a kind not kept
+// counts unless the company file is a test database, all of whose runs are
+// tests.
+inline bool filedForReal(Filing f, bool testDatabase)
+{
+    return f == Filing::RealRun || (f == Filing::Carried && !testDatabase);
+}
 
 } // namespace fw

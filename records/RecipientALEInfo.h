@@ -78,6 +78,7 @@
     F(INT, Company_FK, Company_FK, -1, STD) \
     F(INT, RecordID, RecordID, 0, STD) \
     F(INT, SubmissionID, SubmissionID, 0, STD) \
+    F(INT, Filed, Filed, 0, STD) \
     F(FLAG, SelfCoverage, SelfCoverage, false, STD) \
     F(FLAG, printed, Printed, false, STD) \
     F(FLAG, check_ale_address_notus, Check_ale_address_notus, false, OWN) \

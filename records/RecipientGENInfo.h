@@ -37,6 +37,7 @@
     F(FLAG, selfed, Selfed, false, STD) \
     F(INT, RecordID, RecordID, 0, STD) \
     F(INT, SubmissionID, SubmissionID, 0, STD) \
+    F(INT, Filed, Filed, 0, STD) \
     F(INT, temp, Temp, 0, OWN) \
     F(INT, PK, PK, -1, STD) \
     F(INT, Company_FK, Company_FK, -1, STD) \

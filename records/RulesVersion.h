@@ -11,6 +11,7 @@ namespace fw {
 
 // 1: the first version kept; files from before it hold 0.
 // 2: an SSN of nine times the same digit (999-99-9999) is a placeholder.
-inline constexpr int kRulesVersion = 2;
+// 3: a 1095-B needs a covered individual its file record carries.
+inline constexpr int kRulesVersion = 3;
 
 } // namespace fw

@@ -133,6 +133,25 @@ QString noCoveredMonthMessage(const QString& label, const QString& first, const 
         .arg(label, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
 }
 
+bool coveredIndividualFiled(const QString& first, const QString& last)
+{
+    // Most rows are empty: nothing is fitted for them.
+    if (first.isEmpty() || last.isEmpty())
+        return false;
+    const auto filed = [](const QString& name) {
+        return fw::filedAsStored(name, fw::TextKind::PersonName)
+            || !fw::fitText(name, fw::TextKind::PersonName).isEmpty();
+    };
+    return filed(first) && filed(last);
+}
+
+QString noCoveredIndividualMessage()
+{
+    return QStringLiteral("Recipient's Covered Individuals: none is entered with a first and a last name, and the "
+                          "statement's file record cannot be without one. Enter each person the coverage covered "
+                          "(the responsible individual too, when covered) in Part IV.");
+}
+
 bool listedState(const QString& title)
 {
     return fw::stateTableIndex(title) > 0;

@@ -95,6 +95,13 @@ constexpr int kForeignPostalCode = 10;
 // the row ("Employee's Covered Individual 18"), first and last the person.
 QString noCoveredMonthMessage(const QString& label, const QString& first, const QString& last);
 
+// A covered individual the 1095-B's file record carries: both names hold
+// something the file takes. The record cannot be without one, so a 1095-B
+// with none does not pass: the editor, the import, print and the e-file's
+// writer all read this one rule.
+bool coveredIndividualFiled(const QString& first, const QString& last);
+QString noCoveredIndividualMessage();
+
 // An address the file carries only with its street (the issuer's, a 1095-B
 // sponsoring employer's): a city, state or ZIP without a street would be
 // left out of the file, so the street is then required.

@@ -504,6 +504,10 @@ RecipientGenFlags recipientGenFlags(const RecipientFields& s)
     if (!s.selfInsured && !s.sponsorIsFiler && !sponsor.isEmpty())
         f[kSponsorCountrySlot] = usCountryOk(s.sponsorCountry, s.sponsorState, true);
 
+    bool anyCovered = false;
+    for (int k = 1; k <= kRows && !anyCovered; ++k)
+        anyCovered = coveredIndividualFiled(s.row[0][k], s.row[2][k]);
+    f[kNoCoveredSlot] = anyCovered;
     for (int k = 1; k <= kRows; ++k) {
         const QString& cf = s.row[0][k];
         const QString& cm = s.row[1][k];
@@ -639,6 +643,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
                                                           "and 15 characters and it should not have any numerics."),
                                            false);
     });
+    add(f[kNoCoveredSlot], [] { return fw::rules::noCoveredIndividualMessage(); });
     for (int k = 1; k <= kRows; ++k) {
         // Row 15's name messages have always been written without the full stop.
         const char* stop = k == 15 ? "" : ".";
@@ -711,6 +716,9 @@ const QList<QPair<QString, int>>& recipientColouredFields()
             l.append({rowName(QStringLiteral("Mname"), k), middleNameSlot(k)});
         for (int k = 1; k <= kRows; ++k)
             l.append({allYearBox(k), noMonthSlot(k)});
+        // A statement with no covered individual: where the first one goes.
+        l.append({rowName(QStringLiteral("Fname"), 1), kNoCoveredSlot});
+        l.append({rowName(QStringLiteral("Lname"), 1), kNoCoveredSlot});
         return l;
     }();
     return list;

@@ -75,6 +75,8 @@ constexpr int kSponsorEinSlot = 86, kSponsorStreetSlot = 87, kSponsorCitySlot = 
 // Its country, whenever the statement shows the sponsor: its address is
 // filed as one in the US.
 constexpr int kSponsorCountrySlot = 109;
+// No covered individual the file carries (fw::rules::coveredIndividualFiled).
+constexpr int kNoCoveredSlot = 12;
 bool passed(const RecipientGenFlags& flags);
 
 struct RecipientGenCheck {

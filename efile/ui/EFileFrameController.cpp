@@ -10,6 +10,7 @@
 #include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "app/StatePopup.h"
+#include "efile/AirText.h"
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Platform.h"
@@ -273,7 +274,8 @@ void EFileFrameController::ViewToEFileInfo()
     m_info.setContact1(CLName->text());
     m_info.setPhone(TCPhone->text());
     m_info.setEmail(CEmail->text());
-    m_info.setRecipitId(Recipt->text());
+    // Blanks around a pasted receipt ID are no part of it.
+    m_info.setRecipitId(fw::efile::filedReceiptId(Recipt->text()));
     m_info.setaddress_Tcomp_notus(not_us_transmitter->isChecked());
     m_info.setTest(Test->isChecked());
     m_info.setReSubmit(ReSubmitBox->isChecked());
@@ -561,7 +563,7 @@ void EFileFrameController::CreateEFile()
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;
-    if (!efileui::confirmPlan(plan))
+    if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();

@@ -165,6 +165,17 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     return list.runModal() == EFileCheckList::ContinueCode;
 }
 
+bool confirmOriginalRun(Family family, const fw::efile::AirPlan& plan)
+{
+    const QString question = fw::efile::originalRunQuestion(family, plan);
+    if (question.isEmpty())
+        return true;
+    // Yes and No; No is the default and Esc's answer.
+    return fwDatabase::fwMessageBox(QStringLiteral("Create an original e-file?"), question, 10,
+                                    QStringLiteral("E-File"), 0x400, true)
+        == 2;
+}
+
 namespace {
 
 // A name no file in the folder has yet: two runs in the same millisecond,

@@ -31,6 +31,10 @@ bool checkRun(const fw::CompanyFile& file, fw::efile::Family family, const fw::e
 // in a box; recipients that would be left out and values changed on the way
 // in a list where the user may go on. True to go on.
 bool confirmPlan(const fw::efile::AirPlan& plan);
+// Before an original run, asks whether to go on where the user may mean
+// something else (fw::efile::originalRunQuestion); No, like Esc, writes
+// nothing. True to go on.
+bool confirmOriginalRun(fw::efile::Family family, const fw::efile::AirPlan& plan);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.

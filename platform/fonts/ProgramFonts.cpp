@@ -105,15 +105,22 @@ bool plainAscii(const QString& text)
 
 } // namespace
 
+char32_t codePointAt(QStringView text, qsizetype& i)
+{
+    const char16_t high = text.at(i).unicode();
+    if (!QChar::isHighSurrogate(high) || i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+        return high;
+    ++i;
+    return QChar::surrogateToUcs4(high, text.at(i).unicode());
+}
+
 bool sansDraws(const QString& text)
 {
     if (plainAscii(text))
         return true;
     const SansCoverage& font = sansCoverage();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(++i).unicode());
+        const char32_t c = codePointAt(text, i);
         if (!font.draws(c) && !QChar::isSpace(c))
             return false;
     }
@@ -129,9 +136,7 @@ QString sansDrawable(const QString& text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype start = i;
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(++i).unicode());
+        const char32_t c = codePointAt(text, i);
         if (font.draws(c))
             out += text.mid(start, i - start + 1);
         else

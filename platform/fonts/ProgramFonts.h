@@ -36,6 +36,9 @@ QStringList fontFiles();
 // would otherwise print in some other font of the computer, or on one
 // without such a font not at all.
 bool sansDraws(const QString& text);
+// The character whose first UTF-16 unit is at i, i then on its last unit:
+// a surrogate pair read high half first, a lone half as itself.
+char32_t codePointAt(QStringView text, qsizetype& i);
 // The text as print sets it: each character the sans lacks as "?", a blank
 // it lacks as a plain blank, so nothing prints in another font.
 QString sansDrawable(const QString& text);

@@ -161,6 +161,27 @@ QString cannotWriteWords(const QString& path, int systemErrno, int code)
         .arg(folder);
 }
 
+CompanyDatabase::OpenReason openReasonOf(fw::Failure::Reason reason)
+{
+    using O = CompanyDatabase::OpenReason;
+    using R = fw::Failure::Reason;
+    switch (reason) {
+    case R::None: return O::None;
+    case R::InUse: return O::InUse;
+    case R::Damaged: return O::Damaged;
+    case R::Missing: return O::Missing;
+    case R::NewerVersion: return O::NewerVersion;
+    case R::ReadOnly: return O::ReadOnly;
+    case R::NoAccess: return O::NoAccess;
+    case R::DiskFull: return O::DiskFull;
+    case R::UpgradeFailed: return O::UpgradeFailed;
+    case R::NotCompanyFile: return O::NotCompanyFile;
+    case R::TooLarge:
+    case R::Other: break;
+    }
+    return O::Other;
+}
+
 CompanyDatabase::OpenReason cannotWriteReason(int systemErrno, int code)
 {
     if (systemErrno == ENAMETOOLONG)
@@ -249,18 +270,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_claim = fw::sql::FileClaim::take(path, &holder, &claimRefused);
     if (!m_claim) {
         qCInfo(fwLog).noquote() << "company database not claimed:" << QFileInfo(path).fileName();
-        m_openFailure = claimRefused.words;
-        m_openRemedy = claimRefused.remedy;
-        m_openErrno = claimRefused.systemErrno;
         // Another copy of the program (or another user) has it.
-        switch (claimRefused.reason) {
-        case fw::Failure::Reason::InUse: m_openReason = OpenReason::InUse; break;
-        case fw::Failure::Reason::Missing: m_openReason = OpenReason::Missing; break;
-        case fw::Failure::Reason::ReadOnly: m_openReason = OpenReason::ReadOnly; break;
-        case fw::Failure::Reason::DiskFull: m_openReason = OpenReason::DiskFull; break;
-        case fw::Failure::Reason::NotCompanyFile: m_openReason = OpenReason::NotCompanyFile; break;
-        default: m_openReason = OpenReason::Other; break;
-        }
+        takeOpenFailure(claimRefused);
         unmake();
         return false;
     }
@@ -287,16 +298,22 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                               : fw::sql::Database::Mode::ReadWrite;
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
-        m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseSentence
-            : !m_db->openProblem().isEmpty()                       ? m_db->openProblem()
-            : QFileInfo::exists(path)                              ? kDamaged
-                                                                   : QStringLiteral("The file cannot be opened.");
-        m_openReason = fw::sql::isLockCode(m_db->openErrorCode()) ? OpenReason::InUse
-            : !m_db->openProblem().isEmpty()                      ? OpenReason::Other
-            : QFileInfo::exists(path)                             ? OpenReason::Damaged
-                                                                  : OpenReason::Missing;
-        if (m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK)
-            m_openRemedy = fw::Failure::Remedy::WritableFolder;
+        if (m_db->openRefusal().failed() || fw::sql::isReadError(m_db->openErrorCode())) {
+            // Refused in words of its own (what stands beside it, a file kept
+            // in write-ahead log mode, a read the disk could not do).
+            takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
+        } else {
+            m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseSentence
+                : !m_db->openProblem().isEmpty()                       ? m_db->openProblem()
+                : QFileInfo::exists(path)                              ? kDamaged
+                                                                       : QStringLiteral("The file cannot be opened.");
+            m_openReason = fw::sql::isLockCode(m_db->openErrorCode()) ? OpenReason::InUse
+                : !m_db->openProblem().isEmpty()                      ? OpenReason::Other
+                : QFileInfo::exists(path)                             ? OpenReason::Damaged
+                                                                      : OpenReason::Missing;
+            if (m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK)
+                m_openRemedy = fw::Failure::Remedy::WritableFolder;
+        }
         m_claim.reset();
         unmake();
         return false;
@@ -316,14 +333,22 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             allTables = s.toInt(0);
     }
     if (allTables < 0) {
+        // A read the disk could not do, or a log beside the file, is no damage.
+        if (const fw::Failure own = fw::sql::whyFailed(path, m_db->lastFailure()); own.failed()) {
+            qCWarning(fwLog).noquote() << "company database could not be read:" << QFileInfo(path).fileName();
+            m_openRemedy = own.remedy;
+            return refuse(openReasonOf(own.reason), own.words);
+        }
         qCWarning(fwLog).noquote() << "company database is damaged or not a database:" << QFileInfo(path).fileName();
         return refuse(OpenReason::Damaged, kDamaged);
     }
     // A file from elsewhere acts on nothing: one whose schema holds a
-    // trigger or a view is refused before anything else is read.
+    // trigger or a view, or whose schema cannot be read, is refused before
+    // anything else is read.
     if (const fw::Failure foreign = fw::sql::foreignSchema(*m_db, path); foreign.failed()) {
         qCWarning(fwLog).noquote() << "company database holds a trigger or a view:" << QFileInfo(path).fileName();
-        return refuse(OpenReason::NotCompanyFile, foreign.words);
+        m_openRemedy = foreign.remedy;
+        return refuse(openReasonOf(foreign.reason), foreign.words);
     }
     const int tables = intQuery(QStringLiteral("select count(*) from sqlite_master where name =?;"),
                                 {QStringLiteral("database")}, 0);
@@ -425,6 +450,10 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
         return false;
     }
     if (!m_db->open(path, unchanged ? fw::sql::Database::Mode::ReadUnchanged : fw::sql::Database::Mode::ReadOnly)) {
+        if (m_db->openRefusal().failed() || fw::sql::isReadError(m_db->openErrorCode())) {
+            takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
+            return false;
+        }
         // A file a crash left unfinished is read once recovered; one that
         // could not be recovered is not known to be damaged.
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
@@ -442,8 +471,7 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
     if (const fw::Failure foreign = fw::sql::foreignSchema(*m_db, path); foreign.failed()) {
         qCWarning(fwLog).noquote() << "company database holds a trigger or a view:" << QFileInfo(path).fileName();
         m_db->close();
-        m_openFailure = foreign.words;
-        m_openReason = OpenReason::NotCompanyFile;
+        takeOpenFailure(foreign);
         return false;
     }
     if (!m_db->tableExists(QStringLiteral("database"))) {
@@ -454,6 +482,14 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
     }
     markOpened();
     return !refuseUnknownVersion();
+}
+
+void CompanyDatabase::takeOpenFailure(const fw::Failure& why)
+{
+    m_openFailure = why.words;
+    m_openReason = openReasonOf(why.reason);
+    m_openRemedy = why.remedy;
+    m_openErrno = why.systemErrno;
 }
 
 void CompanyDatabase::markOpened()

@@ -38,7 +38,7 @@ class CompanyFile;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 21;
+    static constexpr int kCurrentVersion = 22;
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;
@@ -455,6 +455,8 @@ public:
     int gettheRecordID1(int company);
     bool UpdateRecordId_B(int company, int value);
     bool UpdateRecordId_C(int company, int value);
+    // A statement's ids set one by one (the single setters below) mark it
+    // as carried by a filing of a kind they do not say (fw::Filing).
     bool UpdateRec_RecordId_B(int recipient, int company, int value);
     bool UpdateRec_RecordId_C(int recipient, int company, int value);
     bool UpdateRec_SubmissionID_B(int recipient, int company, int value);
@@ -464,10 +466,13 @@ public:
     bool UpdateRec_FilingIds_B(int recipient, int company, int recordId, int submissionId);
     bool UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId);
     // The same for a batch of recipients numbered in their order from
-    // firstRecordId on, in one statement; false unless every one of them is a
+    // firstRecordId on, in one statement, with the kind of the run that
+    // carried them (fw::Filing); false unless every one of them is a
     // recipient of the company (the caller's transaction then undoes it).
-    bool UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId, int submissionId);
-    bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId);
+    bool UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
+                                bool testRun);
+    bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
+                                bool testRun);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);
@@ -489,6 +494,7 @@ private:
     bool addColumn(const QString& table, const QString& column, const QString& type,
                    const QVariant& value, bool setValue = true);
     bool rebuildCompaniesB();
+    bool addFilingColumns();
     // Rewrites the named text columns of the rows of table that scope (an
     // SQL condition from code) selects, a batch at a time (see the passes).
     bool rewriteColumns(const QString& label, const QString& table, const QString& scope, const QStringList& columns,
@@ -519,6 +525,8 @@ private:
     // The advice the open's failure needs beyond its reason, and the
     // system's error number it met.
     fw::Failure::Remedy m_openRemedy = fw::Failure::Remedy::ByReason;
+    // Keeps why an open was refused: words, reason and remedy.
+    void takeOpenFailure(const fw::Failure& why);
     int m_openErrno = 0;
     SchemaProblem m_schemaProblem = SchemaProblem::None;
     // The statement an upgrade step failed on (its code and the system's errno).

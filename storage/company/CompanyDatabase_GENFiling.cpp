@@ -43,9 +43,9 @@ bool takes(int kept, int pk)
 
 // Part I: keys and flags, then the texts in the order of Rows::Field.
 const QString kMainSql = QStringLiteral(
-    "select pk, company_FK, RecordID, SubmissionID, corrected, self, GEN_NOTUS, void, respo_name, Mname, Lname, "
-    "taxID, DOB, street, city, state, zip, country, Identity from recipient_B_1 where pk in (%1);");
-constexpr int kMainFirstText = 8;
+    "select pk, company_FK, RecordID, SubmissionID, corrected, self, GEN_NOTUS, void, Filed, respo_name, Mname, "
+    "Lname, taxID, DOB, street, city, state, zip, country, Identity from recipient_B_1 where pk in (%1);");
+constexpr int kMainFirstText = 9;
 
 const QString kSponsorSql = QStringLiteral(
     "select pk, recipient_B_1_FK, SponCheck, name, EIN, address, city, state, zip from recipient_B_3 where "
@@ -134,6 +134,7 @@ bool readMain(fw::sql::Database& db, const QList<int>& keys, const Places& place
         r->self = sqlite3_column_int(st, 5) != 0;
         r->foreignAddress = sqlite3_column_int(st, 6) > 0;
         r->voided = sqlite3_column_int(st, 7) != 0;
+        r->filed = sqlite3_column_int(st, 8);
         for (int f = Rows::Name; f <= Rows::Origin; ++f)
             r->text[f] = appendText(st, kMainFirstText + f - Rows::Name, out.bytes);
     }

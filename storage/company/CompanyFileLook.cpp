@@ -57,11 +57,13 @@ CompanyFileLook lookAtCompanyFile(const QString& path)
         if (somethingAt(path + QLatin1String(side), unknown) || unknown)
             return unjudged(QStringLiteral("a journal stands beside it"));
     }
+    // A lock, or a read the disk could not do, says nothing of the file:
+    // it is looked at again another time.
+    const auto passing = [](int code) { return sql::isLockCode(code) || sql::isReadError(code); };
     sql::Database db;
     if (!db.open(path, sql::Database::Mode::ReadUnchanged)) {
         const int code = db.openErrorCode() & 0xff;
-        if (sql::isLockCode(db.openErrorCode()) || code == SQLITE_CANTOPEN || code == SQLITE_PERM
-            || code == SQLITE_READONLY)
+        if (passing(db.openErrorCode()) || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_READONLY)
             return unjudged(QStringLiteral("could not be opened"));
         return notCompany(QStringLiteral("not a database"));
     }
@@ -69,20 +71,22 @@ CompanyFileLook lookAtCompanyFile(const QString& path)
         QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in ('database', 'logins', "
                        "'companies_B', 'recipient_B_1');"));
     if (!tables.isValid())
-        return sql::isLockCode(db.lastErrorCode()) ? unjudged(QStringLiteral("in use"))
-                                                   : notCompany(QStringLiteral("schema not readable"));
+        return passing(db.lastFailure().code) ? unjudged(QStringLiteral("could not be read"))
+                                              : notCompany(QStringLiteral("schema not readable"));
     if (tables.toInt() != 4)
         return notCompany(QStringLiteral("another kind of database"));
     // A trigger or a view is never this program's: such a file is not read
     // further (a view in the database row's place could read for ever).
-    if (sql::foreignSchema(db, path).failed())
-        return notCompany(QStringLiteral("holds a trigger or a view"));
+    if (const Failure foreign = sql::foreignSchema(db, path); foreign.failed())
+        return foreign.reason == Failure::Reason::InUse || foreign.remedy == Failure::Remedy::DiskReadError
+            ? unjudged(QStringLiteral("could not be read"))
+            : notCompany(QStringLiteral("holds a trigger or a view"));
     CompanyFileLook look;
     {
         sql::Statement row(db, QStringLiteral("select name, year, isBackup from database;"));
         if (!row.isValid() || !row.next())
-            return sql::isLockCode(db.lastErrorCode()) ? unjudged(QStringLiteral("in use"))
-                                                       : notCompany(QStringLiteral("no database row"));
+            return passing(db.lastFailure().code) ? unjudged(QStringLiteral("could not be read"))
+                                                  : notCompany(QStringLiteral("no database row"));
         look.name = row.text(0);
         look.year = row.toInt(1);
         look.backup = row.toInt(2) == 1;

@@ -10,6 +10,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
+#include "records/FiledStatements.h"
 #include "records/RulesVersion.h"
 
 #include <QDir>
@@ -273,6 +274,36 @@ bool CompanyDatabase::addColumn(const QString& table, const QString& column, con
     if (!run(QStringLiteral("alter table %1 add column %2 %3;").arg(table, column, type)))
         return false;
     return !setValue || run(QStringLiteral("update %1 set %2 = ?;").arg(table, column), {value});
+}
+
+bool CompanyDatabase::addFilingColumns()
+{
+    // What the last e-file that carried a statement was (fw::Filing); a
+    // statement stored later holds 0, never filed. Before this, a statement
+    // was stored with the ids 1 and 1, those of an employer's first record:
+    // other ids came from a filing, but those, once the employer has filed,
+    // cannot be told from a statement never filed.
+    const struct {
+        const char* recipients;
+        const char* employerKey;
+        const char* employers;
+    } tables[] = {{"recipient_B_1", "company_FK", "companies_B"}, {"recipient_C_1", "Company_FK", "companies_C_1"}};
+    for (const auto& t : tables) {
+        const QString table = QLatin1String(t.recipients);
+        if (m_db->columnExists(table, QStringLiteral("Filed")))
+            continue;
+        const QString employers = QLatin1String(t.employers);
+        const QString key = QLatin1String(t.employerKey);
+        if (!run(QStringLiteral("alter table %1 add column Filed INT DEFAULT 0;").arg(table))
+            || !run(QStringLiteral("update %1 set Filed = ? where not (RecordID = 1 and SubmissionID = 1);").arg(table),
+                    {int(fw::Filing::Carried)})
+            || !run(QStringLiteral("update %1 set Filed = ? where RecordID = 1 and SubmissionID = 1 and exists "
+                                   "(select 1 from %2 where %2.pk = %1.%3 and %2.Record_Id > 1);")
+                        .arg(table, employers, key),
+                    {int(fw::Filing::Unsure)}))
+            return false;
+    }
+    return true;
 }
 
 bool CompanyDatabase::rebuildCompaniesB()
@@ -598,6 +629,8 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         // The rules version the marks were set by: none kept until now, so
         // an older file's marks count as set by older rules (0).
         return addColumn(QStringLiteral("database"), QStringLiteral("rules_version"), kInt, 0);
+    case 22:
+        return addFilingColumns();
     default:
         return false;
     }

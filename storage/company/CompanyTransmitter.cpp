@@ -3,6 +3,7 @@
 
 #include "storage/company/CompanyDatabase.h"
 
+#include "records/FiledStatements.h"
 #include "storage/company/fwDatabase.h"
 
 #include <QList>
@@ -223,31 +224,20 @@ bool CompanyDatabase::UpdateRecordId_C(int company, int value)
     return run(QStringLiteral("Update companies_C_1 set Record_Id = ? where pk = ?;"), {value, company});
 }
 
-bool CompanyDatabase::UpdateRec_RecordId_B(int recipient, int company, int value)
-{
-    return run(QStringLiteral("Update recipient_B_1 set RecordID = ? where pk = ? and company_FK = ?;"),
-               {value, recipient, company});
-}
-
-bool CompanyDatabase::UpdateRec_RecordId_C(int recipient, int company, int value)
-{
-    return run(QStringLiteral("Update recipient_C_1 set RecordID = ? where pk = ? and Company_FK = ?;"),
-               {value, recipient, company});
-}
-
-bool CompanyDatabase::UpdateRec_SubmissionID_B(int recipient, int company, int value)
-{
-    return run(QStringLiteral("Update recipient_B_1 set SubmissionID = ? where pk = ? and company_FK = ? "),
-               {value, recipient, company});
-}
-
-bool CompanyDatabase::UpdateRec_SubmissionID_C_1(int recipient, int company, int value)
-{
-    return run(QStringLiteral("Update recipient_C_1 set SubmissionID = ? where pk = ? and Company_FK = ? "),
-               {value, recipient, company});
-}
-
 namespace {
+// A statement's ids set one by one say that a filing carried it, of a kind
+// the call does not say (fw::Filing::Carried); a run's own mark stays.
+QString setIdsSql(const char* table, const char* ids, const char* employerKey)
+{
+    return QStringLiteral("update %1 set %2, Filed = case when Filed in (%3, %4) then Filed else %5 end where pk = ? "
+                          "and %6 = ?;")
+        .arg(QLatin1String(table), QLatin1String(ids))
+        .arg(int(fw::Filing::TestRun))
+        .arg(int(fw::Filing::RealRun))
+        .arg(int(fw::Filing::Carried))
+        .arg(QLatin1String(employerKey));
+}
+
 bool runCached(fw::sql::Database& db, const QString& sql, std::initializer_list<QVariant> values)
 {
     fw::sql::CachedStatement s(db, sql);
@@ -258,27 +248,43 @@ bool runCached(fw::sql::Database& db, const QString& sql, std::initializer_list<
 }
 } // namespace
 
+bool CompanyDatabase::UpdateRec_RecordId_B(int recipient, int company, int value)
+{
+    return run(setIdsSql("recipient_B_1", "RecordID = ?", "company_FK"), {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_RecordId_C(int recipient, int company, int value)
+{
+    return run(setIdsSql("recipient_C_1", "RecordID = ?", "Company_FK"), {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_SubmissionID_B(int recipient, int company, int value)
+{
+    return run(setIdsSql("recipient_B_1", "SubmissionID = ?", "company_FK"), {value, recipient, company});
+}
+
+bool CompanyDatabase::UpdateRec_SubmissionID_C_1(int recipient, int company, int value)
+{
+    return run(setIdsSql("recipient_C_1", "SubmissionID = ?", "Company_FK"), {value, recipient, company});
+}
+
 bool CompanyDatabase::UpdateRec_FilingIds_B(int recipient, int company, int recordId, int submissionId)
 {
-    return runCached(*m_db,
-                     QStringLiteral("Update recipient_B_1 set RecordID = ?, SubmissionID = ? where pk = ? and "
-                                    "company_FK = ?;"),
-                     {recordId, submissionId, recipient, company});
+    static const QString sql = setIdsSql("recipient_B_1", "RecordID = ?, SubmissionID = ?", "company_FK");
+    return runCached(*m_db, sql, {recordId, submissionId, recipient, company});
 }
 
 bool CompanyDatabase::UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId)
 {
-    return runCached(*m_db,
-                     QStringLiteral("Update recipient_C_1 set RecordID = ?, SubmissionID = ? where pk = ? and "
-                                    "Company_FK = ?;"),
-                     {recordId, submissionId, recipient, company});
+    static const QString sql = setIdsSql("recipient_C_1", "RecordID = ?, SubmissionID = ?", "Company_FK");
+    return runCached(*m_db, sql, {recordId, submissionId, recipient, company});
 }
 
 namespace {
 // The keys travel as one bound JSON array; json_each numbers them from 0 in
 // their order, which gives each its record id.
 bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<int>& recipients, int company,
-                         int firstRecordId, int submissionId)
+                         int firstRecordId, int submissionId, bool testRun)
 {
     if (recipients.isEmpty())
         return true;
@@ -292,29 +298,29 @@ bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<
     fw::sql::CachedStatement s(db, sql);
     if (!s->isValid())
         return false;
-    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company});
+    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company, fw::filingStored(testRun)});
     return s->exec() && db.changes() == recipients.size();
 }
 } // namespace
 
 bool CompanyDatabase::UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId,
-                                             int submissionId)
+                                             int submissionId, bool testRun)
 {
     return storeBatchFilingIds(*m_db,
-                               QStringLiteral("update recipient_B_1 set RecordID = ?1 + j.key, SubmissionID = ?2 "
-                                              "from json_each(?3) as j where recipient_B_1.pk = j.value and "
-                                              "recipient_B_1.company_FK = ?4;"),
-                               recipients, company, firstRecordId, submissionId);
+                               QStringLiteral("update recipient_B_1 set RecordID = ?1 + j.key, SubmissionID = ?2, "
+                                              "Filed = ?5 from json_each(?3) as j where recipient_B_1.pk = j.value "
+                                              "and recipient_B_1.company_FK = ?4;"),
+                               recipients, company, firstRecordId, submissionId, testRun);
 }
 
 bool CompanyDatabase::UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId,
-                                             int submissionId)
+                                             int submissionId, bool testRun)
 {
     return storeBatchFilingIds(*m_db,
-                               QStringLiteral("update recipient_C_1 set RecordID = ?1 + j.key, SubmissionID = ?2 "
-                                              "from json_each(?3) as j where recipient_C_1.pk = j.value and "
-                                              "recipient_C_1.Company_FK = ?4;"),
-                               recipients, company, firstRecordId, submissionId);
+                               QStringLiteral("update recipient_C_1 set RecordID = ?1 + j.key, SubmissionID = ?2, "
+                                              "Filed = ?5 from json_each(?3) as j where recipient_C_1.pk = j.value "
+                                              "and recipient_C_1.Company_FK = ?4;"),
+                               recipients, company, firstRecordId, submissionId, testRun);
 }
 
 int CompanyDatabase::getRec_RecordID(int recipient, int company)

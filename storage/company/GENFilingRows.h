@@ -43,6 +43,7 @@ struct GENFilingRows {
         int submissionId = 0;
         bool corrected = false;
         bool voided = false; // the VOID box
+        int filed = 0;       // the last e-file that carried it (fw::Filing)
         bool self = false;
         bool foreignAddress = false;
         bool sponsorIsFiler = false; // the sponsor row's SponCheck

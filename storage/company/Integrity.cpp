@@ -36,6 +36,8 @@ QString checkWords(const fw::sql::FileCheck& check)
 QString failureWords(const QString& path, const fw::sql::Database::Failure& failure)
 {
     using R = fw::Failure::Reason;
+    if (const fw::Failure own = fw::sql::whyFailed(path, failure); own.failed())
+        return own.words;
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     const int primary = failure.code & 0xff;
     switch (fw::sql::reasonOf(failure.code, failure.systemErrno)) {
@@ -67,6 +69,12 @@ QString failureText(const QString& path, const fw::sql::FailureWatch& watch, con
 fw::Failure failureOf(const QString& path, const fw::sql::Database::Failure& failure)
 {
     using R = fw::Failure::Reason;
+    // A cause of its own (a log beside the file, the file taken away, a read
+    // error of the disk, a rule the file holds) is told with its own advice.
+    if (fw::Failure own = fw::sql::whyFailed(path, failure); own.failed()) {
+        own.sqliteCode = failure.code;
+        return own;
+    }
     fw::Failure f;
     f.path = path;
     f.sqliteCode = failure.code;

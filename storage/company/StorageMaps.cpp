@@ -190,6 +190,8 @@ const QList<Column<RecipientGENInfo>>& genRecipientReadColumns()
         col<R>(s("company_FK"), "Company_FK", Conv::Int),
         col<R>(s("RecordID"), "RecordID", Conv::Int),
         col<R>(s("SubmissionID"), "SubmissionID", Conv::Int),
+        // What the last e-file that carried it was (fw::Filing); only a run stores it.
+        col<R>(s("Filed"), "Filed", Conv::Int),
     };
     return cols;
 }
@@ -251,6 +253,8 @@ const QList<Column<RecipientALEInfo>>& aleRecipientReadColumns()
         col<R>(s("Company_FK"), "Company_FK", Conv::Int),
         col<R>(s("RecordID"), "RecordID", Conv::Int),
         col<R>(s("SubmissionID"), "SubmissionID", Conv::Int),
+        // What the last e-file that carried it was (fw::Filing); only a run stores it.
+        col<R>(s("Filed"), "Filed", Conv::Int),
     };
     return cols;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/Failure.h"
 #include "platform/SideFile.h"
+#include "storage/sqlite/Sqlite.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,8 +30,6 @@ class JobProgress;
 }
 
 namespace fw::sql {
-
-class Database;
 
 // Whether a SQLite result code means another connection holds a lock.
 bool isLockCode(int code);
@@ -56,6 +55,9 @@ Failure::Reason reasonOf(int sqliteCode, int systemErrno);
 // Other for a file a crash left unfinished that could not be recovered.
 // problem: the open's own words (Database::openProblem), when it has any.
 Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString());
+// The same for a connection whose open() failed: its own refusal
+// (Database::openRefusal) whole, with its remedy, where it has one.
+Failure unreadableFile(const QString& path, const Database& db);
 
 // A file that a program killed in the middle of a change left with its
 // journal ("hot"): SQLite rolls the journal back on the first connection
@@ -177,8 +179,33 @@ Failure sideNameInTheWay(const QString& path);
 // For a database about to be opened or read at path: a journal's name that
 // holds anything but a regular file (a regular one is a crash's journal,
 // played back), and anything at all at the log's or its index's names,
-// which this program never uses. None when nothing is in the way.
+// which this program never uses. None when nothing is in the way. A log
+// beside a file kept in write-ahead log mode is another program's own
+// (keptInWriteAheadLog); beside one that is not, it is no program's log of
+// that file (a copy of another file's, or planted), and the words say so.
 Failure strangerBeside(const QString& path);
+
+// A file whose header asks for write-ahead log mode: another program (a
+// SQLite tool) keeps it so, and its last changes may be in "-wal" beside it
+// alone. Never read by this program: the failure in words that say what the
+// file holds (reason Other, remedy OtherProgramsLog, nothing changed).
+Failure keptInWriteAheadLog(const QString& path);
+
+// Whether SQLite's result code is a read the disk could not do: an
+// input/output error, not damage, and one that often passes.
+bool isReadError(int sqliteCode);
+// Such a read error on path in words (reason Other, remedy DiskReadError,
+// nothing changed).
+Failure readError(const QString& path, int sqliteCode, int systemErrno);
+
+// Why a statement on the database at path failed, where the cause is one of
+// its own and no reason's advice would help: a log or a name SQLite reads
+// beside the file (the statement that would have read it failed, so
+// nothing was read or written), the file kept in write-ahead log mode by
+// another program since, the file moved, renamed or deleted since it was
+// opened, a read error of the disk, a rule (constraint) the file holds. None
+// for any other failure (the caller words it by its reason).
+Failure whyFailed(const QString& path, const Database::Failure& failure);
 
 // A database from outside (a company file of a client's, a colleague's, a
 // backup) holds tables and their indexes alone: a trigger, a view (one in a
@@ -188,8 +215,11 @@ Failure strangerBeside(const QString& path);
 // of db's schema, named in words for the user (reason NotCompanyFile, the
 // file noted unchanged); none when there is none. subject: how the words
 // name the file ("" for its name in quotes).
+// A schema that could not be read is refused too, saying why (a lock, a
+// read error, SQLite's own words).
 Failure foreignSchema(Database& db, const QString& path, const QString& subject = QString());
-// The same on a read-only connection of its own.
+// The same on a read-only connection of its own; a file that cannot be
+// opened is refused with why (unreadableFile).
 Failure foreignSchema(const QString& path, const QString& subject = QString());
 
 // A file this program makes in its private folder (fw::scratchDir: a copy
@@ -257,6 +287,28 @@ public:
 private:
     explicit FileClaim(QString key) : m_key(std::move(key)) {}
     QString m_key;
+};
+
+// A writer's hold on a database file: "begin immediate" on a connection of
+// its own, with nothing written. While it is held no other program begins a
+// change in the file (readers still read); a file another program is
+// writing (its own writer's lock held, a change not yet committed) cannot be
+// held: in use. A command that copies a file and removes the original, or
+// deletes it, holds it from before the copy until the file is gone, so that
+// no change another program makes meanwhile is lost with it. Belongs to the
+// thread that took it; let go (rolled back, nothing written) when destroyed.
+class WriteHold {
+public:
+    // Null, with why (InUse for a lock, waited for up to waitMs; else why
+    // the file could not be opened or held), when not held.
+    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000);
+    ~WriteHold();
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+private:
+    WriteHold() = default;
+    Database m_db;
 };
 
 // A file several copies of the program use at once (the configuration

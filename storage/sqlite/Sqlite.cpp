@@ -12,6 +12,7 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,14 +32,11 @@ namespace {
 using OpenCall = int (*)(const char*, int, int);
 OpenCall g_systemOpen = nullptr;
 
+bool endsWith(const char* path, const char* end);
+
 bool isSideName(const char* path)
 {
-    const size_t n = std::strlen(path);
-    const auto endsWith = [&](const char* end) {
-        const size_t m = std::strlen(end);
-        return n >= m && std::memcmp(path + n - m, end, m) == 0;
-    };
-    if (endsWith("-journal") || endsWith("-wal") || endsWith("-shm"))
+    if (endsWith(path, "-journal") || endsWith(path, "-wal") || endsWith(path, "-shm"))
         return true;
     const char* slash = std::strrchr(path, '/');
     return std::strstr(slash ? slash : path, "-mj") != nullptr;
@@ -62,16 +60,116 @@ int guardedOpen(const char* path, int flags, int mode)
     return fd;
 }
 
+bool endsWith(const char* path, const char* end)
+{
+    const size_t n = std::strlen(path);
+    const size_t m = std::strlen(end);
+    return n >= m && std::memcmp(path + n - m, end, m) == 0;
+}
+
+// The program's connections run on a VFS of their own: the system's, except
+// that a write-ahead log is never opened nor removed. SQLite looks for a
+// "-wal" beside a database at the start of every read, one kept in rollback
+// journal mode too, plays it in and writes it into the file at close, and
+// removes one beside an empty file: a log that appears beside a file this
+// program has open (another program's, or a copy of another file's) would
+// replace its pages. This program never uses one, so the read that would
+// take it up fails instead (SQLITE_CANTOPEN, or SQLITE_IOERR_DELETE), the
+// file and the log stay as they are, and the failure is told by the log's
+// name (fw::sql::whyFailed). Other programs' connections in the process
+// (SQLite's default VFS) are left alone.
+constexpr const char* kVfsName = "fw1095";
+sqlite3_vfs g_vfs {};
+sqlite3_vfs* g_root = nullptr;
+
+// SQLite takes a read the disk could not do (EIO, ENXIO) for a damaged
+// file system and reports it as a damaged database (SQLITE_IOERR_CORRUPTFS,
+// told as SQLITE_CORRUPT). The program tells it as what it is, a read error
+// of the disk, which often passes: the files its connections open read
+// through the system's methods with that one answer changed. The system has
+// a few method tables (one per locking style); each gets one copy, made
+// once and never changed.
+struct ReadMethods {
+    std::atomic<const sqlite3_io_methods*> original{nullptr};
+    sqlite3_io_methods copy {};
+};
+constexpr int kMethodTables = 8;
+ReadMethods g_methods[kMethodTables];
+std::atomic<int> g_methodCount{0};
+std::mutex g_methodsLock;
+
+const sqlite3_io_methods* originalOf(const sqlite3_io_methods* copy)
+{
+    for (int i = 0, n = g_methodCount.load(std::memory_order_acquire); i < n; ++i)
+        if (&g_methods[i].copy == copy)
+            return g_methods[i].original.load(std::memory_order_relaxed);
+    return nullptr;
+}
+
+int readTellingDiskErrors(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    const int rc = originalOf(file->pMethods)->xRead(file, buffer, amount, offset);
+    return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
+}
+
+const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
+{
+    const std::lock_guard<std::mutex> guard(g_methodsLock);
+    const int n = g_methodCount.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        if (g_methods[i].original.load(std::memory_order_relaxed) == original)
+            return &g_methods[i].copy;
+    if (n == kMethodTables || !original->xRead)
+        return original;
+    g_methods[n].copy = *original;
+    g_methods[n].copy.xRead = readTellingDiskErrors;
+    g_methods[n].original.store(original, std::memory_order_relaxed);
+    g_methodCount.store(n + 1, std::memory_order_release);
+    return &g_methods[n].copy;
+}
+
+int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    if (flags & SQLITE_OPEN_WAL) {
+        file->pMethods = nullptr;
+        errno = 0; // no system call failed: not to be read as one
+        return SQLITE_CANTOPEN;
+    }
+    const int rc = g_root->xOpen(g_root, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && file->pMethods)
+        file->pMethods = withReadErrorsTold(file->pMethods);
+    return rc;
+}
+
+int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)
+{
+    if (name && (endsWith(name, "-wal") || endsWith(name, "-shm"))) {
+        errno = 0;
+        return SQLITE_IOERR_DELETE;
+    }
+    return g_root->xDelete(g_root, name, syncDir);
+}
+
 void guardSideNames()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-        if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
+        if (!vfs)
             return;
-        g_systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
-        if (g_systemOpen)
-            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+        if (vfs->iVersion >= 3 && vfs->xGetSystemCall && vfs->xSetSystemCall) {
+            g_systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+            if (g_systemOpen)
+                vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+        }
+        g_root = vfs;
+        g_vfs = *vfs;
+        g_vfs.zName = kVfsName;
+        g_vfs.pNext = nullptr;
+        g_vfs.xOpen = openWithoutLog;
+        g_vfs.xDelete = deleteWithoutLog;
+        if (sqlite3_vfs_register(&g_vfs, 0) != SQLITE_OK)
+            qFatal("the program's SQLite VFS could not be registered");
     });
 }
 
@@ -386,6 +484,7 @@ bool Database::open(const QString& path, Mode mode)
     close();
     m_openError = 0;
     m_openProblem.clear();
+    m_openRefusal = {};
     m_recovered.reset();
     // A pipe, a link or a folder where the journal is kept, and anything
     // where a write-ahead log or its index would be, is named, never opened
@@ -394,6 +493,7 @@ bool Database::open(const QString& path, Mode mode)
         qCWarning(fwLog) << "database not opened: a name SQLite reads beside it is taken";
         m_openError = SQLITE_CANTOPEN;
         m_openProblem = odd.words;
+        m_openRefusal = odd;
         return false;
     }
     const bool existed = QFileInfo::exists(path);
@@ -415,14 +515,10 @@ bool Database::open(const QString& path, Mode mode)
         // Its first read would make a log and an index beside it, which a
         // read-only connection leaves there: the names every open refuses.
         qCWarning(fwLog) << "database not opened: it is kept in write-ahead log mode";
-        const QFileInfo info(path);
-        m_openError = SQLITE_CANTOPEN;
-        m_openProblem = QStringLiteral("\"%1\" in the folder \"%2\" is kept in write-ahead log mode, as another "
-                                       "program left it: reading it would make the files \"%1-wal\" and \"%1-shm\" "
-                                       "beside it, which Fennowick 1095 never uses. It was not opened, and nothing was "
-                                       "changed.")
-                            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
         close();
+        m_openError = SQLITE_CANTOPEN;
+        m_openRefusal = keptInWriteAheadLog(path);
+        m_openProblem = m_openRefusal.words;
         return false;
     }
     if (!existed && mode == Mode::ReadWriteCreate) {
@@ -447,7 +543,7 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     flags |= SQLITE_OPEN_NOMUTEX;
     guardSideNames();
     const QByteArray p = QFile::encodeName(file);
-    if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr); rc != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, kVfsName); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
         m_openError = m_db ? sqlite3_extended_errcode(m_db) : rc;
         if (m_db)
@@ -468,6 +564,13 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return true;
+}
+
+bool Database::fileInWriteAheadLogMode(const QString& path)
+{
+    Database probe;
+    return QFileInfo::exists(path) && probe.openHandle(path, path, SQLITE_OPEN_READONLY)
+        && probe.keptInWriteAheadLogMode();
 }
 
 bool Database::keptInWriteAheadLogMode() const
@@ -505,6 +608,7 @@ bool Database::openRecovered(const QString& path, bool inPlace)
     if (recovery.state == Recovery::State::InUse || recovery.state == Recovery::State::Failed) {
         m_openError = recovery.state == Recovery::State::InUse ? SQLITE_BUSY : SQLITE_READONLY_ROLLBACK;
         m_openProblem = recovery.why;
+        m_openRefusal = unreadableFile(path, m_openError, recovery.why);
         return false;
     }
     if (!openHandle(recovery.readPath, path, SQLITE_OPEN_READONLY) || !readable())
@@ -588,6 +692,16 @@ void Database::setBusyTimeout(int ms)
 void Database::noteFailure(int code, int systemErrno)
 {
     m_lastFailure = {code, systemErrno};
+    if (m_db) {
+        // A file taken away under the connection is told as such, whatever
+        // the statement met (SQLite refuses a write to it as read-only).
+        int moved = 0;
+        if (code == SQLITE_READONLY_DBMOVED
+            || (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0))
+            m_lastFailure.moved = true;
+        if ((code & 0xff) == SQLITE_CONSTRAINT)
+            m_lastFailure.constraint = QString::fromUtf8(sqlite3_errmsg(m_db)).left(300);
+    }
     ++m_failures;
 }
 

@@ -3,6 +3,8 @@
 // with bound parameters, and nesting transactions. Text crosses the boundary
 // as UTF-8; everything else stays QString.
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -105,6 +107,10 @@ public:
     // write-ahead log mode, whose reading would make those, are refused in
     // words (openProblem()).
     bool open(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    // Whether the header of the database at path asks for write-ahead log
+    // mode: read through a handle of SQLite's own that runs no statement
+    // (no lock taken, nothing read beside it); false when it cannot be read.
+    static bool fileInWriteAheadLogMode(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -119,6 +125,11 @@ public:
     // be recovered (openErrorCode() is then SQLITE_READONLY_ROLLBACK); ""
     // otherwise.
     QString openProblem() const { return m_openProblem; }
+    // The whole of why the last open() refused a file in words of its own
+    // (what stands beside it, a file kept in write-ahead log mode, one a
+    // crash left that could not be recovered): its reason and remedy; none
+    // when the open failed otherwise or succeeded.
+    const fw::Failure& openRefusal() const { return m_openRefusal; }
     qint64 changes() const;
     // The last statement of this connection that failed (prepare, step,
     // begin, commit), kept through the rollback that usually follows, so
@@ -128,6 +139,12 @@ public:
     struct Failure {
         int code = 0;
         int systemErrno = 0;
+        // The file had been moved, renamed or deleted since it was opened
+        // (SQLite then refuses every write: SQLITE_READONLY_DBMOVED).
+        bool moved = false;
+        // A constraint that refused a write: SQLite's words for it (the
+        // constraint's name or expression, never a bound value).
+        QString constraint;
     };
     Failure lastFailure() const { return m_lastFailure; }
     quint64 failureCount() const { return m_failures; }
@@ -217,6 +234,7 @@ private:
     qsizetype m_textReadCap = 0;
     QList<CutValue> m_cut;
     QString m_openProblem;
+    fw::Failure m_openRefusal;
     // The private copy a recovered file is read from, kept while open.
     std::shared_ptr<void> m_recovered;
     const QThread* m_owner = nullptr;

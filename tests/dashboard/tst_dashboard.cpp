@@ -50,6 +50,7 @@
 #include "tests/support/OtherProgram.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/OtherCopy.h"
+#include "tests/print/PrintedAt.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -123,6 +124,11 @@ void completeForTheRules(RecipientGENInfo& r, bool valid)
     r.setCountry(QStringLiteral("US"));
     r.setPolicyOrigin(QStringLiteral("B"));
     r.setZip(valid ? QStringLiteral("78702") : QString());
+    // The file record carries at least one covered individual.
+    r.setCName6(QStringLiteral("Pat"));
+    r.setCLName6(QStringLiteral("Doe"));
+    r.setSSN6(QStringLiteral("123-45-6780"));
+    r.setAll6(true);
 }
 void completeForTheRules(RecipientALEInfo& r, bool valid)
 {
@@ -812,29 +818,46 @@ private slots:
     // that person not validated, as print's check and E-File treat him; a
     // record today's rules pass keeps its mark; and a second open judges
     // nothing again.
+    // The same for a 1095-B stored validated with no covered individual,
+    // which its file record cannot be without, by the rules before that.
     void marksOlderRulesSetAreJudgedAgainOnce_data()
     {
         QTest::addColumn<int>("family");
-        QTest::newRow("1095-B") << 0;
-        QTest::newRow("1095-C") << 1;
+        QTest::addColumn<bool>("noCovered"); // else a covered person with no month
+        QTest::newRow("1095-B") << 0 << false;
+        QTest::newRow("1095-C") << 1 << false;
+        QTest::newRow("1095-B without covered individual") << 0 << true;
     }
     void marksOlderRulesSetAreJudgedAgainOnce()
     {
         QFETCH(int, family);
+        QFETCH(bool, noCovered);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
-        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [](auto& r) {
-            r.setCName1(QStringLiteral("Robin"));
-            r.setCLName1(QStringLiteral("Adams"));
-            r.setSSN1(QStringLiteral("123-45-6780"));
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [noCovered](auto& r) {
+            if (noCovered) {
+                r.setCName6(QString());
+                r.setCLName6(QString());
+                r.setSSN6(QString());
+                r.setAll6(false);
+            } else {
+                r.setCName1(QStringLiteral("Robin"));
+                r.setCLName1(QStringLiteral("Adams"));
+                r.setSSN1(QStringLiteral("123-45-6780"));
+            }
             r.setValidated(true);
         }));
         {
-            // As the previous version left it: no rules version kept.
+            // As the previous version left it: no rules version kept, or
+            // (the covered individual) the version before the rule.
             fw::sql::Database raw;
             QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadWrite));
-            QVERIFY(raw.exec(QStringLiteral("alter table database drop column rules_version;")));
-            QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
-                             {CompanyDatabase::kRulesVersionKept - 1}));
+            if (noCovered) {
+                QVERIFY(raw.exec(QStringLiteral("update database set rules_version = ?;"), {fw::kRulesVersion - 1}));
+            } else {
+                QVERIFY(raw.exec(QStringLiteral("alter table database drop column rules_version;")));
+                QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
+                                 {CompanyDatabase::kRulesVersionKept - 1}));
+            }
         }
         const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
         const auto validated = [&](CompanyDatabase& db, const char* last) {
@@ -858,7 +881,17 @@ private slots:
 
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
+        // The mark taken away is told once, with how many and why.
+        env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("no longer marked validated"))
+                     && told.contains(family == 0 ? QLatin1String("1 1095-B recipient\n")
+                                                  : QLatin1String("1 1095-C employee\n"))
+                     && told.contains(QLatin1String("The rules have changed since"))
+                     && told.contains(QLatin1String("\"Acme")),
+                 qPrintable(told));
         CompanyDatabase& db = w.companyDatabase();
         QCOMPARE(validated(db, "Adams"), 0);
         QCOMPARE(validated(db, "Burr"), 1);
@@ -879,6 +912,7 @@ private slots:
         }
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(validated(w.companyDatabase(), "Adams"), 1);
+        QCOMPARE(env->platform().modals.size(), 1);
     }
 
     // An employer whose record cannot be read while the marks are judged
@@ -2437,6 +2471,46 @@ private slots:
         if (!validated)
             QVERIFY(env->platform().modals.first().texts.contains(QStringLiteral("EMPLOYER WITH ERRORS:\nAcme Inc\n")));
         QVERIFY(on(w, "FileMenu"));
+    }
+
+    // Print Forms for Employer counts on line 18 (line 9) the employees
+    // chosen in the list, as E-File's Create files them; with none chosen,
+    // every one of the employer's.
+    void printEmployerCountsTheChosenEmployees_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("count");
+        for (int family : {0, 1}) {
+            const char* form = family == 0 ? "1094-B" : "1094-C";
+            QTest::addRow("%s, one of three", form) << family << QList<int>{1} << "1";
+            QTest::addRow("%s, none chosen", form) << family << QList<int>{} << "3";
+        }
+    }
+    void printEmployerCountsTheChosenEmployees()
+    {
+        QFETCH(int, family);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, count);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        const databaseInfo e =
+            makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}, {"Cole", "Cy", ""}});
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        selectRecipients(w, rows);
+        FormPrintJobs::resetSubstituteNotice();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        env->platform().answerPrint(true);
+        w.PrintformsforEmployer();
+        QCOMPARE(env->platform().printedBytes.size(), 1);
+        const QString pdf = env->path(QStringLiteral("transmittal.pdf"));
+        QFile out(pdf);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(env->platform().printedBytes.last()) > 0);
+        out.close();
+        QCOMPARE(pdftools::printedAt(pdf, family == 0 ? 0 : 1, family == 0 ? 8 : 17), count);
     }
 
     // --- opening and closing -----------------------------------------------

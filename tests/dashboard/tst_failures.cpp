@@ -4,6 +4,7 @@
 // where the command would have written.
 
 #include "app/CommonName.h"
+#include "app/RecordAccess.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/CreateDatabaseDialog.h"
@@ -17,11 +18,13 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingSession.h"
+#include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/LoginAccount.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/ReadFault.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
@@ -205,6 +208,38 @@ class TestFailures : public QObject {
         }
     }
 
+    // The Database Manager's Move of the file at source into target: what
+    // it told, and what it left in target, a source changed or gone, or a
+    // catalogue that moved.
+    Told moveInto(const QString& source, const QString& target)
+    {
+        const QByteArray before = fw::test::fileBytes(source);
+        world->platform().answerFolderPanel(target);
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, source);
+        m.DBManager_BtnMoveDB();
+        QStringList left = leftIn(target);
+        if (fw::test::fileBytes(source) != before)
+            left << QStringLiteral("the source was deleted or changed");
+        if (world->cataloguePaths() != QStringList{source})
+            left << QStringLiteral("the catalogue moved");
+        return {said(), left};
+    }
+
+    // The Database Manager's Rename of the file at path, the new name typed.
+    void renameIn(const QString& path, const QString& newName)
+    {
+        world->platform().answerModal([newName](QWidget* w) {
+            auto* prompt = static_cast<CommonName*>(w);
+            prompt->Name_textChange()->setText(newName);
+            prompt->Ok_Click();
+            return -1;
+        });
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, path);
+        m.DBManager_BtnRenameDB();
+    }
+
     // The run's preferences database made unable to keep anything, for
     // real: on a small disk of its own, filled (false without root), or
     // with a file where its folder goes, so that it could not be made.
@@ -321,6 +356,101 @@ private slots:
         QVERIFY(!world->cataloguePaths().contains(source));
     }
 
+    // A disk that cannot read the company file at the moment (every read of
+    // it fails with EIO) is told as a read error of the disk that often
+    // passes, never as damage nor as access: at Open, at Backup's copy and at
+    // a store into the open file. Once the disk reads again, the file is
+    // whole and as it was.
+    void aReadErrorOfTheDiskIsNoDamage_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {"open", "backup", "store"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+
+    void aReadErrorOfTheDiskIsNoDamage()
+    {
+        QFETCH(QString, command);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const databaseInfo entry = acme(path);
+        CompanyDatabase& db = world->mainFile;
+        if (command != QLatin1String("open"))
+            QVERIFY(db.Init(path, true, true, true, QStringLiteral("Acme")));
+        const QByteArray before = fw::test::fileBytes(path);
+        const QString backups = world->path(QStringLiteral("backups"));
+        QDir().mkpath(backups);
+        {
+            fw::test::ReadFault disk(path);
+            QVERIFY(disk.armed());
+            const int failedBefore = fw::test::ReadFault::failedReads();
+            bool done = false;
+            if (command == QLatin1String("open")) {
+                AppDelegate w;
+                done = w.OpenDatabase(entry);
+            } else if (command == QLatin1String("backup")) {
+                world->platform().answerModalClick(QStringLiteral("Continue"));
+                world->platform().answerSavePanel(backups + QStringLiteral("/Acme backup.db"));
+                done = DatabaseBackup::OnBackup(world->session);
+            } else {
+                done = fw::storeOrTell(&db, QStringLiteral("Unable to save."), QStringLiteral("The employer"),
+                                       QStringLiteral("Employer"), [&] {
+                                           CompanyGENInfo c;
+                                           c.setPK(0);
+                                           c.setName1(QStringLiteral("Zenith Inc"));
+                                           return db.updateCompanyInfo(c);
+                                       });
+            }
+            QVERIFY(fw::test::ReadFault::failedReads() > failedBefore);
+            const QString told = said();
+            QVERIFY2(!done, qPrintable(told));
+            QVERIFY2(told.contains(QLatin1String("The disk could not read \"Acme 2025.db\""))
+                         && told.contains(QLatin1String("Input/output error"))
+                         && told.contains(QLatin1String("often passes")),
+                     qPrintable(told));
+            for (const char* wrong : {"damaged", "cut short", "not a database", "Read & Write", "read and written",
+                                      "Success"})
+                QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        }
+        QCOMPARE(fw::test::fileBytes(path), before);
+        db.Close();
+        QCOMPARE(kit::soundPeople(path), 2);
+        QCOMPARE(leftIn(backups), QStringList());
+    }
+
+    // A company file from elsewhere whose own rule (a CHECK constraint on
+    // the database's name) refuses Rename's store: the rule is named with
+    // what helps, never the access to the file; nothing is renamed.
+    void renameRefusedByARuleOfTheFile()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        acme(source);
+        {
+            fw::sql::Database db;
+            QVERIFY(db.open(source, fw::sql::Database::Mode::ReadWrite));
+            const QString made =
+                db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = 'database';"))
+                    .toString();
+            QVERIFY(made.endsWith(u')'));
+            QVERIFY(db.exec(QStringLiteral("alter table database rename to database_was;")));
+            QVERIFY(db.exec(made.chopped(1) + QStringLiteral(", constraint short_name check (length(name) <= 8))")));
+            QVERIFY(db.exec(QStringLiteral("insert into database select * from database_was;")));
+            QVERIFY(db.exec(QStringLiteral("drop table database_was;")));
+        }
+        renameIn(source, QStringLiteral("Zenith Holdings"));
+        const QString told = said();
+        QVERIFY2(told.contains(QLatin1String("A rule that \"Acme 2025.db\" holds refused the change"))
+                     && told.contains(QLatin1String("short_name"))
+                     && told.contains(QLatin1String("it came with the file from the program that made or changed it"))
+                     && told.contains(QLatin1String("Give a value that rule takes")),
+                 qPrintable(told));
+        for (const char* wrong : {"Read & Write", "read and written", "read-only", "damaged"})
+            QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        QVERIFY(QFile::exists(source));
+        QVERIFY(!QFile::exists(configDir.GetDir() + QStringLiteral("Zenith Holdings 2025.db")));
+        QCOMPARE(kit::World::read(source).name, QStringLiteral("Acme"));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
+    }
+
     // A command that did what it was asked but could not remember its
     // database or folder for the next time says so once, with the
     // preferences database's own reason, and its result stands: the
@@ -350,15 +480,7 @@ private slots:
             if (!w.OpenDatabase(e) || w.companyDatabase().GetPath() != acmePath)
                 stands = QStringLiteral("not opened");
         } else if (command == QLatin1String("Rename")) {
-            world->platform().answerModal([](QWidget* w) {
-                auto* prompt = static_cast<CommonName*>(w);
-                prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                prompt->Ok_Click();
-                return -1;
-            });
-            DatabaseManagerDialog m(world->mainFile);
-            chooseIn(m, acmePath);
-            m.DBManager_BtnRenameDB();
+            renameIn(acmePath, QStringLiteral("Zenith"));
             const QString renamed = configDir.GetDir() + QStringLiteral("Zenith 2025.db");
             if (!QFile::exists(renamed) || kit::World::read(renamed).name != QLatin1String("Zenith")
                 || !world->cataloguePaths().contains(renamed))
@@ -696,17 +818,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString target = t.smallFolder();
              if (target.isEmpty() || !t.trouble(how, target))
                  return {QStringLiteral("skip"), {}};
-             const QByteArray before = fw::test::fileBytes(source);
-             t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnMoveDB();
-             QStringList left = leftIn(target);
-             if (fw::test::fileBytes(source) != before)
-                 left << QStringLiteral("the source changed");
-             if (!t.world->cataloguePaths().contains(source))
-                 left << QStringLiteral("the catalogue moved");
-             return {t.said(), left};
+             return t.moveInto(source, target);
          }},
         {QStringLiteral("Move (in use)"), [](TestFailures& t, Trouble how) -> Told {
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
@@ -714,14 +826,20 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString target = t.world->path(QStringLiteral("target"));
              QDir().mkpath(target);
              t.trouble(how, source);
-             t.world->platform().answerFolderPanel(target);
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnMoveDB();
-             QStringList left = leftIn(target);
-             if (!t.world->cataloguePaths().contains(source))
-                 left << QStringLiteral("the catalogue moved");
-             return {t.said(), left};
+             return t.moveInto(source, target);
+         }},
+        // Another program holds a writer's lock with a change not yet
+        // committed: readers still read, so only Move's own hold on the file
+        // sees it; nothing is copied, and the original is not deleted under
+        // the change.
+        {QStringLiteral("Move, another program writing (in use)"), [](TestFailures& t, Trouble how) -> Told {
+             const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+             t.acme(source);
+             const QString target = t.world->path(QStringLiteral("target"));
+             QDir().mkpath(target);
+             if (!t.trouble(how, source, "immediate"))
+                 return {QStringLiteral("the other program holds no lock"), {}};
+             return t.moveInto(source, target);
          }},
         // Rename stores the new name in the file, then renames it.
         {QStringLiteral("Rename (full disk)"), [](TestFailures& t, Trouble how) -> Told {
@@ -732,15 +850,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.acme(source);
              if (!t.trouble(how, folder))
                  return {QStringLiteral("skip"), {}};
-             t.world->platform().answerModal([](QWidget* w) {
-                 auto* prompt = static_cast<CommonName*>(w);
-                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                 prompt->Ok_Click();
-                 return -1;
-             });
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnRenameDB();
+             t.renameIn(source, QStringLiteral("Zenith"));
              QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (kit::World::read(source).name != QLatin1String("Acme"))
@@ -751,15 +861,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
              t.acme(source);
              t.trouble(how, source);
-             t.world->platform().answerModal([](QWidget* w) {
-                 auto* prompt = static_cast<CommonName*>(w);
-                 prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-                 prompt->Ok_Click();
-                 return -1;
-             });
-             DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
-             m.DBManager_BtnRenameDB();
+             t.renameIn(source, QStringLiteral("Zenith"));
              const QString said = t.said();
              t.other->release();
              QStringList left;

@@ -12,6 +12,7 @@
 #include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/ImportPriorYearDialog.h"
 #include "dashboard/NewYearCopy.h"
+#include "records/FiledStatements.h"
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
@@ -328,6 +329,8 @@ private slots:
             t.setRecipitId(QStringLiteral("1095B-24-00000042"));
             db.updateEFileInfo(t);
             db.UpdateOrgRecipitId(QStringLiteral("1095B-24-00000041"), 0);
+            // Last year's run carried both statements.
+            QVERIFY(db.UpdateRecs_FilingIds_B({0, 1}, 0, 7, 2, false));
             QVERIFY(db.InsertCompImportList2(employeeColumns));
             QVERIFY(db.InsertCompImportList(employerColumns));
         }
@@ -376,6 +379,8 @@ private slots:
         RecipientGENInfo expectedNoCountry = noCountry;
         expectedNoCountry.setCountry1(QStringLiteral("US"));
         QCOMPARE(firstDifference(made.getGENRecipientInfo(0), startedClean(withSponsor), genRecipientSkip()), QString());
+        // Last year's filings are not this year's: no statement was e-filed yet.
+        QCOMPARE(fw::filingOf(made.getGENRecipientInfo(0).getFiled()), fw::Filing::Never);
         QCOMPARE(firstDifference(made.getGENRecipientInfo1(0), sponsor, {}), QString());
         QCOMPARE(firstDifference(made.getGENRecipientInfo(1), startedClean(expectedNoCountry), genRecipientSkip()),
                  QString());
@@ -471,6 +476,7 @@ private slots:
         expectedAbroad.setCompany_FK(0);
         QCOMPARE(firstDifference(made.getALERecipientInfo(0), startedClean(expectedDomestic), aleRecipientSkip()),
                  QString());
+        QCOMPARE(fw::filingOf(made.getALERecipientInfo(0).getFiled()), fw::Filing::Never);
         QCOMPARE(firstDifference(made.getALERecipientInfo(1), startedClean(expectedAbroad), aleRecipientSkip()),
                  QString());
         // The file's one transmitter row comes along although it is not kept

@@ -27,11 +27,13 @@ namespace outside {
 
 enum class Way { Open, Add, Restore, ImportPriorYear, StartNewYear };
 
-// What a file from elsewhere holds, and the words its refusal names it by.
+// What a file from elsewhere holds, the words its refusal names it by, and
+// the advice that helps ("": the reason's own).
 struct Craft {
     const char* row;
     const char* sql;
     const char* named;
+    const char* advice = "";
 };
 
 // An endless count: reading it never ends.
@@ -58,7 +60,8 @@ const Craft kCrafts[] = {
                                                   "set sql = 'CREATE /* a */ VIRTUAL TABLE recipient_B_1 USING "
                                                   "fts5(pk, name)' where name = 'recipient_B_1';",
      "a virtual table (\"recipient_B_1\")"},
-    {"kept in write-ahead log mode", "pragma journal_mode = wal;", "is kept in write-ahead log mode"},
+    {"kept in write-ahead log mode", "pragma journal_mode = wal;", "is kept in write-ahead log mode",
+     "set its journal mode back to DELETE"},
 };
 
 #undef FW_ENDLESS
@@ -169,7 +172,9 @@ private slots:
         // Refused, naming what the file holds, and no success.
         QVERIFY2(!taken, qPrintable(told));
         QVERIFY2(told.contains(QLatin1String(k.named)), qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String(k.advice)), qPrintable(told));
         QVERIFY2(!told.contains(QLatin1String("Success")), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("read and written")), qPrintable(told));
         // Nothing ran in it or was made beside it.
         QCOMPARE(fw::test::fileBytes(path), bytes);
         for (const char* side : {"-journal", "-wal", "-shm"})

@@ -8,6 +8,7 @@
 // files stay whole and the command says what it did not do.
 
 #include "app/CommonName.h"
+#include "app/RecordAccess.h"
 #include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DatabaseBackup.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -505,7 +507,8 @@ private slots:
         QVERIFY(!w.OpenDatabase(e));
         const QString told = said();
         QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(QFileInfo(name).fileName())) && told.contains(kind)
-                     && !told.contains(QLatin1String("damaged")),
+                     && !told.contains(QLatin1String("damaged")) && told.contains(QLatin1String("move it away"))
+                     && !told.contains(QLatin1String("read and written")),
                  qPrintable(told));
         QCOMPARE(fw::test::fileBytes(path), before);
         if (placing::Beside(beside) == placing::Beside::Folder)
@@ -513,6 +516,106 @@ private slots:
         else
             QVERIFY(QFile::remove(name));
         QCOMPARE(kit::soundPeople(path), 1);
+    }
+
+    // A write-ahead log that appears beside the file the window has open
+    // (another file's, copied there; or the log of a SQLite tool that
+    // switched the file to write-ahead log mode and wrote) is never played
+    // into it nor removed: Restore and a store refuse by the log's name, say
+    // what the file holds and a remedy that can help, and closing writes
+    // nothing. The file's bytes and the log's are as they were.
+    void aLogBesideTheOpenFileIsNeverPlayedIn_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::newRow("another file's log copied beside it") << false;
+        QTest::newRow("a SQLite tool keeps it in write-ahead log mode") << true;
+    }
+
+    void aLogBesideTheOpenFileIsNeverPlayedIn()
+    {
+        QFETCH(bool, otherProgram);
+        const QString acme = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QString log = acme + QStringLiteral("-wal");
+        placing::company(acme, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        CompanyDatabase& db = world->mainFile;
+        QVERIFY(db.Init(acme, true, true, true, QStringLiteral("Acme")));
+        sqlite3* tool = nullptr;
+        if (otherProgram) {
+            // Its change sits in its log, not yet in the file.
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(acme).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(tool,
+                                  "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; update recipient_B_1 "
+                                  "set city = 'Later';",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        } else {
+            putBeside(placing::Beside::LogFile, log);
+        }
+        const auto closeTool = qScopeGuard([&] { sqlite3_close(tool); });
+        const QByteArray fileBefore = fw::test::fileBytes(acme);
+        const QByteArray logBefore = fw::test::fileBytes(log);
+        QVERIFY(!logBefore.isEmpty());
+        const QString holds = otherProgram ? QStringLiteral("holds what that program last wrote into it")
+                                           : QStringLiteral("which holds what it held before");
+        const QString remedy = otherProgram ? QStringLiteral("Close the file in the program that keeps it so")
+                                            : QStringLiteral("move it away");
+
+        DatabaseBackup::Restore_DB(world->session);
+        const QString restore = said();
+        QVERIFY2(restore.contains(QLatin1String("\"Acme 2025.db-wal\"")) && restore.contains(holds)
+                     && restore.contains(remedy) && restore.contains(QLatin1String("Nothing was restored"))
+                     && !restore.contains(QLatin1String("Success")) && !restore.contains(QLatin1String("read and written")),
+                 qPrintable(restore));
+
+        world->boxes.boxes.clear();
+        const auto rename = [&db](const QString& to) {
+            return fw::storeOrTell(&db, QStringLiteral("Unable to save."), QStringLiteral("The employer"),
+                                   QStringLiteral("Employer"), [&] {
+                                       CompanyGENInfo c = db.getCompanyInfo(0);
+                                       c.setName1(to);
+                                       return db.updateCompanyInfo(c);
+                                   });
+        };
+        QVERIFY(!rename(QStringLiteral("Zenith Inc")));
+        const QString save = said();
+        QVERIFY2(save.contains(QLatin1String("\"Acme 2025.db-wal\"")) && save.contains(holds) && save.contains(remedy)
+                     && save.contains(QLatin1String("was not stored")) && !save.contains(QLatin1String("read and written")),
+                 qPrintable(save));
+
+        db.Close();
+        // Nothing was read in, written or removed.
+        QCOMPARE(fw::test::fileBytes(acme), fileBefore);
+        QCOMPARE(fw::test::fileBytes(log), logBefore);
+        if (!otherProgram) {
+            QVERIFY(!QFileInfo::exists(acme + QStringLiteral("-shm")));
+            // Once the stray log is moved away the file works as it was.
+            QVERIFY(QFile::remove(log));
+            QVERIFY(db.Init(acme, true, true, true, QStringLiteral("Acme")));
+            QCOMPARE(db.getCompanyInfo(0).getName(), QStringLiteral("Acme Inc"));
+            QVERIFY(rename(QStringLiteral("Zenith Inc")));
+            db.Close();
+            QCOMPARE(kit::soundPeople(acme), 2);
+            return;
+        }
+        // The tool's change reaches the file when it closes it; a file it
+        // leaves in write-ahead log mode is still refused by name.
+        sqlite3_close(tool);
+        tool = nullptr;
+        QVERIFY(!QFileInfo::exists(log));
+        world->boxes.boxes.clear();
+        QVERIFY(!db.Init(acme, true, true, true, QStringLiteral("Acme")));
+        QVERIFY2(db.failure().words.contains(QLatin1String("is kept in write-ahead log mode"))
+                     && fw::failureAdvice(db.failure()).contains(QLatin1String("journal mode back to DELETE")),
+                 qPrintable(db.failure().words));
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(acme).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* later = nullptr;
+        sqlite3_prepare_v2(reader, "select count(*) from recipient_B_1 where city = 'Later';", -1, &later, nullptr);
+        QCOMPARE(sqlite3_step(later), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(later, 0), 2);
+        sqlite3_finalize(later);
+        sqlite3_close(reader);
     }
 
     // A Rename or Move killed after each of its steps (in a process of its

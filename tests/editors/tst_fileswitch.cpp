@@ -147,6 +147,11 @@ void makeCompanyFile(const QString& path, const QString& city)
     recipient.setCountry(QStringLiteral("US"));
     recipient.setZip(QStringLiteral("73301"));
     recipient.setPolicyOrigin(QStringLiteral("B"));
+    // The file record carries at least one covered individual.
+    recipient.setCName6(QStringLiteral("Pat"));
+    recipient.setCLName6(QStringLiteral("Doe"));
+    recipient.setSSN6(QStringLiteral("123-45-6780"));
+    recipient.setAll6(true);
     RecipientGENInfo1 sponsor;
     sponsor.setSCountry(QStringLiteral("US"));
     if (!db.insertALERecipientInfo(employee) || !db.insertGENRecipientInfoImportPrioryears(recipient, sponsor))

@@ -101,6 +101,13 @@ inline QString sha256sum(const QString& path)
     return QString::fromLatin1(fw::test::runProgram({QStringLiteral("sha256sum"), path}).out).section(QLatin1Char(' '), 0, 0);
 }
 
+// The receipt ID of an earlier transmission of the family, as the tax
+// authority gives it; the world's one transmitter row holds the 1095-B one.
+inline QString receiptOf(fw::efile::Family family)
+{
+    return family == fw::efile::Family::GEN ? QStringLiteral("1095B-25-00012345") : QStringLiteral("1095C-25-00012345");
+}
+
 inline E_FileInfo transmitter()
 {
     E_FileInfo e;
@@ -116,7 +123,7 @@ inline E_FileInfo transmitter()
     e.setContact1(QStringLiteral("Lee"));
     e.setPhone(QStringLiteral("(217) 555-1234"));
     e.setEmail(QStringLiteral("ann@example.test"));
-    e.setRecipitId(QStringLiteral("1095B-25-00012345"));
+    e.setRecipitId(receiptOf(fw::efile::Family::GEN));
     return e;
 }
 
@@ -342,6 +349,26 @@ inline QList<RecipientALEInfo> aleEmployees(int company)
     c.setSubmissionID(3);
     out.append(c);
     return out;
+}
+
+// Files of the family name the earlier transmission by its own receipt: the
+// transmitter row's receipt ID made the family's, unless the test typed
+// another.
+inline void useReceiptOf(CompanyDatabase& db, fw::efile::Family family)
+{
+    E_FileInfo t = db.getEFileInfo(0);
+    if (t.getRecipitId() == receiptOf(fw::efile::Family::GEN) || t.getRecipitId() == receiptOf(fw::efile::Family::ALE)) {
+        t.setRecipitId(receiptOf(family));
+        db.updateEFileInfo(t);
+    }
+}
+
+// The plan of a run of the family on a world, its corrections naming the
+// earlier transmission by the family's receipt.
+inline fw::efile::AirPlan planRun(fw::efile::Family family, const fw::efile::MessageJob& job)
+{
+    useReceiptOf(*job.db, family);
+    return fw::efile::planMessageFile(family, job);
 }
 
 struct World {

@@ -88,7 +88,7 @@ class TestAirFiles : public QObject {
         job.db = w.db.get();
         job.companyKey = family == Family::GEN ? w.genKey : w.aleKey;
         job.recipientKeys = keys;
-        const AirPlan plan = planMessageFile(family, job);
+        const AirPlan plan = airtest::planRun(family, job);
         if (planned && (!plan.blocking.isEmpty() || (!goOn && !plan.problems.isEmpty()))) {
             out.message.error = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
             return out;
@@ -386,8 +386,6 @@ private slots:
         QVERIFY(!isValidMessageFileName(QStringLiteral("1094C_Request_BB12C_20260203T140506789Z (1).xml")));
         QCOMPARE(messageFileName(Family::GEN, QStringLiteral("BB12C"), fixedTime()),
                  QStringLiteral("1094B_Request_BB12C_20260203T140506789Z.xml"));
-        QVERIFY(isValidReceiptId(QStringLiteral("1095C-25-00012345")));
-        QVERIFY(!isValidReceiptId(QStringLiteral("10 95")));
     }
 
 
@@ -480,7 +478,7 @@ private slots:
         case 4:
             t.setReSubmit(true);
             db.updateEFileInfo(t);
-            db.UpdateOrgRecipitId(QStringLiteral("1095B-24-00099999"), 0);
+            db.UpdateOrgRecipitId(QStringLiteral("1095B-25-00099999"), 0);
             break;
         case 5: {
             CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
@@ -618,6 +616,249 @@ private slots:
         QCOMPARE(recordCounter(), r0 + int(keys.size()) + 1);
     }
 
+    // A correction names only a record that was filed. An employer of this
+    // file whose statements the program stored and filed itself: in its
+    // first filing a statement marked CORRECTED is refused and named (it
+    // holds ids 1 and 1 like the first record it would name); after a real
+    // original, one filed then is corrected by its own record, one added
+    // since and marked CORRECTED is refused and named, and nothing moves.
+    void correctionNamesOnlyAFiledRecord_data() { familyRows(); }
+    void correctionNamesOnlyAFiledRecord()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Corrections 2025.db")));
+        CompanyDatabase& db = *w.db;
+        // Another employer of the file, made and filled by the program.
+        int employer = -1;
+        QList<int> keys;
+        const auto setCorrected = [&](int key, bool corrected) {
+            QVERIFY(editRecord(f, w, key, [corrected](auto& r) { r.setCorrected(corrected); }));
+        };
+        const auto insertPerson = [&](const QString& ssn, bool corrected) {
+            if (gen) {
+                auto [r, sponsor] = airtest::genRecipients(employer).first();
+                r.setSSN(ssn);
+                r.setCorrected(corrected);
+                QVERIFY(db.insertGENRecipientInfoImportPrioryears(r, sponsor));
+                keys << r.getPK();
+            } else {
+                RecipientALEInfo r = airtest::aleEmployees(employer).first();
+                r.setSSN(ssn);
+                r.setCorrected(corrected);
+                QVERIFY(db.insertALERecipientInfo(r));
+                keys << r.getPK();
+            }
+        };
+        if (gen) {
+            CompanyGENInfo c = airtest::genFiler();
+            c.setName(QStringLiteral("Second Provider"));
+            QVERIFY(db.insertCompanyInfo(c));
+            employer = c.getPK();
+        } else {
+            CompanyALEInfo c = airtest::aleEmployer();
+            c.setName(QStringLiteral("Second Employer"));
+            c.setCorrected(false);
+            QVERIFY(db.insertCompanyALEInfo(c));
+            employer = c.getPK();
+        }
+        insertPerson(QStringLiteral("401-11-1111"), false);
+        insertPerson(QStringLiteral("401-22-2222"), true);
+        // Blanks around a pasted receipt ID are no part of it.
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setRecipitId(QStringLiteral("  ") + airtest::receiptOf(f) + QStringLiteral(" "));
+        db.updateEFileInfo(t);
+        const auto submission = [&] {
+            return gen ? db.getSubmissionId(employer) : db.getCompanyALEInfo(employer).getSubmissionID();
+        };
+        const auto recordOf = [&](int key) {
+            return gen ? db.getRec_RecordID(key, employer) : db.getRec_RecordID1(key, employer);
+        };
+        QCOMPARE(recordOf(keys.at(1)), 1);
+        QCOMPARE(submission(), 1);
+
+        // The employer's first filing: the corrected one was never filed.
+        const QString person = gen ? QStringLiteral("Recipient Jane Smith-Jones (SSN ending 2222)")
+                                   : QStringLiteral("Employee Aaron Baker (SSN ending 2222)");
+        const auto refusedAsNeverFiled = [&](const QList<int>& chosen, int neverFiled) {
+            MessageJob job{&db, employer, chosen, false, QString()};
+            const AirPlan plan = planMessageFile(f, job);
+            const QString all = (plan.blocking + plan.problems.lines()).join(u'\n');
+            QVERIFY2(!plan.blocking.isEmpty(), qPrintable(all));
+            QCOMPARE(plan.neverFiledCorrections, 1);
+            QVERIFY2(plan.problems.lines().join(u'\n').contains(
+                         QStringLiteral("%1: is marked CORRECTED but was never e-filed").arg(person)),
+                     qPrintable(all));
+            QVERIFY2(all.contains(QStringLiteral("untick CORRECTED to file it as an original")), qPrintable(all));
+            QVERIFY(!plan.writable.contains(neverFiled));
+        };
+        refusedAsNeverFiled(keys, keys.at(1));
+        QCOMPARE(submission(), 1);
+
+        // Unticked, both go in a real original.
+        setCorrected(keys.at(1), false);
+        {
+            MessageJob job{&db, employer, keys, false, QString()};
+            const AirPlan plan = planMessageFile(f, job);
+            QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+            QCOMPARE(plan.writable, keys);
+            const MessageOutcome first = saveMessageFile(
+                f, dir.filePath(messageFileName(f, t.getTCC(), fw::Clock::now())), job, plan.writable);
+            QVERIFY2(first.ok, qPrintable(first.error));
+            QFile::remove(first.path);
+        }
+        QCOMPARE(submission(), 2);
+        const int filedRecord = recordOf(keys.at(0));
+
+        // Then one added, stored with the same ids 1 and 1, and marked
+        // CORRECTED beside one that was filed.
+        keys.removeLast();
+        insertPerson(QStringLiteral("401-22-2222"), true);
+        QCOMPARE(recordOf(keys.at(1)), 1);
+        setCorrected(keys.at(0), true);
+        refusedAsNeverFiled(keys, keys.at(1));
+        QCOMPARE(submission(), 2);
+
+        // The one filed is corrected by its own record, with the receipt ID
+        // as typed but its blanks.
+        MessageJob job{&db, employer, {keys.at(0)}, false, QString()};
+        const AirPlan plan = planMessageFile(f, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        QVERIFY(plan.correcting);
+        const MessageOutcome fix = saveMessageFile(f, dir.filePath(messageFileName(f, t.getTCC(), fw::Clock::now())),
+                                                   job, plan.writable);
+        QVERIFY2(fix.ok, qPrintable(fix.error));
+        const QByteArray xml = fw::test::fileBytes(fix.path);
+        QVERIFY2(xml.contains("<p1:CorrectedUniqueRecordId>" + airtest::receiptOf(f).toLatin1() + "|1|"
+                              + QByteArray::number(filedRecord) + "</"),
+                 xml.constData());
+
+        // A file an earlier version kept cannot tell whether a statement
+        // holding the first record's ids was filed: its correction is told
+        // before anything is written, not refused.
+        QVERIFY(db.db().exec(QStringLiteral("update %1 set Filed = ? where pk = ?;")
+                                 .arg(gen ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1")),
+                             {int(fw::Filing::Unsure), keys.at(1)}));
+        const AirPlan unsure = planMessageFile(f, MessageJob{&db, employer, {keys.at(1)}, false, QString()});
+        QVERIFY2(unsure.blocking.isEmpty(), qPrintable(unsure.blocking.join(u'\n')));
+        QCOMPARE(unsure.writable, QList<int>{keys.at(1)});
+        QVERIFY2(unsure.notes.text().contains(QStringLiteral("%1: is marked CORRECTED and holds the filing numbers of "
+                                                              "this employer's first record").arg(person)),
+                 qPrintable(unsure.notes.text()));
+        AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, fix.path);
+    }
+
+    // What an original run asks before it writes: the records an earlier
+    // real run carried (a test run files nothing), and a receipt ID typed
+    // that no corrected record names. A correction, a replacement or a test
+    // asks nothing.
+    void originalRunQuestion_data()
+    {
+        QTest::addColumn<bool>("earlierTest"); // the earlier run of the employees was a test
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("change"); // "", "corrected", "replacement", "test"
+        QTest::addColumn<QStringList>("asked"); // empty when nothing is asked
+        const QString filed = QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
+                                             "e-file that was not a test");
+        const QString typed = QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no form "
+                                             "chosen is marked CORRECTED");
+        QTest::newRow("after a real run") << false << "" << "" << QStringList{filed};
+        QTest::newRow("after a test run") << true << "" << "" << QStringList{};
+        QTest::newRow("receipt typed, after a test run") << true << "1095C-25-00000077" << "" << QStringList{typed};
+        QTest::newRow("both") << false << " 1095C-25-00000077 " << "" << QStringList{filed, typed};
+        QTest::newRow("a correction") << false << "1095C-25-00000077" << "corrected" << QStringList{};
+        QTest::newRow("a replacement") << false << "1095C-25-00000077" << "replacement" << QStringList{};
+        QTest::newRow("a test") << false << "1095C-25-00000077" << "test" << QStringList{};
+    }
+    void originalRunQuestion()
+    {
+        QFETCH(bool, earlierTest);
+        QFETCH(QString, receipt);
+        QFETCH(QString, change);
+        QFETCH(QStringList, asked);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Again 2025.db")));
+        CompanyDatabase& db = *w.db;
+        // An employer of the program's own making, nothing corrected; two of
+        // its three employees were carried by an earlier run.
+        CompanyALEInfo c = airtest::aleEmployer();
+        c.setCorrected(false);
+        QVERIFY(db.insertCompanyALEInfo(c));
+        QList<int> keys;
+        for (RecipientALEInfo r : airtest::aleEmployees(c.getPK())) {
+            r.setCorrected(false);
+            QVERIFY(db.insertALERecipientInfo(r));
+            keys << r.getPK();
+        }
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setTest(earlierTest);
+        t.setRecipitId(QString());
+        db.updateEFileInfo(t);
+        {
+            MessageJob earlier{&db, c.getPK(), keys.mid(0, 2), false, QString()};
+            const MessageOutcome out = saveMessageFile(
+                Family::ALE, dir.filePath(messageFileName(Family::ALE, t.getTCC(), fw::Clock::now())), earlier,
+                keys.mid(0, 2));
+            QVERIFY2(out.ok, qPrintable(out.error));
+        }
+        t.setTest(change == QLatin1String("test"));
+        t.setRecipitId(receipt);
+        t.setReSubmit(change == QLatin1String("replacement"));
+        db.updateEFileInfo(t);
+        if (change == QLatin1String("corrected")) {
+            RecipientALEInfo r = db.getALERecipientInfo(keys.first());
+            r.setCorrected(true);
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
+        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, c.getPK(), keys, false, QString()});
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        QCOMPARE(plan.writable, keys);
+        const QString question = fw::efile::originalRunQuestion(Family::ALE, plan);
+        QCOMPARE(question.isEmpty(), asked.isEmpty());
+        for (const QString& part : asked)
+            QVERIFY2(question.contains(part), qPrintable(question));
+    }
+
+    // The receipt ID a correction or a replacement names is the tax
+    // authority's receipt of a transmission of the run's family and year.
+    void receiptIds_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason"); // "" when taken
+        const int b = int(Family::GEN), c = int(Family::ALE);
+        QTest::newRow("C receipt") << c << "1095C-25-00012345" << "";
+        QTest::newRow("B receipt") << b << "1095B-25-00012345" << "";
+        QTest::newRow("blanks around it") << c << " \t1095C-25-00012345 " << "";
+        QTest::newRow("processed the year after") << c << "1095C-26-00012345" << "";
+        QTest::newRow("a longer number") << b << "1095B-25-000123456" << "";
+        QTest::newRow("the other family's") << c << "1095B-25-00012345" << "is the receipt of a transmission of Forms "
+                                                                          "1094-B and 1095-B";
+        QTest::newRow("B run, C receipt") << b << "1095C-25-00012345" << "whose receipt IDs begin with 1095B";
+        QTest::newRow("last year's") << c << "1095C-24-00012345" << "of another year (2024)";
+        QTest::newRow("lower case") << c << "1095c-25-00012345" << "is in lower case";
+        QTest::newRow("a non-breaking space inside") << c << "1095C-25-\u00a000012345" << "holds a non-breaking space";
+        QTest::newRow("a blank inside") << c << "1095C-25 00012345" << "holds a blank";
+        QTest::newRow("|4 appended") << c << "1095C-25-00012345|4" << "holds \"|\": type the receipt ID alone";
+        QTest::newRow("a number cut short") << c << "1095C-25-0012345" << "is not a receipt ID";
+        QTest::newRow("empty") << c << "  " << "is empty";
+    }
+    void receiptIds()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        const QString why = receiptIdProblem(Family(family), typed);
+        if (reason.isEmpty())
+            QCOMPARE(why, QString());
+        else
+            QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
     // ---- what the plan lists before anything moves ------------------------
 
     void recordsThatCannotBeWritten_data()
@@ -683,7 +924,7 @@ private slots:
             QVERIFY(db.updateALERecipientInfo(r));
         }
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
         QCOMPARE(plan.problems.lines().size(), 1);
         QVERIFY2(plan.problems.lines().first().contains(listed), qPrintable(plan.problems.text()));
@@ -807,7 +1048,7 @@ private slots:
             QVERIFY(db.updateALERecipientInfo(r));
         }
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
         const QString problems = plan.problems.text(), notes = plan.notes.text();
         if (kind == QLatin1String("problem")) {
@@ -855,7 +1096,7 @@ private slots:
         QVERIFY(r.setFieldValue(field, code));
         QVERIFY(w.db->updateALERecipientInfo(r));
         MessageJob job{w.db.get(), w.aleKey, {r.getPK()}, false, QString()};
-        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
         QCOMPARE(plan.notes.lines().filter(QStringLiteral("age")), filed ? QStringList()
                                    : QStringList{QStringLiteral(
                                        "the age is filed only with codes 1L\u20131U: not filed for 1 employee")});
@@ -905,7 +1146,7 @@ private slots:
         c.setIsGroupNo(line21 == 2);
         QVERIFY(w.db->updateCompanyALEInfo(c));
         MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
-        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
         QCOMPARE(plan.notes.lines().filter(QStringLiteral("is not filed or printed")), notes);
         const Written out = writeBoth(Family::ALE, w, dir.path(), w.aleEmployees);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
@@ -950,7 +1191,7 @@ private slots:
             QVERIFY(t.commit());
         }
         MessageJob job{w.db.get(), w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
         QCOMPARE(plan.writable.size(), kMany);
         QCOMPARE(plan.problems.lines().size(), 1);
         const QString ageLine =
@@ -968,7 +1209,7 @@ private slots:
         const int b = int(Family::GEN), c = int(Family::ALE);
         QTest::newRow("B no recipient") << b << 0 << "No 1095-B recipient";
         QTest::newRow("B replacement of submission 1") << b << 1 << "no earlier submission";
-        QTest::newRow("C correction of an employee never filed") << c << 2 << "never filed";
+        QTest::newRow("C correction whose ids name no filing") << c << 2 << "never e-filed";
         QTest::newRow("transmitter abroad") << c << 3 << "outside the US, but the transmitter information holds no country";
         QTest::newRow("TCC with a vowel") << b << 4 << "not a TCC";
         QTest::newRow("receipt id with a blank") << c << 5 << "receipt ID";
@@ -976,7 +1217,7 @@ private slots:
         // Nothing else can be filed: the reason is listed all the same.
         QTest::newRow("B issuer without name") << b << 7 << "Issuer: the issuer's name is empty.";
         QTest::newRow("B recipient without covered individual")
-            << b << 8 << "Recipient Li Wei: has no covered individual";
+            << b << 8 << "Recipient Li Wei: Recipient's Covered Individuals: none is entered";
         QTest::newRow("C one employee with a bad field") << c << 9 << "Employee Aaron Baker (SSN ending 2345): the SSN of the employee";
         QTest::newRow("C employer named in Chinese") << c << 10 << "has no letter the tax authority's files accept";
         QTest::newRow("C employer named in Arabic") << c << 11 << "has no letter the tax authority's files accept";
@@ -1059,7 +1300,7 @@ private slots:
         db.updateEFileInfo(t);
         const int before = f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID();
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY(!plan.blocking.isEmpty());
         const QString all = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
         QVERIFY2(all.contains(listed), qPrintable(all));
@@ -1077,7 +1318,7 @@ private slots:
         keys.prepend(w.genRecipients.first());
         keys.append(w.aleEmployees.last() + 100);
         MessageJob job{w.db.get(), w.genKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(Family::GEN, job);
+        const AirPlan plan = airtest::planRun(Family::GEN, job);
         QCOMPARE(plan.writable, w.genRecipients);
         QCOMPARE(plan.foreignKeys, 1);
         const Written out = writeBoth(Family::GEN, w, dir.path(), keys);
@@ -1203,7 +1444,7 @@ private slots:
         const QList<int> voidIds = storedIds(keys.first());
 
         MessageJob job{&db, company, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
         QCOMPARE(plan.writable, keys.mid(1));
         QCOMPARE(plan.voided, 1);
@@ -1259,7 +1500,7 @@ private slots:
             QVERIFY(editRecord(f, w, key, [](auto& r) { r.setVoided(true); }));
         const QList<int> before = filingCounters(f, w);
         MessageJob job{&db, company, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY(!plan.canGoOn());
         QVERIFY(plan.writable.isEmpty());
         QCOMPARE(plan.voided, int(keys.size()));
@@ -1360,7 +1601,7 @@ private slots:
             r.setState(state);
         }));
         MessageJob job{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.text()));
         QCOMPARE(plan.writable, keys);
         QCOMPARE(plan.notes.text().contains(QStringLiteral("printed as ") + written), noted);
@@ -1430,7 +1671,7 @@ private slots:
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Estimate 2025.db")));
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
         MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY(plan.estimatedSize > 1000);
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
@@ -1518,9 +1759,10 @@ private slots:
         }));
         // A correction names the earlier filing of the record.
         if (shape == QLatin1String("corrected"))
-            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 3) : db.UpdateRecs_FilingIds_C({key}, company, 7, 3));
+            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 3, false)
+                        : db.UpdateRecs_FilingIds_C({key}, company, 7, 3, false));
         MessageJob job{&db, company, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(QLatin1Char('\n'))));
         QVERIFY2(plan.writable.contains(key) == filed, qPrintable(plan.problems.lines().join(QLatin1Char('\n'))));
         const Written out = writeBoth(f, w, dir.path(), keys, true);
@@ -1588,7 +1830,7 @@ private slots:
         // The form's rules refuse such a record (and the employer): the file
         // the plan lets through is the size it announced.
         MessageJob job{&db, gen ? w.genKey : w.aleKey, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY(!plan.blocking.isEmpty());
         QVERIFY(!plan.writable.contains(keys.last()));
         // Written as stored, past the rules: the writer never files a value cut
@@ -1674,7 +1916,7 @@ private slots:
         const int company = gen ? w.genKey : w.aleKey;
         const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
         MessageJob job{&db, company, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY(plan.canGoOn());
         const int last = plan.writable.last();
         const bool voiding = ssn == QLatin1String("VOID");
@@ -1740,7 +1982,7 @@ private slots:
         const int s0 = submission(), r0 = recordCounter(), lastRecord = recordOf(keys.last());
 
         MessageJob job{&db, company, keys, false, QString()};
-        const AirPlan plan = planMessageFile(f, job);
+        const AirPlan plan = airtest::planRun(f, job);
         QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'))));
         QCOMPARE(plan.writable, keys);
 
@@ -1794,15 +2036,19 @@ private slots:
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Batch ids 2025.db")));
         CompanyDatabase& db = *w.db;
         const QList<int> keys = {w.genRecipients.at(2), w.genRecipients.at(0)};
-        QVERIFY(db.UpdateRecs_FilingIds_B(keys, w.genKey, 41, 7));
+        QVERIFY(db.UpdateRecs_FilingIds_B(keys, w.genKey, 41, 7, true));
         QCOMPARE(db.getRec_RecordID(keys.at(0), w.genKey), 41);
         QCOMPARE(db.getRec_RecordID(keys.at(1), w.genKey), 42);
         QCOMPARE(db.getRec_SubmissionID(keys.at(1), w.genKey), 7);
-        QVERIFY(!db.UpdateRecs_FilingIds_B({w.genRecipients.at(1), 99999}, w.genKey, 50, 8));
-        QVERIFY(!db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey + 1000, 50, 8));
-        QVERIFY(db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey, 60, 9));
-        for (int i = 0; i < w.aleEmployees.size(); ++i)
+        // The kind of run that carried them is kept with the numbers.
+        QCOMPARE(fw::filingOf(db.getGENRecipientInfo(keys.at(0)).getFiled()), fw::Filing::TestRun);
+        QVERIFY(!db.UpdateRecs_FilingIds_B({w.genRecipients.at(1), 99999}, w.genKey, 50, 8, false));
+        QVERIFY(!db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey + 1000, 50, 8, false));
+        QVERIFY(db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey, 60, 9, false));
+        for (int i = 0; i < w.aleEmployees.size(); ++i) {
             QCOMPARE(db.getRec_RecordID1(w.aleEmployees.at(i), w.aleKey), 60 + i);
+            QCOMPARE(fw::filingOf(db.getALERecipientInfo(w.aleEmployees.at(i)).getFiled()), fw::Filing::RealRun);
+        }
     }
 
     // Over the limit: the check says so before anything is written, and a
@@ -1815,7 +2061,7 @@ private slots:
         CompanyDatabase& db = *w.db;
         MessageJob job{&db, w.aleKey, w.aleEmployees, false, QString()};
         job.sizeLimit = 4000;
-        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
         QVERIFY(plan.blocking.isEmpty());
         QVERIFY(plan.tooLarge());
         const QString told = oversizeMessage(plan);
@@ -2848,7 +3094,7 @@ private slots:
         if (covered == CompanyDatabase::ALECovered::InUse) {
             QVERIFY(!fw::rules::passes1095C(lean.first()));
             MessageJob job{w.db.get(), w.aleKey, w.aleEmployees, false, QString()};
-            const AirPlan plan = planMessageFile(Family::ALE, job);
+            const AirPlan plan = airtest::planRun(Family::ALE, job);
             QVERIFY(!plan.writable.contains(keys.first()));
             QVERIFY(!plan.writable.contains(keys.at(1)));
             QVERIFY(plan.writable.contains(keys.at(2)));

@@ -205,6 +205,12 @@ private slots:
             << "Recipient's Covered Individual 40 (Kim Lee): no month";
         QTest::newRow("1095-B last covered row with a month") << b95 << "CName18=Kim;CLName18=Lee;DOB18=2010-01-01;Jul18=1"
                                                               << filed << QString();
+        // The 1095-B's file record cannot be without a covered individual:
+        // its rows emptied, it is not validated and not filed.
+        QTest::newRow("1095-B without covered individual")
+            << b95
+            << "CName1=;CLName1=;SSN1=;All1=0;CName3=;CLName3=;DOB3=;Jan3=0;Feb3=0;Mar3=0;Apr3=0;May3=0;Jun3=0"
+            << refused << "Recipient's Covered Individuals: none is entered";
 
         // Outside the US: the province's 17 characters.
         const QString abroad = QStringLiteral("check_ale_address_notus=1;Country1=France;Zip=62000;State=");
@@ -284,7 +290,7 @@ private slots:
         const bool employerForm = f == AgreeForm::B1094 || f == AgreeForm::C1094;
 
         MessageJob job{&db, employer, keys, false, QString()};
-        const AirPlan plan = planMessageFile(family, job);
+        const AirPlan plan = airtest::planRun(family, job);
         const QString listed = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
         const QString notes = plan.notes.text();
 

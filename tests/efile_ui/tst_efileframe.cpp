@@ -1,5 +1,6 @@
 #include "app/AccountSettings.h"
 #include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
 #include "app/Preferences.h"
 #include "app/StartupGlobals.h"
 #include "app/SharedState.h"
@@ -658,6 +659,136 @@ private slots:
 
     // Opens the database's employer of a family, runs E-File with scripted
     // answers and checks both files.
+    // After a real original of an employer's three forms, one is marked
+    // VOID, the receipt ID is typed and all are chosen again: Create says
+    // what it would do (another original carrying the two filed already,
+    // the receipt ID in neither file) and asks. No and Esc write nothing and
+    // move no filing number; Yes files the original.
+    void originalAfterOriginalAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("No") << "No";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Yes") << "Yes";
+    }
+    void originalAfterOriginalAsks()
+    {
+        QFETCH(QString, answer);
+        const int employer = m_world.aleKey;
+        const QList<int> keys = m_world.aleEmployees;
+        CompanyALEInfo c = db().getCompanyALEInfo(employer);
+        c.setCorrected(false);
+        QVERIFY(db().updateCompanyALEInfo(c));
+        for (int key : keys) {
+            RecipientALEInfo r = db().getALERecipientInfo(key);
+            r.setCorrected(false);
+            QVERIFY(db().updateALERecipientInfo(r));
+        }
+        // The real original, by the program's own run.
+        {
+            fw::efile::MessageJob job{&db(), employer, keys, false, QString()};
+            const fw::efile::AirPlan plan = fw::efile::planMessageFile(fw::efile::Family::ALE, job);
+            QCOMPARE(plan.writable, keys);
+            const fw::efile::MessageOutcome out = fw::efile::saveMessageFile(
+                fw::efile::Family::ALE,
+                m_dir->filePath(fw::efile::messageFileName(fw::efile::Family::ALE, QStringLiteral("BB12C"),
+                                                           fw::Clock::now())),
+                job, plan.writable);
+            QVERIFY2(out.ok, qPrintable(out.error));
+            QFile::remove(out.path);
+        }
+        RecipientALEInfo voided = db().getALERecipientInfo(keys.last());
+        voided.setVoided(true);
+        QVERIFY(db().updateALERecipientInfo(voided));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        select(fw::efile::Family::ALE, keys);
+        const int before = db().getCompanyALEInfo(employer).getSubmissionID();
+
+        // The real boxes, answered as the user would.
+        m_boxes.reset();
+        AppMessageBoxes boxes;
+        fw::setMessageBoxService(&boxes);
+        const auto unset = qScopeGuard([] { fw::setMessageBoxService(nullptr); });
+        auto* w = new EFileFrameController(m_main->session);
+        w->show();
+        fileDespiteNotes(); // the VOID form and the names filed otherwise
+        if (answer == QLatin1String("Esc"))
+            m_env->platform().answerModal([](QWidget* box) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return -1;
+            });
+        else
+            m_env->platform().answerModalClick(answer);
+        const bool yes = answer == QLatin1String("Yes");
+        if (yes) {
+            m_env->platform().answerSavePanelProposed(m_dir->path());
+            m_env->platform().answerSavePanelProposed(m_dir->path());
+            m_env->platform().answerModalClick(QStringLiteral("OK"));
+        }
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+
+        const QList<fw::test::ShownWindow>& shown = m_env->platform().modals;
+        QVERIFY(shown.size() >= 2);
+        const QString asked = shown.at(1).texts.join(u'\n');
+        QVERIFY2(asked.contains(QStringLiteral("Create an original e-file?"))
+                     && asked.contains(QStringLiteral("Both Forms 1095-C it carries were filed already by an earlier "
+                                                      "e-file that was not a test"))
+                     && asked.contains(QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no "
+                                                      "form chosen is marked CORRECTED")),
+                 qPrintable(asked));
+        QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
+        QCOMPARE(db().getCompanyALEInfo(employer).getSubmissionID(), yes ? before + 1 : before);
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.xml")}).size(), yes ? 2 : 0);
+        if (yes) {
+            const QString manifest = m_dir->filePath(fw::efile::manifestFileName(
+                fw::efile::Family::ALE, m_env->platform().panels.at(0).proposedName));
+            QVERIFY(fw::test::fileBytes(manifest).contains("<TransmissionTypeCd>O<"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Whether the run asks for the receipt ID of a correction: a chosen form
+    // marked CORRECTED, unless it is also VOID (never filed, it corrects
+    // nothing).
+    void anyCorrectedSkipsVoidForms_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("corrected");
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<bool>("counted");
+        for (int family : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)}) {
+            const char* form = family == int(fw::efile::Family::GEN) ? "1095-B" : "1095-C";
+            QTest::addRow("%s corrected", form) << family << true << false << true;
+            QTest::addRow("%s corrected and VOID", form) << family << true << true << false;
+            QTest::addRow("%s neither", form) << family << false << false << false;
+        }
+    }
+    void anyCorrectedSkipsVoidForms()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, corrected);
+        QFETCH(bool, voided);
+        QFETCH(bool, counted);
+        const auto f = fw::efile::Family(family);
+        // The first of the world's, which is not corrected there.
+        const int key = (f == fw::efile::Family::GEN ? m_world.genRecipients : m_world.aleEmployees).first();
+        if (f == fw::efile::Family::GEN) {
+            RecipientGENInfo r = db().getGENRecipientInfo(key);
+            r.setCorrected(corrected);
+            r.setVoided(voided);
+            QVERIFY(db().updateGENRecipientInfo(r));
+        } else {
+            RecipientALEInfo r = db().getALERecipientInfo(key);
+            r.setCorrected(corrected);
+            r.setVoided(voided);
+            QVERIFY(db().updateALERecipientInfo(r));
+        }
+        bool stopped = true;
+        QCOMPARE(efileui::anyCorrected(db().opening(), f, {key}, &stopped), counted);
+        QVERIFY(!stopped);
+    }
+
     void endToEnd_data()
     {
         QTest::addColumn<int>("family");
@@ -670,7 +801,7 @@ private slots:
         const auto f = fw::efile::Family(family);
         const bool gen = f == fw::efile::Family::GEN;
         select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(airtest::receiptOf(f)); });
         QVERIFY(db().opening().setTestFile(true));
         auto* w = new EFileFrameController(m_main->session);
         w->show();
@@ -1325,7 +1456,7 @@ private slots:
         QTest::newRow("1094-B issuer without name")
             << 0 << QStringList{QStringLiteral("Issuer: the issuer's name is empty.")};
         QTest::newRow("1095-B without covered individual")
-            << 1 << QStringList{QStringLiteral("Recipient Li Wei: has no covered individual")};
+            << 1 << QStringList{QStringLiteral("Recipient Li Wei: Recipient's Covered Individuals: none is entered")};
         QTest::newRow("one 1095-C with a bad field and 1E without line 15")
             << 2 << QStringList{QStringLiteral("Employee Aaron Baker (SSN ending 1234): the SSN of the employee is not 9 digits."),
                                 QStringLiteral("needs the employee required contribution (line 15), which is empty")};

@@ -480,7 +480,7 @@ private slots:
                 pages = FormPages::form1095C(aleEmployer, r);
             }
             QString fault = checkRules(c, messages);
-            const AirPlan plan = planMessageFile(family, MessageJob{&db, employer, {c.key}, false, QString()});
+            const AirPlan plan = airtest::planRun(family, MessageJob{&db, employer, {c.key}, false, QString()});
             if (fault.isEmpty() && expected(c.field, c.variant) == Verdict::Refused) {
                 if (plan.writable.contains(c.key))
                     fault = QStringLiteral("the check files it");
@@ -498,7 +498,7 @@ private slots:
 
         // Every value accepted, filed together in one file.
         MessageJob job{&db, employer, filedKeys, false, QString()};
-        const AirPlan plan = planMessageFile(family, job);
+        const AirPlan plan = airtest::planRun(family, job);
         QVERIFY2(plan.canGoOn() && plan.problems.isEmpty(), qPrintable((plan.blocking + plan.problems.lines()).join('\n')));
         QCOMPARE(plan.writable, filedKeys);
         const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
@@ -568,7 +568,7 @@ private slots:
                 }
                 QString fault = checkRules(c, messages);
                 MessageJob job{&db, employer, keys, false, QString()};
-                const AirPlan plan = planMessageFile(family, job);
+                const AirPlan plan = airtest::planRun(family, job);
                 if (fault.isEmpty() && expected(field, c.variant) == Verdict::Refused) {
                     if (plan.blocking.isEmpty())
                         fault = QStringLiteral("the check files it");
@@ -672,7 +672,7 @@ private slots:
         QVERIFY2(window.passed() == windowPasses, qPrintable(window.messages.join(QLatin1Char('\n'))));
         // Create after Continue Anyway: the run's check, then its files.
         MessageJob job{&db, w.aleKey, w.aleEmployees, false, QString()};
-        const AirPlan plan = planMessageFile(Family::ALE, job);
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
         const QString blocking = plan.blocking.join(QLatin1Char('\n'));
         if (outcome == QLatin1String("stopped")) {
             QVERIFY2(!windowPasses, "the window passes a value Create refuses");
@@ -836,7 +836,7 @@ private slots:
         }
         }
         MessageJob job{&db, employer, keys, false, QString()};
-        const AirPlan plan = planMessageFile(family, job);
+        const AirPlan plan = airtest::planRun(family, job);
         const bool employerForm = f == Form::B94 || f == Form::C94;
         if (!accepted) {
             QVERIFY2(!messages.isEmpty(), "the rules take a country a US address cannot carry");

@@ -1,6 +1,6 @@
 // The printed transmittal counts the statements its filing carries: the
 // 1094-C's line 18 and the 1094-B's line 9 against the message file written
-// for the same employer's statements, one of them marked VOID.
+// for the same employer and the same choice, one statement marked VOID.
 
 #include "efile/AirFiles.h"
 #include "platform/Clock.h"
@@ -32,24 +32,30 @@ private slots:
     }
     void cleanup() { m_env.reset(); }
 
+    // The choice: none (the print counts the employer's statements, the
+    // filing carries all of them), a part of them, or the corrected ones
+    // alone (a correction run); one of the employer's statements is VOID.
     void transmittalCountsWhatTheFilingCarries_data()
     {
         QTest::addColumn<Family>("family");
-        QTest::newRow("1094-C line 18") << Family::ALE;
-        QTest::newRow("1094-B line 9") << Family::GEN;
+        QTest::addColumn<QString>("choice");
+        for (const auto& [family, form] : {std::pair{Family::ALE, "1094-C line 18"}, std::pair{Family::GEN, "1094-B line 9"}})
+            for (const char* choice : {"none", "part", "corrected"})
+                QTest::addRow("%s, %s chosen", form, choice) << family << QString::fromLatin1(choice);
     }
     void transmittalCountsWhatTheFilingCarries()
     {
         QFETCH(Family, family);
+        QFETCH(QString, choice);
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
         const bool gen = family == Family::GEN;
         airtest::World w;
-        airtest::makeWorld(w, m_dir.filePath(gen ? QStringLiteral("B 2025.db") : QStringLiteral("C 2025.db")));
+        airtest::makeWorld(w, m_dir.filePath(QStringLiteral("%1 %2 2025.db").arg(gen ? "B" : "C", choice)));
         CompanyDatabase& db = *w.db;
         const int employer = gen ? w.genKey : w.aleKey;
         const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
-        const int voided = keys.last();
+        const int voided = keys.first();
         if (gen) {
             RecipientGENInfo r = db.getGENRecipientInfo(voided);
             r.setVoided(true);
@@ -59,12 +65,19 @@ private slots:
             r.setVoided(true);
             QVERIFY(db.updateALERecipientInfo(r));
         }
+        // Of the three: the VOID one and the next (a part), the corrected
+        // ones (the B family's second, the C family's third).
+        QList<int> chosen;
+        if (choice == QLatin1String("part"))
+            chosen = keys.mid(0, 2);
+        else if (choice == QLatin1String("corrected"))
+            chosen = {keys.at(gen ? 1 : 2)};
 
-        // The filing: every statement chosen, the one marked VOID left out.
-        MessageJob job{&db, employer, keys, false, QString()};
-        const AirPlan plan = planMessageFile(family, job);
-        QCOMPARE(plan.voided, 1);
-        QCOMPARE(plan.writable, keys.mid(0, keys.size() - 1));
+        // The filing of the choice (every statement when none is chosen),
+        // the one marked VOID left out.
+        MessageJob job{&db, employer, chosen.isEmpty() ? keys : chosen, false, QString()};
+        const AirPlan plan = airtest::planRun(family, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
         const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
         const MessageOutcome written = saveMessageFile(family, m_dir.filePath(name), job, plan.writable);
         QVERIFY2(written.ok, qPrintable(written.error));
@@ -72,15 +85,15 @@ private slots:
         const QRegularExpression attached(gen ? QStringLiteral("<p1:Form1095BAttachedCnt>(\\d+)<")
                                               : QStringLiteral("<p1:Form1095CAttachedCnt>(\\d+)<"));
         const QString filed = attached.match(xml).captured(1);
-        QCOMPARE(filed, QString::number(keys.size() - 1));
+        QCOMPARE(filed, QString::number(choice == QLatin1String("none") ? 2 : 1));
 
-        // The printed transmittal of the same employer.
+        // The printed transmittal of the same employer and choice.
         const QString pdf = m_dir.filePath(gen ? QStringLiteral("1094b.pdf") : QStringLiteral("1094c.pdf"));
         FormRenderer renderer;
         fw::JobProgress progress;
         fw::Failure error;
         const FormJob::Request request{gen ? fw::FormKind::Transmittal1094B : fw::FormKind::Transmittal1094C,
-                                       employer, {}};
+                                       employer, chosen};
         QVERIFY2(FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
                  qPrintable(error.words));
         QCOMPARE(pdftools::printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), filed);

@@ -206,7 +206,7 @@ private slots:
 
         // The file: filed with its code, or not at all.
         MessageJob job{&db, employer, keys, false, QString()};
-        const AirPlan plan = planMessageFile(family, job);
+        const AirPlan plan = airtest::planRun(family, job);
         const QString listed = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
         if (!isState) {
             QVERIFY2(!plan.canGoOn() || !plan.writable.contains(keys.first()), qPrintable(listed));

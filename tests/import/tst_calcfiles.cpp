@@ -266,12 +266,15 @@ private slots:
         QFETCH(QString, value);
         const ImportKind k = ImportKind(kind);
         const bool ale = k == ImportKind::AleEmployee;
-        const QList<int> columns = ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11, 62} : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const QList<int> columns = ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11, 62}
+                                       : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10} + genCoveredPositions();
         QList<QStringList> sheet =
             ale ? QList<QStringList>{{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "1E", "95.00", "0"},
                                      {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "1E", "95.00", "1"}}
-                : QList<QStringList>{{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "", "B", "0"},
-                                     {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "", "B", "1"}};
+                : QList<QStringList>{{"Ann", "Lee", "1 Elm St", "Austin", "TX", "78701", "400-11-1111", "", "B", "0",
+                                      "Pat", "Lee", "2010-01-01", "1"},
+                                     {"Bob", "Ray", "2 Oak St", "Dallas", "TX", "75201", "400-11-2222", "", "B", "1",
+                                      "Pat", "Ray", "2010-01-01", "1"}};
         QList<QStringList> emptied = sheet;
         sheet[0][column] = value;
         emptied[0][column] = QString();
@@ -325,8 +328,8 @@ private slots:
         const ImportKind k = ImportKind(kind);
         const bool ale = k == ImportKind::AleEmployee;
         // ... and the offer code or the origin, which the form asks for.
-        const QList<int> columns{0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9};
-        const QByteArray code = ale ? ",1A\n" : ",B\n";
+        const QList<int> columns = QList<int>{0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9} + (ale ? QList<int>() : genCoveredPositions());
+        const QByteArray code = ale ? ",1A\n" : ",B" + QByteArray(kGenCoveredCells) + "\n";
         ScriptedQuestions first;
         QCOMPARE(run(k, Separator::Comma, columns,
                      "Eve,Orr,1 Elm St,Boston,MA,02134,012-34-5678" + code

@@ -11,6 +11,7 @@
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
+#include "editors/forms/FieldRules.h"
 #include "tests/import/ImportCaps.h"
 #include "tests/import/ImportRunSupport.h"
 #include "tests/support/FailingWrites.h"
@@ -976,7 +977,7 @@ private slots:
         QTest::addColumn<bool>("validated");
         QTest::addColumn<QString>("listed"); // a reason in the error list, "" for none
         const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
-        const QList<int> gen = {0, 2, 3, 4, 5, 6, 7, 9};
+        const QList<int> gen = QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << true << "";
         QTest::newRow("1095-C 1E needs line 15")
@@ -996,16 +997,22 @@ private slots:
             << false
             << "Employee's SSN: 12345678 has 8 digits, one short of an SSN: a spreadsheet may have dropped its "
                "leading zero. Enter all nine digits (012-34-5678, if that is the SSN).";
+        const QByteArray covered = kGenCoveredCells;
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
-                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << true << "";
+                                         << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B" + covered << true << "";
         QTest::newRow("1095-B birth date instead of SSN")
-            << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9}
-            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B") << true << "";
+            << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9} + genCoveredPositions()
+            << "Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B" + covered << true << "";
+        // Its file record cannot be without a covered individual.
+        QTest::newRow("1095-B without covered individual")
+            << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 9}
+            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << false
+            << fw::rules::noCoveredIndividualMessage();
         QTest::newRow("1095-B SSN no one is given")
-            << int(ImportKind::GenEmployee) << gen << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B")
+            << int(ImportKind::GenEmployee) << gen << "Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B" + covered
             << false << "Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
-                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,") << false
+                                          << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + covered << false
                                           << "Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                              "'a' to 'g'.";
     }
@@ -1656,9 +1663,12 @@ private slots:
         // The offer of coverage, or the origin of the policy.
         const QByteArray code = ale ? "1A" : "A";
         ScriptedQuestions first;
-        first.file = write(QStringLiteral("full.csv"), "Ann,Lee,1 Elm St,Austin,TX,75001,100100001," + code + "\r\n" +
-                                                           "Bob,Ray,2 Oak St,Dallas,TX,75002,100100002," + code + "\r\n");
-        const QStringList full = caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9});
+        const QByteArray covered = ale ? QByteArray() : QByteArray(kGenCoveredCells);
+        first.file = write(QStringLiteral("full.csv"),
+                           "Ann,Lee,1 Elm St,Austin,TX,75001,100100001," + code + covered + "\r\n" +
+                               "Bob,Ray,2 Oak St,Dallas,TX,75002,100100002," + code + covered + "\r\n");
+        const QStringList full =
+            caps(k, QList<int>{0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9} + (ale ? QList<int>() : genCoveredPositions()));
         const ImportOutcome stored = runEmployeeImport(*m_db, setup(k, Separator::Comma, full), first);
         QCOMPARE(stored.stored, 2);
         QCOMPARE(stored.validated, 2);

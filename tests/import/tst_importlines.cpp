@@ -456,9 +456,13 @@ private slots:
         const ImportKind k = ImportKind(kind);
         const bool ale = k == ImportKind::AleEmployee;
         ScriptedQuestions q;
-        // Everything else passes: the 1095-C's offer code, the 1095-B's origin.
-        const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 4, 5, 6, 7, ale ? 10 : 9}),
-                                    "Ann,Lee,1 Elm St,Boston," + stateAndZip + ",100100001," + (ale ? "1A" : "B") + "\r\n",
+        // Everything else passes: the 1095-C's offer code, the 1095-B's
+        // origin and covered individual.
+        const QList<int> positions = ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10}
+                                         : QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
+        const ImportOutcome o = run(k, Separator::Comma, caps(k, positions),
+                                    "Ann,Lee,1 Elm St,Boston," + stateAndZip + ",100100001,"
+                                        + (ale ? QByteArray("1A") : QByteArray("B") + kGenCoveredCells) + "\r\n",
                                     q);
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.validated, reason.isEmpty() ? 1 : 0);

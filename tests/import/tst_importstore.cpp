@@ -557,16 +557,18 @@ private slots:
                  qPrintable(names.join(QLatin1Char(','))));
     }
 
-    // Covered-individual columns left empty mean no covered individual: no
-    // failure, the employee stored validated when the rest passes. A row
-    // filled in part still names its empty cells.
+    // Covered-individual columns left empty mean no covered individual in
+    // that row: no failure, the employee stored validated when the rest
+    // passes. A row filled in part still names its empty cells.
     void emptyCoveredRowsAreNoRows_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<QByteArray>("employee");
         const QList<int> covered = {0, 1, 2, 3, 4, 5, 6};
-        QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10}, gen = {0, 2, 3, 4, 5, 6, 7, 9};
+        // The 1095-B's file record needs a covered individual: each line
+        // names one in row 2, before the row left empty.
+        QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10}, gen = {0, 2, 3, 4, 5, 6, 7, 9, 29, 31, 33, 34};
         for (int j : covered) {
             ale << 63 + j;
             gen << 11 + j;
@@ -574,7 +576,7 @@ private slots:
         QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << ale
                                 << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A");
         QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << gen
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B");
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B,Pat,Lee,2010-01-01,1");
     }
     void emptyCoveredRowsAreNoRows()
     {

@@ -163,7 +163,7 @@ void TestOneVerdict::employees()
 
     // The e-file check of the employee the import stored.
     fw::efile::MessageJob job{&db, w.aleKey, {key}, false, QString()};
-    const fw::efile::AirPlan plan = fw::efile::planMessageFile(fw::efile::Family::ALE, job);
+    const fw::efile::AirPlan plan = airtest::planRun(fw::efile::Family::ALE, job);
     const bool filed = plan.writable.contains(key) && plan.problems.isEmpty();
 
     const QString why = (ask.errorRows.isEmpty() ? QString() : ask.errorRows.first().reason) + QLatin1Char(' ')
@@ -210,7 +210,7 @@ void TestOneVerdict::employers()
     QVERIFY(db.updateCompanyALEInfo(stored));
 
     fw::efile::MessageJob job{&db, w.aleKey, w.aleEmployees, false, QString()};
-    const fw::efile::AirPlan plan = fw::efile::planMessageFile(fw::efile::Family::ALE, job);
+    const fw::efile::AirPlan plan = airtest::planRun(fw::efile::Family::ALE, job);
     const bool filed = plan.blocking.isEmpty();
     QVERIFY2(editor == valid, "editor");
     QVERIFY2(filed == valid, qPrintable(QStringLiteral("e-file: ") + plan.blocking.join(QLatin1Char(' '))));

@@ -235,11 +235,12 @@ void tst_records::recipientALEDefaults()
     const Census c = census(r);
     QCOMPARE(c.texts, 140);
     QCOMPARE(c.flags, 241);
-    QCOMPARE(c.ints, 21);
+    QCOMPARE(c.ints, 22);
     QVERIFY(c.nonEmptyTexts.isEmpty());
     QVERIFY(c.trueFlags.isEmpty());
     QMap<QString, int> expected = ints({{"temp", 0}, {"StartMonth", 0}, {"EmployeeAge_n", -1}, {"type", 2},
-                                        {"PK", -1}, {"Company_FK", -1}, {"RecordID", 0}, {"SubmissionID", 0}});
+                                        {"PK", -1}, {"Company_FK", -1}, {"RecordID", 0}, {"SubmissionID", 0},
+                                        {"Filed", 0}});
     for (const QString& m : kMonths)
         expected.insert(m + QStringLiteral("EmpShare"), -1);
     QCOMPARE(c.ints_, expected);
@@ -303,10 +304,11 @@ void tst_records::recipientGENDefaults()
     const Census c = census(r);
     QCOMPARE(c.texts, 110);
     QCOMPARE(c.flags, 241);
-    QCOMPARE(c.ints, 6);
+    QCOMPARE(c.ints, 7);
     QVERIFY(c.nonEmptyTexts.isEmpty());
     QVERIFY(c.trueFlags.isEmpty());
-    QCOMPARE(c.ints_, ints({{"RecordID", 0}, {"SubmissionID", 0}, {"temp", 0}, {"PK", -1}, {"Company_FK", -1}, {"type", 1}}));
+    QCOMPARE(c.ints_, ints({{"RecordID", 0}, {"SubmissionID", 0}, {"Filed", 0}, {"temp", 0}, {"PK", -1},
+                            {"Company_FK", -1}, {"type", 1}}));
     QCOMPARE(r.getCountry(), QString()); // not "US"
     QCOMPARE(r.IssuerName(), QString());
 

@@ -153,7 +153,7 @@ inline QList<Table> formatTables()
         "company_FK INT; pk INT PRIMARY KEY; respo_name TEXT; taxID TEXT; DOB TEXT; street TEXT; city TEXT; "
         "state TEXT; zip TEXT; country TEXT; Identity INT; shop TEXT; validated INT; printed INT; completed INT; "
         "mode INT; corrected INT; void INT; self INT; Lname TEXT @3; SubmissionID INT @3; RecordID INT @3; "
-        "Mname TEXT @13; GEN_NOTUS INTEGER @17"))});
+        "Mname TEXT @13; GEN_NOTUS INTEGER @17; Filed INT DEFAULT 0 @22"))});
     t.append({QStringLiteral("recipient_B_2"), 1,
               coveredGroups(QStringLiteral("company_FK INT INT; recipient_B_1_FK INT; pk INT PRIMARY KEY"))});
     t.append({QStringLiteral("recipient_B_3"), 7, parseCols(QStringLiteral(
@@ -163,7 +163,7 @@ inline QList<Table> formatTables()
         "pk INT PRIMARY KEY; Company_FK INT; name TEXT; SSN TEXT; Address TEXT; City TEXT; State TEXT; Zip TEXT; "
         "Country TEXT; StartMonth INT; SelfCoverage INT; validated INT; printed INT; completed INT; mode INT; "
         "corrected INT; void INT; Lname TEXT @3; SubmissionID INT @3; RecordID INT @3; Mname TEXT @13; "
-        "EmployeeAge INT @14; ALE_NOTUS INTEGER @17"))});
+        "EmployeeAge INT @14; ALE_NOTUS INTEGER @17; Filed INT DEFAULT 0 @22"))});
     {
         QList<Col> c = parseCols(QStringLiteral(
             "Company_FK INT; Rec_C_1_FK INT; pk INT PRIMARY KEY; All_Off_Cov TEXT; All_Emp_Share INT; All_App TEXT"));

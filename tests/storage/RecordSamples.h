@@ -95,13 +95,13 @@ inline QStringList genRecipientSkip()
             QStringLiteral("IssuerStreet"), QStringLiteral("IssuerCity"),   QStringLiteral("IssuerState"),
             QStringLiteral("IssuerZip"),    QStringLiteral("IssuerCountry"), QStringLiteral("temp"),
             QStringLiteral("type"),         QStringLiteral("Shop"),         QStringLiteral("RecordID"),
-            QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+            QStringLiteral("SubmissionID"), QStringLiteral("Filed"),        QStringLiteral("PK")};
 }
 inline QStringList aleRecipientSkip()
 {
     return {QStringLiteral("DOB"),       QStringLiteral("EIN"),      QStringLiteral("type"),
             QStringLiteral("temp"),      QStringLiteral("completed"), QStringLiteral("RecordID"),
-            QStringLiteral("SubmissionID"), QStringLiteral("PK")};
+            QStringLiteral("SubmissionID"), QStringLiteral("Filed"),     QStringLiteral("PK")};
 }
 
 // An SQLite authorizer that denies max(), so that the key queries fail while

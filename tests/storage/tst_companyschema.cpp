@@ -1,4 +1,5 @@
 #include "storage/company/CompanyDatabase.h"
+#include "records/FiledStatements.h"
 #include "records/RulesVersion.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -455,6 +456,8 @@ private slots:
                     expected = QStringLiteral("null:");
                 else if (c.name == QLatin1String("rules_version")) // marks set by older rules
                     expected = QStringLiteral("integer:0");
+                else if (c.name == QLatin1String("Filed")) // its employer never filed: never filed
+                    expected = QStringLiteral("integer:0");
                 else if (c.type == QLatin1String("TEXT"))
                     expected = QStringLiteral("text:");
                 else if (c.type == QLatin1String("INTEGER"))
@@ -468,6 +471,42 @@ private slots:
             }
         }
         QVERIFY(checked > 100); // the loop reached the tables (Lname and Mname alone are 72)
+    }
+
+    // An older file kept no word of whether a statement was filed: its ids
+    // tell it, except those every statement was stored with (1 and 1) once
+    // the employer has filed, which its first record holds too.
+    void olderFilesTellWhichStatementsWereFiled()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v21 filed.db"));
+        makeFixture(path, 21);
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, SubmissionID, Record_Id) values (0, 1, 1), "
+                                            "(1, 3, 5)")));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, SubmissionID, Record_Id) values (0, 4, 12)")));
+        // B: an employer that never filed; one that filed, its statement of
+        // ids 1|1 and one the second file carried as record 4.
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_B_1 (pk, company_FK, SubmissionID, RecordID) "
+                                            "values (0, 0, 1, 1), (1, 1, 1, 1), (2, 1, 2, 4)")));
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, SubmissionID, RecordID) "
+                                            "values (0, 0, 1, 1), (1, 0, 3, 9)")));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        const auto filing = [&](const QString& table, int key) {
+            return fw::filingOf(valueOf(path, QStringLiteral("select Filed from %1 where pk = ?").arg(table), {key}).toInt());
+        };
+        QCOMPARE(filing(QStringLiteral("recipient_B_1"), 0), fw::Filing::Never);
+        QCOMPARE(filing(QStringLiteral("recipient_B_1"), 1), fw::Filing::Unsure);
+        QCOMPARE(filing(QStringLiteral("recipient_B_1"), 2), fw::Filing::Carried);
+        QCOMPARE(filing(QStringLiteral("recipient_C_1"), 0), fw::Filing::Unsure);
+        QCOMPARE(filing(QStringLiteral("recipient_C_1"), 1), fw::Filing::Carried);
+        // A statement stored now is never filed until a run carries it.
+        RecipientALEInfo added;
+        added.setCompany_FK(0);
+        added.setName(QStringLiteral("Chen"));
+        QVERIFY(cdb.insertALERecipientInfo(added));
+        QCOMPARE(cdb.getALERecipientInfo(added.getPK()).getRecordID(), 1);
+        QCOMPARE(fw::filingOf(cdb.getALERecipientInfo(added.getPK()).getFiled()), fw::Filing::Never);
     }
 
     void stepSixCopiesReceiptAndSubmissionIds_data()

@@ -4,6 +4,7 @@
 // kernel sees them.
 
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CompanyFileLook.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "platform/ScratchArea.h"
@@ -12,6 +13,7 @@
 #include "tests/support/HotJournal.h"
 #include "tests/support/OtherCopy.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/ReadFault.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -766,6 +768,56 @@ private slots:
         other.release();
         QVERIFY(fw::storage::checkCompanyFile(path).sound());
         QCOMPARE(recipientCount(path), 30);
+    }
+
+    // A schema that cannot be read is never taken for one that holds
+    // nothing foreign: the look at it fails closed, saying why (another
+    // program's lock, a read the disk could not do), on a connection already
+    // open and on one of its own. The page check judges nothing of it
+    // (never "damaged"), and the start's look at a company file leaves it
+    // unjudged (asked about again later), never "not a company file".
+    void unreadableFileIsRefusedNotJudged_data()
+    {
+        QTest::addColumn<bool>("diskError");
+        QTest::newRow("another program's lock") << false;
+        QTest::newRow("a read error of the disk") << true;
+    }
+    void unreadableFileIsRefusedNotJudged()
+    {
+        QFETCH(bool, diskError);
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        fw::sql::Database open;
+        QVERIFY(open.open(path, fw::sql::Database::Mode::ReadOnly));
+        open.setBusyTimeout(50);
+        std::unique_ptr<fw::test::OtherProgram> other;
+        std::unique_ptr<fw::test::ReadFault> disk;
+        if (diskError) {
+            disk = std::make_unique<fw::test::ReadFault>(path);
+            QVERIFY(disk->armed());
+        } else {
+            other = std::make_unique<fw::test::OtherProgram>(path, "exclusive");
+            QVERIFY(other->holds());
+        }
+        for (const fw::Failure& why : {fw::sql::foreignSchema(open, path), fw::sql::foreignSchema(path)}) {
+            QVERIFY2(why.failed() && why.unchanged, qPrintable(why.words));
+            if (diskError) {
+                QCOMPARE(why.remedy, fw::Failure::Remedy::DiskReadError);
+                QVERIFY2(why.words.contains(QLatin1String("could not read \"Acme 2025.db\"")), qPrintable(why.words));
+            } else {
+                QCOMPARE(why.reason, fw::Failure::Reason::InUse);
+            }
+        }
+        const fw::sql::FileCheck check = fw::sql::checkDatabaseFile(path, nullptr, 50);
+        QCOMPARE(check.state, diskError ? fw::sql::FileCheck::State::CannotOpen : fw::sql::FileCheck::State::InUse);
+        QVERIFY(diskError ? check.failure.remedy == fw::Failure::Remedy::DiskReadError : check.failure.unchanged);
+        QCOMPARE(fw::storage::lookAtCompanyFile(path).verdict, fw::storage::CompanyFileLook::Verdict::Unjudged);
+        disk.reset();
+        other.reset();
+        QVERIFY(!fw::sql::foreignSchema(open, path).failed());
+        QVERIFY(!fw::sql::foreignSchema(path).failed());
+        QCOMPARE(fw::storage::lookAtCompanyFile(path).verdict, fw::storage::CompanyFileLook::Verdict::Company);
     }
 };
 

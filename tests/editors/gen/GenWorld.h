@@ -113,6 +113,11 @@ public:
         r.setCountry(QStringLiteral("US"));
         r.setZip(QStringLiteral("73301"));
         r.setPolicyOrigin(QStringLiteral("B"));
+        // The file record carries at least one covered individual.
+        r.setCName11(QStringLiteral("Pat"));
+        r.setCLName11(QStringLiteral("Doe"));
+        r.setSSN11(QStringLiteral("123-45-6780"));
+        r.setAll11(true);
         if (more)
             more(r);
         RecipientGENInfo1 sponsor;

@@ -1,6 +1,7 @@
 // The 1094-B and 1095-B windows' checks and transfers, without widgets.
 
 #include "editors/forms/CompanyGenForm.h"
+#include "editors/forms/FieldRules.h"
 #include "editors/forms/RecipientGenForm.h"
 #include "records/Utils.h"
 #include "tests/support/TestMain.h"
@@ -68,6 +69,11 @@ FormSnapshot validRecipient()
     s.setText(QStringLiteral("Country"), QStringLiteral("US"));
     s.setText(QStringLiteral("ZIP"), QStringLiteral("73301"));
     s.setText(QStringLiteral("ID_HealthCov"), QStringLiteral("B"));
+    // The file record of a 1095-B carries at least one covered individual.
+    s.setText(QStringLiteral("Fname1"), QStringLiteral("John"));
+    s.setText(QStringLiteral("Lname1"), QStringLiteral("Doe"));
+    s.setText(QStringLiteral("SSN1"), QStringLiteral("123-45-6789"));
+    s.setTick(QStringLiteral("All1"), true);
     return s;
 }
 
@@ -483,6 +489,10 @@ void TestGenForms::recipientChecks_data()
     QTest::newRow("row bad dob")
         << Overrides{{"Fname6", "Ann"}, {"Lname6", "Lee"}, {"DOB6", "01/01/2001"}, {"tick:All6", "1"}} << QList<int>{dobSlot(6)}
         << QStringList{QStringLiteral("Recipient's Covered Individual DOB28: Must be a real date of the form (YYYY-MM-DD).")};
+    // The file record cannot be without a covered individual.
+    QTest::newRow("no covered individual")
+        << Overrides{{"Fname1", ""}, {"Lname1", ""}, {"SSN1", ""}, {"tick:All1", ""}} << QList<int>{kNoCoveredSlot}
+        << QStringList{fw::rules::noCoveredIndividualMessage()};
     QTest::newRow("row long last name")
         << Overrides{{"Fname2", "Ann"}, {"Lname2", QString(40, 'x')}, {"DOB2", "2001-01-01"}, {"tick:All2", "1"}}
         << QList<int>{lastNameSlot(2)}
@@ -511,20 +521,23 @@ void TestGenForms::recipientRowMessages()
     FormSnapshot s = validRecipient();
     s.setText(QStringLiteral("Fname"), QString());
     for (int k = 1; k <= 18; ++k) {
+        s.setText(recipient::rowName(QStringLiteral("Fname"), k), QString());
         s.setText(recipient::rowName(QStringLiteral("SSN"), k), QStringLiteral("bad"));
         s.setText(recipient::rowName(QStringLiteral("DOB"), k), QStringLiteral("1999-01-01"));
         s.setText(recipient::rowName(QStringLiteral("Lname"), k), QStringLiteral("Lee"));
         s.setTick(recipient::allYearBox(k), true);
     }
     const RecipientGenCheck r = validateRecipientGen(s);
-    QCOMPARE(r.messages.size(), 1 + 18 * 3);
+    // No row has a first name, so none is a covered individual the file carries.
+    QCOMPARE(r.messages.size(), 2 + 18 * 3);
     QCOMPARE(r.messages.at(0), QStringLiteral("Recipient's First Name is empty: enter it."));
-    QCOMPARE(r.messages.at(1), QStringLiteral("Recipient's Covered Individual First Name23 is empty: enter it."));
-    QCOMPARE(r.messages.at(2), QStringLiteral("Recipient's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
+    QCOMPARE(r.messages.at(1), fw::rules::noCoveredIndividualMessage());
+    QCOMPARE(r.messages.at(2), QStringLiteral("Recipient's Covered Individual First Name23 is empty: enter it."));
+    QCOMPARE(r.messages.at(3), QStringLiteral("Recipient's Covered Individual SSN23: Must be of form XXX-XX-XXXX or "
                                               "XXXXXXXXX and if DOB23 is blank then SSN23 is must."));
-    QCOMPARE(r.messages.at(3), QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given."));
+    QCOMPARE(r.messages.at(4), QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given."));
     QCOMPARE(r.messages.last(), QStringLiteral("Recipient's Covered Individual DOB40 is not required if SSN40 is given."));
-    QCOMPARE(r.messages.at(1 + 14 * 3),
+    QCOMPARE(r.messages.at(2 + 14 * 3),
              QStringLiteral("Recipient's Covered Individual First Name37 is empty: enter it."));
     // The fields these rules judge are coloured by them.
     QVERIFY(recipientColouredFields().contains(qMakePair(QStringLiteral("Mname"), 1)));

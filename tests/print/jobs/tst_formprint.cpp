@@ -1131,14 +1131,73 @@ private slots:
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         QStringList captions;
-        for (const printkit::Box& b : fx.world.boxes.boxes)
+        QString told;
+        for (const printkit::Box& b : fx.world.boxes.boxes) {
             captions << b.caption;
+            if (b.caption == caption)
+                told = b.details;
+        }
         QVERIFY2(captions.contains(caption), qPrintable(captions.join(u'|')));
+        // The file's own rule is named, not the access to the file.
+        QVERIFY2(told.contains(QLatin1String("A rule that \"Test Co.db\" holds refused the change"))
+                     && told.contains(QLatin1String("CHECK constraint failed"))
+                     && told.contains(QLatin1String("have the rule removed in the program that added it"))
+                     && !told.contains(QLatin1String("read and written")) && !told.contains(QLatin1String("read-only")),
+                 qPrintable(told));
         // Without the obstacle the same marks are stored together.
         QVERIFY(rebuild(made));
         QVERIFY(PrintedMarks::SetPrinted(fx.world.db(), fw::FormKind::Statement1095C, fx.employees));
         for (int key : fx.employees)
             QVERIFY(fx.printed(key));
+    }
+
+    // The company file moved or deleted while its forms print: the marks
+    // cannot be stored, and the user is told the file was taken away and
+    // where to look, never that its folder is read-only.
+    void fileTakenAwayMidPrintIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("moved") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void fileTakenAwayMidPrintIsToldAsSuch()
+    {
+        QFETCH(bool, deleted);
+        Fixture fx;
+        const QString path = fx.world.db().GetPath();
+        const QString elsewhere = fx.world.path(QStringLiteral("moved/Test Co.db"));
+        QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+        fw::PrintChoice c;
+        c.printer = QStringLiteral("Scripted");
+        fx.world.platform().answerPrintChoice(c);
+        FormPrintJobs::afterDocumentKept() = [&](fw::JobProgress&) {
+            if (deleted)
+                QFile::remove(path);
+            else
+                QFile::rename(path, elsewhere);
+        };
+        const bool printed = fx.printEmployees();
+        FormPrintJobs::afterDocumentKept() = nullptr;
+        QVERIFY(printed);
+        QCOMPARE(fx.world.platform().printedFiles.size(), 1);
+        QString told;
+        for (const printkit::Box& b : fx.world.boxes.boxes)
+            told += b.caption + QStringLiteral(" | ") + b.details + u'\n';
+        QVERIFY2(told.contains(QLatin1String("The forms were printed but not marked printed."))
+                     && told.contains(QLatin1String("\"Test Co.db\" was moved, renamed or deleted while Fennowick "
+                                                    "1095 worked in it"))
+                     && told.contains(QLatin1String("find it, then open it with Open Database")),
+                 qPrintable(told));
+        for (const char* wrong : {"read-only", "system administrator", "damaged"})
+            QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
+        fx.world.db().Close();
+        if (!deleted) {
+            // The file where it went holds no mark the user was told of.
+            CompanyDatabase moved;
+            QVERIFY(moved.Init(elsewhere, false, false, false, QString()));
+            for (int key : fx.employees)
+                QVERIFY(!moved.getALERecipientInfo(key).getPrinted());
+        }
     }
 
     // A print killed while its document is being written (kill -9, a crash)
@@ -1541,18 +1600,26 @@ private slots:
         QCOMPARE(doc.pagePointSize(3).toSize(), QSize(792, 612));
     }
 
-    // The printed 1094-B line 9 and 1094-C line 18 count the employer's
-    // recipients, whatever the list's selection.
-    void countLinesCountTheEmployersRecipients_data()
+    // The printed 1094-B line 9 and 1094-C line 18 count what E-File's
+    // Create files of the same choice: each chosen statement of the employer
+    // once, none marked VOID; with none chosen, every one of the employer's.
+    void countLinesCountTheChosenStatements_data()
     {
-        QTest::addColumn<int>("selected");
-        QTest::newRow("none selected") << 0;
-        QTest::newRow("one of three") << 1;
-        QTest::newRow("all three") << 3;
+        QTest::addColumn<QList<int>>("chosen"); // indexes of the employer's three; 3: another employer's
+        QTest::addColumn<int>("voided");        // index of one marked VOID, -1 none
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none chosen") << QList<int>{} << -1 << "3";
+        QTest::newRow("none chosen, one VOID") << QList<int>{} << 1 << "2";
+        QTest::newRow("one of three") << QList<int>{0} << -1 << "1";
+        QTest::newRow("two, one chosen twice") << QList<int>{2, 0, 2} << -1 << "2";
+        QTest::newRow("all three and another employer's") << QList<int>{0, 1, 2, 3} << -1 << "3";
+        QTest::newRow("two chosen, one VOID") << QList<int>{0, 1} << 1 << "1";
     }
-    void countLinesCountTheEmployersRecipients()
+    void countLinesCountTheChosenStatements()
     {
-        QFETCH(int, selected);
+        QFETCH(QList<int>, chosen);
+        QFETCH(int, voided);
+        QFETCH(QString, count);
         Fixture fx;
         CompanyGENInfo gen;
         gen.setName(QStringLiteral("Provider"));
@@ -1562,8 +1629,14 @@ private slots:
             RecipientGENInfo r;
             r.setCompany_FK(gen.getPK());
             r.setName(QStringLiteral("R%1").arg(i));
+            r.setVoided(i == voided);
             fx.world.db().insertGENRecipientInfo(r);
             genRecipients << r.getPK();
+        }
+        if (voided >= 0) {
+            RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(voided));
+            e.setVoided(true);
+            QVERIFY(fx.world.db().updateALERecipientInfo(e));
         }
         // Another employer's recipient counts for that employer only.
         CompanyALEInfo other;
@@ -1572,21 +1645,34 @@ private slots:
         RecipientALEInfo stranger;
         stranger.setCompany_FK(other.getPK());
         fx.world.db().insertALERecipientInfo(stranger);
+        CompanyGENInfo otherGen;
+        otherGen.setName(QStringLiteral("Other Provider"));
+        fx.world.db().insertCompanyInfo(otherGen);
+        RecipientGENInfo strangerGen;
+        strangerGen.setCompany_FK(otherGen.getPK());
+        fx.world.db().insertGENRecipientInfo(strangerGen);
+        const QList<int> aleKeys = fx.employees + QList<int>{stranger.getPK()};
+        const QList<int> genKeys = genRecipients + QList<int>{strangerGen.getPK()};
+        QList<int> aleChosen, genChosen;
+        for (int i : chosen) {
+            aleChosen << aleKeys.at(i);
+            genChosen << genKeys.at(i);
+        }
 
         // The request carries the employees chosen with the employer.
         FormRenderer renderer;
-        for (const auto& [form, employer, chosen, entry, table] :
-             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, fx.employees.mid(0, selected), 17, 1},
-              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genRecipients.mid(0, selected), 8, 0}}) {
+        for (const auto& [form, employer, keys, entry, table] :
+             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, aleChosen, 17, 1},
+              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genChosen, 8, 0}}) {
             fw::JobProgress progress;
             const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
             fw::Failure error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, chosen}, FormJob::everyPage(), renderer, pdf,
+            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, keys}, FormJob::everyPage(), renderer, pdf,
                                        progress, nullptr, &error),
                      qPrintable(error.words));
             if (!pdftools::have(QStringLiteral("pdftotext")))
                 QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-            QCOMPARE(pdftools::printedAt(pdf, table, entry), QStringLiteral("3"));
+            QCOMPARE(pdftools::printedAt(pdf, table, entry), count);
         }
     }
 

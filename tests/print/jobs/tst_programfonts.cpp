@@ -329,6 +329,23 @@ private slots:
             QCOMPARE(there.at(i), here.at(i));
     }
 
+    // A character outside the basic plane is read from its pair high half
+    // first, whatever order the compiler evaluates arguments in; a lone half
+    // is read as itself. The fonts' question is asked of the character.
+    void pairsAreReadInOrder()
+    {
+        const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U00020B9F") + QChar(0xDC00)
+                             + QStringLiteral("b") + QChar(0xD800);
+        QList<char32_t> read;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            read << fw::fonts::codePointAt(text, i);
+        QCOMPARE(read, (QList<char32_t>{U'a', 0x1F600, 0x20B9F, 0xDC00, U'b', 0xD800}));
+        // The program's fonts draw neither: each prints as one "?".
+        QVERIFY(!fw::fonts::sansDraws(QString::fromUcs4(U"\U0001F600")));
+        QCOMPARE(fw::fonts::sansDrawable(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b")),
+                 QStringLiteral("a?b"));
+    }
+
     // On a computer with no font but the program's own, a name in letters
     // those fonts lack (Chinese, Arabic) is neither printed blank nor in
     // another font: the user is told which values, where, before the file

@@ -1,0 +1,529 @@
+#include "storage/sqlite/DatabaseFile.h"
+
+#include "platform/Log.h"
+#include "platform/ScratchArea.h"
+#include "platform/SharedFolder.h"
+#include "storage/sqlite/DatabaseFileParts.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The holds on a database file: this program's claim (one copy works in a
+// file at a time), a writer's hold against other programs, and the shared
+// use of the configuration database.
+
+namespace fw::sql {
+
+// ---- the claim --------------------------------------------------------------
+
+namespace {
+
+struct HeldClaim {
+    int fd = -1;
+    QByteArray lockPath;
+    int users = 0;
+};
+
+// Never destroyed: a database still open at exit (held by a global) releases
+// its claim after the function-local statics are gone.
+QMutex& claimsLock()
+{
+    static auto* m = new QMutex;
+    return *m;
+}
+
+QHash<QString, HeldClaim>& claims()
+{
+    static auto* h = new QHash<QString, HeldClaim>;
+    return *h;
+}
+
+using fw::accountName;
+
+QString userName() { return accountName(::geteuid()); }
+
+FileClaim::Holder readHolder(int fd)
+{
+    FileClaim::Holder h;
+    char buf[1024];
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0)
+        return h;
+    const QStringList lines = QString::fromUtf8(buf, int(n)).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1).left(200);
+        if (key == QLatin1String("pid"))
+            h.pid = value.toLongLong();
+        else if (key == QLatin1String("host"))
+            h.host = value;
+        else if (key == QLatin1String("user"))
+            h.user = value;
+        else if (key == QLatin1String("since"))
+            h.since = QDateTime::fromString(value, Qt::ISODate);
+    }
+    return h;
+}
+
+// Only ever into a claim file this process has just made (O_EXCL), so the
+// write can reach no other file.
+bool writeHolder(int fd)
+{
+    const QByteArray text = QStringLiteral("pid=%1\nhost=%2\nuser=%3\nsince=%4\n")
+                                .arg(QString::number(::getpid()), QSysInfo::machineHostName(), userName(),
+                                     QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                .toUtf8();
+    return ::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Everyone who may write the database may read its claim, so a second user
+// meets the claim (a lock needs no more than a read) rather than a file they
+// cannot open. Only its owner may write it: what it says of its holder is
+// then the owner's word.
+void shareLikeDatabase(int fd, const struct stat& database)
+{
+    mode_t mode = 0600;
+    if (database.st_mode & S_IWGRP)
+        mode |= 0040;
+    if (database.st_mode & S_IWOTH)
+        mode |= 0004;
+    if ((mode & 0040) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
+        qCInfo(fwLog) << "claim file not given the database's group:" << std::strerror(errno);
+    if (::fchmod(fd, mode) != 0)
+        qCWarning(fwLog) << "claim file permissions not set:" << std::strerror(errno);
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// How many names of the file `file` the folder holds (its hard links there).
+nlink_t namesInFolder(const QString& folder, const struct stat& file)
+{
+    DIR* dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return 0;
+    nlink_t found = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            ++found;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Claim files in folder whose database no longer has a name there (a crash
+// of a copy that held it, before claims were noted for the start-up sweep;
+// a file replaced or moved since): each is removed as its holder would
+// remove it, only while its lock is free and taken and the name is still
+// that file, so a claim a running copy holds is never touched.
+void removeOrphanClaims(const QString& folder)
+{
+    DIR* dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return;
+    QSet<qulonglong> inodes;
+    QList<QPair<QByteArray, qulonglong>> claimFiles;
+    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        inodes.insert(qulonglong(st.st_ino));
+        const QRegularExpressionMatch m = claimName.match(QFile::decodeName(e->d_name));
+        if (m.hasMatch() && S_ISREG(st.st_mode))
+            claimFiles.append({QByteArray(e->d_name), m.captured(1).toULongLong()});
+    }
+    for (const auto& [name, inode] : std::as_const(claimFiles)) {
+        if (inodes.contains(inode))
+            continue;
+        const int fd = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(::dirfd(dir), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
+            && ::unlinkat(::dirfd(dir), name.constData(), 0) == 0)
+            qCInfo(fwLog) << "removed a claim file left by a copy that ended";
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A claim held by the account owner, told with nothing the claim says.
+QString reservedText(const QString& databaseName, const QString& owner, const QString& lockPath)
+{
+    return QStringLiteral("\"%1\" is reserved by the user \"%2\": the file \"%3\" beside it notes that a copy of "
+                          "Fennowick 1095 of that user works in it. Only one window can work in a database at a "
+                          "time.")
+        .arg(databaseName, owner, shown(lockPath));
+}
+
+QString notOurs(const QString& databaseName, const QString& lockPath, const QString& what)
+{
+    return QStringLiteral("\"%1\" was not opened: the file \"%2\" beside it, where Fennowick 1095 notes which copy "
+                          "of the program works in the database, is %3. It was left as it is.")
+        .arg(databaseName, shown(lockPath), what);
+}
+
+} // namespace
+
+QString FileClaim::claimPath(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString canonical = info.canonicalFilePath();
+    struct stat st {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
+        return QString();
+    return QFileInfo(canonical).absolutePath() + QStringLiteral("/.fw1095-%1.lock").arg(qulonglong(st.st_ino));
+}
+
+std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, Failure* why)
+{
+    const QString databaseName = QFileInfo(databasePath).fileName();
+    // A claim refused changes nothing in the database.
+    auto refuse = [&](Failure::Reason reason, const QString& text, Failure::Remedy remedy = Failure::Remedy::ByReason,
+                      int err = 0) -> std::shared_ptr<FileClaim> {
+        if (why) {
+            *why = Failure::of(reason, text, databasePath, remedy).leftUnchanged();
+            why->systemErrno = err;
+        }
+        qCInfo(fwLog).noquote() << "claim refused for" << databaseName;
+        return nullptr;
+    };
+    using R = Failure::Reason;
+    // The claim belongs to the file, not to one of its names: every name
+    // (a hard link, a link to it, a path with ".." in it) meets the same one.
+    const QString canonical = QFileInfo(databasePath).canonicalFilePath();
+    struct stat database {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &database) != 0)
+        return refuse(R::Missing, QStringLiteral("\"%1\" cannot be found.").arg(databaseName));
+    if (!S_ISREG(database.st_mode))
+        return refuse(R::NotCompanyFile, QStringLiteral("\"%1\" is not a database file.").arg(databaseName));
+    // The claim lives in the database's folder, which every name there and
+    // every link to it meets; a second name in another folder (a hard link)
+    // would meet a claim of its own, and two copies could work in the file
+    // at once. Such a file is not opened.
+    if (database.st_nlink > 1) {
+        const nlink_t here = namesInFolder(QFileInfo(canonical).absolutePath(), database);
+        if (here < database.st_nlink)
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: the file has %2 names, and %3 of them are in other "
+                                         "folders than \"%4\" (hard links). Fennowick 1095 notes beside a database "
+                                         "that it works in it, so that no second window works in it at the same "
+                                         "time; under a name in another folder that note would not be seen, and "
+                                         "two windows could undo each other's work.")
+                              .arg(databaseName)
+                              .arg(qulonglong(database.st_nlink))
+                              .arg(qulonglong(database.st_nlink - here))
+                              .arg(shown(QFileInfo(canonical).absolutePath())),
+                          Failure::Remedy::OneName);
+    }
+    const QString key = QStringLiteral("%1:%2").arg(qulonglong(database.st_dev)).arg(qulonglong(database.st_ino));
+    QMutexLocker guard(&claimsLock());
+    auto it = claims().find(key);
+    if (it != claims().end()) {
+        ++it->users;
+        return std::shared_ptr<FileClaim>(new FileClaim(key));
+    }
+    const QString lockName = claimPath(canonical);
+    const QByteArray lockPath = encoded(lockName);
+    const QString folder = shown(QFileInfo(canonical).absolutePath());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // A fresh claim file, made by us: the only file the holder is ever
+        // written into. Noted first, so that a start after a crash removes
+        // it even when the database's inode changed meanwhile (a restore)
+        // and no open of the file ever meets it again.
+        fw::noteLockFile(lockName);
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int createError = errno;
+        if (fd < 0)
+            fw::forgetLockFile(lockName);
+        if (fd >= 0) {
+            struct stat made {};
+            struct stat named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0
+                || ::lstat(lockPath.constData(), &named) != 0 || !sameFile(made, named)) {
+                // Another copy took it between our create and our lock.
+                ::close(fd);
+                continue;
+            }
+            shareLikeDatabase(fd, database);
+            if (!writeHolder(fd)) {
+                const int e = errno;
+                ::unlink(lockPath.constData());
+                fw::forgetLockFile(lockName);
+                ::close(fd);
+                return refuse(reasonOfErrno(e),
+                              QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
+                                             "\"%2\" that it works in the database (%3).")
+                                  .arg(databaseName, folder,
+                                       e == ENOSPC ? QStringLiteral("the disk is full")
+                                                   : QString::fromLocal8Bit(std::strerror(e))),
+                              Failure::Remedy::ByReason, e);
+            }
+            claims().insert(key, HeldClaim{fd, lockPath, 1});
+            removeOrphanClaims(QFileInfo(canonical).absolutePath());
+            return std::shared_ptr<FileClaim>(new FileClaim(key));
+        }
+        if (createError != EEXIST) {
+            if (createError == EACCES || createError == EPERM || createError == EROFS)
+                return refuse(R::ReadOnly,
+                              QStringLiteral("\"%1\" cannot be opened for work: the folder \"%2\" is read-only for "
+                                             "you, and Fennowick 1095 must note beside the database that it works "
+                                             "in it.")
+                                  .arg(databaseName, folder),
+                              Failure::Remedy::ByReason, createError);
+            return refuse(reasonOfErrno(createError),
+                          QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
+                                         "that it works in the database (%3).")
+                              .arg(databaseName, folder,
+                                   createError == ENOSPC ? QStringLiteral("the disk is full")
+                                                         : QString::fromLocal8Bit(std::strerror(createError))),
+                          Failure::Remedy::ByReason, createError);
+        }
+        // A claim file is there: another copy's, or one left by a copy that
+        // ended. It is looked at, never followed, written or cut.
+        fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == ENOENT)
+                continue; // removed meanwhile by its holder
+            if (e == ELOOP)
+                return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a link to another file")),
+                              Failure::Remedy::AskToRemove);
+            struct stat there {};
+            if (e == EACCES && ::lstat(lockPath.constData(), &there) == 0) {
+                // A claim we may not read counts as held: its owner works in
+                // the database, or left the file after a crash.
+                if (holder)
+                    holder->user = accountName(there.st_uid);
+                return refuse(R::InUse, reservedText(databaseName, accountName(there.st_uid), lockName),
+                              Failure::Remedy::WhenOtherUserCloses);
+            }
+            return refuse(R::Other,
+                          notOurs(databaseName, lockName,
+                                  QStringLiteral("unreadable (%1)").arg(QString::fromLocal8Bit(std::strerror(e)))),
+                          Failure::Remedy::AskToRemove);
+        }
+        struct stat there {};
+        if (::fstat(fd, &there) != 0 || !S_ISREG(there.st_mode)) {
+            ::close(fd);
+            return refuse(R::Other,
+                          notOurs(databaseName, lockName,
+                                  S_ISDIR(there.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a file")),
+                          Failure::Remedy::AskToRemove);
+        }
+        if (there.st_nlink != 1) {
+            ::close(fd);
+            return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a second name of another file")),
+                          Failure::Remedy::AskToRemove);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e == EWOULDBLOCK) {
+                Holder other = readHolder(fd);
+                ::close(fd);
+                // What a claim says of its holder is believed only from its
+                // owner: one that names someone else, or that others may
+                // have written, is held by its owner, told in no one's words.
+                const QString owner = accountName(there.st_uid);
+                if (other.user != owner || (there.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+                    if (holder)
+                        *holder = Holder{0, QString(), owner, QDateTime()};
+                    return refuse(R::InUse, reservedText(databaseName, owner, lockName),
+                                  Failure::Remedy::WhenOtherUserCloses);
+                }
+                if (holder)
+                    *holder = other;
+                return refuse(R::InUse, inUseText(databasePath, other));
+            }
+            ::close(fd);
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3).")
+                              .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))),
+                          Failure::Remedy::ByReason, e);
+        }
+        // Left by a copy that ended: removed while we hold its lock (no one
+        // else can be taking it), then made afresh.
+        struct stat named {};
+        const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
+        const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
+        const int e = errno;
+        ::close(fd);
+        if (stillNamed && !removed)
+            return refuse(R::Other,
+                          QStringLiteral("\"%1\" was not opened: the file \"%2\" left beside it by the user \"%3\" "
+                                         "after Fennowick 1095 ended cannot be removed (%4).")
+                              .arg(databaseName, shown(lockName), accountName(there.st_uid),
+                                   QString::fromLocal8Bit(std::strerror(e))),
+                          Failure::Remedy::AskToRemove, e);
+    }
+    return refuse(R::InUse,
+                  QStringLiteral("\"%1\" was not opened: another copy of Fennowick 1095 is opening or closing it at "
+                                 "this moment.")
+                      .arg(databaseName));
+}
+
+FileClaim::~FileClaim()
+{
+    QMutexLocker guard(&claimsLock());
+    auto it = claims().find(m_key);
+    if (it == claims().end() || --it->users > 0)
+        return;
+    // Removed while still locked, so that no one takes the old name's lock;
+    // only when the name is still our file.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0 && sameFile(held, named))
+        ::unlink(it->lockPath.constData());
+    fw::forgetLockFile(QFile::decodeName(it->lockPath));
+    ::close(it->fd);
+    claims().erase(it);
+}
+
+QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
+{
+    const QString name = QFileInfo(databasePath).fileName();
+    QString where = QStringLiteral("in another window of Fennowick 1095");
+    if (!holder.host.isEmpty() && holder.host != QSysInfo::machineHostName())
+        where = QStringLiteral("in Fennowick 1095 on the computer \"%1\"").arg(holder.host);
+    if (!holder.user.isEmpty() && holder.user != userName())
+        where += QStringLiteral(" by the user \"%1\"").arg(holder.user);
+    QString since;
+    if (holder.since.isValid()) {
+        const QDateTime local = holder.since.toLocalTime();
+        since = local.date() == QDate::currentDate()
+            ? QStringLiteral(" since %1").arg(local.toString(QStringLiteral("HH:mm")))
+            : QStringLiteral(" since %1").arg(local.toString(QStringLiteral("MMM d, HH:mm")));
+    }
+    return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time.")
+        .arg(name, where, since);
+}
+
+std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs)
+{
+    const auto refuse = [&](const Failure& f) -> std::unique_ptr<WriteHold> {
+        if (why)
+            *why = f;
+        return nullptr;
+    };
+    const Failure inUse = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
+    std::unique_ptr<WriteHold> hold(new WriteHold);
+    Database& db = hold->m_db;
+    if (!db.open(path, Database::Mode::ReadWrite))
+        return refuse(isLockCode(db.openErrorCode()) ? inUse : unreadableFile(path, db));
+    db.setBusyTimeout(waitMs);
+    if (!db.exec(QStringLiteral("begin immediate;"))) {
+        const Database::Failure met = db.lastFailure();
+        if (isLockCode(met.code))
+            return refuse(inUse);
+        if (Failure f = whyFailed(path, met); f.failed())
+            return refuse(f);
+        Failure f = unreadableFile(path, met.code);
+        f.unchanged = true;
+        return refuse(f);
+    }
+    return hold;
+}
+
+WriteHold::~WriteHold()
+{
+    if (m_db.isOpen())
+        m_db.exec(QStringLiteral("rollback;"));
+}
+
+QString SharedUse::markPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".users");
+}
+
+namespace {
+// Opens (making it when missing) the mark beside path; -1 when it cannot.
+int openMark(const QString& path)
+{
+    const QString mark = SharedUse::markPath(path);
+    const QByteArray name = encoded(mark);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        fw::followFolder(fd, QFileInfo(mark).absolutePath());
+        return fd;
+    }
+    // Another copy made it: a read is all a lock needs.
+    fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+std::unique_ptr<SharedUse> SharedUse::share(const QString& path)
+{
+    const int fd = openMark(path);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        // Held alone by a copy about to move the file: it will be gone in a
+        // moment, and this copy works on without the mark.
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SharedUse>(new SharedUse(fd));
+}
+
+std::unique_ptr<SharedUse> SharedUse::alone(const QString& path, QString* why)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int fd = openMark(path);
+    if (fd < 0) {
+        if (why)
+            *why = QStringLiteral("Fennowick 1095 cannot tell whether another copy of the program (of this or "
+                                  "another account) uses \"%1\": the file \"%2\" beside it cannot be read.")
+                       .arg(name, shown(markPath(path)));
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        if (why)
+            *why = QStringLiteral("\"%1\" is in use by another copy of Fennowick 1095 (of this or another account) "
+                                  "at this moment.")
+                       .arg(name);
+        return nullptr;
+    }
+    return std::unique_ptr<SharedUse>(new SharedUse(fd));
+}
+
+SharedUse::~SharedUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+} // namespace fw::sql
