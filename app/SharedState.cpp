@@ -2,17 +2,11 @@
 
 #include "storage/company/fwDatabase.h"
 
-QString NameEntered;
-Company comp_details;
-Recipient Recip_details;
 int companyedit = 0;
 
 void resetSharedState()
 {
-    comp_details = Company();
-    Recip_details = Recipient();
     companyedit = 0;
-    NameEntered.clear();
 }
 
 void fw::sayNoneChosen(NoneChosen whom, const QString& details)

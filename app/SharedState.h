@@ -1,29 +1,9 @@
 #pragma once
-// Globals shared between the windows of the program.
+// What the windows of the program share: the employer windows' validation
+// flag and the notice of a command with nothing chosen.
 
-#include "records/Company.h"
-#include "records/Recipient.h"
-#include "records/FormFamily.h"
-#include "app/StartupGlobals.h"               // configDir, Prefs, ControlledTempDir
-#include "app/databaseInfo.h"
-#include "records/Login_Info.h"
-#include "storage/company/CompanyDatabase.h"
-#include "storage/company/CompanyFile.h"
-
-#include <QList>
 #include <QString>
-#include <optional>
 
-class QWidget;
-
-// The accepted text of the last name prompt (CommonName); "" until OK.
-extern QString NameEntered;
-
-// The main window's selection holders, made once and kept for the run:
-// written from its lists. No program code reads the choice back from them:
-// the main window hands what it chose to the windows and jobs it starts.
-extern Company comp_details;
-extern Recipient Recip_details;
 // Cleared when the new-employer dialog opens, set when an employer editor is
 // cancelled or closed; an employer editor validates at once only while set.
 extern int companyedit;

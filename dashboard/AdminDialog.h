@@ -16,11 +16,6 @@ class CompanySession;
 }
 class QTableWidget;
 
-// The account the details and delete dialogs work on (0 when adding), and
-// whether the details dialog opens to add (1) or to update (0).
-extern int CurrentPK;
-extern int newuser;
-
 class user_PK_Map {
 public:
     int userPK() const { return m_userPK; }
@@ -71,4 +66,6 @@ private:
     QStringList userVector;
     QList<user_PK_Map> User_PTL;
     user_PK_Map theUserPKMap;
+    // The account the window works on and chooses again after a change.
+    int m_current = 0;
 };

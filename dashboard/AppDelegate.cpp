@@ -208,8 +208,6 @@ void AppDelegate::applicationWillFinishLaunching()
     setWindowTitle(appTitle());
     if (!mes_view)
         mes_view = new fwDatabase;
-    comp_details = Company::init();
-    Recip_details = Recipient::init();
     m_takenEmployers.clear();
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});

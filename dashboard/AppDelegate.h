@@ -319,10 +319,10 @@ private:
     // event loop.
     bool m_listReadGivenUp = false;
     void selectOnlyRow(QTableView* table, int row);
-    // Writes the employee list's choice to the holder the other windows read.
+    // Takes in the employee list's choice (what the buttons need of it).
     void publishChosenEmployees();
-    // A command's first step: the holders take the lists' choice; NO when
-    // nothing is chosen.
+    // A command's first step: the window takes the lists' choice in; NO
+    // when nothing is chosen.
     bool takeChosenEmployer();
     bool takeChosenEmployees();
     // Shows the errors found before printing; true when there are none or

@@ -275,7 +275,6 @@ bool AppDelegate::takeChosenEmployer()
 {
     m_takenEmployers = chosenEmployers();
     m_takenEmployersFamily = shownFamily();
-    comp_details.choose(m_takenEmployers, shownFamily().value_or(fw::FormFamily::GEN));
     return !m_takenEmployers.isEmpty();
 }
 

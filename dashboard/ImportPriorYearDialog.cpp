@@ -7,6 +7,7 @@
 #include "app/FennowickDir.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
+#include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
@@ -460,16 +461,18 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
 void ImportPriorYearDialog::ImportPriorYearDialog_BtnFindDB()
 {
     int code = 2;
+    QStringList picked;
     while (code == 2) {
         FindDatabaseFrame find(this);
         find.SetDbYear(newyear::kPriorYear);
         code = find.runModal();
+        picked = find.picked();
     }
-    if (code != FindDatabaseFrame::AddCode || selected_list.isEmpty())
+    if (code != FindDatabaseFrame::AddCode || picked.isEmpty())
         return;
     AppDatabase& app = dashboard::appDb();
     int inserted = 0;
-    for (const QString& path : QStringList(selected_list)) {
+    for (const QString& path : picked) {
         std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         if (!checked || checked->name().isEmpty())
             continue;

@@ -1,4 +1,5 @@
 #include "editors/gen/CompanyGenInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
 #include "editors/forms/FieldRules.h"

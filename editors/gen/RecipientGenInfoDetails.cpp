@@ -1,4 +1,5 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"

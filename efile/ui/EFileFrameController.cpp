@@ -1,4 +1,5 @@
 #include "efile/ui/EFileFrameController.h"
+#include "storage/company/CompanyDatabase.h"
 #include "app/AccountSettings.h"
 
 #include "editors/forms/FieldRules.h"

@@ -1,4 +1,5 @@
 #include "import/ui/ImportWindow.h"
+#include "app/StartupGlobals.h"
 #include "dashboard/DatabaseManagerDialog.h"
 #include "app/Teller.h"
 #include "storage/company/Integrity.h"

@@ -85,8 +85,6 @@ private slots:
         const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
         kit::World::makeFile(path, QStringLiteral("Acme"));
         QVERIFY(db().Init(path, true, true, true, QStringLiteral("Acme")));
-        CurrentPK = 0;
-        newuser = 0;
     }
 
     void cleanup()
@@ -196,10 +194,9 @@ private slots:
         QFETCH(QString, headline);
         QFETCH(QString, informative);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
+        const int key = adding ? 0 : keyOf(QStringLiteral("bob"));
         const int before = int(db().getUsers().size());
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, key);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, password, again);
@@ -235,9 +232,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, code);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, adding ? 0 : keyOf(QStringLiteral("bob")));
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, QStringLiteral("new"), QStringLiteral("new"));
             (adding ? d.AddUser : d.UpdateUser)->click();
@@ -264,10 +259,9 @@ private slots:
     {
         QFETCH(bool, adding);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
+        const int key = adding ? 0 : keyOf(QStringLiteral("bob"));
         QVERIFY(db().db().exec(QStringLiteral("pragma query_only = 1;")));
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, key);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, QStringLiteral("carol"), QStringLiteral("new"), QStringLiteral("new"));
@@ -310,9 +304,7 @@ private slots:
             login.setPK(keyOf(QStringLiteral("bob")));
             QVERIFY(file.setLogin(login));
         }
-        newuser = 0;
-        CurrentPK = keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(db(), 1);
+        UserDetailsDialog d(db(), 1, keyOf(QStringLiteral("bob")));
         QCOMPARE(d.ADMINCheckbox->isEnabled(), !forced);
         QCOMPARE(d.ADMINCheckbox->isChecked(), ticked);
         QCOMPARE(d.UserName->text(), QStringLiteral("bob"));

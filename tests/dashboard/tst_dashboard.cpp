@@ -1423,7 +1423,6 @@ private slots:
         selectRecipients(w, {1});
         QVERIFY(w.openFile().setTestFile(true));
         companyedit = 1;
-        NameEntered = QStringLiteral("typed");
         Login_Info pat;
         pat.setName(QStringLiteral("pat"));
         pat.setPassWord(QStringLiteral("secret"));
@@ -1432,11 +1431,7 @@ private slots:
         QVERIFY(w.openFile().setLogin(pat));
         auto globals = [&] {
             const Login_Info loginInfo = w.openFile().login();
-            return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
-                               QString::number(comp_details.selectedType().values().value(0, -9)),
-                               QString::number(Recip_details.selectedRecipients().count()),
-                               QString::number(Recip_details.type()),
-                               QString::number(w.openFile().isTestFile()), QString::number(companyedit), NameEntered,
+            return QStringList{QString::number(w.openFile().isTestFile()), QString::number(companyedit),
                                loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
                                QString::number(loginInfo.getPK()),
                                QString::number(w.chosenEmployers().value(0, -9)),

@@ -1566,7 +1566,7 @@ private slots:
         ImportPriorYearDialog dialog(mainSession);
         boxes->answers << 2 << 2;
         env->platform().answerFolderPanel(env->path(QStringLiteral("prior")));
-        QStringList found;
+        QStringList found, picked;
         env->platform().answerModal([&](QWidget* w) {
             auto* find = qobject_cast<FindDatabaseFrame*>(w);
             if (!find)
@@ -1585,6 +1585,7 @@ private slots:
                 }
             }
             find->AddList_P->click();
+            picked = find->picked();
             return -3;
         });
         dialog.ImportPriorYearDialog_BtnFindDB();
@@ -1593,7 +1594,7 @@ private slots:
         expected.sort();
         QCOMPARE(found, expected);
         QCOMPARE(env->platform().modals.last().result, FindDatabaseFrame::AddCode);
-        QCOMPARE(selected_list.size(), 3);
+        QCOMPARE(picked.size(), 3);
         QVERIFY(boxes->calls.at(1).details.startsWith(QStringLiteral("Fennowick 1095 has finished searching for 2024 databases in ")));
         QVERIFY(captions().contains(QStringLiteral("Please use the Database Manager.")));
         QStringList listed;
@@ -1800,8 +1801,7 @@ private slots:
             return -1;
         });
         QCOMPARE(find.runModal(), int(FindDatabaseFrame::AddCode));
-        QCOMPARE(selected_list, (QStringList{find.found().at(1), find.found().at(2)}));
-        QCOMPARE(selecteddbname_inFDsearch, find.found().at(1));
+        QCOMPARE(find.picked(), (QStringList{find.found().at(1), find.found().at(2)}));
     }
 
     void startWithoutAUsableEntry_data()
