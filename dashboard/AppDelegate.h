@@ -352,7 +352,8 @@ private:
     std::optional<QFont> m_desktopFont;
     bool recipientEditorAvailable(fw::FormFamily family) const;
     bool employerEditorAvailable(fw::FormFamily family) const;
-    void convertEmployer(bool toAle);
+    // Moves the chosen employer with its people to the family to.
+    void convertEmployer(fw::FormFamily to);
     // Sets the Form Type pop-up to the family of the open database's employers.
     void showFamilyOfEmployers();
     // Chooses the open database's employer in its list, which lists its people.

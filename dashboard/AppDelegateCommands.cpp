@@ -58,11 +58,12 @@
 
 using dashboard::appTitle;
 
-void AppDelegate::ConvertGENtoALECommand() { convertEmployer(true); }
-void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(false); }
+void AppDelegate::ConvertGENtoALECommand() { convertEmployer(fw::FormFamily::ALE); }
+void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(fw::FormFamily::GEN); }
 
-void AppDelegate::convertEmployer(bool toAle)
+void AppDelegate::convertEmployer(fw::FormFamily to)
 {
+    const bool toAle = to == fw::FormFamily::ALE;
     if (chosenEmployers().isEmpty()) {
         sayNoEmployerChosen(toAle ? QStringLiteral("Convert 1094-B to 1094-C")
                                   : QStringLiteral("Convert 1094-C to 1094-B"));
@@ -91,7 +92,7 @@ void AppDelegate::convertEmployer(bool toAle)
     EnableMenus(true);
     if (converted >= 0) {
         // The employer is shown where it went, selected, with its people.
-        ShowEmployer(toAle ? fw::FormFamily::ALE : fw::FormFamily::GEN, converted);
+        ShowEmployer(to, converted);
         return;
     }
     if (refresh) {
