@@ -275,17 +275,17 @@ bool idsUsable(std::initializer_list<int> ids)
     return true;
 }
 
-QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord)
+QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun)
 {
-    const QString why = fw::notCorrectableReason(filing);
+    const QString why = fw::notCorrectableReason(filing, testRun);
     if (!why.isEmpty() || idsUsable({storedSubmission, storedRecord}))
         return why;
-    return fw::notCorrectableReason(fw::Filing::Never);
+    return fw::notCorrectableReason(fw::Filing::Never, testRun);
 }
 
-bool correctable(fw::Filing filing, int storedSubmission, int storedRecord)
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun)
 {
-    return notCorrectable(filing, storedSubmission, storedRecord).isEmpty();
+    return notCorrectable(filing, storedSubmission, storedRecord, testRun).isEmpty();
 }
 
 QList<int> distinctKeys(const QList<int>& keys)
@@ -367,7 +367,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_needReceipt = true;
             // A correction of a record never filed cannot be left out quietly:
             // the user believes an earlier form is corrected.
-            if (!correctable(record.filing, record.storedSubmission, record.storedRecord)) {
+            if (!correctable(record.filing, record.storedSubmission, record.storedRecord, m_testRun)) {
                 m_plan.problems.addRecord(person, problems);
                 ++m_plan.neverFiledCorrections;
                 ++m_plan.leftOut;
@@ -382,6 +382,8 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_plan.correcting = m_plan.correcting || record.corrected;
             if (fw::filedForReal(record.filing, m_testDatabase))
                 ++m_plan.alreadyFiled;
+            if (fw::filedUnknown(record.filing, m_testDatabase))
+                ++m_plan.filedUnknown;
             m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += counts[k];

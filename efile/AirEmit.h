@@ -219,10 +219,11 @@ QString personLabel(const QString& kind, const QString& first, const QString& la
 
 // Identifier of an earlier submission or record: every number must be 1 or more.
 bool idsUsable(std::initializer_list<int> ids);
-// Why a record marked CORRECTED has no earlier record to name (never
-// filed, or ids no filing gives), "" when it has one.
-QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord);
-bool correctable(fw::Filing filing, int storedSubmission, int storedRecord);
+// Why a record marked CORRECTED has no earlier record to name in a run, a
+// test run or not (never filed, filed only in tests, or ids no filing
+// gives), "" when it has one.
+QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
 
 // One step of a run's progress; true when the user asked to stop.
 inline bool stepDone(fw::JobProgress* progress)
@@ -285,6 +286,8 @@ public:
     void checkReceipt(fw::FormFamily family, const QString& receipt);
     // A test database's runs are all tests: what they carried was not filed.
     void setTestDatabase(bool test) { m_testDatabase = test; }
+    // A test run corrects what only tests carried; no other run does.
+    void setTestRun(bool test) { m_testRun = test; }
     // The bytes of the header and of the records that can be filed.
     qint64 kept() const { return m_kept; }
     // Adds the lines of the counted notes of the records filed to the
@@ -299,6 +302,7 @@ private:
     qint64 m_kept;
     int m_firstRecordId = 0;
     bool m_testDatabase = false;
+    bool m_testRun = false;
     NoteCounts m_counts{};
 
 public:

@@ -78,9 +78,10 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     plan.blocking.removeDuplicates();
     if (plan.neverFiledCorrections > 0) {
         const bool gen = family == Family::GEN;
-        plan.blocking << QStringLiteral("%1 marked CORRECTED %2 never e-filed, so there is no earlier record to "
-                                        "correct (listed below): untick CORRECTED to file %3 as an original, or "
-                                        "leave %3 out of this run and file %3 in an original run.")
+        plan.blocking << QStringLiteral("%1 marked CORRECTED %2 never e-filed, or e-filed only in a test, so there "
+                                        "is no earlier record to correct (listed below): untick CORRECTED to file "
+                                        "%3 as an original, or leave %3 out of this run and file %3 in an original "
+                                        "run.")
                              .arg(plan.neverFiledCorrections == 1
                                       ? (gen ? QStringLiteral("A recipient") : QStringLiteral("An employee"))
                                       : QStringLiteral("%1 %2").arg(plan.neverFiledCorrections).arg(
@@ -113,16 +114,28 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
                   .arg(n)
                   .arg(all)
                   .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-        why << QStringLiteral("%1 filed already by an earlier e-file that was not a test. Filed in another "
-                              "original, %2 reach the tax authority twice. A form that changed since is filed "
-                              "again as a correction: tick CORRECTED on it, choose only the forms to correct and "
-                              "type the receipt ID of the e-file that carried them.")
-                   .arg(which, n == 1 ? QStringLiteral("it would") : QStringLiteral("they would"));
+        // An earlier version did not keep whether its e-files were tests:
+        // those it carried are not said to have been filed for certain.
+        const QString earlier = plan.filedUnknown == 0
+            ? QStringLiteral("filed already by an earlier e-file that was not a test")
+            : QStringLiteral("carried already by an earlier e-file (for %1 this company file, kept then by an "
+                             "earlier version of the program, does not say whether that e-file was a test)")
+                  .arg(plan.filedUnknown == n ? (n == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+                                              : QStringLiteral("%1 of them").arg(plan.filedUnknown));
+        why << QStringLiteral("%1 %2. Filed in another original, %3 reach the tax authority twice. A form that "
+                              "changed since is filed again as a correction: tick CORRECTED on it, choose only the "
+                              "forms to correct and type the receipt ID of the e-file that carried them.")
+                   .arg(which, earlier,
+                        QStringLiteral("%1 %2").arg(n == 1 ? QStringLiteral("it") : QStringLiteral("they"),
+                                                    plan.filedUnknown == 0 ? QStringLiteral("would")
+                                                                           : QStringLiteral("may")));
     }
     if (!plan.receipt.isEmpty())
-        why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form chosen is marked CORRECTED: an "
-                              "original names no earlier transmission, so the receipt ID goes in neither file.")
-                   .arg(plan.receipt);
+        why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form it carries is marked "
+                              "CORRECTED%2: an original names no earlier transmission, so the receipt ID goes in "
+                              "neither file.")
+                   .arg(plan.receipt, plan.voided > 0 ? QStringLiteral(" (a form marked VOID is not carried)")
+                                                      : QString());
     if (why.isEmpty())
         return QString();
     return QStringLiteral("This e-file is an original transmission: no form in it is marked CORRECTED and no "

@@ -90,8 +90,11 @@ struct AirPlan {
     // The Original Receipt ID typed, blanks around it left out ("" for none).
     QString receipt;
     // Records the file carries that an earlier e-file that was not a test
-    // carried already (fw::filedForReal).
+    // carried already (fw::filedForReal), and of those, how many an e-file
+    // of an earlier version carried, which did not keep whether it was a
+    // test (fw::filedUnknown).
     int alreadyFiled = 0;
+    int filedUnknown = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };

@@ -437,7 +437,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     const QString ssn = digitsOnly(rec.getSSN());
     if (corrected) {
         const fw::Filing filing = fw::filingOf(rec.getFiled());
-        if (const QString why = notCorrectable(filing, storedSubmission, storedRecord); !why.isEmpty())
+        if (const QString why = notCorrectable(filing, storedSubmission, storedRecord, r.transmitter.getTest()); !why.isEmpty())
             e.problem(why);
         else if (filing == fw::Filing::Unsure)
             e.note(fw::unsureCorrectionNote());
@@ -557,6 +557,7 @@ AirPlan planALE(const MessageJob& job)
     RecordCheck check(plan, sizing, job.progress, r.employer.getcorrected());
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
     check.setTestDatabase(job.testDatabase);
+    check.setTestRun(r.transmitter.getTest());
     plan.correcting = r.employer.getcorrected();
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {

@@ -264,7 +264,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     if (corrected) {
         const fw::Filing filing = fw::filingOf(rec.filed);
-        if (const QString why = notCorrectable(filing, rec.submissionId, rec.recordId); !why.isEmpty())
+        if (const QString why = notCorrectable(filing, rec.submissionId, rec.recordId, r.transmitter.getTest()); !why.isEmpty())
             e.problem(why);
         else if (filing == fw::Filing::Unsure)
             e.note(fw::unsureCorrectionNote());
@@ -434,6 +434,7 @@ AirPlan planGEN(const MessageJob& job)
     RecordCheck check(plan, sizing, job.progress, false);
     check.setFirstRecordId(db.gettheRecordID(job.companyKey));
     check.setTestDatabase(job.testDatabase);
+    check.setTestRun(r.transmitter.getTest());
     const QList<int> unique = distinctKeys(job.recipientKeys);
     if (job.progress) {
         job.progress->setTotal(unique.size());

@@ -52,6 +52,11 @@ QList<const Conflict*> ConflictList::choose(ImportQuestions& ask, int* listed) c
                                         "not chosen, the line is not imported")
                              .arg(c->storedName);
             break;
+        case Conflict::By::NameGivesSsn:
+            row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
+                                        "takes the line's SSN; not chosen, the line is not imported")
+                             .arg(c->storedName);
+            break;
         case Conflict::By::UnreadableSsn:
             row.reason = QStringLiteral("Same name as %1, already on file, whose SSN is kept: the SSN cell reads "
                                         "\"%2\": not chosen, the line is not imported")

@@ -14,7 +14,10 @@ namespace fw::import {
 
 // A line that would overwrite an employee on file.
 struct Conflict {
-    enum class By { Ssn, Name, UnreadableSsn }; // what found the employee
+    // What found the employee: the line's SSN; its name, the line without
+    // an SSN, or with one no one on file holds where the employee has none
+    // (NameGivesSsn); its name where its SSN cell gives no SSN.
+    enum class By { Ssn, Name, NameGivesSsn, UnreadableSsn };
     int storedKey = -1;
     By by = By::Ssn;
     bool ambiguous = false; // another line fits its employee too: neither overwrites it

@@ -281,23 +281,28 @@ private:
         if (skipNameless(r.getName().isEmpty(), line.row, p))
             return !p.cancelledAtLine;
         m_lines.noteShortZip(line, state);
-        if (key.isEmpty()) {
-            // A file imported again must not add those without an SSN a second time.
-            if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
-                !named.isEmpty()) {
-                for (const OnFile& f : named)
-                    p.linesFitting[f.key] << line.row;
-                if (named.size() > 1) {
-                    listAmbiguous(p, {line.row, fullName(r), QString(), QString(), QString()},
-                                  QStringLiteral("no SSN, and %1 %2 on file without one fit this line (%3): the line "
-                                                 "is not imported, and none of them is changed. Give the line its "
-                                                 "SSN, then import it again")
-                                      .arg(named.size())
-                                      .arg(peopleOf(F::kind).many, PeopleOnFile::names(named)));
-                    return true;
-                }
-                return p.ok = holdOverwrite(line, cuts, named.first(), Conflict::By::Name, p);
+        // A file imported again must not add those without an SSN a second
+        // time; nor those on file without one (none, or a placeholder) whose
+        // SSN the file now gives, which no one on file holds: each is the
+        // one of its name on file, offered, never joined unasked.
+        if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
+            !named.isEmpty()) {
+            for (const OnFile& f : named)
+                p.linesFitting[f.key] << line.row;
+            if (named.size() > 1) {
+                listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                              QStringLiteral("%1, and %2 %3 on file without one fit this line (%4): the line is not "
+                                             "imported, and none of them is changed. %5, then import it again")
+                                  .arg(key.isEmpty() ? QStringLiteral("no SSN")
+                                                     : QStringLiteral("an SSN no one on file holds"))
+                                  .arg(named.size())
+                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(named),
+                                       key.isEmpty() ? QStringLiteral("Give the line its SSN")
+                                                     : QStringLiteral("Enter their SSNs on file")));
+                return true;
             }
+            return p.ok = holdOverwrite(line, cuts, named.first(),
+                                        key.isEmpty() ? Conflict::By::Name : Conflict::By::NameGivesSsn, p);
         }
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
@@ -412,10 +417,15 @@ private:
                 continue;
             }
             listAmbiguous(p, c.row,
-                          QStringLiteral("no SSN, and line(s) %1 fit %2, on file without an SSN, too: none of these "
-                                         "lines is imported, and %2 is not changed. Give the lines their SSNs, then "
-                                         "import them again")
-                              .arg(lines, c.storedName));
+                          c.by == Conflict::By::Name
+                              ? QStringLiteral("no SSN, and line(s) %1 fit %2, on file without an SSN, too: none of "
+                                               "these lines is imported, and %2 is not changed. Give the lines their "
+                                               "SSNs, then import them again")
+                                    .arg(lines, c.storedName)
+                              : QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without "
+                                               "an SSN, too: none of these lines is imported, and %2 is not changed. "
+                                               "Enter %2's SSN on file, then import them again")
+                                    .arg(lines, c.storedName));
         }
     }
 

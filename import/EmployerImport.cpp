@@ -182,13 +182,21 @@ struct AleEmployerFamily {
         return db.insertCompanyALEInfo(r);
     }
     // The fields the form needs only sometimes: each other member of an
-    // aggregated group, and the designated government entity's where its
-    // box is not ticked.
+    // aggregated group, its name and EIN together (and, the group's box
+    // ticked, the first where none is given), and the designated
+    // government entity's where its box is ticked.
     static bool optional(const Record& r, int position)
     {
         constexpr int kDesignFields[] = {10, 11, 16, 17};
-        if (position >= 90 && position <= 149)
-            return true;
+        if (position >= 90 && position <= 149) {
+            const auto filled = [](const QString& text) { return !text.trimmed().isEmpty(); };
+            const AleMember& m = aleMembers().at((position - 90) / 2);
+            if (filled((position - 90) % 2 == 0 ? r.*m.ein : r.*m.name))
+                return false;
+            return !r.getIsGroup() || position > 91
+                || std::any_of(aleMembers().cbegin(), aleMembers().cend(),
+                               [&](const AleMember& o) { return filled(r.*o.name) || filled(r.*o.ein); });
+        }
         return !r.getIsDesign() && std::find(std::begin(kDesignFields), std::end(kDesignFields), position)
             != std::end(kDesignFields);
     }

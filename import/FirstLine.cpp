@@ -387,6 +387,7 @@ struct RowJudge::Columns {
     // Where a person's name is told: the last name, or the first where no
     // last name was chosen; -1 for neither.
     qsizetype nameColumn = -1;
+    qsizetype firstName = -1, lastName = -1; // the first of each kind; -1 for none
 };
 
 RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsizetype idColumn)
@@ -396,8 +397,9 @@ RowJudge::RowJudge(const QStringList& selected, const MappingContext& ctx, qsize
     for (const QString& caption : selected)
         m_columns->kinds << columnOf(caption);
     const QList<Column>& kinds = m_columns->kinds;
-    m_columns->nameColumn = kinds.contains(Column::LastName) ? kinds.indexOf(Column::LastName)
-                                                              : kinds.indexOf(Column::FirstName);
+    m_columns->firstName = kinds.indexOf(Column::FirstName);
+    m_columns->lastName = kinds.indexOf(Column::LastName);
+    m_columns->nameColumn = m_columns->lastName >= 0 ? m_columns->lastName : m_columns->firstName;
 }
 
 RowJudge::~RowJudge()
@@ -491,7 +493,28 @@ bool RowJudge::titleLike(const QStringList& fields) const
     for (qsizetype i = count; i < fields.size(); ++i)
         if (!fields.at(i).trimmed().isEmpty())
             return false;
+    if (filled > 1 && namesSomeone(fields, count, filled))
+        return false;
     return filled == 1 || (filled > 1 && words);
+}
+
+// A first and a last name beside an SSN cell that holds anything (a word
+// where the number is not known yet: "pending") or beside two more cells:
+// a person, whose row a sort may have put above the headings. A title
+// ("Prepared by | J. Clerk", "Employees | 2025 - payroll export") fills
+// the name columns alone.
+bool RowJudge::namesSomeone(const QStringList& fields, qsizetype count, qsizetype filled) const
+{
+    const qsizetype first = m_columns->firstName, last = m_columns->lastName;
+    const auto letters = [&](qsizetype at) {
+        return at >= 0 && at < count && std::any_of(fields.at(at).begin(), fields.at(at).end(), [](QChar c) {
+                   return c.isLetter();
+               });
+    };
+    if (!letters(first) || !letters(last))
+        return false;
+    const bool id = m_idColumn >= 0 && m_idColumn < count && !fields.at(m_idColumn).trimmed().isEmpty();
+    return id || filled >= 4;
 }
 
 bool RowJudge::holdsNoOne(const QStringList& fields) const

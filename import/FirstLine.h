@@ -48,7 +48,8 @@ public:
 
     FirstLine judge(const QStringList& fields) const;
     // A row that is a title where headings follow it: one filled cell, or
-    // words alone, none a value of its column.
+    // words alone, none a value of its column, that name no one (a first
+    // and a last name beside a filled SSN cell or two more cells).
     bool titleLike(const QStringList& fields) const;
     // A row that holds no one: no SSN (nor what a spreadsheet left of one)
     // and no name, a last name in words (a first name where no last name
@@ -59,6 +60,7 @@ public:
 private:
     struct Columns;
     bool headingsOfTheirOwn(const QStringList& fields, qsizetype count, qsizetype id) const;
+    bool namesSomeone(const QStringList& fields, qsizetype count, qsizetype filled) const;
     const MappingContext& m_ctx;
     Columns* m_columns;
     qsizetype m_idColumn;

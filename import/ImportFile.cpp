@@ -301,7 +301,9 @@ bool shapeWith(const ImportText& text, QChar separator, FileShape& shape, fw::Jo
 // row. The full rows are the longest, two or more and at least half the
 // file's lines (rows of blanks aside); no line is longer, and a shorter one
 // is a row whose last cells are empty or the lines of a cell holding a line
-// break. The kind's separator may stand in values ("12 Elm St, ",
+// break. Where fewer rows are full and the kind's separator gives fewer
+// cells than the columns chosen, most lines padded with blanks (a run of
+// two, and one at the end) tell it. The kind's separator may stand in values ("12 Elm St, ",
 // "$1,234.50"): where it stands elsewhere in some full rows than in others,
 // it is a value's. Where it stands at the same places in every full row,
 // the rows may be its cells, each of one length in every row: they are
@@ -332,10 +334,21 @@ bool fixedWidthRows(const ImportText& text, QChar declared, bool cellsEnough)
     for (const QString& line : std::as_const(lines))
         if (line.size() == width)
             rows << line;
-    if (rows.size() < 2 || 2 * rows.size() < lines.size())
-        return false;
-    const bool padded = std::all_of(rows.cbegin(), rows.cend(),
-                                    [](const QString& r) { return r.contains(QLatin1String("  ")); });
+    const auto paddedRow = [](const QString& r) { return r.contains(QLatin1String("  ")); };
+    if (rows.size() < 2 || 2 * rows.size() < lines.size()) {
+        // Few rows full, as where the last column (a note) is filled in a
+        // few rows only: where the kind's separator gives fewer cells than
+        // the columns chosen, which no import of the file could fill, most
+        // lines padded with blanks, to the end of their last value, are
+        // columns of fixed width all the same.
+        if (cellsEnough)
+            return false;
+        const qsizetype padded = std::count_if(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return paddedRow(line) && line.back() == u' ';
+        });
+        return padded >= 2 && 2 * padded >= lines.size();
+    }
+    const bool padded = std::all_of(rows.cbegin(), rows.cend(), paddedRow);
     auto places = [declared](const QString& row) {
         QList<qsizetype> at;
         for (qsizetype i = row.indexOf(declared); i >= 0; i = row.indexOf(declared, i + 1))

@@ -84,6 +84,31 @@ const QStringList& coveredSsnFields()
     return names;
 }
 
+// The covered individual's row (1 to 18) a field belongs to ("SSN3",
+// "DOB3", "Jan3"), 0 for the employee's own fields.
+int coveredRowOf(const QString& field)
+{
+    qsizetype digits = field.size();
+    while (digits > 0 && field.at(digits - 1).isDigit())
+        --digits;
+    return digits < field.size() && digits > 0 ? field.sliced(digits).toInt() : 0;
+}
+
+// Whether row k of `over` (the line applied) and of `stored` hold one
+// person: first and last name alike, blanks around and case aside, a name
+// the line leaves empty (its cell gave no value) telling nothing.
+template <class Record>
+bool sameCoveredPerson(const Record& over, const Record& stored, int k)
+{
+    for (const char* name : {"CName", "CLName"}) {
+        const QString field = QLatin1String(name) + QString::number(k);
+        const QString line = textOf(over, field).trimmed();
+        if (!line.isEmpty() && line.compare(textOf(stored, field).trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool holdsDroppedZeros(const ChosenColumns& columns, const QStringList& fields)
@@ -103,11 +128,41 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
                              const QStringList& fields, int row, const QString& storedName, bool abroad,
                              LineState& state)
 {
+    const qsizetype count = std::min(columns.size(), fields.size());
+    // A covered individual's value is kept only where the row on file holds
+    // the same person: where the sheet's rows moved, it is another's SSN,
+    // birth date or months. There the cell is read as for someone not on
+    // file: a value that is none leaves the field empty, a placeholder
+    // stays as written for the form's rules to name.
+    const auto anotherPerson = [&](int position) {
+        const int k = coveredRowOf(fieldsSetByColumn(columns.kind(), position).value(0));
+        return k > 0 && !sameCoveredPerson(over, stored, k);
+    };
+    for (qsizetype c = 0; c < count; ++c) {
+        const int position = columns.positions().at(c);
+        if (!state.keepOnFile.contains(position) || !anotherPerson(position))
+            continue;
+        state.keepOnFile.removeAll(position);
+        const NoValue why = columns.noValue(c, fields.at(c));
+        for (FieldFailure& f : state.failures)
+            if (f.position == position && state.wantReasons)
+                f.reason = noValueReason(why, fields.at(c), row, false);
+        if (why == NoValue::None)
+            state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
+    }
     for (int position : std::as_const(state.keepOnFile))
         for (const QString& name : fieldsSetByColumn(columns.kind(), position))
             copyField(over, stored, name);
 
-    const qsizetype count = std::min(columns.size(), fields.size());
+    // An SSN cell that is no SSN a person holds and reads as the value on
+    // file ("pending" again) changes nothing: the form's rules name that
+    // value, once.
+    for (qsizetype c = 0; c < count; ++c) {
+        const int position = columns.positions().at(c);
+        if (columns.ssnColumn(c) && state.keepOnFile.contains(position)
+            && ssnKey(fields.at(c)) == ssnKey(textOf(stored, fieldsSetByColumn(columns.kind(), position).value(0))))
+            state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
+    }
     for (qsizetype c = 0; c < count; ++c) {
         const int position = columns.positions().at(c);
         if (state.keepOnFile.contains(position))
@@ -175,6 +230,10 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
                 state.notes.append({position, QStringLiteral("line %1: the SSN %2 read as %3").arg(row).arg(shown, value)});
             continue;
         }
+        // Another person's row on file: the value stays as the cell gives
+        // it, for the form's rules to judge.
+        if (anotherPerson(position))
+            continue;
         copyField(over, stored, field);
         over.setValidated(false);
         if (!state.wantReasons) {

@@ -5,7 +5,9 @@
 // error value, a number it showed in scientific notation, an amount cut in
 // two at an unquoted comma, an SSN or a ZIP (a US address's, or a month's
 // on line 17) whose leading zeros it dropped. There the value on file
-// stays as it is, and the error list names the cell. An SSN or ZIP whose
+// stays as it is, and the error list names the cell; a covered
+// individual's only where that row on file holds the same person, whose
+// sheet rows may have moved. An SSN or ZIP whose
 // zeros, given back, make a value on file (of the employee, or of a
 // covered individual of the employee's, in any row) is that value, noted.
 // Both employee families; an employee not on file has no such value to

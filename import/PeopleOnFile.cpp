@@ -51,6 +51,9 @@ QList<OnFile> PeopleOnFile::named(const QHash<QString, QList<OnFile>>& byName, c
 
 QList<OnFile> PeopleOnFile::withoutSsnNamed(const QString& first, const QString& last, const QString& dob) const
 {
+    // Asked of every line whose SSN no one on file holds: most companies have no one without one.
+    if (m_withoutSsnByName.isEmpty())
+        return {};
     return named(m_withoutSsnByName, first, last, dob);
 }
 

@@ -49,14 +49,27 @@ inline Filing filingOf(int stored)
 // What a run stores for the statements it carries.
 inline int filingStored(bool testRun) { return int(testRun ? Filing::TestRun : Filing::RealRun); }
 
-// Why a statement marked CORRECTED has no earlier record to name, "" when
-// it has one (Unsure is told apart: see unsureCorrectionNote). What to do
-// is said once for all of them, above the list.
-inline QString notCorrectableReason(Filing f)
+// Whether a run stores its ids and kind over those a statement holds. A
+// test run does so only where no other run carried the statement: the ids
+// of a filing that may have reached the tax authority are the record a
+// later correction names, and a test's would name a record it never got.
+inline bool runReplacesFiling(Filing held, bool testRun)
 {
-    return f == Filing::Never
-        ? QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct.")
-        : QString();
+    return !testRun || held == Filing::Never || held == Filing::TestRun;
+}
+
+// Why a statement marked CORRECTED has no earlier record to name in a run
+// (a test run or not), "" when it has one (Unsure is told apart: see
+// unsureCorrectionNote). Only a test's record is no record outside a test.
+// What to do is said once for all of them, above the list.
+inline QString notCorrectableReason(Filing f, bool testRun)
+{
+    if (f == Filing::Never)
+        return QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct.");
+    if (f == Filing::TestRun && !testRun)
+        return QStringLiteral("is marked CORRECTED but was e-filed only in a test, whose record the tax authority "
+                              "does not keep, so there is no earlier record to correct.");
+    return QString();
 }
 
 // The note for a statement marked CORRECTED whose filing a file from before
@@ -71,13 +84,15 @@ inline QString unsureCorrectionNote()
                           "employer's first e-file, untick CORRECTED.");
 }
 
-// Whether a statement was carried by an e-file that was not a test, so that
-// filing it in another original files it twice. A filing of a kind not kept
-// counts unless the company file is a test database, all of whose runs are
-// tests.
+// Whether a statement was carried by an e-file that may have been filed,
+// so that filing it in another original may file it twice: one that was not
+// a test, or one of a kind not kept (filedUnknown) unless the company file is
+// a test database, all of whose runs are tests.
 inline bool filedForReal(Filing f, bool testDatabase)
 {
     return f == Filing::RealRun || (f == Filing::Carried && !testDatabase);
 }
+// Of those, one whose kind the company file does not tell.
+inline bool filedUnknown(Filing f, bool testDatabase) { return f == Filing::Carried && !testDatabase; }
 
 } // namespace fw

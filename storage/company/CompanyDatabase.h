@@ -467,8 +467,10 @@ public:
     bool UpdateRec_FilingIds_C(int recipient, int company, int recordId, int submissionId);
     // The same for a batch of recipients numbered in their order from
     // firstRecordId on, in one statement, with the kind of the run that
-    // carried them (fw::Filing); false unless every one of them is a
-    // recipient of the company (the caller's transaction then undoes it).
+    // carried them (fw::Filing); a test run leaves the ids and kind of one
+    // another kind of run carried as they are (fw::runReplacesFiling). False
+    // unless every one of them is a recipient of the company (the caller's
+    // transaction then undoes it).
     bool UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
                                 bool testRun);
     bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId,

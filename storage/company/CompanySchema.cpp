@@ -282,7 +282,10 @@ bool CompanyDatabase::addFilingColumns()
     // statement stored later holds 0, never filed. Before this, a statement
     // was stored with the ids 1 and 1, those of an employer's first record:
     // other ids came from a filing, but those, once the employer has filed,
-    // cannot be told from a statement never filed.
+    // cannot be told from a statement never filed. An employer has filed
+    // when its record counter moved on, or when another of its statements
+    // holds a filing's ids (an employer row saved by an older program from
+    // a read made before a filing set its counter back to 1).
     const struct {
         const char* recipients;
         const char* employerKey;
@@ -297,10 +300,11 @@ bool CompanyDatabase::addFilingColumns()
         if (!run(QStringLiteral("alter table %1 add column Filed INT DEFAULT 0;").arg(table))
             || !run(QStringLiteral("update %1 set Filed = ? where not (RecordID = 1 and SubmissionID = 1);").arg(table),
                     {int(fw::Filing::Carried)})
-            || !run(QStringLiteral("update %1 set Filed = ? where RecordID = 1 and SubmissionID = 1 and exists "
-                                   "(select 1 from %2 where %2.pk = %1.%3 and %2.Record_Id > 1);")
+            || !run(QStringLiteral("update %1 set Filed = ?1 where RecordID = 1 and SubmissionID = 1 and %3 in "
+                                   "(select pk from %2 where Record_Id > 1 union select %3 from %1 where Filed = ?2 "
+                                   "and RecordID >= 1 and SubmissionID >= 1);")
                         .arg(table, employers, key),
-                    {int(fw::Filing::Unsure)}))
+                    {int(fw::Filing::Unsure), int(fw::Filing::Carried)}))
             return false;
     }
     return true;

@@ -281,6 +281,23 @@ bool CompanyDatabase::UpdateRec_FilingIds_C(int recipient, int company, int reco
 }
 
 namespace {
+// The batch store of a table: each statement's new ids and the kind of run,
+// where the run replaces what it holds (fw::runReplacesFiling: a test run
+// leaves alone those another kind of run carried). Every statement chosen
+// is matched, replaced or not, so the count still tells a key of another
+// employer.
+QString batchFilingIdsSql(const char* table, const char* employerKey)
+{
+    const QString replaces = QStringLiteral("(?6 = 0 or ifnull(Filed, %1) in (%1, %2))")
+                                 .arg(int(fw::Filing::Never))
+                                 .arg(int(fw::Filing::TestRun));
+    return QStringLiteral("update %1 set RecordID = case when %3 then ?1 + j.key else RecordID end, "
+                          "SubmissionID = case when %3 then ?2 else SubmissionID end, "
+                          "Filed = case when %3 then ?5 else Filed end "
+                          "from json_each(?3) as j where %1.pk = j.value and %1.%2 = ?4;")
+        .arg(QLatin1String(table), QLatin1String(employerKey), replaces);
+}
+
 // The keys travel as one bound JSON array; json_each numbers them from 0 in
 // their order, which gives each its record id.
 bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<int>& recipients, int company,
@@ -298,7 +315,8 @@ bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<
     fw::sql::CachedStatement s(db, sql);
     if (!s->isValid())
         return false;
-    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company, fw::filingStored(testRun)});
+    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company, fw::filingStored(testRun),
+                testRun ? 1 : 0});
     return s->exec() && db.changes() == recipients.size();
 }
 } // namespace
@@ -306,21 +324,15 @@ bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<
 bool CompanyDatabase::UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId,
                                              int submissionId, bool testRun)
 {
-    return storeBatchFilingIds(*m_db,
-                               QStringLiteral("update recipient_B_1 set RecordID = ?1 + j.key, SubmissionID = ?2, "
-                                              "Filed = ?5 from json_each(?3) as j where recipient_B_1.pk = j.value "
-                                              "and recipient_B_1.company_FK = ?4;"),
-                               recipients, company, firstRecordId, submissionId, testRun);
+    static const QString sql = batchFilingIdsSql("recipient_B_1", "company_FK");
+    return storeBatchFilingIds(*m_db, sql, recipients, company, firstRecordId, submissionId, testRun);
 }
 
 bool CompanyDatabase::UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId,
                                              int submissionId, bool testRun)
 {
-    return storeBatchFilingIds(*m_db,
-                               QStringLiteral("update recipient_C_1 set RecordID = ?1 + j.key, SubmissionID = ?2, "
-                                              "Filed = ?5 from json_each(?3) as j where recipient_C_1.pk = j.value "
-                                              "and recipient_C_1.Company_FK = ?4;"),
-                               recipients, company, firstRecordId, submissionId, testRun);
+    static const QString sql = batchFilingIdsSql("recipient_C_1", "Company_FK");
+    return storeBatchFilingIds(*m_db, sql, recipients, company, firstRecordId, submissionId, testRun);
 }
 
 int CompanyDatabase::getRec_RecordID(int recipient, int company)

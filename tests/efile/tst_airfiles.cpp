@@ -140,6 +140,39 @@ class TestAirFiles : public QObject {
     }
 
     // The two families, as the rows of a test's data.
+    // An employer of the family with the fixture's people, none marked
+    // corrected, made by the program's own inserts (never filed): its key,
+    // then theirs.
+    static QList<int> newEmployer(Family f, CompanyDatabase& db)
+    {
+        QList<int> keys{-1};
+        if (f == Family::GEN) {
+            CompanyGENInfo c = airtest::genFiler();
+            if (!db.insertCompanyInfo(c))
+                return {};
+            keys[0] = c.getPK();
+            for (auto [r, sponsor] : airtest::genRecipients(keys[0])) {
+                r.setCorrected(false);
+                if (!db.insertGENRecipientInfoImportPrioryears(r, sponsor))
+                    return {};
+                keys << r.getPK();
+            }
+            return keys;
+        }
+        CompanyALEInfo c = airtest::aleEmployer();
+        c.setCorrected(false);
+        if (!db.insertCompanyALEInfo(c))
+            return {};
+        keys[0] = c.getPK();
+        for (RecipientALEInfo r : airtest::aleEmployees(keys[0])) {
+            r.setCorrected(false);
+            if (!db.insertALERecipientInfo(r))
+                return {};
+            keys << r.getPK();
+        }
+        return keys;
+    }
+
     static void familyRows()
     {
         QTest::addColumn<int>("family");
@@ -751,6 +784,84 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, fix.path);
     }
 
+    // A test files nothing. A correction made for real after a test run
+    // names the record the real filing gave, not the test's; a form only
+    // tests carried is corrected in a test and refused outside one, named.
+    // The employer and its people are made and filed by the program.
+    void testRunsCorrectNothingForReal_data() { familyRows(); }
+    void testRunsCorrectNothingForReal()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<int> keys = newEmployer(f, db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
+        const auto plan = [&](bool test, const QList<int>& chosen) {
+            E_FileInfo t = db.getEFileInfo(0);
+            t.setTest(test);
+            t.setRecipitId(airtest::receiptOf(f));
+            db.updateEFileInfo(t);
+            return planMessageFile(f, MessageJob{&db, employer, chosen, false, QString()});
+        };
+        // The message file of a run of the chosen, all of them filed; "" and
+        // why when it is not written.
+        QString why;
+        const auto file = [&](bool test, const QList<int>& chosen) {
+            const AirPlan p = plan(test, chosen);
+            why = p.blocking.join(u'\n');
+            if (!p.blocking.isEmpty() || p.writable != chosen)
+                return QByteArray();
+            const MessageOutcome out = saveMessageFile(
+                f, dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now())),
+                MessageJob{&db, employer, chosen, false, QString()}, p.writable);
+            why = out.error;
+            const QByteArray xml = out.ok ? fw::test::fileBytes(out.path) : QByteArray();
+            QFile::remove(out.path);
+            return xml;
+        };
+        const auto storedIds = [&](int key) {
+            return gen ? QStringLiteral("%1|%2").arg(db.getRec_SubmissionID(key, employer)).arg(db.getRec_RecordID(key, employer))
+                       : QStringLiteral("%1|%2").arg(db.getRec_SubmissionID1(key, employer)).arg(db.getRec_RecordID1(key, employer));
+        };
+        const auto setCorrected = [&](int key) {
+            QVERIFY(editRecord(f, w, key, [](auto& r) { r.setCorrected(true); }));
+        };
+
+        QVERIFY2(!file(false, keys.mid(0, 2)).isEmpty(), qPrintable(why));
+        const QString filed = storedIds(keys.at(0));
+        // A test of its correction, and of an original of the third.
+        setCorrected(keys.at(0));
+        const QByteArray tested = file(true, {keys.at(0), keys.at(2)});
+        QVERIFY2(!tested.isEmpty(), qPrintable(why));
+        QVERIFY(tested.contains(QStringLiteral("|%1</").arg(filed).toLatin1()));
+        QCOMPARE(storedIds(keys.at(0)), filed);
+        QVERIFY(storedIds(keys.at(2)) != QStringLiteral("1|1"));
+        // The real correction names what the real filing gave.
+        const QByteArray fixed = file(false, {keys.at(0)});
+        QVERIFY2(fixed.contains(QStringLiteral("<p1:CorrectedUniqueRecordId>%1|%2</")
+                                    .arg(airtest::receiptOf(f), filed)
+                                    .toLatin1()),
+                 fixed.constData());
+
+        // The third, only tested, has a record to correct in a test alone.
+        setCorrected(keys.at(2));
+        const AirPlan refused = plan(false, {keys.at(2)});
+        QCOMPARE(refused.neverFiledCorrections, 1);
+        QVERIFY(refused.writable.isEmpty());
+        QVERIFY2(refused.problems.text().contains(QStringLiteral("is marked CORRECTED but was e-filed only in a test")),
+                 qPrintable(refused.problems.text()));
+        QVERIFY2(refused.blocking.join(u' ').contains(QStringLiteral("or e-filed only in a test")),
+                 qPrintable(refused.blocking.join(u' ')));
+        const AirPlan inTest = plan(true, {keys.at(2)});
+        QVERIFY2(inTest.blocking.isEmpty(), qPrintable(inTest.blocking.join(u'\n')));
+        QCOMPARE(inTest.writable, QList<int>{keys.at(2)});
+    }
+
     // What an original run asks before it writes: the records an earlier
     // real run carried (a test run files nothing), and a receipt ID typed
     // that no corrected record names. A correction, a replacement or a test
@@ -759,12 +870,14 @@ private slots:
     {
         QTest::addColumn<bool>("earlierTest"); // the earlier run of the employees was a test
         QTest::addColumn<QString>("receipt");
-        QTest::addColumn<QString>("change"); // "", "corrected", "replacement", "test"
+        QTest::addColumn<QString>("change"); // "", "corrected", "replacement", "test", "then tested"
+                                             // (a test run of all three after the earlier run), "older" (the
+                                             // earlier run an earlier version's, which kept no kind of run)
         QTest::addColumn<QStringList>("asked"); // empty when nothing is asked
         const QString filed = QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
-                                             "e-file that was not a test");
+                                             "e-file that was not a test. Filed in another original, they would");
         const QString typed = QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no form "
-                                             "chosen is marked CORRECTED");
+                                             "it carries is marked CORRECTED:");
         QTest::newRow("after a real run") << false << "" << "" << QStringList{filed};
         QTest::newRow("after a test run") << true << "" << "" << QStringList{};
         QTest::newRow("receipt typed, after a test run") << true << "1095C-25-00000077" << "" << QStringList{typed};
@@ -772,6 +885,20 @@ private slots:
         QTest::newRow("a correction") << false << "1095C-25-00000077" << "corrected" << QStringList{};
         QTest::newRow("a replacement") << false << "1095C-25-00000077" << "replacement" << QStringList{};
         QTest::newRow("a test") << false << "1095C-25-00000077" << "test" << QStringList{};
+        QTest::newRow("after a real run and a test") << false << "" << "then tested" << QStringList{filed};
+        // A form filed, then marked VOID and CORRECTED, is not carried: it
+        // makes no correction.
+        QTest::newRow("receipt typed, a VOID form marked CORRECTED")
+            << false << "1095C-25-00000077" << "void corrected"
+            << QStringList{QStringLiteral("1 of the 2 Forms 1095-C it carries was filed already"),
+                           QStringLiteral("is typed, but no form it carries is marked CORRECTED (a form marked VOID "
+                                          "is not carried):")};
+        QTest::newRow("after an earlier version's run")
+            << false << "" << "older"
+            << QStringList{QStringLiteral("2 of the 3 Forms 1095-C it carries were carried already by an earlier "
+                                          "e-file (for them this company file, kept then by an earlier version of "
+                                          "the program, does not say whether that e-file was a test). Filed in "
+                                          "another original, they may")};
     }
     void originalRunQuestion()
     {
@@ -785,38 +912,48 @@ private slots:
         CompanyDatabase& db = *w.db;
         // An employer of the program's own making, nothing corrected; two of
         // its three employees were carried by an earlier run.
-        CompanyALEInfo c = airtest::aleEmployer();
-        c.setCorrected(false);
-        QVERIFY(db.insertCompanyALEInfo(c));
-        QList<int> keys;
-        for (RecipientALEInfo r : airtest::aleEmployees(c.getPK())) {
-            r.setCorrected(false);
-            QVERIFY(db.insertALERecipientInfo(r));
-            keys << r.getPK();
-        }
+        QList<int> keys = newEmployer(Family::ALE, db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
         E_FileInfo t = db.getEFileInfo(0);
         t.setTest(earlierTest);
         t.setRecipitId(QString());
         db.updateEFileInfo(t);
         {
-            MessageJob earlier{&db, c.getPK(), keys.mid(0, 2), false, QString()};
+            MessageJob earlier{&db, employer, keys.mid(0, 2), false, QString()};
             const MessageOutcome out = saveMessageFile(
                 Family::ALE, dir.filePath(messageFileName(Family::ALE, t.getTCC(), fw::Clock::now())), earlier,
                 keys.mid(0, 2));
             QVERIFY2(out.ok, qPrintable(out.error));
         }
+        if (change == QLatin1String("then tested")) {
+            t.setTest(true);
+            db.updateEFileInfo(t);
+            MessageJob tested{&db, employer, keys, false, QString()};
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tested")));
+            const MessageOutcome out = saveMessageFile(
+                Family::ALE,
+                dir.filePath(QStringLiteral("tested/") + messageFileName(Family::ALE, t.getTCC(), fw::Clock::now())),
+                tested, keys);
+            QVERIFY2(out.ok, qPrintable(out.error));
+        }
+        if (change == QLatin1String("older"))
+            QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
+                                 {int(fw::Filing::Carried), int(fw::Filing::RealRun)}));
         t.setTest(change == QLatin1String("test"));
         t.setRecipitId(receipt);
         t.setReSubmit(change == QLatin1String("replacement"));
         db.updateEFileInfo(t);
-        if (change == QLatin1String("corrected")) {
+        const bool voided = change == QLatin1String("void corrected");
+        if (change == QLatin1String("corrected") || voided) {
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
             r.setCorrected(true);
+            r.setVoided(voided);
             QVERIFY(db.updateALERecipientInfo(r));
         }
-        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, c.getPK(), keys, false, QString()});
+        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, employer, keys, false, QString()});
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
-        QCOMPARE(plan.writable, keys);
+        QCOMPARE(plan.writable, voided ? keys.mid(1) : keys);
         const QString question = fw::efile::originalRunQuestion(Family::ALE, plan);
         QCOMPARE(question.isEmpty(), asked.isEmpty());
         for (const QString& part : asked)
@@ -2027,22 +2164,42 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
-    // The record numbers of a batch are stored in the batch's order; a key
-    // that is no recipient of the employer fails the store.
+    // The record numbers of a batch are stored in the batch's order, with
+    // the kind of run; a key that is no recipient of the employer fails the
+    // store. A test run leaves the numbers of a statement another kind of
+    // run carried as they are (a correction names them), and replaces those
+    // of one never filed or only tested.
     void batchFilingIds()
     {
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Batch ids 2025.db")));
         CompanyDatabase& db = *w.db;
+        const auto stored = [&](int key) {
+            const RecipientGENInfo r = db.getGENRecipientInfo(key);
+            return QStringLiteral("%1|%2 %3").arg(r.getSubmissionID()).arg(r.getRecordID()).arg(r.getFiled());
+        };
         const QList<int> keys = {w.genRecipients.at(2), w.genRecipients.at(0)};
-        QVERIFY(db.UpdateRecs_FilingIds_B(keys, w.genKey, 41, 7, true));
-        QCOMPARE(db.getRec_RecordID(keys.at(0), w.genKey), 41);
-        QCOMPARE(db.getRec_RecordID(keys.at(1), w.genKey), 42);
-        QCOMPARE(db.getRec_SubmissionID(keys.at(1), w.genKey), 7);
-        // The kind of run that carried them is kept with the numbers.
-        QCOMPARE(fw::filingOf(db.getGENRecipientInfo(keys.at(0)).getFiled()), fw::Filing::TestRun);
+        QVERIFY(db.UpdateRecs_FilingIds_B(keys, w.genKey, 41, 7, false));
+        const QString real = QStringLiteral(" %1").arg(int(fw::Filing::RealRun));
+        QCOMPARE(stored(keys.at(0)), QStringLiteral("7|41") + real);
+        QCOMPARE(stored(keys.at(1)), QStringLiteral("7|42") + real);
+        // One an earlier version's filing carried (the world's own) and one
+        // stored since, never filed.
+        const int carried = w.genRecipients.at(1);
+        const QString carriedIds = stored(carried);
+        QCOMPARE(fw::filingOf(db.getGENRecipientInfo(carried).getFiled()), fw::Filing::Carried);
+        RecipientGENInfo added = airtest::genRecipients(w.genKey).first().first;
+        QVERIFY(db.insertGENRecipientInfo(added));
+        const QString test = QStringLiteral(" %1").arg(int(fw::Filing::TestRun));
+        QVERIFY(db.UpdateRecs_FilingIds_B({keys.at(0), carried, added.getPK()}, w.genKey, 43, 8, true));
+        QCOMPARE(stored(keys.at(0)), QStringLiteral("7|41") + real);
+        QCOMPARE(stored(carried), carriedIds);
+        QCOMPARE(stored(added.getPK()), QStringLiteral("8|45") + test);
+        QVERIFY(db.UpdateRecs_FilingIds_B({added.getPK()}, w.genKey, 46, 9, true));
+        QCOMPARE(stored(added.getPK()), QStringLiteral("9|46") + test);
         QVERIFY(!db.UpdateRecs_FilingIds_B({w.genRecipients.at(1), 99999}, w.genKey, 50, 8, false));
+        QVERIFY(!db.UpdateRecs_FilingIds_B({keys.at(0), 99999}, w.genKey, 50, 8, true));
         QVERIFY(!db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey + 1000, 50, 8, false));
         QVERIFY(db.UpdateRecs_FilingIds_C(w.aleEmployees, w.aleKey, 60, 9, false));
         for (int i = 0; i < w.aleEmployees.size(); ++i) {

@@ -735,7 +735,8 @@ private slots:
                      && asked.contains(QStringLiteral("Both Forms 1095-C it carries were filed already by an earlier "
                                                       "e-file that was not a test"))
                      && asked.contains(QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no "
-                                                      "form chosen is marked CORRECTED")),
+                                                      "form it carries is marked CORRECTED (a form marked "
+                                                      "VOID is not carried)")),
                  qPrintable(asked));
         QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
         QCOMPARE(db().getCompanyALEInfo(employer).getSubmissionID(), yes ? before + 1 : before);

@@ -359,6 +359,17 @@ private slots:
                            "    10.Employer identification number (EIN): is empty",
                            "    15a.First Name of person to contact: is empty",
                            "    15b.Last Name of person to contact: is empty", box};
+        // A member's name without its EIN, or the group's box ticked with
+        // no member: what the form needs of the members is listed.
+        cells[9] = "";
+        cells[92] = "Beta Co";
+        QTest::newRow("C every column, a member named without an EIN")
+            << 1 << all << (cells.join(u'\t') + u'\n').toUtf8() << QStringList{"Acme", box, "    EIN2: is empty"};
+        cells[92] = "";
+        cells[21] = "1";
+        QTest::newRow("C every column, the group's box ticked and no member")
+            << 1 << all << (cells.join(u'\t') + u'\n').toUtf8()
+            << QStringList{"Acme", box, "    Name1: is empty", "    EIN1: is empty"};
         // A row of more cells than the headings above it: a value held a
         // separator, and the values after it stand in other columns.
         QTest::newRow("B a tab too many in the street")

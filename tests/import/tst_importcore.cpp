@@ -1530,6 +1530,125 @@ private slots:
         QCOMPARE(street, matched ? QStringLiteral("9 New Rd") : QStringLiteral("1 Elm St"));
     }
 
+    // Someone on file without an SSN (none, or a placeholder) whose line
+    // now gives one no one on file holds is found by name, as a line
+    // without an SSN is: offered, and chosen takes the SSN; never added a
+    // second time. Where the name is not certain, nothing is joined.
+    void ssnGivenToTheOneOnFileWithoutOne_data()
+    {
+        QTest::addColumn<QByteArray>("onFile"); // first,last,SSN
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("choose");        // the conflict list's rows all chosen, or none
+        QTest::addColumn<QStringList>("stored"); // "First Last|SSN", sorted
+        QTest::addColumn<QString>("reason");     // of the first conflict row, or of the error list's
+        QTest::addColumn<int>("leftOut");
+        const QString offered = QStringLiteral("Same name as Ann Lee, already on file without an SSN a person holds: "
+                                               "chosen, Ann Lee takes the line's SSN");
+        QTest::newRow("a placeholder on file, chosen")
+            << QByteArray("Ann,Lee,000-00-0000\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
+            << QStringList{"Ann Lee|400-11-1111"} << offered << 0;
+        QTest::newRow("a word on file, not chosen")
+            << QByteArray("Ann,Lee,pending\n") << QByteArray("Ann,Lee,400-11-1111\n") << false
+            << QStringList{"Ann Lee|pending"} << offered << 2; // Zed's line, not chosen either
+        QTest::newRow("none on file")
+            << QByteArray("Ann,Lee,\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
+            << QStringList{"Ann Lee|400-11-1111"} << offered << 0;
+        QTest::newRow("an SSN of her own on file: another Ann Lee")
+            << QByteArray("Ann,Lee,400-11-2222\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
+            << QStringList{"Ann Lee|400-11-1111", "Ann Lee|400-11-2222"} << QString() << 0;
+        QTest::newRow("two on file without one")
+            << QByteArray("Ann,Lee,pending\nAnn,Lee,000-00-0000\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
+            << QStringList{"Ann Lee|000-00-0000", "Ann Lee|pending"}
+            << "an SSN no one on file holds, and 2 employees on file without one fit this line" << 1;
+        QTest::newRow("two lines fit her")
+            << QByteArray("Ann,Lee,pending\n") << QByteArray("Ann,Lee,400-11-1111\nAnn,Lee,400-11-3333\n") << true
+            << QStringList{"Ann Lee|pending"}
+            << "an SSN no one on file holds, and line(s) 2 fit Ann Lee, on file without an SSN, too" << 2;
+    }
+    void ssnGivenToTheOneOnFileWithoutOne()
+    {
+        QFETCH(QByteArray, onFile);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, choose);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, reason);
+        QFETCH(int, leftOut);
+        openCompany();
+        const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 7});
+        // Stored as the import stores them: the first line decides nothing.
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Zed,Orr,400-11-9999\n" + onFile);
+        QCOMPARE(runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), first).stored,
+                 int(onFile.count('\n')) + 1);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), "Zed,Orr,400-11-9999\n" + file);
+        q.conflictAnswer = choose ? QList<int>{0, 1, 2} : QList<int>{};
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList got;
+        for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
+            const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
+            if (full.getName() != QLatin1String("Zed"))
+                got << full.getName() + QLatin1Char(' ') + full.getLName() + QLatin1Char('|') + full.getSSN();
+        }
+        got.sort();
+        QCOMPARE(got, stored);
+        if (!reason.isEmpty()) {
+            QStringList told;
+            for (const EmployeeRow& r : q.conflictRows + q.errorRows)
+                told << r.reason;
+            QVERIFY2(std::any_of(told.cbegin(), told.cend(), [&](const QString& t) { return t.startsWith(reason); }),
+                     qPrintable(told.join(u'\n')));
+        }
+        QCOMPARE(o.leftOut(), leftOut);
+        // Every line counted once: Zed overwrote himself.
+        QCOMPARE(o.stored + o.overwritten + o.leftOut(), int(file.count('\n')) + 1);
+    }
+
+    // Over someone on file, an SSN cell that is no SSN a person holds keeps
+    // the value on file: the list says so where the cell differs from it,
+    // and where it reads the same, only the form's rules name the value.
+    void placeholderKeptOnFileIsNamedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("onFile");
+        QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<QStringList>("listed"); // Ann's rows of the error list about her SSN, by their start
+        const QString kept = QStringLiteral("line 1: the SSN cell reads \"%1\", which is no SSN a person holds");
+        QTest::newRow("the same word") << QByteArray("pending") << QByteArray("pending")
+                                       << QStringList{"Employee's SSN: Must be of form"};
+        QTest::newRow("the same zeros, dashed otherwise")
+            << QByteArray("000-00-0000") << QByteArray("000000000")
+            << QStringList{"Employee's SSN: 000-00-0000 cannot be an SSN"};
+        QTest::newRow("another placeholder")
+            << QByteArray("pending") << QByteArray("000-00-0000")
+            << QStringList{kept.arg("000-00-0000"), "Employee's SSN: Must be of form"};
+    }
+    void placeholderKeptOnFileIsNamedOnce()
+    {
+        QFETCH(QByteArray, onFile);
+        QFETCH(QByteArray, again);
+        QFETCH(QStringList, listed);
+        openCompany();
+        const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 4, 5, 6, 7});
+        const EmployeeImportSetup s = setup(ImportKind::AleEmployee, Separator::Comma, sel);
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Zed,Orr,1 Elm St,Austin,TX,78701,400-11-9999\nAnn,Lee,1 Elm St,"
+                                                     "Austin,TX,78701," + onFile + "\n");
+        QCOMPARE(runEmployeeImport(*m_db, s, first).stored, 2);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), "Ann,Lee,1 Elm St,Austin,TX,78701," + again + "\n");
+        q.conflictAnswer = QList<int>{0};
+        QCOMPARE(runEmployeeImport(*m_db, s, q).overwritten, 1);
+        QStringList got;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.reason.contains(QLatin1String("SSN")))
+                got << r.reason;
+        QVERIFY2(got.size() == listed.size(), qPrintable(got.join(u'\n')));
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(listed.at(i)), qPrintable(got.at(i)));
+        QCOMPARE(m_db->getALERecipientInfo(1).getSSN(), QString::fromLatin1(onFile));
+    }
+
     void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
     {
         openCompany();

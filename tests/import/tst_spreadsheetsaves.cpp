@@ -316,10 +316,13 @@ private slots:
         }
         // Placeholders are no SSN: six people stay six, never offered as
         // "the same SSN" as each other or as Ann (all zeros on file) and Eve
-        // ("pending"), who are found by name and keep what is on file.
+        // ("applied for"), who are found by name and keep what is on file;
+        // the list says so where the sheet's value is another.
         const QStringList six{"Ann|000-00-0000", "Ben|000-00-0000", "Cal|999-99-9999",
                               "Dan|999-99-9999", "Eve|pending",     "Fay|pending"};
-        const QByteArray annAndEve = people({row("Ann", "Lee", "000-00-0000"), row("Eve", "Ng", "pending")});
+        QStringList sixOver = six;
+        sixOver[4] = "Eve|applied for";
+        const QByteArray annAndEve = people({row("Ann", "Lee", "000-00-0000"), row("Eve", "Ng", "applied for")});
         QByteArray annAndEveB = annAndEve;
         annAndEveB.replace("1E,95.00", "B");
         for (const char* f : {"ssn-placeholders.csv", "ssn-placeholders.txt"}) {
@@ -327,28 +330,36 @@ private slots:
                                                   << QStringList{"1|h"} << "6 new employee(s) imported"
                                                   << "999-99-9999 cannot be an SSN: nine times the same digit";
             QTest::addRow("%s, over people on file", f)
-                << f << ale << saves::kColumns << annAndEve << six << addedC
+                << f << ale << saves::kColumns << annAndEve << sixOver << addedC
                 << QStringList{"1|h"} << "4 new employee(s) imported, 2 employee(s) on file overwritten"
                 << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
         }
+        // Their SSNs once known: Ann and Eve, found by name, take them.
+        QTest::addRow("ssn-known.csv, over people on file")
+            << "ssn-known.csv" << ale << saves::kColumns << annAndEve
+            << QStringList{"Ann|400-11-1111", "Eve|400-11-5555"}
+            << QStringList{"recipient_C_1.SSN", "recipient_C_1.validated"} << QStringList{"1|h"}
+            << "0 new employee(s) imported, 2 employee(s) on file overwritten" << QString();
         const QList<int> genColumns{0, 2, 3, 4, 5, 6, 7, 9};
         QTest::addRow("ssn-placeholders-b.csv, empty company")
             << "ssn-placeholders-b.csv" << gen << genColumns << QByteArray() << six << addedB
             << QStringList{"1|h"} << "6 new recipient(s) imported" << QString();
         QTest::addRow("ssn-placeholders-b.csv, over people on file")
-            << "ssn-placeholders-b.csv" << gen << genColumns << annAndEveB << six << addedB << QStringList{"1|h"}
+            << "ssn-placeholders-b.csv" << gen << genColumns << annAndEveB << sixOver << addedB << QStringList{"1|h"}
             << "4 new recipient(s) imported, 2 recipient(s) on file overwritten"
-            << "line 2: the SSN cell reads \"000-00-0000\", which is no SSN a person holds";
+            << "line 6: the SSN cell reads \"pending\", which is no SSN a person holds";
         // An SSN in three columns, its area alone chosen: three people, and
-        // the same three when the sheet comes again (found by name).
+        // the same three when the sheet comes again (found by name), Cal
+        // keeping the word on file.
         const QList<int> splitColumns{0, 2, 3, 4, 5, 6, 7};
         const QStringList split{"Ann|900", "Bob|900", "Cal|900"};
         QTest::addRow("ssn-split.csv, empty company") << "ssn-split.csv" << ale << splitColumns << QByteArray() << split
                                                       << addedC << QStringList{"1|h"}
                                                       << "3 new employee(s) imported" << QString();
-        QByteArray splitOnFile = people({row("Ann", "Lee", "900"), row("Bob", "Ray", "900"), row("Cal", "Fox", "900")});
+        QByteArray splitOnFile = people({row("Ann", "Lee", "900"), row("Bob", "Ray", "900"), row("Cal", "Fox", "pending")});
         QTest::addRow("ssn-split.txt, over people on file")
-            << "ssn-split.txt" << ale << splitColumns << splitOnFile << split << QStringList{} << QStringList{"1|h"}
+            << "ssn-split.txt" << ale << splitColumns << splitOnFile
+            << QStringList{"Ann|900", "Bob|900", "Cal|pending"} << QStringList{} << QStringList{"1|h"}
             << "3 employee(s) on file overwritten"
             << "line 4: the SSN cell reads \"900\", which is no SSN a person holds (it does not have 9 digits)";
         // Headings sorted among the people, or last: skipped and named
@@ -369,10 +380,42 @@ private slots:
                 << QStringLiteral("Line %1 of the file holds column headings and was not imported").arg(last ? 6 : 4)
                 << QString();
         }
-        // Fixed widths, a row short of the rest or a cell with a line
-        // break: refused, as tab text and as CSV, for either form.
+        // The same sort on a sheet of names, SSNs and addresses alone: the
+        // people above the headings whose SSN cell holds words are people,
+        // near the top and further down; over those on file they are found
+        // by name.
+        const QList<int> narrow{0, 2, 7, 3, 4};
+        auto nameOnly = [](const char* first, const char* last, const char* ssn, const char* street,
+                           const char* city = "Austin") {
+            return QStringList{first, last, ssn, street, city};
+        };
+        QTest::addRow("heading-middle-words.csv, empty company")
+            << "heading-middle-words.csv" << ale << narrow << QByteArray()
+            << QStringList{"Ann|pending", "Bob|applied for", "Cal|pending", "Dee|400-11-4444"} << addedC
+            << QStringList{"1|t", "4|h"} << "4 new employee(s) imported" << QString();
+        QTest::addRow("heading-middle-words.txt, over people on file")
+            << "heading-middle-words.txt" << ale << narrow
+            << people({nameOnly("Dee", "Ray", "400-11-4444", "4 Fir St", "Tyler"),
+                       nameOnly("Ann", "Adams", "pending", "1 Elm St"), nameOnly("Cal", "Lee", "pending", "3 Ash St", "Waco")})
+            << QStringList{"Ann|pending", "Bob|applied for", "Cal|pending", "Dee|400-11-4444"} << addedC
+            << QStringList{"1|t", "4|h"} << "1 new employee(s) imported, 3 employee(s) on file overwritten"
+            << QString();
+        const QStringList lower{"Ann|400-11-0001", "Bob|400-11-0002", "Cal|400-11-0003", "Dee|400-11-0004",
+                                "Eve|400-11-0005", "Fay|400-11-0006", "Gus|pending",     "Hal|applied for"};
+        QTest::addRow("heading-lower-words.csv, empty company")
+            << "heading-lower-words.csv" << ale << narrow << QByteArray() << lower << addedC
+            << QStringList{"1|t", "9|h"} << "8 new employee(s) imported" << QString();
+        QTest::addRow("heading-lower-words.txt, over people on file")
+            << "heading-lower-words.txt" << ale << narrow
+            << people({nameOnly("Ann", "Adams", "400-11-0001", "1 Elm St"), nameOnly("Gus", "Able", "pending", "7 Elm St")})
+            << lower << addedC << QStringList{"1|t", "9|h"}
+            << "6 new employee(s) imported, 2 employee(s) on file overwritten" << QString();
+        // Fixed widths, a row short of the rest, a cell with a line break,
+        // or a note in one row only beside values holding commas: refused,
+        // as tab text and as CSV, for either form.
         const QByteArray ann = people({row("Ann", "Lee", "400-11-1111")});
-        for (const char* f : {"fixed-short-fixed.txt", "fixed-breaks-fixed.txt"})
+        for (const char* f : {"fixed-short-fixed.txt", "fixed-short-fixed.csv", "fixed-breaks-fixed.txt",
+                              "fixed-breaks-fixed.csv", "fixed-notes-fixed.txt", "fixed-notes-fixed.csv"})
             for (int k : {ale, gen})
                 for (bool over : {false, true})
                     QTest::addRow("%s, %s, %s", f, k == ale ? "1095-C" : "1095-B", over ? "over people on file" : "empty")
@@ -594,6 +637,77 @@ private slots:
         QCOMPARE(marksUnlikeRules(m_world.db(), k, &passing), QStringList{});
         QCOMPARE(passing, 5);
         QCOMPARE(o.validated, 5);
+    }
+
+    // A covered individual's value is kept on file only where the row on
+    // file holds the same person: where the sheet's rows moved (Tom now
+    // first, Kim second), a cell that gives no SSN never gives Tom Kim's.
+    void coveredValuesAreKeptOnlyForTheSamePerson_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("first"); // row 1's first name in the sheet
+        QTest::addColumn<QString>("cell");  // its SSN cell
+        QTest::addColumn<QString>("ssn");   // row 1's SSN after
+        QTest::addColumn<QString>("told");  // of the cell, in the list ("" for nothing)
+        for (int k : {int(ImportKind::AleEmployee), int(ImportKind::GenEmployee)}) {
+            const char* family = k == int(ImportKind::AleEmployee) ? "1095-C" : "1095-B";
+            QTest::addRow("%s, Tom, an error value", family)
+                << k << "Tom" << "#N/A" << "" << "\"#N/A\" is a spreadsheet's error value";
+            QTest::addRow("%s, Tom, a placeholder", family) << k << "Tom" << "pending" << "pending" << "";
+            QTest::addRow("%s, Tom, dropped zeros", family) << k << "Tom" << "12345678" << "12345678" << "";
+            QTest::addRow("%s, Kim, an error value", family)
+                << k << "Kim" << "#N/A" << "400-11-5551" << "so the value on file is kept";
+        }
+    }
+    void coveredValuesAreKeptOnlyForTheSamePerson()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, cell);
+        QFETCH(QString, ssn);
+        QFETCH(QString, told);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        const int covered = ale ? 63 : 11;
+        QList<int> columns{0, 2, 3, 4, 5, 6, 7};
+        columns += ale ? QList<int>{10, 11} : QList<int>{9};
+        for (int row = 0; row < 2; ++row)
+            columns += {covered + 18 * row, covered + 18 * row + 2, covered + 18 * row + 3, covered + 18 * row + 5};
+        const QStringList ann = QStringList{"Ann", "Lee", "1 Elm St", "Dayton", "OH", "45402", "400-11-1111"}
+            + (ale ? QStringList{"1E", "95.00"} : QStringList{"B"});
+        ScriptedQuestions seed;
+        QCOMPARE(run(k, Separator::Comma, columns,
+                     calcText({ann + QStringList{"Kim", "Lee", "400-11-5551", "1", "", "", "", ""}}, ','), seed)
+                     .stored,
+                 1);
+        const QStringList second = first == QLatin1String("Kim") ? QStringList{"", "", "", ""}
+                                                                 : QStringList{"Kim", "Lee", "400-11-5551", "1"};
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o =
+            run(k, Separator::Comma, columns, calcText({ann + QStringList{first, "Lee", cell, "1"} + second}, ','), q);
+        QCOMPARE(o.overwritten, 1);
+        QString got;
+        if (ale) {
+            const RecipientALEInfo r = storedEmployees<RecipientALEInfo>(m_world.db()).value(0);
+            QCOMPARE(r.getCName1(), first);
+            got = r.getSSN1();
+        } else {
+            const RecipientGENInfo r = storedEmployees<RecipientGENInfo>(m_world.db()).value(0);
+            QCOMPARE(r.getCName1(), first);
+            got = r.getSSN1();
+        }
+        QCOMPARE(got, ssn);
+        const QString column = captions(k).at(covered + 3);
+        QStringList listed;
+        for (const EmployeeRow& r : q.errorRows)
+            if (r.field == column)
+                listed << r.reason;
+        if (told.isEmpty())
+            QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u'\n')));
+        else
+            QVERIFY2(listed.size() == 1 && listed.first().contains(told), qPrintable(listed.join(u'\n')));
+        QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
     }
 };
 

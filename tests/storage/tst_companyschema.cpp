@@ -475,19 +475,22 @@ private slots:
 
     // An older file kept no word of whether a statement was filed: its ids
     // tell it, except those every statement was stored with (1 and 1) once
-    // the employer has filed, which its first record holds too.
+    // the employer has filed, which its first record holds too. An employer
+    // has filed when its record counter moved on, or when another of its
+    // statements holds a filing's ids though its counter reads 1 (an older
+    // program saved the employer from a read made before the filing).
     void olderFilesTellWhichStatementsWereFiled()
     {
         TestEnv env;
         const QString path = env.path(QStringLiteral("v21 filed.db"));
         makeFixture(path, 21);
         QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, SubmissionID, Record_Id) values (0, 1, 1), "
-                                            "(1, 3, 5)")));
+                                            "(1, 3, 5), (2, 1, 1)")));
         QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, SubmissionID, Record_Id) values (0, 4, 12)")));
         // B: an employer that never filed; one that filed, its statement of
         // ids 1|1 and one the second file carried as record 4.
         QVERIFY(execOn(path, QStringLiteral("insert into recipient_B_1 (pk, company_FK, SubmissionID, RecordID) "
-                                            "values (0, 0, 1, 1), (1, 1, 1, 1), (2, 1, 2, 4)")));
+                                            "values (0, 0, 1, 1), (1, 1, 1, 1), (2, 1, 2, 4), (3, 2, 1, 1), (4, 2, 1, 2)")));
         QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, SubmissionID, RecordID) "
                                             "values (0, 0, 1, 1), (1, 0, 3, 9)")));
         CompanyDatabase cdb;
@@ -498,6 +501,8 @@ private slots:
         QCOMPARE(filing(QStringLiteral("recipient_B_1"), 0), fw::Filing::Never);
         QCOMPARE(filing(QStringLiteral("recipient_B_1"), 1), fw::Filing::Unsure);
         QCOMPARE(filing(QStringLiteral("recipient_B_1"), 2), fw::Filing::Carried);
+        QCOMPARE(filing(QStringLiteral("recipient_B_1"), 3), fw::Filing::Unsure); // its counter set back
+        QCOMPARE(filing(QStringLiteral("recipient_B_1"), 4), fw::Filing::Carried);
         QCOMPARE(filing(QStringLiteral("recipient_C_1"), 0), fw::Filing::Unsure);
         QCOMPARE(filing(QStringLiteral("recipient_C_1"), 1), fw::Filing::Carried);
         // A statement stored now is never filed until a run carries it.
