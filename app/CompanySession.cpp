@@ -31,6 +31,11 @@ CompanySession::CompanySession(CompanyDatabase& db, QWidget* window, QObject* pa
 
 CompanySession::~CompanySession() = default;
 
+QWidget* CompanySession::window() const
+{
+    return m_window;
+}
+
 CompanyFile CompanySession::file() const
 {
     return m_db.opening();

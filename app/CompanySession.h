@@ -65,7 +65,7 @@ public:
     // The opening current in it (empty while no file is open): what a window
     // made now keeps as its own.
     CompanyFile file() const;
-    QWidget* window() const { return m_window; }
+    QWidget* window() const;
 
     // --- the choice of the window's lists
     struct Choice {

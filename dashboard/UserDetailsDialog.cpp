@@ -1,4 +1,5 @@
 #include "dashboard/UserDetailsDialog.h"
+#include "storage/company/CompanyFile.h"
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/DashboardStore.h"

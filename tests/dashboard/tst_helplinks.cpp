@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QtTest>
+#include <QLabel>
 
 using fw::test::TestEnv;
 

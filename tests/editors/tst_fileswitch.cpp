@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include "tests/support/ChildProcess.h"
