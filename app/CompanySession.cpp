@@ -1,9 +1,12 @@
 #include "app/CompanySession.h"
 
 #include "app/ModalWindow.h"
+#include "app/Teller.h"
 #include "app/databaseInfo.h"
+#include "platform/Failure.h"
 #include "storage/company/CompanyDatabase.h"
 
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QWidget>
@@ -125,11 +128,31 @@ bool CompanySession::requestClose(QWidget* asker)
     if (!closeModalDialogs(asker) || !askEnlisted())
         return false;
     if (m_db.IsReady()) {
-        m_db.SetInUse(0);
+        clearInUse();
         m_db.Close();
     }
     emit closed();
     return true;
+}
+
+void CompanySession::clearInUse()
+{
+    if (!m_db.IsReady() || m_db.SetInUse(0))
+        return;
+    Failure why = m_db.takeInUseFailure();
+    if (!why.failed())
+        return; // told when it failed
+    // Another program's lock is told without "try again": nothing waits on
+    // the mark.
+    if (why.reason == Failure::Reason::InUse) {
+        why.reason = Failure::Reason::Other;
+        why.remedy = Failure::Remedy::None;
+    }
+    tellFailure(why, QStringLiteral("Unable to mark the database as closed."),
+                QStringLiteral("Fennowick 1095 could not clear the mark in \"%1\" that says the file is open "
+                               "here. The mark does no harm: the file opens as before, and the mark is cleared "
+                               "when it is next closed.")
+                    .arg(QFileInfo(m_db.GetPath()).fileName()));
 }
 
 bool CompanySession::openAt(const databaseInfo& entry)

@@ -123,6 +123,9 @@ public:
     bool closeModalDialogs(QWidget* asker = nullptr);
     // A close is asking its questions now.
     bool closing() const { return m_asking; }
+    // Clears the open file's in-use mark, as every way out of a file does;
+    // a mark that could not be cleared is told once, with why.
+    void clearInUse();
 
     // --- opening a file again
     // What the window does to open a file by its entry (telling why when it

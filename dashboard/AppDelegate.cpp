@@ -302,12 +302,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::CloseFrames()
 {
-    CompanyDatabase& db = companyDatabase();
-    if (db.IsReady())
-        db.SetInUse(0);
-    // The window's dialogs (the print's error list, the database manager),
-    // then every editor and the E-File window through their own close, so
-    // unsaved changes are offered for saving.
+    // The in-use mark (told when it cannot be cleared), the window's dialogs
+    // (the print's error list, the database manager), then every editor and
+    // the E-File window through their own close, so unsaved changes are
+    // offered for saving.
+    m_session->clearInUse();
     return m_session->closeModalDialogs() && CloseEditors();
 }
 

@@ -43,6 +43,20 @@
 
 namespace {
 
+// Why the open file may not be replaced now: another program writing it
+// (its writer's lock looked at, never taken: a journal beside the file is
+// not played back for the look), else anything at a name SQLite reads
+// beside it, which would be played into the restored file (a log of
+// another program's is told as its own).
+fw::Failure notReplaceable(const QString& path)
+{
+    if (fw::sql::Database::writerLockHeld(path))
+        return fw::Failure::of(fw::Failure::Reason::InUse, fw::sql::kInUseSentence, path).leftUnchanged();
+    if (const fw::Failure beside = fw::sql::strangerBeside(path); beside.failed())
+        return beside;
+    return fw::sql::sideNameInTheWay(path);
+}
+
 // Restore's steps, which tests stop a run at (as the Database Manager's).
 void restoreStep(const char* what)
 {
@@ -497,16 +511,9 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
                                      4, QStringLiteral("Restore Database"), false, false);
         return;
     }
-    // Anything at a name SQLite reads beside the open file would be played
-    // into the restored file: told before anything is read or written, as
-    // what stands beside a file read (a log of another program's is told as
-    // its own), then as what stands at the name of a file put there.
-    fw::Failure inTheWay = fw::sql::strangerBeside(db.GetPath());
-    if (!inTheWay.failed())
-        inTheWay = fw::sql::sideNameInTheWay(db.GetPath());
-    if (inTheWay.failed()) {
-        fw::tellFailure(inTheWay, kRestoreFailed,
-                        QStringLiteral("Nothing was restored, and the open database was not changed."));
+    const QString nothingRestored = QStringLiteral("Nothing was restored, and the open database was not changed.");
+    if (const fw::Failure inTheWay = notReplaceable(db.GetPath()); inTheWay.failed()) {
+        fw::tellFailure(inTheWay, kRestoreFailed, nothingRestored);
         return;
     }
     // The restore replaces the open file under every window: the editors
@@ -722,9 +729,29 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
     // never unclaimed.
     const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
         fw::sql::FileClaim::take(side.stagedPath(), nullptr, nullptr);
-    db.SetInUse(0);
+    // Looked at again, then a writer's hold on the open file from here until
+    // it is replaced: a change another program began since the first look
+    // is in use, and none begins under the swap to be lost with the file.
+    // (A file that cannot be held otherwise, gone or replaced, fails at the
+    // swap and is told there.)
+    fw::Failure notHeld = notReplaceable(openPath);
+    bool cleared = false;
+    std::unique_ptr<fw::sql::WriteHold> hold;
+    if (!notHeld.failed()) {
+        cleared = db.SetInUse(0);
+        hold = fw::sql::WriteHold::take(openPath, &notHeld);
+        if (!hold && notHeld.reason != fw::Failure::Reason::InUse)
+            notHeld = {};
+    }
+    if (notHeld.failed()) {
+        if (cleared)
+            db.SetInUse(1);
+        fw::tellFailure(notHeld, kRestoreFailed, nothingRestored);
+        return;
+    }
     db.Close();
     const fw::sql::FileCopy swapped = side.commit();
+    hold.reset();
     if (!swapped.copied()) {
         fw::tellFailure(swapped.failure, kRestoreFailed, copyFailed);
         if (!db.Init(openPath, false, false, false, openName)) {

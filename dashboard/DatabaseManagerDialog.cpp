@@ -434,7 +434,11 @@ std::unique_ptr<fw::sql::WriteHold> DatabaseManagerDialog::holdToDelete(const QS
     // only a lock stops the delete.
     fw::Failure notHeld;
     std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(path, &notHeld);
-    if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+    // Nor one another program keeps in write-ahead log mode with its log
+    // beside it: that program's last changes may be in the log alone.
+    const bool othersLog = notHeld.remedy == fw::Failure::Remedy::OtherProgramsLog
+        && QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (!hold && (notHeld.reason == fw::Failure::Reason::InUse || othersLog)) {
         *why = notHeld;
         return nullptr;
     }
@@ -772,6 +776,12 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         tell(notHeld, kMoveFailed, notMoved);
         return;
     }
+    // A move that stops lets go of the file before it says why: no other
+    // program waits on it while the box is open.
+    const auto tellLetGo = [&](const fw::Failure& why, const QString& caption, const QString& words) {
+        hold.reset();
+        tell(why, caption, words);
+    };
 
     // The move is noted before anything is made, so that a run stopped
     // between its steps is finished or undone at the next start
@@ -782,7 +792,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     if (const fw::Failure unnoted = app.NoteUnfinishedChange(dashboard::changeOf(
             AppDatabase::UnfinishedChange::Kind::Move, entry, moved, dashboard::fileOf(oldPath)));
         unnoted.failed()) {
-        tell(unnoted, kMoveFailed, notMoved);
+        tellLetGo(unnoted, kMoveFailed, notMoved);
         return;
     }
     step("noted");
@@ -825,7 +835,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return;
     if (!copied.copied()) {
-        tell(copied.failure, kMoveFailed, notMoved);
+        tellLetGo(copied.failure, kMoveFailed, notMoved);
         return;
     }
     step("copied");
@@ -847,7 +857,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
             place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
         else
             place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
-        tell(fw::failureOfErrno(err, folder),
+        tellLetGo(fw::failureOfErrno(err, folder),
              kMoveFailed,
              QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n To "
                             "resolve this issue, please choose a different directory or have a system administrator "
@@ -861,7 +871,7 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination); unlisted.failed()) {
         removeCopy();
         removeMadeFolders(target, before);
-        tell(unlisted, kMoveFailed,
+        tellLetGo(unlisted, kMoveFailed,
              notMoved + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath);
         return;
     }
@@ -898,8 +908,11 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
     // leaves a file the user took off the list, never an entry of a file
     // that is gone, and the next start does not offer it back.
     const QString notRemoved = QStringLiteral("The database stays in the list:\n\n    ") + entry.path();
-    auto unlist = [&] {
+    // A hold on the file for its delete is let go before a box says why not.
+    auto unlist = [&](std::unique_ptr<fw::sql::WriteHold>* hold = nullptr) {
         if (const fw::Failure failed = dashboard::appDb().UnlistDatabase(entry.path()); failed.failed()) {
+            if (hold)
+                hold->reset();
             tell(failed, QStringLiteral("Unable to remove database from list."), notRemoved);
             RefreshListAndSelect(entry);
             return false;
@@ -944,7 +957,7 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                             tell(inUse, cannotDelete, notDeleted);
                             if (!stillRemove())
                                 return;
-                        } else if (!unlist()) {
+                        } else if (!unlist(&hold)) {
                             return;
                         } else {
                             unlisted = true;

@@ -17,6 +17,9 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <utility>
+
 #include <cerrno>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -200,6 +203,7 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
     m_isReady = false;
     m_checkInUse = inUse;
     Close();
+    m_inUseFailure = {};
     m_filePath = path;
     m_openFailure.clear();
     m_openReason = OpenReason::None;
@@ -397,6 +401,8 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             m_openRemedy = fw::Failure::Remedy::ShorterName;
         return false;
     }
+    if (m_checkInUse)
+        m_inUseStored = 1;
     markOpened();
     return true;
 }
@@ -517,6 +523,8 @@ void CompanyDatabase::Close()
     m_claim.reset();
     m_dbIsOpen = false;
     m_isReady = false;
+    m_inUseStored = -1;
+    m_inUseRefused = -1;
 }
 
 void CompanyDatabase::verifySchema()
@@ -550,9 +558,30 @@ bool CompanyDatabase::SetYear(int year)
 
 int CompanyDatabase::GetYear() { return intQuery(QStringLiteral("select year from database;"), {}, 0); }
 
-void CompanyDatabase::SetInUse(int count)
+bool CompanyDatabase::SetInUse(int count)
 {
-    run(QStringLiteral("update database set in_Use = ?;"), {count < 0 ? 0 : count});
+    count = std::max(count, 0);
+    if (!m_db->isOpen())
+        return false;
+    if (count == m_inUseStored)
+        return true;
+    if (count == m_inUseRefused)
+        return false;
+    const fw::sql::FailureWatch watch(*m_db);
+    if (run(QStringLiteral("update database set in_Use = ?;"), {count})) {
+        m_inUseStored = count;
+        m_inUseRefused = -1;
+        return true;
+    }
+    m_inUseStored = -1;
+    m_inUseRefused = count;
+    m_inUseFailure = fw::storage::failureOf(GetPath(), watch, QStringLiteral("The file did not take the change."));
+    return false;
+}
+
+fw::Failure CompanyDatabase::takeInUseFailure()
+{
+    return std::exchange(m_inUseFailure, fw::Failure());
 }
 
 int CompanyDatabase::GetInUseCount()

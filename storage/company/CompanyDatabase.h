@@ -126,7 +126,15 @@ public:
     QString GetPath() const;
     bool SetYear(int year);
     int GetYear();
-    void SetInUse(int count);
+    // Writes the file's in-use flag. A close clears it from several places:
+    // a value this opening stored is not written again, and one it could not
+    // store (another program's lock, a log beside the file) is tried once,
+    // so a close neither writes the flag nor waits on a lock more than once.
+    // False when the file does not hold count; takeInUseFailure() says why.
+    bool SetInUse(int count);
+    // Why the in-use flag could not be stored, answered once (to the first
+    // caller after the failure, so it is told once); kept past Close().
+    fw::Failure takeInUseFailure();
     int GetInUseCount();
     bool SetBackup(int flag);
     bool IsBackup();
@@ -519,6 +527,11 @@ private:
 
     bool m_isReady = false;
     bool m_checkInUse = false;
+    // The in-use flag as this opening stored it, and the value it could not
+    // store (-1: none), with why.
+    int m_inUseStored = -1;
+    int m_inUseRefused = -1;
+    fw::Failure m_inUseFailure;
     bool m_dbIsOpen = false;
     std::unique_ptr<fw::sql::Database> m_db;
     QString m_filePath;

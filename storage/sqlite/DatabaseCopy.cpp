@@ -260,7 +260,10 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
         const int primary = stepRc & 0xff;
         // What the source's disk could not read, or what stands beside it
         // now, is not damage.
-        if (const Failure met = whyFailed(source, {stepRc, sqlite3_system_errno(from.handle())}); met.failed()
+        Database::Failure stepFailure;
+        stepFailure.code = stepRc;
+        stepFailure.systemErrno = sqlite3_system_errno(from.handle());
+        if (const Failure met = whyFailed(source, stepFailure); met.failed()
             && met.remedy != Failure::Remedy::FileOwnRule) {
             to.close();
             ::unlink(encoded(path).constData());

@@ -26,11 +26,11 @@ constexpr SideName kSideNames[] = {
     {"-shm", "the index of a write-ahead log", false},
 };
 
-QString kindOfName(const SideName& name, const struct stat& st)
+QString kindOfName(const struct stat& st)
 {
+    // What a regular file there holds is said by the words around it.
     if (S_ISREG(st.st_mode))
-        return name.journal ? QStringLiteral("a journal (%1)").arg(QLatin1String(name.holds))
-            : QStringLiteral("a file");
+        return QStringLiteral("a file");
     if (S_ISFIFO(st.st_mode))
         return QStringLiteral("a pipe (FIFO)");
     if (S_ISLNK(st.st_mode))
@@ -52,7 +52,7 @@ Failure sideNameTaken(const QString& path, const SideName& name, const struct st
 {
     const QFileInfo info(path);
     return Failure::of(Failure::Reason::Other,
-                       words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(name, st),
+                       words.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), kindOfName(st),
                                  QLatin1String(name.suffix), QLatin1String(name.holds)),
                        path + QLatin1String(name.suffix), Failure::Remedy::MoveAway);
 }

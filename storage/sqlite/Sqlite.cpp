@@ -573,6 +573,17 @@ bool Database::fileInWriteAheadLogMode(const QString& path)
         && probe.keptInWriteAheadLogMode();
 }
 
+bool Database::writerLockHeld(const QString& path)
+{
+    Database probe;
+    if (!QFileInfo::exists(path) || !probe.openHandle(path, path, SQLITE_OPEN_READONLY))
+        return false;
+    sqlite3_file* file = nullptr;
+    int held = 0;
+    return sqlite3_file_control(probe.m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+        && file->pMethods && file->pMethods->xCheckReservedLock(file, &held) == SQLITE_OK && held != 0;
+}
+
 bool Database::keptInWriteAheadLogMode() const
 {
     // Read through SQLite's own handle, before any statement: no lock is
@@ -691,7 +702,9 @@ void Database::setBusyTimeout(int ms)
 
 void Database::noteFailure(int code, int systemErrno)
 {
-    m_lastFailure = {code, systemErrno};
+    m_lastFailure = Failure();
+    m_lastFailure.code = code;
+    m_lastFailure.systemErrno = systemErrno;
     if (m_db) {
         // A file taken away under the connection is told as such, whatever
         // the statement met (SQLite refuses a write to it as read-only).

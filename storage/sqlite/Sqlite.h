@@ -111,6 +111,10 @@ public:
     // mode: read through a handle of SQLite's own that runs no statement
     // (no lock taken, nothing read beside it); false when it cannot be read.
     static bool fileInWriteAheadLogMode(const QString& path);
+    // Whether a connection holds a writer's lock on the database at path (a
+    // change begun, not yet committed), looked at the same way: no lock is
+    // taken, so a journal beside the file is never played back for it.
+    static bool writerLockHeld(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }

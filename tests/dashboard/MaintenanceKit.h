@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -34,13 +35,20 @@ struct Box {
     int image = 0;
 };
 
-// Records every box; answers the queued code, else 2 (OK/Yes).
+// Records every box; answers the queued code, else 2 (OK/Yes). shown, when
+// set, sees each box while it is open (before it is answered).
 class ScriptedBoxes : public fw::MessageBoxService {
 public:
     QList<Box> boxes;
     QQueue<int> answers;
+    std::function<void(const Box&)> shown;
 
-    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
+    int next()
+    {
+        if (shown)
+            shown(boxes.last());
+        return answers.isEmpty() ? 2 : answers.dequeue();
+    }
     int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
     {
         boxes.append({QStringLiteral("fwMessageBox"), c, d, t, style, image});

@@ -16,12 +16,14 @@
 #include "efile/ui/EFileWindows.h"
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingSession.h"
 #include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/LoginAccount.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/ReadFault.h"
@@ -37,9 +39,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +244,43 @@ class TestFailures : public QObject {
         m.DBManager_BtnRenameDB();
     }
 
+    // Restore of a backup into the open file while another program holds a
+    // writer's lock on the open file with a change not yet committed: from
+    // the start, or taken only once the replacement stands staged beside it.
+    Told restoreUnderAWriter(Trouble how, bool late)
+    {
+        const QString backup = world->path(QStringLiteral("backups/Acme backup.db"));
+        companyWithPeople(backup, QStringLiteral("Acme"));
+        const QString open = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        companyWithPeople(open, QStringLiteral("Acme"));
+        world->app().SetRecentDatabaseInfo(world->catalogue(open, QStringLiteral("Acme")));
+        if (!world->mainFile.Init(open, true, true, true, QStringLiteral("Acme")))
+            qFatal("open database");
+        const QByteArray before = fw::test::fileBytes(open);
+        bool held = false;
+        if (late) {
+            other = std::make_unique<fw::test::OtherProgram>(open, "immediate", fw::test::OtherProgram::When::OnCue);
+            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
+                if (step == QLatin1String("staged"))
+                    held = other->take();
+            };
+        } else {
+            held = trouble(how, open, "immediate");
+        }
+        world->boxes.answers << 16; // No: no backup first
+        world->platform().answerOpenPanel(backup);
+        DatabaseBackup::Restore_DB(world->session);
+        DatabaseManagerDialog::stepDone() = {};
+        if (!held)
+            return {QStringLiteral("the other program holds no lock"), {}};
+        const QString told = said();
+        other->release();
+        QStringList left;
+        if (fw::test::fileBytes(open) != before)
+            left << QStringLiteral("the open file changed");
+        return {told, left};
+    }
+
     // The run's preferences database made unable to keep anything, for
     // real: on a small disk of its own, filled (false without root), or
     // with a file where its folder goes, so that it could not be made.
@@ -415,6 +456,148 @@ private slots:
         db.Close();
         QCOMPARE(kit::soundPeople(path), 2);
         QCOMPARE(leftIn(backups), QStringList());
+    }
+
+    // Closing the file, or quitting, when its in-use mark cannot be cleared
+    // (a log beside the file, another program writing it) says so once,
+    // with why; the mark is tried once, so the close waits on a lock once,
+    // and nothing is written.
+    void aMarkNotClearedAtCloseIsTold_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("writer");
+        for (const bool quit : {false, true})
+            for (const bool writer : {false, true})
+                QTest::addRow("%s, %s", quit ? "quit" : "Close Database",
+                              writer ? "another program writing" : "a log beside the file")
+                    << quit << writer;
+    }
+
+    void aMarkNotClearedAtCloseIsTold()
+    {
+        QFETCH(bool, quit);
+        QFETCH(bool, writer);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QString log = path + QStringLiteral("-wal");
+        const databaseInfo entry = acme(path);
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(entry));
+        if (writer) {
+            QVERIFY(trouble(Trouble::InUse, path, "immediate"));
+        } else {
+            QFile stray(log);
+            QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("another file's log") > 0);
+        }
+        const QByteArray before = fw::test::fileBytes(path);
+        world->boxes.boxes.clear();
+        const fw::test::LogWatch writes(QRegularExpression(QStringLiteral("update database set in_Use")));
+        if (quit)
+            w.applicationWillTerminate();
+        else
+            QVERIFY(w.CloseDatabase());
+        const QString told = said();
+        QCOMPARE(world->boxes.captions(), QStringList{QStringLiteral("Unable to mark the database as closed.")});
+        QVERIFY2(told.contains(QLatin1String("could not clear the mark in \"Acme 2025.db\""))
+                     && told.contains(writer ? fw::sql::kInUseSentence : QStringLiteral("\"Acme 2025.db-wal\""))
+                     && !told.contains(QLatin1String("damaged")),
+                 qPrintable(told));
+        if (writer)
+            QVERIFY2(!told.contains(QLatin1String("try again")), qPrintable(told));
+        QCOMPARE(writes.lines().size(), 1);
+        if (other)
+            other->release();
+        QCOMPARE(fw::test::fileBytes(path), before);
+        if (!writer)
+            QCOMPARE(fw::test::fileBytes(log), QByteArray("another file's log"));
+    }
+
+    // Move's hold on the file is let go before a box says why the move
+    // stopped: no other program waits on the file while the box is open.
+    // (Here the copy meets a journal's name taken at the target, which is
+    // named once, by what SQLite keeps there.)
+    void moveLetsGoOfTheFileBeforeItTells()
+    {
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        acme(source);
+        const QString target = world->path(QStringLiteral("target"));
+        QDir().mkpath(target);
+        world->env->writeFile(QStringLiteral("target/Acme 2025.db-journal"), "left by someone");
+        QString heldWhileTold;
+        world->boxes.shown = [&](const kit::Box& b) {
+            if (b.caption != QLatin1String("Unable to move database."))
+                return;
+            fw::Failure why;
+            if (!fw::sql::WriteHold::take(source, &why, 0))
+                heldWhileTold = why.words;
+        };
+        const Told told = moveInto(source, target);
+        world->boxes.shown = nullptr;
+        QVERIFY2(told.said.contains(QLatin1String("\"Acme 2025.db-journal\""))
+                     && told.said.count(QLatin1String("the record SQLite keeps of a change in progress")) == 1,
+                 qPrintable(told.said));
+        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold));
+        QCOMPARE(told.left, QStringList{QStringLiteral("Acme 2025.db-journal")});
+    }
+
+    // Delete leaves a file another program holds, told as such: one whose
+    // writer began while the last question was open, and one another
+    // program keeps in write-ahead log mode with its log beside it (its last
+    // changes there alone). The file stays, listed, and the other program's
+    // change reaches it.
+    void deleteLeavesAFileAnotherProgramHolds_data()
+    {
+        QTest::addColumn<bool>("logMode");
+        QTest::newRow("a writer begins during the last question") << false;
+        QTest::newRow("kept in write-ahead log mode, its log beside it") << true;
+    }
+
+    void deleteLeavesAFileAnotherProgramHolds()
+    {
+        QFETCH(bool, logMode);
+        const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        acme(source);
+        sqlite3* tool = nullptr;
+        const auto closeTool = qScopeGuard([&] { sqlite3_close(tool); });
+        if (logMode) {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(source).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(tool,
+                                  "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; update database set "
+                                  "name = 'Changed';",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        } else {
+            world->boxes.shown = [&](const kit::Box& b) {
+                if (b.caption == QLatin1String("Permanently delete?"))
+                    QVERIFY(trouble(Trouble::InUse, source, "immediate"));
+            };
+        }
+        // Remove from the list? Also delete the file? (Sure? for the file
+        // that could be held at first) Yes, each; then the refusal, and No:
+        // keep it in the list.
+        world->boxes.answers << 2 << 2;
+        if (!logMode)
+            world->boxes.answers << 2;
+        world->boxes.answers << 2 << 16;
+        DatabaseManagerDialog m(world->mainFile);
+        chooseIn(m, source);
+        m.DBManager_BtnRemoveDB();
+        world->boxes.shown = nullptr;
+        const QStringList captions = world->boxes.captions();
+        QString told;
+        for (const kit::Box& b : world->boxes.boxes)
+            if (b.caption == QLatin1String("Unable to delete database file."))
+                told = b.details;
+        QVERIFY2(told.contains(logMode ? QStringLiteral("is kept in write-ahead log mode") : fw::sql::kInUseSentence),
+                 qPrintable(captions.join(QStringLiteral(" || ")) + QStringLiteral("\n") + told));
+        QVERIFY(QFileInfo::exists(source));
+        QCOMPARE(world->cataloguePaths(), QStringList{source});
+        if (other)
+            other->release();
+        // The tool sets the journal mode back: its log goes into the file.
+        if (tool)
+            QCOMPARE(sqlite3_exec(tool, "pragma journal_mode = delete;", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(kit::World::read(source).name, logMode ? QStringLiteral("Changed") : QStringLiteral("Acme"));
     }
 
     // A company file from elsewhere whose own rule (a CHECK constraint on
@@ -977,6 +1160,12 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  left << QStringLiteral("the open file changed");
              return {t.said(), left};
          }},
+        // Another program writing the open file: seen at the first look, or
+        // when it begins after the questions, before the file is replaced.
+        {QStringLiteral("Restore, another program writing the open file (in use)"),
+         [](TestFailures& t, Trouble how) -> Told { return t.restoreUnderAWriter(how, false); }},
+        {QStringLiteral("Restore, another program begins writing before the swap (in use)"),
+         [](TestFailures& t, Trouble how) -> Told { return t.restoreUnderAWriter(how, true); }},
         // Start New Year makes the new file in the year's folder.
         {QStringLiteral("Start New Year (full disk)"), [](TestFailures& t, Trouble how) -> Told {
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));

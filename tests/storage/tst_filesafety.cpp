@@ -770,6 +770,26 @@ private slots:
         QCOMPARE(recipientCount(path), 30);
     }
 
+    // A log that appears beside a file with nothing in it yet is neither
+    // removed (as SQLite would, beside an empty file) nor played in: the
+    // next statement fails, named by the log, and both stay as they were.
+    void aLogBesideAnEmptyFileIsLeftAsItIs()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("New 2025.db"));
+        fw::sql::Database db;
+        QVERIFY(db.open(path, fw::sql::Database::Mode::ReadWriteCreate));
+        QCOMPARE(QFileInfo(path).size(), 0);
+        const QByteArray log("another file's log");
+        env.writeFile(QStringLiteral("New 2025.db-wal"), log);
+        QVERIFY(!db.exec(QStringLiteral("create table t (a);")));
+        const fw::Failure why = fw::sql::whyFailed(path, db.lastFailure());
+        QVERIFY2(why.failed() && why.unchanged && why.words.contains(QLatin1String("\"New 2025.db-wal\"")),
+                 qPrintable(why.words));
+        QCOMPARE(fw::test::fileBytes(path + QStringLiteral("-wal")), log);
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
     // A schema that cannot be read is never taken for one that holds
     // nothing foreign: the look at it fails closed, saying why (another
     // program's lock, a read the disk could not do), on a connection already
