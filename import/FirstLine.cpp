@@ -262,11 +262,6 @@ bool headingOfColumn(const QString& cell, Column column)
     return wordOf(letters, words.exact, true);
 }
 
-bool allDigits(QStringView t)
-{
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
-}
-
 // Whether a cell reads as a value of its column.
 bool valueOfColumn(const QString& cell, Column column, const MappingContext& ctx)
 {
@@ -287,7 +282,7 @@ bool valueOfColumn(const QString& cell, Column column, const MappingContext& ctx
         return digits > 0 && amountCents(t) >= 0;
     case Column::Month:
     case Column::Age:
-        return allDigits(t);
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
     case Column::Box:
         return t == QLatin1String("0") || t == QLatin1String("1");
     case Column::Offer:

@@ -343,7 +343,7 @@ QString slotText(int slot, const EmployeeFields& s)
         const QString rule = t("Employee's Country: Must be between 1 and 15 characters and it should not have any "
                                "numerics.");
         return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, t("Employee's Country"), s.country, rule)
-                       : fw::rules::usCountryMessage(t("Employee's Country"), s.country, s.state, rule, true);
+                       : fw::rules::usCountryMessage(t("Employee's Country"), s.country, rule, true);
     }
     case 9: return t("Employee's Plan Start Month: Must be between from 0 to 12.");
     case kAgeSlot: return t("Employee's Age : Must be between from 1 to 120");

@@ -330,11 +330,11 @@ QStringList generateErrorStrings(const Flags& f, bool isGroupTicked, const Snaps
                                                QStringLiteral("Employer's Postal Code: Must be at most 10 characters."));
         // A country beside a US address that names another land is told so.
         if (s == slot::Country && !view->tick("Address_notus_alecomp_check"))
-            return fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), view->text("Country"), view->text("State"),
-                                               text, true);
+            return fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), view->text("Country"), text,
+                                               true);
         if (s == slot::DGECountry)
             return fw::rules::usCountryMessage(QStringLiteral("Country of Designated Government Entity"),
-                                               view->text("DGECountry"), view->text("DEState"), text, false);
+                                               view->text("DGECountry"), text, false);
         // The names, the province and the countries name their cause too.
         const struct {
             int slot;

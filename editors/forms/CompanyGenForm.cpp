@@ -185,7 +185,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
             r.messages << named(TextField::Country, QStringLiteral("Employer's Country"), QStringLiteral("Country_txt"));
         else if (i == 7)
             r.messages << fw::rules::usCountryMessage(QStringLiteral("Employer's Country"), t(QStringLiteral("Country_txt")),
-                                                      s.text(kStatePopup), message, true);
+                                                      message, true);
         else if (i == 8 && notUs)
             r.messages << named(TextField::PostalCode, QStringLiteral("Employer's Postal Code"),
                                 QStringLiteral("Zip_ForeignPostalCode_txt"));
@@ -225,7 +225,7 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         r.messages << fw::rules::usZipMessage(QStringLiteral("Issuer's ZIP"), t(kIssuerZip), issuerState);
     if (!f[slot::IssuerCountry])
         r.messages << fw::rules::usCountryMessage(
-            QStringLiteral("Issuer's Country"), t(kIssuerCountry), issuerState,
+            QStringLiteral("Issuer's Country"), t(kIssuerCountry),
             QStringLiteral("Issuer's Country: Must be between 1 and 15 characters and it should not have any numerics."),
             false);
     return r;

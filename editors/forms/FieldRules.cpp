@@ -108,8 +108,8 @@ bool usCountryOk(const QString& country, const QString& state, bool mayBeEmpty)
     return countryOk(t) && fw::namesUnitedStates(t, state);
 }
 
-QString usCountryMessage(const QString& label, const QString& country, const QString& state,
-                         const QString& ruleMessage, bool canBeAbroad)
+QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage,
+                         bool canBeAbroad)
 {
     const QString t = country.trimmed();
     if (t.isEmpty() || !countryOk(t))

@@ -73,8 +73,8 @@ bool usCountryOk(const QString& country, const QString& state, bool mayBeEmpty);
 // (ruleMessage, or the cause textFieldMessage names) while it fails that,
 // else that it is not the United States; canBeAbroad adds that the
 // address can be marked as outside the US.
-QString usCountryMessage(const QString& label, const QString& country, const QString& state,
-                         const QString& ruleMessage, bool canBeAbroad);
+QString usCountryMessage(const QString& label, const QString& country, const QString& ruleMessage,
+                         bool canBeAbroad);
 // A contact person's first or last name: letters, blanks and . , - ', at most 20.
 bool contactNameOk(const QString& name);
 // A middle name: may be empty; else a name as personNameOk takes it (a

@@ -595,7 +595,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
         return s.notUs ? fw::rules::givenFieldMessage(TextField::Country, QStringLiteral("Recipient's Country"),
                                                       u.removeSpace(s.country), rule)
                        : fw::rules::usCountryMessage(QStringLiteral("Recipient's Country"), u.removeSpace(s.country),
-                                                     s.state, rule, true);
+                                                     rule, true);
     });
     add(f[8], [&] {
         return s.notUs ? fw::rules::givenFieldMessage(TextField::PostalCode, QStringLiteral("Recipient's Postal Code"),
@@ -638,7 +638,7 @@ QStringList recipientGenMessages(const RecipientGenFlags& f, const RecipientFiel
     });
     add(f[kSponsorCountrySlot], [&] {
         return fw::rules::usCountryMessage(QStringLiteral("Employer Sponsoring Coverage's Country"),
-                                           u.removeSpace(s.sponsorCountry), s.sponsorState,
+                                           u.removeSpace(s.sponsorCountry),
                                            QStringLiteral("Employer Sponsoring Coverage's Country: Must be between 1 "
                                                           "and 15 characters and it should not have any numerics."),
                                            false);

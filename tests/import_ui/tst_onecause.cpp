@@ -242,6 +242,10 @@ class TestOneCause : public QObject {
                 met = {fw::Failure::Reason::None, true, ask.messages.join(u'\n')};
             break;
         }
+        case Path::PrintToFile:
+        case Path::PrintOnPaper:
+        case Path::PatchDownload:
+            qFatal("no denied or locked run of this path");
         }
         account.reset();
         if (other)
