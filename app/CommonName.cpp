@@ -80,7 +80,7 @@ void CommonName::load()
         m_field->setText(m_valStr);
     LengthValidation(m_field, m_len);
     m_ok->setEnabled(true);
-    NameEntered = QString();
+    m_entered.clear();
     m_field->setFocus();
 }
 
@@ -128,7 +128,7 @@ void CommonName::Txt_Name_EditComplete()
 void CommonName::Ok_Click()
 {
     m_field->setText(TextValidations(m_field->text()));
-    NameEntered = m_field->text();
+    m_entered = m_field->text();
     m_field->clear();
     m_valStr.clear();
     m_setNameCalled = false;

@@ -1,6 +1,6 @@
 #pragma once
 // A one-field prompt: a label, a text field with a maximum length, OK and
-// Cancel. The accepted text is left in NameEntered. Its codes run against
+// Cancel. OK hands back the accepted text (entered()). Its codes run against
 // the program's usual convention: OK answers 1000, Cancel 1234.
 
 #include "app/ModalWindow.h"
@@ -36,6 +36,8 @@ public:
 
     // Loads the window from the settings above and runs it modally.
     int run();
+    // The text OK accepted, trimmed and cut to the length; "" until OK.
+    const QString& entered() const { return m_entered; }
 
     void Ok_Click();
     void Cancel_Click();
@@ -52,6 +54,7 @@ private:
     QString m_labelName;
     int m_len = 0;
     QString m_valStr;
+    QString m_entered;
     bool m_setNameCalled = false;
 
     QLabel* m_label = nullptr;

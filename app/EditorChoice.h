@@ -2,8 +2,10 @@
 // What the main window hands an editor it opens. The editor reads the record
 // it shows from these keys alone, never from the main window's lists.
 
+#include "app/CompanySession.h"
 #include "storage/company/CompanyFile.h"
 
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -22,6 +24,10 @@ struct EditorChoice {
     // window held when the choice was made. It writes into no other file
     // (none, when none is given).
     CompanyFile file;
+    // The main window's session: what the editor reports a stored record
+    // to, the list its Next and Previous walk, the menus its questions hold
+    // (none: the editor reports to no one).
+    QPointer<CompanySession> session;
 };
 
 // Makes an editor for a choice: a top-level window, not yet shown.

@@ -24,10 +24,10 @@ const QString kCannotInstall = QStringLiteral("Unable to install patch.");
 
 // The file the patch closed, by its own path: the account's last-used entry
 // may name another file.
-void reopenDatabase(const std::optional<databaseInfo>& wasOpen)
+void reopenDatabase(fw::CompanySession* session, const std::optional<databaseInfo>& wasOpen)
 {
-    if (auto* d = appDelegate(); d && wasOpen)
-        d->OpenDatabaseAt(*wasOpen);
+    if (session && wasOpen)
+        session->openAt(*wasOpen);
 }
 
 void downloadFailed(const fw::Failure& why = {})
@@ -82,8 +82,11 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     AppDatabase* app = startupAppDatabase();
     if (!app || !app->IsReady())
         return false;
-    const std::optional<databaseInfo> wasOpen = appDelegate() ? appDelegate()->openDatabaseEntry() : std::nullopt;
-    if (auto* d = appDelegate(); d && !d->CloseDatabase(false, false))
+    // The session's file is let go of first, through its one close: its
+    // dialogs, then its editors asked; one kept open keeps the file and
+    // downloads nothing.
+    const std::optional<databaseInfo> wasOpen = m_session ? m_session->openEntry() : std::nullopt;
+    if (m_session && !m_session->requestClose())
         return false;
 
     const QString desktop = fw::Folders::desktop();
@@ -93,7 +96,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (archiveName.isEmpty() || installerName.isEmpty() || !archiveUrl.isValid()) {
         qCWarning(fwLog) << "patch name or address refused";
         downloadFailed();
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
     const QString archivePath = desktop + QStringLiteral("/") + archiveName;
@@ -114,14 +117,14 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (!download.DownloadFile(archiveUrl.toString(), archivePath) || !QFileInfo::exists(archivePath)) {
         downloadFailed(download.failure());
         QFile::remove(archivePath);
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
 
     if (!fwDatabaseHelpers::CanAccessFile(archivePath, true, kCannotInstall,
                                           QStringLiteral("Unable to access the patch installer."))) {
         QFile::remove(archivePath);
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
 
@@ -141,7 +144,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
         qCWarning(fwLog) << "patch signature check failed; status" << sig.status;
         QFile::remove(archivePath);
         notVerified();
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
 
@@ -155,7 +158,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                 + QStringLiteral("\n\nYou can then double-click the unzipped installer to manually install the "
                                  "downloaded patch."),
             4, QString(), 0x200, false);
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
 
@@ -198,7 +201,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                 kCannotInstall,
                 fw::failureMessage(why, QStringLiteral("Unable to unpack the patch installer. Nothing was installed.")),
                 4, QString(), 0x200, false);
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
     // Only the named installer is ever opened, whatever comes first.
@@ -206,7 +209,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
     if (!archive.entryNames().contains(installerName) || !QFileInfo(installerPath).isFile()) {
         qCWarning(fwLog) << "the archive holds no entry of the installer's name";
         damaged();
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
     unpack.keep = true;
@@ -222,7 +225,7 @@ bool Vers::DoAutoPatch(const VersionInfo& info)
                                                 "please double-click the following file to install the patch:\n\n    ")
                                      + installerPath,
                                  4, QString(), 0x200, false);
-        reopenDatabase(wasOpen);
+        reopenDatabase(m_session, wasOpen);
         return false;
     }
     return true;

@@ -140,8 +140,8 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
             data download;
             *downloaded = download.DownloadFile(address, path, false);
         },
-        [downloaded, path, done] {
-            const bool opened = Vers().CheckDownloadedVersion(path, *downloaded, false);
+        [downloaded, path, done, session = m_session] {
+            const bool opened = Vers(session).CheckDownloadedVersion(path, *downloaded, false);
             if (done)
                 done(opened);
         });

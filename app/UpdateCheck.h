@@ -2,9 +2,11 @@
 // The update check: fetch the maker's version database, compare it with this
 // build and offer the free patch or the new version.
 
+#include "app/CompanySession.h"
 #include "platform/Failure.h"
 #include "records/VersionInfo.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -13,6 +15,11 @@ class QObject;
 
 class Vers {
 public:
+    // session: the main window's, whose file a patch download closes before
+    // it and opens again when the patch is not installed (none: no file is
+    // closed).
+    explicit Vers(fw::CompanySession* session = nullptr) : m_session(session) {}
+
     // This build.
     static constexpr int ThisMajor = 25;
     static constexpr int ThisUpdate = 0;
@@ -28,7 +35,8 @@ public:
     bool LatestVersion(bool interactive, bool ignored = false);
     // The start-up check: the network part runs on a worker thread and never
     // holds up the window; done then runs on the main thread with whether a
-    // patch installer was opened (the program must then end).
+    // patch installer was opened (the program must then end). A patch it
+    // offers closes the session's file if the session is still there.
     void LatestVersionInBackground(QObject* context, std::function<void(bool patchOpened)> done);
 
     // The version file's download place, emptied; "" when checking cannot start.
@@ -50,4 +58,7 @@ public:
     static QUrl PatchArchiveUrl(const QString& patchURL);
     // The detached signature "<archive name>.sig" beside the archive.
     static QUrl PatchSignatureUrl(const QUrl& archiveUrl, const QString& archiveName);
+
+private:
+    QPointer<fw::CompanySession> m_session;
 };

@@ -571,7 +571,7 @@ int measure(int family, const QString& path)
         // Figures of a list that does not show the file's rows measure nothing.
         if (shownRows != fileRows || selectedAll != fileRows || !downOk || filtered <= 0 || filtered >= fileRows)
             failed("the list did not show, choose or filter the file's rows (see the line above)");
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
     }
     resetStartupGlobals();
     fw::setMessageBoxService(nullptr);

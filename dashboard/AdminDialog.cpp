@@ -1,5 +1,6 @@
 #include "dashboard/AdminDialog.h"
 
+#include "app/CompanySession.h"
 #include "app/SharedState.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
@@ -14,10 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-int CurrentPK = 0;
-int newuser = 0;
 
-AdminDialog::AdminDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(CloseCode, parent), m_db(db)
+AdminDialog::AdminDialog(fw::CompanySession& session)
+    : ModalWindow(CloseCode, session.window()), m_session(session), m_db(session.database())
 {
     setObjectName(QStringLiteral("AdminDialog"));
     setWindowTitle(tr("User Accounts"));
@@ -53,10 +53,7 @@ AdminDialog::AdminDialog(CompanyDatabase& db, QWidget* parent) : ModalWindow(Clo
     connect(Close, &QPushButton::clicked, this, &AdminDialog::CloseBtn);
     // Every way out, the title bar's close box included, refreshes the main
     // window once.
-    connect(this, &ModalWindow::windowClosed, this, [] {
-        if (AppDelegateLink* main = appDelegate())
-            main->Refresh();
-    });
+    connect(this, &ModalWindow::windowClosed, &m_session, &fw::CompanySession::reportChanged);
 
     FillUserList();
 }
@@ -120,7 +117,7 @@ void AdminDialog::SelectCurrentUser()
 {
     int row = -1;
     for (const user_PK_Map& m : User_PTL)
-        if (m.userPK() == CurrentPK)
+        if (m.userPK() == m_current)
             row = m.locationInUserList();
     selectRow(row);
 }
@@ -130,21 +127,20 @@ void AdminDialog::UserList()
     const int row = selectedRow();
     if (row >= 0 && row < User_PTL.size()) {
         theUserPKMap = User_PTL.at(row);
-        CurrentPK = theUserPKMap.userPK();
+        m_current = theUserPKMap.userPK();
     }
     UpdateUserButtons();
 }
 
 void AdminDialog::AddBtn()
 {
-    newuser = 1;
-    CurrentPK = 0;
+    m_current = 0;
     int code = 0;
     {
-        UserDetailsDialog details(m_db, 0, this);
+        UserDetailsDialog details(m_db, 0, 0, this);
         code = details.runModal();
     }
-    CurrentPK = code == UserDetailsDialog::AddedCode ? m_db.getNewUserPK() : theUserPKMap.userPK();
+    m_current = code == UserDetailsDialog::AddedCode ? m_db.getNewUserPK() : theUserPKMap.userPK();
     FillUserList();
     SelectCurrentUser();
     UpdateUserButtons();
@@ -155,18 +151,17 @@ void AdminDialog::UpdateBtn()
     const int row = selectedRow();
     if (row < 0 || row >= User_PTL.size())
         return;
-    newuser = 0;
     theUserPKMap = User_PTL.at(row);
-    CurrentPK = theUserPKMap.userPK();
+    m_current = theUserPKMap.userPK();
     int code = 0;
     {
-        UserDetailsDialog details(m_db, 1, this);
+        UserDetailsDialog details(m_db, 1, m_current, this);
         code = details.runModal();
     }
     if (code != UserDetailsDialog::UpdatedCode)
         return;
     FillUserList();
-    CurrentPK = theUserPKMap.userPK();
+    m_current = theUserPKMap.userPK();
     SelectCurrentUser();
     UpdateUserButtons();
 }
@@ -178,7 +173,7 @@ void AdminDialog::DelBtn()
         return;
     theUserPKMap = User_PTL.at(row);
     const int key = theUserPKMap.userPK();
-    CurrentPK = key;
+    m_current = key;
     CompanyDatabase& db = m_db;
     if (db.hasNonDefaultLogin(false, key) && !db.hasNonDefaultLogin(true, key)) {
         fwDatabase::NewMessageDialog(
@@ -192,7 +187,7 @@ void AdminDialog::DelBtn()
     }
     int code = 0;
     {
-        UserDelete confirm(m_db, this);
+        UserDelete confirm(m_db, key, this);
         code = confirm.runModal();
     }
     if (code != UserDelete::DeletedCode)

@@ -11,12 +11,10 @@
 
 class CompanyDatabase;
 class QPushButton;
+namespace fw {
+class CompanySession;
+}
 class QTableWidget;
-
-// The account the details and delete dialogs work on (0 when adding), and
-// whether the details dialog opens to add (1) or to update (0).
-extern int CurrentPK;
-extern int newuser;
 
 class user_PK_Map {
 public:
@@ -35,9 +33,9 @@ class AdminDialog : public ModalWindow {
 public:
     static constexpr int CloseCode = 1000;
 
-    // db: the main window's company file, whose accounts the window shows
-    // and changes.
-    explicit AdminDialog(CompanyDatabase& db, QWidget* parent = nullptr);
+    // session: the main window's, whose company file's accounts the window
+    // shows and changes, over its window.
+    explicit AdminDialog(fw::CompanySession& session);
 
     void FillUserList();
     void UpdateUserButtons();
@@ -60,6 +58,7 @@ public:
 
 private:
     int selectedRow() const;
+    fw::CompanySession& m_session;
     CompanyDatabase& m_db;
     void selectRow(int row);
 
@@ -67,4 +66,6 @@ private:
     QStringList userVector;
     QList<user_PK_Map> User_PTL;
     user_PK_Map theUserPKMap;
+    // The account the window works on and chooses again after a change.
+    int m_current = 0;
 };

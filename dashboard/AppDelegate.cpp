@@ -86,16 +86,40 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
       m_companyDb(file ? file : m_ownDb.get())
 {
     setObjectName(QStringLiteral("AppDelegate"));
+    makeSession();
     buildWindow();
     buildMenus();
-    setAppDelegate(this);
-    addFileHolder(this);
     CreateDatabaseDialog::installFactory();
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
     applicationWillFinishLaunching();
     restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::makeSession()
+{
+    m_session = new fw::CompanySession(*m_companyDb, this, this);
+    using Session = fw::CompanySession;
+    m_session->readChoiceFrom([this] {
+        return Session::Choice{chosenEmployers(), shownFamily(), chosenEmployees(), listedEmployees()};
+    });
+    m_session->setOpener({[this](const databaseInfo& entry) { return OpenDatabaseAt(entry); },
+                          [this] { return OpenRecentDatabase(); }});
+    connect(m_session, &Session::employerSaved, this, &AppDelegate::showSavedEmployer);
+    connect(m_session, &Session::employeeSaved, this, &AppDelegate::showSavedEmployee);
+    connect(m_session, &Session::employersChanged, this, [this](fw::FormFamily family) {
+        FillCompanyList(family);
+        SelectCompany();
+    });
+    connect(m_session, &Session::employeesChanged, this, [this](fw::FormFamily family) {
+        // The list keeps its choice by key as it is read again.
+        FillRecipientList(family);
+        SelectRecipient();
+    });
+    connect(m_session, &Session::changed, this, &AppDelegate::Refresh);
+    connect(m_session, &Session::menusHeld, this, [this](bool held) { EnableMenus(!held); });
+    connect(m_session, &Session::closed, this, &AppDelegate::fileClosed);
 }
 
 void AppDelegate::restoreAccountChoices()
@@ -113,9 +137,11 @@ void AppDelegate::restoreAccountChoices()
 
 AppDelegate::~AppDelegate()
 {
-    removeFileHolder(this);
-    if (appDelegate() == this)
-        setAppDelegate(nullptr);
+    // The windows still holding the session find it gone rather than a
+    // window half torn down.
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session->readChoiceFrom({});
+    m_session->setOpener({});
     if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
         boxes->setMenuHooks({}, {});
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
@@ -124,6 +150,7 @@ AppDelegate::~AppDelegate()
         delete w->data();
     }
     delete mes_view;
+    delete m_session;
     if (m_desktopFont)
         QApplication::setFont(*m_desktopFont);
     // A file opened in an object handed over ends with the window, as one in
@@ -181,8 +208,6 @@ void AppDelegate::applicationWillFinishLaunching()
     setWindowTitle(appTitle());
     if (!mes_view)
         mes_view = new fwDatabase;
-    comp_details = Company::init();
-    Recip_details = Recipient::init();
     m_takenEmployers.clear();
     reloadTable(Empr_Sel, {}, {});
     reloadTable(Emp_Sel, {}, {});
@@ -203,7 +228,7 @@ void AppDelegate::applicationWillFinishLaunching()
 bool AppDelegate::applicationDidFinishLaunching()
 {
     if (hooks().checkForUpdates) {
-        if (Utils().CheckInternet() && hooks().checkForUpdates(false))
+        if (Utils().CheckInternet() && hooks().checkForUpdates(*m_session, false))
             return false;
     } else {
         // The start-up check never holds up the window: it starts once the
@@ -211,7 +236,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         // noticeable part of a start), its network part runs on a worker
         // thread, and only what it finds is shown, when it comes.
         QTimer::singleShot(0, this, [this] {
-            Vers().LatestVersionInBackground(this, [](bool patchOpened) {
+            Vers(m_session).LatestVersionInBackground(this, [](bool patchOpened) {
                 if (patchOpened)
                     QCoreApplication::quit();
             });
@@ -228,7 +253,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     dashboard::offerLostDatabases();
     m_launching = true;
     m_heldAtLaunch = {};
-    const bool opened = OpenRecentDatabase(-1, false, false) && hasOpenDatabase();
+    const bool opened = OpenRecentDatabase() && hasOpenDatabase();
     m_launching = false;
     if (!opened)
         FillCompanyList(shownFamily());
@@ -275,42 +300,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
-void AppDelegate::clearInUse()
-{
-    CompanyDatabase& db = companyDatabase();
-    if (!db.IsReady() || db.SetInUse(0))
-        return;
-    fw::Failure why = db.takeInUseFailure();
-    if (!why.failed())
-        return; // told when it failed
-    // Another program's lock is told without "try again": nothing waits on
-    // the mark.
-    if (why.reason == fw::Failure::Reason::InUse) {
-        why.reason = fw::Failure::Reason::Other;
-        why.remedy = fw::Failure::Remedy::None;
-    }
-    fw::tellFailure(why, QStringLiteral("Unable to mark the database as closed."),
-                    QStringLiteral("Fennowick 1095 could not clear the mark in \"%1\" that says the file is open "
-                                   "here. The mark does no harm: the file opens as before, and the mark is cleared "
-                                   "when it is next closed.")
-                        .arg(QFileInfo(db.GetPath()).fileName()));
-}
-
 bool AppDelegate::CloseFrames()
 {
-    clearInUse();
-    if (ErrorDlg) {
-        ErrorDlg->close();
-        ErrorDlg = nullptr;
-    }
-    // Every editor and the E-File window, through their own close, so
-    // unsaved changes are offered for saving.
-    const bool closed = CloseEditors();
-    if (DBManager) {
-        DBManager->close();
-        DBManager = nullptr;
-    }
-    return closed;
+    // The in-use mark (told when it cannot be cleared), the window's dialogs
+    // (the print's error list, the database manager), then every editor and
+    // the E-File window through their own close, so unsaved changes are
+    // offered for saving.
+    m_session->clearInUse();
+    return m_session->closeModalDialogs() && CloseEditors();
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
@@ -327,23 +324,7 @@ void AppDelegate::applicationWillTerminate()
 
 bool AppDelegate::CloseEditors()
 {
-    for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
-        if (*w && (*w)->isVisible()) {
-            // In front while it asks, so the user sees the changes the
-            // question is about.
-            (*w)->raise();
-            (*w)->activateWindow();
-            if (auto* asks = dynamic_cast<fw::ClosesBeforeSwitch*>(w->data())) {
-                if (!asks->closeBeforeSwitch())
-                    return false;
-                continue;
-            }
-            (*w)->close();
-            if (*w && (*w)->isVisible())
-                return false;
-        }
-    }
-    return true;
+    return m_session->closeWindows();
 }
 
 void AppDelegate::closeEvent(QCloseEvent* e)
@@ -426,9 +407,12 @@ void AppDelegate::openEditor(bool employer, fw::FormFamily family, bool edit)
             choice.employer = chosenEmployers().value(0, -1);
             choice.record = employer ? choice.employer : chosenEmployees().value(0, -1);
             choice.file = openFile();
+            choice.session = m_session;
             *ref = hooks().makeEditor[which](choice);
         }
         if (*ref) {
+            // Asked before the file is let go of, in the order of the kinds.
+            m_session->enlist(*ref, which);
             watchEditor(*ref);
             (*ref)->show();
             (*ref)->raise();
@@ -451,14 +435,6 @@ bool AppDelegate::raiseOpenEditor()
         }
     }
     return false;
-}
-
-void AppDelegate::holdEditor(QPointer<QWidget>& ref, QWidget* w)
-{
-    ref = w;
-    if (w)
-        watchEditor(w);
-    applyCommandState();
 }
 
 void AppDelegate::watchEditor(QWidget* w)
@@ -507,16 +483,21 @@ void AppDelegate::EFile()
         return;
     }
     setTestFlagFromCatalogue();
-    if (efileframe) {
-        efileframe->show();
+    if (efileframe && efileframe->isVisible()) {
         efileframe->raise();
         return;
     }
     if (!hooks().makeEFileFrame)
         return;
-    efileframe = hooks().makeEFileFrame(openFile());
+    // A window that was closed is made anew, so it reads its row again.
     if (efileframe)
+        efileframe->deleteLater();
+    efileframe = hooks().makeEFileFrame(*m_session);
+    if (efileframe) {
+        // Asked after the editors.
+        m_session->enlist(efileframe, RecipientALE + 1);
         efileframe->show();
+    }
 }
 
 void AppDelegate::ImportEmployee()
@@ -527,13 +508,25 @@ void AppDelegate::ImportEmployee()
     {
         const CommandsHeld held(*this);
         if (family && hooks().runEmployeeImport)
-            hooks().runEmployeeImport(openFile(), *family, chosenEmployers().value(0, -1));
+            hooks().runEmployeeImport(*m_session, *family, chosenEmployers().value(0, -1));
     }
     FillCompanyList(family);
     FillRecipientList(family);
     Refresh();
     SelectCompany();
     SelectRecipient();
+}
+
+void AppDelegate::ImportEmployerCommand()
+{
+    {
+        const fw::MenusHeld menus = m_session->holdMenus();
+        const CommandsHeld held(*this);
+        if (hooks().importEmployer)
+            hooks().importEmployer(*m_session);
+    }
+    FillCompanyList(shownFamily());
+    Refresh();
 }
 
 void AppDelegate::Admin()
@@ -543,7 +536,7 @@ void AppDelegate::Admin()
             return;
         {
             const CommandsHeld held(*this);
-            hooks().runAdminDialog(companyDatabase());
+            hooks().runAdminDialog(*m_session);
         }
         Refresh();
         return;

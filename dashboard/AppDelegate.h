@@ -1,9 +1,10 @@
 #pragma once
 // The dashboard: the main window with the employer and recipient lists, the
 // family and status pop-ups, the list buttons, the menus, and the road into
-// and out of a company database. It is also the application's delegate that
-// every other window reports back to (AppDelegateLink).
+// and out of a company database. What works in its file is handed its
+// session (fw::CompanySession), which is the one way back to this window.
 
+#include "app/CompanySession.h"
 #include "app/EditorChoice.h"
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
@@ -35,7 +36,7 @@ class fwDatabase;
 class CompanyDatabase;
 
 
-class AppDelegate : public QMainWindow, public AppDelegateLink {
+class AppDelegate : public QMainWindow {
     Q_OBJECT
 public:
     // Editor kinds, in the order of the editor hooks.
@@ -49,23 +50,32 @@ public:
         // top-level window, not yet shown).
         fw::EditorMaker makeEditor[4];
         // The windows and commands that act on the window's company file are
-        // handed it: the opening it holds, or its connection.
-        std::function<QWidget*(const fw::CompanyFile& file)> makeEFileFrame;
+        // handed its session (or, the editors, its opening and session in
+        // the choice): they reach the file and the window through it alone.
+        std::function<QWidget*(fw::CompanySession& session)> makeEFileFrame;
         // Runs the employee import dialog of a family modally, for the
         // employer chosen (-1: none).
-        std::function<void(const fw::CompanyFile& file, fw::FormFamily family, int employer)> runEmployeeImport;
+        std::function<void(fw::CompanySession& session, fw::FormFamily family, int employer)> runEmployeeImport;
         // Runs the user accounts window modally.
-        std::function<void(CompanyDatabase& db)> runAdminDialog;
+        std::function<void(fw::CompanySession& session)> runAdminDialog;
         // Runs the database manager; answers its end code and, on 1235, the
         // entry to open.
-        std::function<int(CompanyDatabase& db, databaseInfo& chosen)> runDatabaseManager;
-        std::function<void(CompanyDatabase& db)> importPriorYearBox;
-        std::function<void()> importEmployer;
-        std::function<void(CompanyDatabase& db)> backupDatabase;
-        std::function<void(CompanyDatabase& db)> restoreDatabase;
+        std::function<int(fw::CompanySession& session, databaseInfo& chosen)> runDatabaseManager;
+        // Start New Year: closes the session's file before a copy and opens
+        // the most recent one after.
+        std::function<void(fw::CompanySession& session)> importPriorYearBox;
+        // Import Employer: the chooser, then the employer import of the
+        // family chosen, which makes a company file of its own and closes
+        // the session's just before.
+        std::function<void(fw::CompanySession& session)> importEmployer;
+        // Back up the session's file; replace it by a backup and open it again.
+        std::function<void(fw::CompanySession& session)> backupDatabase;
+        std::function<void(fw::CompanySession& session)> restoreDatabase;
         std::function<void()> downloadCloudBackup;
-        // The update check; answers YES when a patch installer was opened.
-        std::function<bool(bool interactive)> checkForUpdates;
+        // The update check in place of the program's own (tests); answers
+        // YES when a patch installer was opened. A patch closes the
+        // session's file first and opens it again when not installed.
+        std::function<bool(fw::CompanySession& session, bool interactive)> checkForUpdates;
         // Makes the "Important Information" window (nullptr: none).
         std::function<QWidget*()> makeInformationWindow;
         // Runs once the main window is up, after that window: tells what an
@@ -96,6 +106,9 @@ public:
     // The opening the window holds now (empty when none), for the editors,
     // the E-File window and the jobs it starts.
     fw::CompanyFile openFile() const;
+    // The window's session: its file, its choice and its close path, handed
+    // to every window and command that works in the file.
+    fw::CompanySession& session() const { return *m_session; }
 
     // --- launch, close, quit
     void applicationWillFinishLaunching();
@@ -106,12 +119,12 @@ public:
     void applicationWillTerminate();
 
     // --- lists
-    void FillCompanyList(std::optional<fw::FormFamily> family) override;
-    void FillRecipientList(std::optional<fw::FormFamily> family) override;
-    void SelectCompany() override;
-    void SelectRecipient() override;
-    void showSavedEmployer(fw::FormFamily family, int key) override;
-    void showSavedEmployee(fw::FormFamily family, int key) override;
+    void FillCompanyList(std::optional<fw::FormFamily> family);
+    void FillRecipientList(std::optional<fw::FormFamily> family);
+    void SelectCompany();
+    void SelectRecipient();
+    void showSavedEmployer(fw::FormFamily family, int key);
+    void showSavedEmployee(fw::FormFamily family, int key);
     void EmprFilterBtn();
     void EmpFilterBtn();
     // Edit > Find: puts the focus in a search field with its text selected.
@@ -122,8 +135,9 @@ public:
     void ConvertGENtoALECommand();
     void ConvertALEtoGENCommand();
     // Closes the open editors and the transmitter window, each through its
-    // own close (which offers to save); NO when one of them stayed open.
-    bool CloseEditors() override;
+    // own close (which offers to save); NO when one of them stayed open
+    // (the session asks them, CompanySession::closeWindows).
+    bool CloseEditors();
     // Shows an employer's family with that employer selected and its people
     // listed (after it moved to another family).
     void ShowEmployer(fw::FormFamily family, int key);
@@ -152,6 +166,9 @@ public:
     static EditorKind editorKind(bool employer, fw::FormFamily family);
     void EFile();
     void ImportEmployee();
+    // File > Import Employer, through its hook: a company file made for the
+    // employer of a file, which the window then holds.
+    void ImportEmployerCommand();
     void Admin();
 
     // --- list buttons
@@ -165,7 +182,7 @@ public:
     // --- states
     // The title lines and the context button follow the open file, and
     // every command its state.
-    void Refresh() override;
+    void Refresh();
     void RefreshInfoText();
     // What the window knows that decides its commands, and those commands
     // set from it: the one place that turns a command on or off.
@@ -174,7 +191,7 @@ public:
     // A modal question is up (false) or has been answered (true): the menus
     // are off while any is up. Counted: a question inside another releases
     // its own hold only.
-    void EnableMenus(bool flag) override;
+    void EnableMenus(bool flag);
     int menuHolds() const { return m_menuHolds; }
     // True while applyCommandState sets the controls (tests watch that no
     // control is turned on or off at any other moment).
@@ -202,7 +219,9 @@ public:
     void PrintformsforEmployee();
 
     // --- opening, closing, creating
-    bool OpenDatabase(std::optional<databaseInfo> entry, int unused = -1, bool unusedFlag = false);
+    // Opens the entry's file (none: the one the Database Manager chooses);
+    // true when it is open afterwards.
+    bool OpenDatabase(std::optional<databaseInfo> entry);
     // Runs the full check of a database just opened off the window's thread
     // and tells the user when it fails.
     void checkOpenedDatabase(const QString& path);
@@ -225,28 +244,22 @@ public:
     void Opendatabase();
     databaseInfo DatabaseManagerBox();
     void DatabaseManager();
-    bool OpenRecentDatabase(int unused, bool flag1, bool flag2) override;
-    bool OpenDatabaseAt(const databaseInfo& entry) override;
-    std::optional<databaseInfo> openDatabaseEntry() const override;
-    bool holdsFile(const CompanyDatabase& db) const override { return &db == m_companyDb; }
-    bool CloseDatabase(bool backup, bool confirm) override;
+    // The account's most recent database; NO when none is recorded or it
+    // is not open afterwards.
+    bool OpenRecentDatabase();
+    // Opens the company file at the entry's path, telling why when it
+    // cannot; false when it is not open afterwards.
+    bool OpenDatabaseAt(const databaseInfo& entry);
+    // Closes the open file through the session (CompanySession::requestClose):
+    // false, with the file and every window as they were, when one stayed open.
+    bool CloseDatabase();
+    // The window shows no file: its title lines, lists and choice emptied.
     bool CloseCompany();
     void CloseDB_Fm();
     void CreateDatabaseCommand();
     bool CreateDatabase();
     bool CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile);
     void Context_Btn();
-
-    // --- AppDelegateLink
-    QWidget* mainWindow() override { return this; }
-    // An editor the window no longer holds no longer holds its commands off.
-    void setCmpyGenInfo(QWidget* w) override { holdEditor(CmpyGenInfo, w); }
-    void setCmpyAleInfo(QWidget* w) override { holdEditor(CmpyAleInfo, w); }
-    void setRecipGenInfo(QWidget* w) override { holdEditor(RecipGenInfo, w); }
-    void setRecipAleInfo(QWidget* w) override { holdEditor(RecipAleInfo, w); }
-    void setEfileframe(QWidget* w) override { efileframe = w; }
-    void setErrorDlg(QWidget* w) override { ErrorDlg = w; }
-    void setDBManager(QWidget* w) override { DBManager = w; }
 
     QWidget* cmpyGenInfo() const { return CmpyGenInfo; }
     QWidget* cmpyAleInfo() const { return CmpyAleInfo; }
@@ -257,12 +270,12 @@ public:
 
     // The keys the lists have chosen, read from the lists themselves, in
     // row order: what a command acts on.
-    QList<int> chosenEmployers() const override;
+    QList<int> chosenEmployers() const;
     // How many employees the holder had from the list when it last took them.
     int chosenEmployeeCount() const { return m_chosenEmployeeCount; }
-    QList<int> chosenEmployees() const override;
+    QList<int> chosenEmployees() const;
     // The employees' keys in the order the list shows them.
-    QList<int> listedEmployees() const override;
+    QList<int> listedEmployees() const;
     // Read-only views for the windows and tests.
     QStringList emprVec() const { return m_employerRows->rows().toList(); }
     const RowTexts& empvec() const { return m_recipientRows->rows(); }
@@ -270,7 +283,7 @@ public:
     int companySort() const { return CompanySort; }
     int recipientSort() const { return recipientSort_; }
     // The family the Form Type pop-up shows.
-    std::optional<fw::FormFamily> shownFamily() const override;
+    std::optional<fw::FormFamily> shownFamily() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -283,19 +296,18 @@ private:
     // its files in.
     std::unique_ptr<CompanyDatabase> m_ownDb; // when no object was handed over
     CompanyDatabase* m_companyDb = nullptr;
+    fw::CompanySession* m_session = nullptr;
+    void makeSession();
+    // The session let go of the file: the window shows none.
+    void fileClosed();
     void buildWindow();
     void buildMenus();
     QAction* item(QMenu* menu, const char* name, const QString& title, void (AppDelegate::*slot)());
     // Sets a control's state (only the applier calls it).
     void setOn(QObject* control, bool on);
     bool isOn(QObject* control) const;
-    // Holds an editor (or none) and watches it open and close.
-    void holdEditor(QPointer<QWidget>& ref, QWidget* w);
     void watchEditor(QWidget* w);
     bool hasOpenDatabase() const;
-    // Clears the open file's in-use flag, as every way out of a file does;
-    // a flag that could not be cleared is told once, with why.
-    void clearInUse();
     void reloadTable(QTableView* table, const RowTexts& rows, const QList<int>& keys);
     // Runs read (what a list shows) on the open file; a read that failed is
     // told with Try Again (fw::readForWindow). False when the user gave up:
@@ -307,10 +319,10 @@ private:
     // event loop.
     bool m_listReadGivenUp = false;
     void selectOnlyRow(QTableView* table, int row);
-    // Writes the employee list's choice to the holder the other windows read.
+    // Takes in the employee list's choice (what the buttons need of it).
     void publishChosenEmployees();
-    // A command's first step: the holders take the lists' choice; NO when
-    // nothing is chosen.
+    // A command's first step: the window takes the lists' choice in; NO
+    // when nothing is chosen.
     bool takeChosenEmployer();
     bool takeChosenEmployees();
     // Shows the errors found before printing; true when there are none or
@@ -340,7 +352,8 @@ private:
     std::optional<QFont> m_desktopFont;
     bool recipientEditorAvailable(fw::FormFamily family) const;
     bool employerEditorAvailable(fw::FormFamily family) const;
-    void convertEmployer(bool toAle);
+    // Moves the chosen employer with its people to the family to.
+    void convertEmployer(fw::FormFamily to);
     // Sets the Form Type pop-up to the family of the open database's employers.
     void showFamilyOfEmployers();
     // Chooses the open database's employer in its list, which lists its people.
@@ -387,7 +400,7 @@ private:
 
     // Windows held by the main window.
     QPointer<QWidget> CmpyGenInfo, CmpyAleInfo, RecipGenInfo, RecipAleInfo;
-    QPointer<QWidget> efileframe, DBManager, ErrorDlg;
+    QPointer<QWidget> efileframe;
     fwDatabase* mes_view = nullptr;
 
 public:

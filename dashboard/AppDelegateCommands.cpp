@@ -58,11 +58,12 @@
 
 using dashboard::appTitle;
 
-void AppDelegate::ConvertGENtoALECommand() { convertEmployer(true); }
-void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(false); }
+void AppDelegate::ConvertGENtoALECommand() { convertEmployer(fw::FormFamily::ALE); }
+void AppDelegate::ConvertALEtoGENCommand() { convertEmployer(fw::FormFamily::GEN); }
 
-void AppDelegate::convertEmployer(bool toAle)
+void AppDelegate::convertEmployer(fw::FormFamily to)
 {
+    const bool toAle = to == fw::FormFamily::ALE;
     if (chosenEmployers().isEmpty()) {
         sayNoEmployerChosen(toAle ? QStringLiteral("Convert 1094-B to 1094-C")
                                   : QStringLiteral("Convert 1094-C to 1094-B"));
@@ -91,7 +92,7 @@ void AppDelegate::convertEmployer(bool toAle)
     EnableMenus(true);
     if (converted >= 0) {
         // The employer is shown where it went, selected, with its people.
-        ShowEmployer(toAle ? fw::FormFamily::ALE : fw::FormFamily::GEN, converted);
+        ShowEmployer(to, converted);
         return;
     }
     if (refresh) {
@@ -275,7 +276,6 @@ bool AppDelegate::takeChosenEmployer()
 {
     m_takenEmployers = chosenEmployers();
     m_takenEmployersFamily = shownFamily();
-    comp_details.choose(m_takenEmployers, shownFamily().value_or(fw::FormFamily::GEN));
     return !m_takenEmployers.isEmpty();
 }
 
@@ -402,11 +402,8 @@ bool AppDelegate::goOnDespite(const QStringList& errors)
     if (errors.isEmpty())
         return true;
     FormErrorDialog dialog(this);
-    ErrorDlg = &dialog;
     dialog.geterrors(errors);
-    const bool goOn = dialog.run() == FormErrorDialog::ContinueCode;
-    ErrorDlg = nullptr;
-    return goOn;
+    return dialog.run() == FormErrorDialog::ContinueCode;
 }
 
 void AppDelegate::PrintformsforEmployer()

@@ -251,11 +251,9 @@ void AppDelegate::SelectCompany()
 
 void AppDelegate::publishChosenEmployees()
 {
-    // The holder is written from the list, never the other way round: the
-    // windows and jobs the main window starts are handed the list's keys.
-    const QList<int> chosen = chosenEmployees();
-    Recip_details.choose(chosen, shownFamily().value_or(fw::FormFamily::GEN));
-    m_chosenEmployeeCount = int(chosen.size());
+    // The windows and jobs the main window starts are handed the list's
+    // keys; the window keeps only their count, which its buttons need.
+    m_chosenEmployeeCount = int(chosenEmployees().size());
     m_employeeChoiceUntaken = false;
 }
 
@@ -325,8 +323,6 @@ void AppDelegate::FindInLists()
 void AppDelegate::CompanyTypeChanged()
 {
     const std::optional<fw::FormFamily> family = shownFamily();
-    if (family)
-        Recip_details.setFamily(*family);
     Empr_Sel->clearSelection();
     reloadTable(Emp_Sel, {}, {});
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));

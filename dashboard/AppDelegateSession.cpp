@@ -66,7 +66,7 @@ bool AppDelegate::OpenDB()
     std::optional<databaseInfo> entry;
     if (dialog.runModal() == ::OpenDatabase::OpenCode)
         entry = dialog.GetSelectedDatabase();
-    return OpenDatabase(entry, -1, false);
+    return OpenDatabase(entry);
 }
 
 void AppDelegate::Opendatabase()
@@ -84,7 +84,7 @@ databaseInfo AppDelegate::DatabaseManagerBox()
     if (hooks().runDatabaseManager) {
         for (;;) {
             databaseInfo chosen;
-            const int code = hooks().runDatabaseManager(companyDatabase(), chosen);
+            const int code = hooks().runDatabaseManager(*m_session, chosen);
             static const QList<int> again = {0, 2, 8, 16, 1000, 1001, 1221, 1234};
             if (again.contains(code))
                 continue;
@@ -100,11 +100,11 @@ databaseInfo AppDelegate::DatabaseManagerBox()
 
 void AppDelegate::DatabaseManager()
 {
-    OpenDatabase(std::nullopt, -1, false);
+    OpenDatabase(std::nullopt);
     Refresh();
 }
 
-bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
+bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
 {
     if (!entry)
         entry = DatabaseManagerBox();
@@ -162,7 +162,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
     const std::shared_ptr<fw::sql::FileClaim> previousClaim = db.opening().claim();
     // Every open editor is asked first; a Cancel there keeps this file open
     // with its windows, lists and choice as they were.
-    if (!CloseDatabase(false, false))
+    if (!CloseDatabase())
         return false;
     if (!db.Init(path, true, true, true, entry->name())) {
         // The file changed since it was tried (it went, or another program
@@ -194,7 +194,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry, int, bool)
         LoginDialog login(db, this);
         const int code = login.runModal();
         if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
-            CloseDatabase(false, false);
+            CloseDatabase();
             return false;
         }
     } else {
@@ -291,16 +291,14 @@ void AppDelegate::showFamilyOfEmployers()
         dashboard::showFamilyIn(CompanyType, *family);
 }
 
-bool AppDelegate::OpenRecentDatabase(int unused, bool flag1, bool flag2)
+bool AppDelegate::OpenRecentDatabase()
 {
-    Q_UNUSED(flag1);
-    Q_UNUSED(flag2);
     if (!dashboard::appDb().IsReady())
         return false;
     const std::optional<databaseInfo> recent = fw::accountSettings().recentDatabase();
     if (!recent)
         return false;
-    return OpenDatabase(recent, unused, false);
+    return OpenDatabase(recent);
 }
 
 bool AppDelegate::OpenDatabaseAt(const databaseInfo& entry)
@@ -308,46 +306,27 @@ bool AppDelegate::OpenDatabaseAt(const databaseInfo& entry)
     return OpenDatabase(entry) && companyDatabase().IsReady() && companyDatabase().GetPath() == entry.path();
 }
 
-std::optional<databaseInfo> AppDelegate::openDatabaseEntry() const
+bool AppDelegate::CloseDatabase()
 {
-    CompanyDatabase& db = companyDatabase();
-    if (!db.IsReady())
-        return std::nullopt;
-    databaseInfo entry;
-    entry.setName(db.GetName());
-    entry.setPath(db.GetPath());
-    entry.setYear(db.GetYear());
-    return entry;
+    // The one way a file stops being the window's: the session closes the
+    // window's dialogs, then every open editor and the E-File window close,
+    // each asking to save its changes into the file it was opened on. One
+    // kept open (Cancel, or a save that failed) keeps the file open and
+    // everything as it was; once all have closed the session closes the
+    // file and the window shows none (fileClosed).
+    return m_session->requestClose();
 }
 
-bool AppDelegate::CloseDatabase(bool backup, bool confirm)
+void AppDelegate::fileClosed()
 {
-    Q_UNUSED(backup);
-    Q_UNUSED(confirm);
-    // The one way a file stops being the window's: every open editor and the
-    // E-File window close first, each asking to save its changes into the
-    // file it was opened on. One kept open (Cancel, or a save that failed)
-    // keeps the file open and everything as it was.
-    if (!CloseEditors())
-        return false;
     CloseCompany();
     EmployeeCount->setText(QStringLiteral("Employee 0 of 0"));
-    CompanyDatabase& db = companyDatabase();
-    if (db.IsReady()) {
-        clearInUse();
-        db.Close();
-    }
     AllStatus->setCurrentIndex(0);
     Refresh();
-    return true;
 }
 
 bool AppDelegate::CloseCompany()
 {
-    if (companyDatabase().IsReady()) {
-        clearInUse();
-        CloseFrames();
-    }
     Db_name->setText(QStringLiteral("Not Open"));
     Db_Path->setText(QStringLiteral(" "));
     reloadTable(Empr_Sel, {}, {});
@@ -361,7 +340,7 @@ bool AppDelegate::CloseCompany()
 
 void AppDelegate::CloseDB_Fm()
 {
-    CloseDatabase(false, false);
+    CloseDatabase();
 }
 
 // ---------------------------------------------------------------------------
@@ -400,7 +379,7 @@ bool AppDelegate::CreateDatabase()
         Refresh();
         return false;
     }
-    if (!OpenDatabase(entry, -2, false) || !companyDatabase().IsReady()) {
+    if (!OpenDatabase(entry) || !companyDatabase().IsReady()) {
         Refresh();
         return false;
     }
@@ -464,7 +443,7 @@ void AppDelegate::Context_Btn()
     case 2: CreateDatabase(); break;
     case 1:
         if (hooks().importPriorYearBox)
-            hooks().importPriorYearBox(companyDatabase());
+            hooks().importPriorYearBox(*m_session);
         Refresh();
         break;
     default: break;

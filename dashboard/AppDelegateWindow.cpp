@@ -365,8 +365,8 @@ void AppDelegate::buildMenus()
     // installed, with the menus held while its questions and jobs run.
     auto hookItem = [this](QMenu* m, const char* name, const QString& title, std::function<void()> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
-        connect(a, &QAction::triggered, this, [hook] {
-            const fw::MenusHeld held;
+        connect(a, &QAction::triggered, this, [this, hook] {
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().*hook)
                 (hooks().*hook)();
         });
@@ -374,12 +374,12 @@ void AppDelegate::buildMenus()
     };
     // The same for a hook that acts on the window's company file.
     auto fileHookItem = [this](QMenu* m, const char* name, const QString& title,
-                               std::function<void(CompanyDatabase&)> Hooks::*hook) {
+                               std::function<void(fw::CompanySession&)> Hooks::*hook) {
         QAction* a = item(m, name, title, nullptr);
         connect(a, &QAction::triggered, this, [this, hook] {
-            const fw::MenusHeld held;
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().*hook)
-                (hooks().*hook)(companyDatabase());
+                (hooks().*hook)(*m_session);
         });
         return a;
     };
@@ -393,14 +393,14 @@ void AppDelegate::buildMenus()
     CloseDB_FM = item(FileMenu, "CloseDB_FM", tr("C&lose Database"), &AppDelegate::CloseDB_Fm);
     DB_Manager_P = item(FileMenu, "DB_Manager_P", tr("Database &Manager..."), &AppDelegate::DatabaseManager);
     FileMenu->addSeparator();
-    ImportEmployer = hookItem(FileMenu, "ImportEmployer", tr("&Import Employer..."), &Hooks::importEmployer);
+    ImportEmployer = item(FileMenu, "ImportEmployer", tr("&Import Employer..."), &AppDelegate::ImportEmployerCommand);
     ImportEmployeeItem = item(FileMenu, "ImportEmployee", tr("Import Employee&s..."), &AppDelegate::ImportEmployee);
     ImportPriorYear = item(FileMenu, "ImportPriorYear", tr("Start &New Year (Import Prior Year)..."), nullptr);
     connect(ImportPriorYear, &QAction::triggered, this, [this] {
         {
-            const fw::MenusHeld held;
+            const fw::MenusHeld held = m_session->holdMenus();
             if (hooks().importPriorYearBox)
-                hooks().importPriorYearBox(companyDatabase());
+                hooks().importPriorYearBox(*m_session);
         }
         Refresh();
     });

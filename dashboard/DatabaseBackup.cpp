@@ -5,6 +5,7 @@
 #include "platform/ScratchArea.h"
 
 #include "app/AppDatabase.h"
+#include "app/CompanySession.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -208,15 +209,13 @@ QString employerNames(const QList<COMPANYLISTSTRUCT>& list)
 
 // The restored file by its own path: the account's last-used entry may name
 // another file.
-bool reopenRestored(CompanyDatabase& db, const QString& path, const QString& name, int year)
+bool reopenRestored(fw::CompanySession& session, const QString& path, const QString& name, int year)
 {
     databaseInfo entry;
     entry.setPath(path);
     entry.setName(name);
     entry.setYear(year);
-    if (AppDelegateLink* main = appDelegateHolding(db))
-        return main->OpenDatabaseAt(entry);
-    return db.Init(path, true, true, true, name);
+    return session.openAt(entry);
 }
 
 // Why a backup may not be written at destination: a refusal in the box's
@@ -274,12 +273,6 @@ BackupPlace placeForBackup(const QString& destination, const QString& source, co
                 "latin 'f' from the file name and the name of the directory you're trying to save to.");
     }
     return out;
-}
-
-void refreshMain()
-{
-    if (AppDelegateLink* main = appDelegate())
-        main->Refresh();
 }
 
 } // namespace
@@ -380,14 +373,15 @@ DatabaseBackup::Failed DatabaseBackup::backupFailure(const fw::sql::FileCopy& co
     return out;
 }
 
-void DatabaseBackup::Backup_DB(CompanyDatabase& db)
+void DatabaseBackup::Backup_DB(fw::CompanySession& session)
 {
-    OnBackup(db);
-    refreshMain();
+    OnBackup(session);
+    session.reportChanged();
 }
 
-bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
+bool DatabaseBackup::OnBackup(fw::CompanySession& session, const QString& keep)
 {
+    CompanyDatabase& db = session.database();
     // The command stays in the menu with no database open, as Restore does,
     // and says why it cannot act instead of showing windows that lead nowhere.
     if (!db.IsReady()) {
@@ -404,7 +398,7 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
                         QStringLiteral("No backup was made of:\n\n    ") + db.GetPath());
         return false;
     }
-    QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
+    QWidget* owner = session.window();
     {
         CloudBackupDialog cloud(owner);
         if (cloud.runModal() == CloudBackupDialog::CancelCode)
@@ -507,8 +501,9 @@ bool DatabaseBackup::OnBackup(CompanyDatabase& db, const QString& keep)
     return true;
 }
 
-void DatabaseBackup::Restore_DB(CompanyDatabase& db)
+void DatabaseBackup::Restore_DB(fw::CompanySession& session)
 {
+    CompanyDatabase& db = session.database();
     if (!db.IsReady()) {
         fwDatabase::NewMessageDialog(QString(),
                                      QStringLiteral("Please create a database and create a backup then you can use "
@@ -523,7 +518,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
     }
     // The restore replaces the open file under every window: the editors
     // are asked to save into it and close first, and a Cancel ends here.
-    if (AppDelegateLink* main = appDelegateHolding(db); main && !main->CloseEditors())
+    if (!session.closeWindows())
         return;
     // The backup to restore is chosen first, so that the backup of the
     // current information offered next can never be written over it.
@@ -559,7 +554,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
     // A backup asked for and not made stops the restore: the current
     // information is not overwritten without the copy the user wanted. The
     // backup's own box said why (or the user cancelled it).
-    if (answer == kRestoreWithBackup && !OnBackup(db, chosen))
+    if (answer == kRestoreWithBackup && !OnBackup(session, chosen))
         return;
     if (!db.IsReady())
         return;
@@ -585,7 +580,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
     // program) and checked in full off the window's thread. Only a sound
     // company database this program can open, holding an employer, may
     // replace the open one.
-    QWidget* owner = appDelegate() ? appDelegate()->mainWindow() : nullptr;
+    QWidget* owner = session.window();
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Checking the backup..."));
     fw::Failure refusal;
@@ -763,8 +758,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
             // The program goes on without a file open, saying why, rather
             // than ending: the backup and every other file are as they were.
             const fw::Failure why = db.failure();
-            if (AppDelegateLink* main = appDelegateHolding(db))
-                main->CloseDatabase(false, false);
+            session.requestClose();
             fw::tellFailure(why, QStringLiteral("The open database could not be opened again."),
                             QStringLiteral("The restore did not replace the following database, and it could not "
                                            "be opened again after the attempt:\n\n    ")
@@ -779,7 +773,7 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
 
     // The restored database stays open: it is the one the user works in, and
     // a window left without it looked as if the restore had lost it.
-    if (!reopenRestored(db, openPath, openName, openYear)) {
+    if (!reopenRestored(session, openPath, openName, openYear)) {
         fwDatabase::NewMessageDialog(
             QString(),
             QStringLiteral("The backup was restored into the following database, but it could not be opened "
@@ -787,12 +781,12 @@ void DatabaseBackup::Restore_DB(CompanyDatabase& db)
                 + openPath
                 + QStringLiteral("\n\nOpen it with Open Database in the File menu once the cause is mended."),
             4, QStringLiteral("The restored database is not open."), false, false);
-        refreshMain();
+        session.reportChanged();
         return;
     }
     fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
                                  QStringLiteral("Restore Successful"), false, false);
-    refreshMain();
+    session.reportChanged();
 }
 
 void DatabaseBackup::Download_Cloudbackup()

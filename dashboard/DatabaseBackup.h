@@ -1,7 +1,7 @@
 #pragma once
 // Backup and restore of the main window's company database (handed in: the
-// connection the window holds it open in), and the cloud-backup download
-// command. A backup is a copy of the open file flagged as a backup
+// window's session, whose connection holds it open), and the cloud-backup
+// download command. A backup is a copy of the open file flagged as a backup
 // inside the copy; a restore replaces the open file by a checked copy of a
 // backup of the same year.
 
@@ -10,20 +10,23 @@
 #include <QString>
 #include <functional>
 
-class CompanyDatabase;
+namespace fw {
+class CompanySession;
+}
 
 class DatabaseBackup {
 public:
     // Menu actions.
-    static void Backup_DB(CompanyDatabase& db); // OnBackup, then the main window refreshes
-    // Replaces the file open in db by a backup, and opens it there again.
-    static void Restore_DB(CompanyDatabase& db);
+    static void Backup_DB(fw::CompanySession& session); // OnBackup, then the main window refreshes
+    // Replaces the session's open file by a backup, and opens it again
+    // through the session.
+    static void Restore_DB(fw::CompanySession& session);
     static void Download_Cloudbackup();
 
     // The backup command; answers YES when a backup was written. It proposes
     // a name no file has yet, and refuses the open file and keep (the backup
     // a restore is about to read) as its destination.
-    static bool OnBackup(CompanyDatabase& db, const QString& keep = QString());
+    static bool OnBackup(fw::CompanySession& session, const QString& keep = QString());
     static bool isNetworkAvailable();
 
     // Copies source (which may stay open) to destination through SQLite,

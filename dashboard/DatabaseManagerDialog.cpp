@@ -47,8 +47,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-bool findDb = false;
-QString selectedtoadd_high1;
 
 namespace {
 
@@ -151,15 +149,11 @@ DatabaseManagerDialog::DatabaseManagerDialog(CompanyDatabase& db, QWidget* paren
     // Tab goes from the list down its buttons, then to the path below.
     dashboard::setTabChain({DbList, Create_Button, OpenDB_B, AddDB_List, FindDB, Rename_DB, MoveDB_Button,
                             RemoveDB_Button, Help_Button, CloseDB_Button, DBManger_TxtPath});
-    connect(this, &ModalWindow::windowClosed, this, [] {
-        if (AppDelegateLink* main = appDelegate())
-            main->setDBManager(nullptr);
-    });
 
     // Loading.
     BtnStatus.clear();
     lastSelected = -1;
-    dbInfo = databaseInfo();
+    m_chosen = databaseInfo();
     setReturnButton(Create_Button);
     const std::optional<databaseInfo> entry = dashboard::preselectedDatabase(m_db);
     if (entry && !entry->path().isEmpty())
@@ -172,15 +166,11 @@ QString DatabaseManagerDialog::openDatabasePath() const
     return m_db.IsReady() ? m_db.GetPath() : QString();
 }
 
-DatabaseManagerDialog::~DatabaseManagerDialog()
-{
-    if (AppDelegateLink* main = appDelegate())
-        main->setDBManager(nullptr);
-}
+DatabaseManagerDialog::~DatabaseManagerDialog() = default;
 
 std::optional<databaseInfo> DatabaseManagerDialog::GetDatabaseInfo() const
 {
-    return dbInfo;
+    return m_chosen;
 }
 
 // ---------------------------------------------------------------------------
@@ -222,15 +212,8 @@ void DatabaseManagerDialog::RefreshListAndSelect(const std::optional<databaseInf
         const bool isOpen = !openPath.isEmpty() && openPath == e.path();
         row.setYear((isOpen ? QStringLiteral("* ") : QStringLiteral("  ")) + QString::number(e.year()));
         db_info_list << row;
-        if (findDb) {
-            if (!e.path().isEmpty()
-                && (e.path() == selecteddbname_inFDsearch || e.path() == selectedtoadd_high1)) {
-                pick = i;
-                findDb = false;
-            }
-        } else if (entry && entry->path() == e.path()) {
+        if (entry && !entry->path().isEmpty() && entry->path() == e.path() && pick < 0)
             pick = i;
-        }
     }
     DbList->clearSelection();
     DbList->setRowCount(int(db_info_list.size()));
@@ -256,8 +239,8 @@ void DatabaseManagerDialog::RefreshButtonsAndText()
     dbExists = dbAccess = dbIsOpen = false;
     bool usable = false;
     if (Selected >= 0 && Selected < infoVec.size()) {
-        dbInfo = infoVec.at(Selected);
-        const QString path = dbInfo->path();
+        m_chosen = infoVec.at(Selected);
+        const QString path = m_chosen->path();
         dbExists = exists(path);
         if (dbExists)
             dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
@@ -274,7 +257,7 @@ void DatabaseManagerDialog::RefreshButtonsAndText()
         Selected = -1;
     }
     if (!usable) {
-        dbInfo.reset();
+        m_chosen.reset();
         for (QPushButton* b : {Rename_DB, MoveDB_Button, RemoveDB_Button, OpenDB_B})
             b->setEnabled(false);
         DBManger_TxtPath->clear();
@@ -282,7 +265,7 @@ void DatabaseManagerDialog::RefreshButtonsAndText()
         for (QPushButton* b : {Rename_DB, MoveDB_Button, RemoveDB_Button})
             b->setEnabled(true);
         OpenDB_B->setEnabled(!dbIsOpen);
-        DBManger_TxtPath->setText(dbInfo->path());
+        DBManger_TxtPath->setText(m_chosen->path());
     }
     AddDB_List->setText(QStringLiteral("Add Database to List"));
     Path_Label->setText(QStringLiteral("Path"));
@@ -502,9 +485,9 @@ void DatabaseManagerDialog::removeMadeFolders(const FennowickDir& tree, const QS
 
 bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
 {
-    if (!dbInfo)
+    if (!m_chosen)
         return false;
-    const QString path = dbInfo->path();
+    const QString path = m_chosen->path();
     if (!exists(path)) {
         message(QStringLiteral("Unable to modify database file."),
                 QStringLiteral("Unable to locate database. The file may have been moved, renamed, or deleted without "
@@ -526,7 +509,7 @@ bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
     }
     if (warn
         && message(QStringLiteral("Warning! Modifying database file may be unsafe! Continue anyway?"),
-                   relocationInstructions(dbInfo->name()), 10, 0x400)
+                   relocationInstructions(m_chosen->name()), 10, 0x400)
             == kNo)
         return false;
     return true;
@@ -584,23 +567,24 @@ fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const
     AppDatabase& app = dashboard::appDb();
     fw::AccountSettings account = fw::accountSettings();
     const std::optional<databaseInfo> recent = account.recentDatabase();
-    databaseInfo updated = *dbInfo;
+    databaseInfo updated = *m_chosen;
     updated.setName(newName);
     updated.setPath(newPath);
     if (const fw::Failure failed = app.ReplaceDatabaseInfo(oldPath, updated); failed.failed())
         return failed;
     if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
         fw::tellNotRemembered(account.setRecentDatabase(updated), fw::Remembered::NextDatabase);
-    dbInfo = updated;
+    m_chosen = updated;
     RefreshListAndSelect(updated);
     return {};
 }
 
 void DatabaseManagerDialog::DBManager_BtnRenameDB()
 {
-    if (!dbInfo || !ConfirmFileChange(true))
+    if (!m_chosen || !ConfirmFileChange(true))
         return;
-    const databaseInfo entry = *dbInfo;
+    const databaseInfo entry = *m_chosen;
+    QString newName;
     {
         CommonName prompt(this);
         prompt.loadTitle(QStringLiteral("Rename Database"));
@@ -609,8 +593,8 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         prompt.setName(entry.name());
         if (prompt.run() == CommonName::CancelCode)
             return;
+        newName = prompt.entered().trimmed();
     }
-    QString newName = NameEntered.trimmed();
     if (newName.isEmpty()) {
         message(kRenameFailed,
                 QStringLiteral("Please provide a name to rename the database. Fennowick Payroll is unable to rename a "
@@ -738,9 +722,9 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
 
 void DatabaseManagerDialog::DBManager_BtnMoveDB()
 {
-    if (!dbInfo || !ConfirmFileChange(true))
+    if (!m_chosen || !ConfirmFileChange(true))
         return;
-    const databaseInfo entry = *dbInfo;
+    const databaseInfo entry = *m_chosen;
     fw::PanelRequest panel;
     panel.title = QStringLiteral("Choose a directory in which to move the selected database");
     panel.prompt = QStringLiteral("Choose");
@@ -907,9 +891,9 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
 
 void DatabaseManagerDialog::DBManager_BtnRemoveDB()
 {
-    if (Selected < 0 || !dbInfo)
+    if (Selected < 0 || !m_chosen)
         return;
-    const databaseInfo entry = *dbInfo;
+    const databaseInfo entry = *m_chosen;
     if (message(QStringLiteral("Remove database from list?"),
                 QStringLiteral("Are you sure you want to remove the selected database from the list?"), 10, 0x400)
         == kNo)
@@ -1143,7 +1127,6 @@ void DatabaseManagerDialog::DBManager_BtnAddDb()
         return;
     fw::tellNotRemembered(account.saveFolderPath(AddFolderKind, path), fw::Remembered::Folder);
     const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
-    selectedtoadd_high1 = r ? r->path() : QString();
     if (!r)
         return;
     RefreshListAndSelect(r->name().isEmpty() ? *r : addToList(*r));
@@ -1153,13 +1136,10 @@ databaseInfo DatabaseManagerDialog::addToList(const databaseInfo& entry)
 {
     // A file the list names already, by this path or another (a link, a
     // folder reached two ways), keeps its one entry.
-    if (const std::optional<databaseInfo> listed = dashboard::listedEntryOf(entry.path())) {
-        selectedtoadd_high1 = listed->path();
+    if (const std::optional<databaseInfo> listed = dashboard::listedEntryOf(entry.path()))
         return *listed;
-    }
     if (const fw::Failure failed = dashboard::appDb().ReplaceDatabaseInfo(QString(), entry); failed.failed()) {
         tell(failed, kAddHeadline, QStringLiteral("The database was not added to the list:\n\n    ") + entry.path());
-        selectedtoadd_high1.clear();
         return databaseInfo();
     }
     step("listed");
@@ -1168,22 +1148,26 @@ databaseInfo DatabaseManagerDialog::addToList(const databaseInfo& entry)
 
 void DatabaseManagerDialog::DBManager_BtnFindDB()
 {
-    findDb = true;
     int code = 0;
+    QStringList picked;
     do {
         FindDatabase finder(this);
         finder.SetDbYear(fwYears::ThisYear);
         code = finder.runModal();
+        picked = finder.picked();
     } while (code == 0 || code == 2 || code == 8 || code == 16);
-    if (code == FindDatabase::AddCode) {
-        for (const QString& path : selected_list) {
-            const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
-            selectedtoadd_high1 = r ? r->path() : QString();
-            if (r && !r->name().isEmpty())
-                addToList(*r);
-        }
-        if (!selected_list.isEmpty())
-            RefreshListAndSelect(databaseInfo());
+    if (code != FindDatabase::AddCode || picked.isEmpty())
+        return;
+    // The list then chooses the last file picked, where it is listed.
+    databaseInfo last;
+    for (const QString& path : picked) {
+        const std::optional<databaseInfo> r = VerifyDatabaseToAdd(path, kAddHeadline);
+        if (!r)
+            last = databaseInfo();
+        else if (r->name().isEmpty())
+            last = *r;
+        else
+            last = addToList(*r);
     }
-    findDb = false;
+    RefreshListAndSelect(last);
 }

@@ -20,11 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// Set while search results are added: the next refresh selects a found row.
-extern bool findDb;
-// Path of the entry the add check returned last ("" when it failed).
-extern QString selectedtoadd_high1;
-
 class DatabaseManagerDialog : public ModalWindow {
     Q_OBJECT
 public:
@@ -139,6 +134,9 @@ private:
     QList<DBList_Model> db_info_list;
     int Selected = -1;
     int lastSelected = -1;
+    // The entry of the row chosen now (none when no usable row is chosen):
+    // what the buttons act on and Open hands back.
+    std::optional<databaseInfo> m_chosen;
     bool dbExists = false;
     bool dbAccess = false;
     bool dbIsOpen = false;

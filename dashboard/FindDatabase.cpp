@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-QStringList selected_list;
-QString selecteddbname_inFDsearch;
 
 FindDatabase::FindDatabase(QWidget* parent) : ModalWindow(CancelCode, parent)
 {
@@ -94,7 +92,7 @@ void FindDatabase::DBList_finddb()
 
 void FindDatabase::FindDB_Add()
 {
-    selected_list = dbsearch::pickedPaths(DB_List, Find_List);
+    m_picked = dbsearch::pickedPaths(DB_List, Find_List);
     endModal(AddCode);
 }
 

@@ -10,12 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The paths picked in the last find window (this one or the prior-year
-// search), in row order.
-extern QStringList selected_list;
-// The first path picked in the latest prior-year database search.
-extern QString selecteddbname_inFDsearch;
-
 class FindDatabase : public ModalWindow {
     Q_OBJECT
 public:
@@ -37,6 +31,8 @@ public:
     static void RecursePath(const QString& folder, QStringList& contents);
 
     const QStringList& found() const { return Find_List; }
+    // The paths Add picked, in row order (none until then).
+    const QStringList& picked() const { return m_picked; }
 
     QLineEdit* Version_year = nullptr;
     QPushButton* Find_DB = nullptr;
@@ -48,4 +44,5 @@ private:
     int year = 0;
     int lastselected = -1;
     QStringList Find_List;
+    QStringList m_picked;
 };

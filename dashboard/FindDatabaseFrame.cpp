@@ -87,8 +87,7 @@ void FindDatabaseFrame::DbList_A()
 
 void FindDatabaseFrame::AddList_FindDB()
 {
-    selected_list = dbsearch::pickedPaths(DB_List, Find_List);
-    selecteddbname_inFDsearch = selected_list.value(0);
+    m_picked = dbsearch::pickedPaths(DB_List, Find_List);
     endModal(AddCode);
 }
 

@@ -11,10 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// Shared with the Database Manager's find window, which defines them.
-extern QStringList selected_list;
-extern QString selecteddbname_inFDsearch;
-
 class FindDatabaseFrame : public ModalWindow {
     Q_OBJECT
 public:
@@ -35,6 +31,8 @@ public:
     static void RecursePath1(const QString& folder, QStringList& contentsprior);
 
     const QStringList& found() const { return Find_List; }
+    // The paths Add picked, in row order (none until then).
+    const QStringList& picked() const { return m_picked; }
 
     QLineEdit* Version_year = nullptr;
     QPushButton* Find_DB = nullptr;
@@ -46,4 +44,5 @@ private:
     int year = 0;
     int lastselected = -1;
     QStringList Find_List;
+    QStringList m_picked;
 };

@@ -46,12 +46,6 @@ QUrl HelpCommands::documentUrl(Document d)
     return url;
 }
 
-HelpCommands::ImportWindows& HelpCommands::importWindows()
-{
-    static ImportWindows w;
-    return w;
-}
-
 HelpCommands::HelpCommands(AppDelegate& w) : QObject(&w), m_w(w)
 {
     setObjectName(QStringLiteral("HelpCommands"));
@@ -74,9 +68,6 @@ HelpCommands* HelpCommands::install(AppDelegate& w)
     connect(addItem(w, "CheckforUpdates", tr("Check for &Updates...")), &QAction::triggered, c,
             &HelpCommands::CheckforUpdates);
     connect(w.About_1095, &QAction::triggered, c, &HelpCommands::AboutFennowick1095);
-
-    if (!AppDelegate::hooks().importEmployer && importWindows().runChooser)
-        AppDelegate::hooks().importEmployer = [c] { c->Import(); };
     return c;
 }
 
@@ -98,8 +89,8 @@ bool HelpCommands::CheckFor_Updates(bool interactive, bool)
     // on a slow network, and the download itself tells whether the server
     // answers (cancellable, with the busy cursor, when the user asked).
     if (AppDelegate::hooks().checkForUpdates)
-        return AppDelegate::hooks().checkForUpdates(interactive);
-    return Vers().LatestVersion(interactive);
+        return AppDelegate::hooks().checkForUpdates(m_w.session(), interactive);
+    return Vers(&m_w.session()).LatestVersion(interactive);
 }
 
 void HelpCommands::AboutFennowick1095()
@@ -109,27 +100,4 @@ void HelpCommands::AboutFennowick1095()
     about1095->show();
     about1095->raise();
     about1095->activateWindow();
-}
-
-void HelpCommands::Import()
-{
-    importEmployer(m_w);
-}
-
-void HelpCommands::importEmployer(AppDelegate& w)
-{
-    {
-        const AppDelegate::CommandsHeld held(w);
-        const ImportWindows& windows = importWindows();
-        const std::optional<fw::FormFamily> family = windows.runChooser ? windows.runChooser() : std::nullopt;
-        // An import makes a database file of its own; the open one is closed
-        // only when the new file is about to be made, so a Cancel anywhere
-        // before (chooser, column window, file panel, a question) leaves it
-        // open as it was. An editor that refuses to close keeps it open with
-        // no import.
-        if (family && windows.runEmployerImport)
-            windows.runEmployerImport(*family, [&w] { return w.CloseDatabase(false, false); });
-    }
-    w.FillCompanyList(w.shownFamily());
-    w.Refresh();
 }

@@ -1,18 +1,15 @@
 #pragma once
 // The main window's help documents and small commands: the Help menu items,
-// Check for Updates, the About window and the employer import road. They are
-// attached to the main window once it exists.
+// Check for Updates and the About window. They are attached to the main
+// window once it exists.
+
+#include "app/AboutFennowick1095.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include "records/FormFamily.h"
-
-#include <functional>
-#include <optional>
 
 class AppDelegate;
-#include "app/AboutFennowick1095.h"
 
 class HelpCommands : public QObject {
     Q_OBJECT
@@ -22,17 +19,6 @@ public:
     // The document's address on the maker's download host (the host of the
     // help setting).
     static QUrl documentUrl(Document d);
-
-    // The employer import windows of the import dialogs: the chooser answers
-    // the family chosen (none: Cancel); the import runs the window of a
-    // family modally, and calls closeOpenDatabase only once it is about to
-    // make the new company file, so a Cancel anywhere before that keeps the
-    // open database.
-    struct ImportWindows {
-        std::function<std::optional<fw::FormFamily>()> runChooser;
-        std::function<void(fw::FormFamily family, const std::function<bool()>& closeOpenDatabase)> runEmployerImport;
-    };
-    static ImportWindows& importWindows();
 
     // Adds the Help menu items and Check for Updates to the main window and
     // connects its About item; the commands live as long as the window.
@@ -50,9 +36,6 @@ public:
     // Answers YES when a patch installer was opened. The second flag is ignored.
     bool CheckFor_Updates(bool interactive, bool ignored);
     void AboutFennowick1095();
-    void Import();
-    // File > Import Employer: the chooser, then the import of the family chosen.
-    static void importEmployer(AppDelegate& w);
 
     ::AboutFennowick1095* aboutWindow() const { return about1095; }
 

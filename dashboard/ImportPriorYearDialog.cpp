@@ -3,9 +3,11 @@
 #include "app/Teller.h"
 
 #include "app/AppDatabase.h"
+#include "app/CompanySession.h"
 #include "app/FennowickDir.h"
 #include "app/FileAccess.h"
 #include "app/SharedState.h"
+#include "app/StartupGlobals.h"
 #include "app/fwDatabaseHelpers.h"
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
@@ -72,8 +74,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& title)
 
 } // namespace
 
-ImportPriorYearDialog::ImportPriorYearDialog(CompanyDatabase& db, QWidget* parent)
-    : ModalWindow(CloseCode, parent), m_db(db)
+ImportPriorYearDialog::ImportPriorYearDialog(fw::CompanySession& session)
+    : ModalWindow(CloseCode, session.window()), m_session(session), m_db(session.database())
 {
     setObjectName(QStringLiteral("ImportPriorYearDialog"));
     setWindowTitle(kImportPriorTitle);
@@ -286,28 +288,23 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
         // The database the main window shows stays open while the user
         // looks and chooses; it is closed only now, since a restart may
         // replace it.
-        AppDelegateLink* main = appDelegateHolding(m_db);
-        const std::optional<databaseInfo> wasOpen = main ? main->openDatabaseEntry() : std::nullopt;
-        if (main && m_db.IsReady() && !main->CloseDatabase(false, false))
+        const std::optional<databaseInfo> wasOpen = m_session.openEntry();
+        if (m_db.IsReady() && !m_session.requestClose(this))
             return;
         CloseYear(dbVec[selection]);
         compsel.clear();
         if (m_declined) {
             // "No" to a question of the run: nothing was done, the window
             // stays for another choice, and the database is open again.
-            if (main) {
-                if (wasOpen)
-                    main->OpenDatabaseAt(*wasOpen);
-                main->Refresh();
-            }
+            if (wasOpen)
+                m_session.openAt(*wasOpen);
+            m_session.reportChanged();
             return;
         }
     }
     // The menus stay held by the command that runs this window, until it ends.
-    if (AppDelegateLink* d = appDelegateHolding(m_db)) {
-        d->OpenRecentDatabase(-1, false, false);
-        d->Refresh();
-    }
+    m_session.openRecent();
+    m_session.reportChanged();
     m_closing = true;
     endModal(StartCode);
 }
@@ -322,8 +319,7 @@ bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
 
 void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
 {
-    if (AppDelegateLink* d = appDelegate())
-        d->Refresh();
+    m_session.reportChanged();
     m_closing = true;
     endModal(CloseCode);
 }
@@ -331,10 +327,8 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnClose()
 void ImportPriorYearDialog::closeEvent(QCloseEvent* e)
 {
     // The close box does what Close does.
-    if (!m_closing && inModalRun()) {
-        if (AppDelegateLink* d = appDelegate())
-            d->Refresh();
-    }
+    if (!m_closing && inModalRun())
+        m_session.reportChanged();
     ModalWindow::closeEvent(e);
 }
 
@@ -467,16 +461,18 @@ std::optional<databaseInfo> ImportPriorYearDialog::VerifyDatabaseToAdd(const QSt
 void ImportPriorYearDialog::ImportPriorYearDialog_BtnFindDB()
 {
     int code = 2;
+    QStringList picked;
     while (code == 2) {
         FindDatabaseFrame find(this);
         find.SetDbYear(newyear::kPriorYear);
         code = find.runModal();
+        picked = find.picked();
     }
-    if (code != FindDatabaseFrame::AddCode || selected_list.isEmpty())
+    if (code != FindDatabaseFrame::AddCode || picked.isEmpty())
         return;
     AppDatabase& app = dashboard::appDb();
     int inserted = 0;
-    for (const QString& path : QStringList(selected_list)) {
+    for (const QString& path : picked) {
         std::optional<databaseInfo> checked = VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         if (!checked || checked->name().isEmpty())
             continue;
@@ -507,29 +503,24 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnRemoveFromList()
     RefreshListAndSelect();
 }
 
-void ImportPriorYearBox(CompanyDatabase& db)
+void ImportPriorYearBox(fw::CompanySession& session)
 {
     // The open database stays open (and shown) while the window is up: Start
     // closes it just before a copy, and Close leaves it as it was.
-    AppDelegateLink* d = appDelegateHolding(db);
     int code = ImportPriorYearDialog::CloseCode;
     {
-        ImportPriorYearDialog dialog(db, d ? d->mainWindow() : nullptr);
+        ImportPriorYearDialog dialog(session);
         code = dialog.runModal();
     }
     if (code == ImportPriorYearDialog::StartCode) {
-        if (!d)
-            db.Close();
-        else if (!d->CloseDatabase(false, false))
+        if (!session.requestClose())
             return;
-        if (d) {
-            d->OpenRecentDatabase(-1, false, false);
-            d->Refresh();
-        }
+        session.openRecent();
+        session.reportChanged();
     }
 }
 
 void installNewYearHooks()
 {
-    AppDelegate::hooks().importPriorYearBox = [](CompanyDatabase& db) { ImportPriorYearBox(db); };
+    AppDelegate::hooks().importPriorYearBox = [](fw::CompanySession& session) { ImportPriorYearBox(session); };
 }

@@ -14,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class CompanyDatabase;
+namespace fw {
+class CompanySession;
+}
 
 class ImportPriorYearDialog : public ModalWindow {
     Q_OBJECT
@@ -21,9 +24,10 @@ public:
     static constexpr int StartCode = 1234;
     static constexpr int CloseCode = 1000; // also the close box
 
-    // db: the connection the main window holds its file in, closed before a
-    // run starts.
-    explicit ImportPriorYearDialog(CompanyDatabase& db, QWidget* parent = nullptr);
+    // session: the main window's, whose file is closed through it before a
+    // run starts (the dialog going on) and opened again after; the dialog is
+    // over its window.
+    explicit ImportPriorYearDialog(fw::CompanySession& session);
 
     void windowDidLoad();
     void RefreshListAndSelect(const databaseInfo& added = databaseInfo());
@@ -66,6 +70,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    fw::CompanySession& m_session;
     CompanyDatabase& m_db;
     int tableRow() const;
     void reloadCompanies();
@@ -85,7 +90,7 @@ private:
 // The Start New Year command of the main window: runs the dialog (whose Start
 // closes the open company database just before a copy) and, after Start,
 // reopens the most recent one.
-void ImportPriorYearBox(CompanyDatabase& db);
+void ImportPriorYearBox(fw::CompanySession& session);
 
 // Connects the Start New Year command to the main window's hooks.
 void installNewYearHooks();

@@ -1,4 +1,5 @@
 #include "dashboard/LoginDialog.h"
+#include "storage/company/CompanyFile.h"
 
 #include "dashboard/DashboardStore.h"
 #include "app/SharedState.h"

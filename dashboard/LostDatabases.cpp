@@ -4,6 +4,7 @@
 #include "app/AppDatabase.h"
 #include "app/FennowickDir.h"
 #include "app/SharedState.h"
+#include "app/StartupGlobals.h"
 #include "app/Teller.h"
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"

@@ -1,24 +1,16 @@
 #include "dashboard/MaintenanceHooks.h"
 
+#include "app/CompanySession.h"
 #include "dashboard/AdminDialog.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DatabaseBackup.h"
 #include "dashboard/DatabaseManagerDialog.h"
 
-namespace {
-QWidget* mainWindow()
-{
-    return appDelegate() ? appDelegate()->mainWindow() : nullptr;
-}
-} // namespace
-
 void installMaintenanceHooks()
 {
     AppDelegate::Hooks& h = AppDelegate::hooks();
-    h.runDatabaseManager = [](CompanyDatabase& db, databaseInfo& chosen) {
-        DatabaseManagerDialog manager(db, mainWindow());
-        if (AppDelegateLink* main = appDelegate())
-            main->setDBManager(&manager);
+    h.runDatabaseManager = [](fw::CompanySession& session, databaseInfo& chosen) {
+        DatabaseManagerDialog manager(session.database(), session.window());
         const int code = manager.runModal();
         if (code == DatabaseManagerDialog::OpenCode) {
             if (const std::optional<databaseInfo> entry = manager.GetDatabaseInfo())
@@ -26,11 +18,11 @@ void installMaintenanceHooks()
         }
         return code;
     };
-    h.runAdminDialog = [](CompanyDatabase& db) {
-        AdminDialog accounts(db, mainWindow());
+    h.runAdminDialog = [](fw::CompanySession& session) {
+        AdminDialog accounts(session);
         accounts.runModal();
     };
-    h.backupDatabase = &DatabaseBackup::Backup_DB;
-    h.restoreDatabase = &DatabaseBackup::Restore_DB;
+    h.backupDatabase = [](fw::CompanySession& session) { DatabaseBackup::Backup_DB(session); };
+    h.restoreDatabase = [](fw::CompanySession& session) { DatabaseBackup::Restore_DB(session); };
     h.downloadCloudBackup = &DatabaseBackup::Download_Cloudbackup;
 }

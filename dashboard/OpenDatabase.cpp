@@ -15,8 +15,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-std::optional<databaseInfo> dbInfo;
-
 QString listedButMissingText(const databaseInfo& entry)
 {
     return QStringLiteral("The following 1095 Company Database is listed, but its file is not at its path:\n\n    ")
@@ -64,15 +62,15 @@ OpenDatabase::OpenDatabase(CompanyDatabase& db, QWidget* parent) : ModalWindow(C
     connect(CancelBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB_Cancel);
 
     // Pre-choose the open database, else the most recent one.
-    dbInfo = databaseInfo();
+    m_chosen = databaseInfo();
     RefreshListAndSelect(dashboard::preselectedDatabase(m_db));
 }
 
 std::optional<databaseInfo> OpenDatabase::GetSelectedDatabase()
 {
     if (Selected < 0)
-        dbInfo.reset();
-    return dbInfo;
+        m_chosen.reset();
+    return m_chosen;
 }
 
 void OpenDatabase::RefreshListAndSelect(const std::optional<databaseInfo>& preChoose)
@@ -125,8 +123,8 @@ void OpenDatabase::RefreshButtonsAndText()
     if (Selected < 0) {
         DB_Manager_Txt->clear();
     } else {
-        dbInfo = infoVec.at(Selected);
-        const QString path = dbInfo->path();
+        m_chosen = infoVec.at(Selected);
+        const QString path = m_chosen->path();
         dbExists = fw::fileAccess().exists(path);
         if (dbExists) {
             dbAccess = dashboard::canAccessFile(path, true, QStringLiteral("Unable to access the selected database."),
@@ -157,10 +155,10 @@ void OpenDatabase::RefreshButtonsAndText()
 
 void OpenDatabase::tellIfMissing()
 {
-    if (Selected < 0 || dbExists || !dbInfo)
+    if (Selected < 0 || dbExists || !m_chosen)
         return;
-    fw::tellFailure(fw::missingFile(dbInfo->path()), QStringLiteral("Unable to access the selected database."),
-                    listedButMissingText(*dbInfo), windowTitle());
+    fw::tellFailure(fw::missingFile(m_chosen->path()), QStringLiteral("Unable to access the selected database."),
+                    listedButMissingText(*m_chosen), windowTitle());
 }
 
 void OpenDatabase::DBList()

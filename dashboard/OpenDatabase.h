@@ -14,10 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The entry chosen in the Open Database dialog or the database manager;
-// nullopt stands for "none".
-extern std::optional<databaseInfo> dbInfo;
-
 // Said, with fw::missingFile, when the user chooses a listed database whose
 // file is not at its path (the Open Database dialog, the database manager).
 QString listedButMissingText(const databaseInfo& entry);
@@ -58,6 +54,8 @@ private:
     QList<databaseInfo> infoVec;
     QList<DBList_Model> db_info_list;
     int Selected = -1;
+    // The entry of the row chosen now; none when no row is.
+    std::optional<databaseInfo> m_chosen;
     bool dbExists = false;
     bool dbAccess = false;
     bool dbIsOpen = false;

@@ -1,4 +1,5 @@
 #include "dashboard/UserDetailsDialog.h"
+#include "storage/company/CompanyFile.h"
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/DashboardStore.h"
@@ -31,7 +32,7 @@ QString notWrittenText(const CompanyDatabase& db, const fw::sql::FailureWatch& w
 
 } // namespace
 
-UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* parent)
+UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, int key, QWidget* parent)
     : ModalWindow(CancelCode, parent), m_db(db), theMode(mode)
 {
     setObjectName(QStringLiteral("UserDetailsDialog"));
@@ -73,7 +74,7 @@ UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* par
     connect(UpdateUser, &QPushButton::clicked, this, &UserDetailsDialog::UpdateUser_A);
     connect(Cancel, &QPushButton::clicked, this, &UserDetailsDialog::Cancel_A);
 
-    PK = CurrentPK;
+    PK = mode == 1 ? key : 0;
     forceAdmin = false;
     account = UserInfo();
     // The first account of a database is always an administrator.
@@ -99,7 +100,7 @@ UserDetailsDialog::UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* par
     if (theMode == 1)
         UserName->setText(account.getUserName());
 
-    const bool adding = newuser == 1;
+    const bool adding = theMode == 0;
     AddUser->setEnabled(adding);
     UpdateUser->setEnabled(!adding);
     setReturnButton(adding ? AddUser : UpdateUser);
@@ -202,7 +203,8 @@ void UserDetailsDialog::Cancel_A()
 
 // ---------------------------------------------------------------------------
 
-UserDelete::UserDelete(CompanyDatabase& db, QWidget* parent) : ModalWindow(CancelCode, parent), m_db(db)
+UserDelete::UserDelete(CompanyDatabase& db, int key, QWidget* parent)
+    : ModalWindow(CancelCode, parent), m_db(db), m_key(key)
 {
     setObjectName(QStringLiteral("UserDelete"));
     setWindowTitle(tr("Delete User"));
@@ -224,14 +226,14 @@ UserDelete::UserDelete(CompanyDatabase& db, QWidget* parent) : ModalWindow(Cance
     connect(DeleteUser, &QPushButton::clicked, this, &UserDelete::DeleteUser_A);
     connect(Cancel, &QPushButton::clicked, this, &UserDelete::Cancel_A);
 
-    UserToDelete->setText(m_db.getUserInfo(CurrentPK).getUserName());
+    UserToDelete->setText(m_db.getUserInfo(m_key).getUserName());
     DeleteUser->setEnabled(true);
     setReturnButton(DeleteUser);
 }
 
 void UserDelete::DeleteUser_A()
 {
-    const UserInfo user = m_db.getUserInfo(CurrentPK);
+    const UserInfo user = m_db.getUserInfo(m_key);
     const fw::sql::FailureWatch watch(m_db.db());
     if (!m_db.deleteUser(user)) {
         fw::AlertRequest request;

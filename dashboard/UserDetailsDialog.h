@@ -18,9 +18,9 @@ public:
     static constexpr int UpdatedCode = 1010;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    // mode: 0 add, 1 update. The subject comes from CurrentPK and newuser;
-    // the account is read from and stored into db (the main window's file).
-    UserDetailsDialog(CompanyDatabase& db, int mode, QWidget* parent = nullptr);
+    // mode: 0 add, 1 update the account whose key is key; the account is
+    // read from and stored into db (the main window's file).
+    UserDetailsDialog(CompanyDatabase& db, int mode, int key = 0, QWidget* parent = nullptr);
 
     int mode() const { return theMode; }
     bool isAdminForced() const { return forceAdmin; }
@@ -55,8 +55,8 @@ public:
     static constexpr int DeletedCode = 1234;
     static constexpr int CancelCode = 1000; // also closing from the title bar
 
-    // Deletes the account CurrentPK names from db (the main window's file).
-    explicit UserDelete(CompanyDatabase& db, QWidget* parent = nullptr);
+    // Deletes the account whose key is key from db (the main window's file).
+    UserDelete(CompanyDatabase& db, int key, QWidget* parent = nullptr);
 
     void DeleteUser_A();
     void Cancel_A();
@@ -67,4 +67,5 @@ public:
 
 private:
     CompanyDatabase& m_db;
+    int m_key = 0;
 };

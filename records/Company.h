@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// The employer selection of the main window (the global comp_details) and the
-// mode the next employer editor opens in. Families: 0 = GEN (1094-B),
-// 1 = ALE (1094-C), at the same positions as the keys.
+// A selection of employers with their families, and the mode an employer
+// editor opens in. Families: 0 = GEN (1094-B), 1 = ALE (1094-C), at the same
+// positions as the keys. The main window keeps none: it reads its choice
+// from its lists and hands it on (fw::CompanySession, fw::EditorChoice).
 class Company {
 public:
     Company() = default;

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-// The recipient selection of the main window (the global Recip_details) and
-// the mode the next recipient editor opens in. Families: 1 = GEN (1095-B),
-// 2 = ALE (1095-C), at the same positions as the keys; note that employers
-// count from 0 instead.
+// A selection of recipients with their families, and the mode a recipient
+// editor opens in. Families: 1 = GEN (1095-B), 2 = ALE (1095-C), at the same
+// positions as the keys; note that employers count from 0 instead. The main
+// window keeps none: it reads its choice from its lists and hands it on.
 class Recipient {
 public:
     Recipient() = default;

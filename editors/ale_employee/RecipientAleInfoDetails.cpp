@@ -491,12 +491,6 @@ void RecipientAleInfoDetails::EnableControls()
         setInUseBackground(lineEdit(QString::fromLatin1(name)), false);
 }
 
-void RecipientAleInfoDetails::closed(int)
-{
-    if (AppDelegateLink* d = appDelegate())
-        d->setRecipAleInfo(nullptr);
-}
-
 // ---------------------------------------------------------------- transfers
 
 void RecipientAleInfoDetails::ViewToRecipientInfo() { snapshotToRecord(snapshot(), theRecipient); }
@@ -784,10 +778,9 @@ bool RecipientAleInfoDetails::DoSave()
     if (!m_editMode) {
         // The window closes after this save, so the insert happens once.
         reportRecipientSaved(theRecipient.getPK(), fw::FormFamily::ALE);
-    } else if (AppDelegateLink* d = appDelegate()) {
+    } else {
         // The list keeps its choice by key as it is read again.
-        d->FillRecipientList(fw::FormFamily::ALE);
-        d->SelectRecipient();
+        reportEmployeesChanged(fw::FormFamily::ALE);
     }
     return true;
 }

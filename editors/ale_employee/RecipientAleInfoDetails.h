@@ -53,7 +53,6 @@ public:
 
 protected:
     bool saveForClose() override { return DoSave(); }
-    void closed(int code) override;
     // The grid's columns are measured again in the program's new font.
     void changeEvent(QEvent* e) override;
 

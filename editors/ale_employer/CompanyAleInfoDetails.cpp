@@ -1,4 +1,5 @@
 #include "editors/ale_employer/CompanyAleInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
 #include "editors/forms/FieldRules.h"
@@ -657,9 +658,6 @@ bool CompanyAleInfoDetails::save()
     }
     UpdateBtn->setEnabled(false);
     setModified(false);
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyAleInfo(nullptr);
-    }
     reportCompanySaved(theCompany.getPK(), fw::FormFamily::ALE);
     return true;
 }
@@ -694,9 +692,5 @@ void CompanyAleInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyAleInfoDetails::closed(int)
 {
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyAleInfo(nullptr);
-        d->FillCompanyList(fw::FormFamily::ALE);
-        d->SelectCompany();
-    }
+    reportEmployersChanged(fw::FormFamily::ALE);
 }

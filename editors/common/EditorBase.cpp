@@ -261,12 +261,11 @@ bool EditorBase::askToSave(const QString& caption, const QString& details, bool*
     *saved = false;
     if (!m_modified)
         return true;
-    AppDelegateLink* d = appDelegate();
-    if (d)
-        d->EnableMenus(false);
-    const int answer = fwDatabase::fwMessageBox(caption, details, 26, m_promptTitle, 1024, false);
-    if (d)
-        d->EnableMenus(true);
+    int answer = PromptCancel;
+    {
+        const MenusHeld held(m_choice.session);
+        answer = fwDatabase::fwMessageBox(caption, details, 26, m_promptTitle, 1024, false);
+    }
     if (answer == PromptCancel)
         return false;
     if (answer == PromptDiscard)
@@ -407,8 +406,8 @@ void EditorBase::finish(int code)
     close();
     closed(code);
     // The main window's buttons and lists follow every way an editor ends.
-    if (AppDelegateLink* d = appDelegate())
-        d->Refresh();
+    if (CompanySession* session = m_choice.session)
+        session->reportChanged();
     emit finishedWith(code);
     // Usually called from inside one of the window's own actions.
     deleteLater();
@@ -460,14 +459,26 @@ void EditorBase::closeEvent(QCloseEvent* e)
 
 void EditorBase::reportRecipientSaved(int key, FormFamily family)
 {
-    if (AppDelegateLink* d = appDelegate())
-        d->showSavedEmployee(family, key);
+    if (CompanySession* session = m_choice.session)
+        session->reportEmployeeSaved(family, key);
 }
 
 void EditorBase::reportCompanySaved(int key, FormFamily family)
 {
-    if (AppDelegateLink* d = appDelegate())
-        d->showSavedEmployer(family, key);
+    if (CompanySession* session = m_choice.session)
+        session->reportEmployerSaved(family, key);
+}
+
+void EditorBase::reportEmployersChanged(FormFamily family)
+{
+    if (CompanySession* session = m_choice.session)
+        session->reportEmployersChanged(family);
+}
+
+void EditorBase::reportEmployeesChanged(FormFamily family)
+{
+    if (CompanySession* session = m_choice.session)
+        session->reportEmployeesChanged(family);
 }
 
 CompanyDatabase* EditorBase::companyDb() const
@@ -475,10 +486,10 @@ CompanyDatabase* EditorBase::companyDb() const
     return m_choice.file.database();
 }
 
-QList<int> EditorBase::listedEmployees()
+QList<int> EditorBase::listedEmployees() const
 {
-    const AppDelegateLink* d = appDelegate();
-    return d ? d->listedEmployees() : QList<int>();
+    const CompanySession* session = m_choice.session;
+    return session ? session->listedEmployees() : QList<int>();
 }
 
 } // namespace fw

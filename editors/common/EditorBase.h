@@ -17,7 +17,6 @@
 // with setModified(false), and implements saveForClose() and closed().
 
 #include "app/EditorChoice.h"
-#include "app/SharedState.h"
 #include "records/FormFamily.h"
 #include "editors/forms/FormSnapshot.h"
 
@@ -186,10 +185,13 @@ protected:
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // --- report-back to the main window after a stored record: it lists the
-    // family again and chooses the record alone, by its key.
-    static void reportRecipientSaved(int key, FormFamily family);
-    static void reportCompanySaved(int key, FormFamily family);
+    // --- report-back to the main window's session after a stored record:
+    // the window lists the family again and chooses the record alone, by
+    // its key; or, the records of a family changed, reads its list again.
+    void reportRecipientSaved(int key, FormFamily family);
+    void reportCompanySaved(int key, FormFamily family);
+    void reportEmployersChanged(FormFamily family);
+    void reportEmployeesChanged(FormFamily family);
 
     // What the main window handed this window when it opened it.
     const EditorChoice& choice() const { return m_choice; }
@@ -201,7 +203,7 @@ protected:
     // The employees Next and Previous walk through: those the main window
     // lists, in its order (after its search and status filter); empty when
     // no main window lists any.
-    static QList<int> listedEmployees();
+    QList<int> listedEmployees() const;
 
 private:
     void track(QWidget* w);

@@ -97,12 +97,11 @@ const QString kIssuerCountry = QStringLiteral("Issuer_Country_txt");
 
 } // namespace
 
-CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
+CompanyGenFlags companyGenFlags(const FormSnapshot& s)
 {
     auto t = [&s](const QString& name) { return s.text(name).trimmed(); };
     const bool notUs = s.tick(kNotUsBox);
-    CompanyGenCheck r;
-    auto& f = r.flags;
+    CompanyGenFlags f{};
     f[0] = fw::rules::businessNameOk(t(kName));
     f[1] = Utils().isValidTaxID(t(QStringLiteral("EIN_text")));
     f[2] = fw::rules::contactNameOk(t(QStringLiteral("Fname_txt")));
@@ -143,6 +142,18 @@ CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
         f[slot::IssuerStreet] = !fw::rules::addressHasMoreThanStreet(t(kIssuerCity), issuerState, t(kIssuerZip));
     }
     f[slot::IssuerCountry] = fw::rules::usCountryOk(t(kIssuerCountry), issuerState, true);
+    return f;
+}
+
+CompanyGenCheck validateCompanyGen(const FormSnapshot& s)
+{
+    auto t = [&s](const QString& name) { return s.text(name).trimmed(); };
+    const bool notUs = s.tick(kNotUsBox);
+    const QString zip = t(QStringLiteral("Zip_ForeignPostalCode_txt"));
+    const QString issuerState = s.text(kIssuerStatePopup);
+    CompanyGenCheck r;
+    r.flags = companyGenFlags(s);
+    const CompanyGenFlags& f = r.flags;
 
     using fw::rules::TextField;
     using fw::rules::textFieldMessage;

@@ -54,15 +54,19 @@ constexpr int ContactMiddle = 18;
 constexpr int IssuerCountry = 19, Count = 20;
 } // namespace slot
 
+using CompanyGenFlags = std::array<bool, slot::Count>;
+
 struct CompanyGenCheck {
-    std::array<bool, slot::Count> flags{};
+    CompanyGenFlags flags{};
     QStringList messages; // in the order the error list shows them
     bool passed() const;
 };
 
 // The checks on the window as the user left it. Texts are judged trimmed,
 // so a blank alone never fills a required field; outside the US the postal
-// code is not judged by the US ZIP rule.
+// code is not judged by the US ZIP rule. The flags alone build no message
+// (a verdict); the check adds the messages of the flags that failed.
+CompanyGenFlags companyGenFlags(const FormSnapshot& s);
 CompanyGenCheck validateCompanyGen(const FormSnapshot& s);
 
 // Fields coloured by the checks: (outlet, flag), in painting order.

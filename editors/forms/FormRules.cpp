@@ -144,7 +144,7 @@ QStringList check1094B(const CompanyGENInfo& c)
 
 bool passes1094B(const CompanyGENInfo& c)
 {
-    return gen::validateCompanyGen(gen::companyToSnapshot(c)).passed();
+    return gen::CompanyGenCheck{gen::companyGenFlags(gen::companyToSnapshot(c)), {}}.passed();
 }
 
 } // namespace fw::rules

@@ -1,4 +1,5 @@
 #include "editors/gen/CompanyGenInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
 #include "editors/forms/FieldRules.h"
@@ -356,11 +357,7 @@ void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 
 void CompanyGenInfoDetails::closed(int)
 {
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setCmpyGenInfo(nullptr);
-        d->FillCompanyList(fw::FormFamily::GEN);
-        d->SelectCompany();
-    }
+    reportEmployersChanged(fw::FormFamily::GEN);
 }
 
 namespace fw::gen {

@@ -1,4 +1,5 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
+#include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
 #include "app/LengthLimit.h"
@@ -868,9 +869,3 @@ void RecipientGenInfoDetails::CancelEmp_Btn()
     finish(CancelledCode);
 }
 
-void RecipientGenInfoDetails::closed(int)
-{
-    if (AppDelegateLink* d = appDelegate()) {
-        d->setRecipGenInfo(nullptr);
-    }
-}

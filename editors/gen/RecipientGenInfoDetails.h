@@ -57,7 +57,6 @@ public:
 
 protected:
     bool saveForClose() override { return m_edit ? Doupdate() : addRecord(); }
-    void closed(int code) override;
     void userChanged(QWidget* control) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileFrameController.h"
+#include "storage/company/CompanyDatabase.h"
 #include "app/AccountSettings.h"
 
 #include "editors/forms/FieldRules.h"
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+
 namespace {
 
 const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");
@@ -55,8 +57,8 @@ void colour(QWidget* w, bool ok)
 
 } // namespace
 
-EFileFrameController::EFileFrameController(fw::CompanyFile file, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_file(std::move(file))
+EFileFrameController::EFileFrameController(fw::CompanySession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_file(session.file()), m_session(&session)
 {
     setObjectName(QStringLiteral("EFileFrameController"));
     setWindowTitle(QStringLiteral("E-File: Transmitter Information"));
@@ -417,8 +419,6 @@ void EFileFrameController::closeWindow()
     if (m_closing)
         return;
     m_closing = true;
-    if (AppDelegateLink* d = appDelegate())
-        d->setEfileframe(nullptr);
     hide();
     deleteLater();
 }
@@ -454,8 +454,6 @@ void EFileFrameController::closeEvent(QCloseEvent* e)
     // by Save when the main window lets go of the file, closeBeforeSwitch).
     e->accept();
     fw::keepPlace(this, objectName());
-    if (AppDelegateLink* d = appDelegate())
-        d->setEfileframe(nullptr);
     m_closing = true;
 }
 
@@ -464,7 +462,7 @@ bool EFileFrameController::closeBeforeSwitch()
     if (m_closing)
         return true;
     if (m_readable && changed()) {
-        const fw::MenusHeld held;
+        const fw::MenusHeld held(m_session);
         const int answer = fwDatabase::fwMessageBox(
             QStringLiteral("Save before closing?"),
             QStringLiteral("You may have unsaved changes to the transmitter information. Would you like to save "
@@ -485,7 +483,7 @@ void EFileFrameController::CreateEFile()
 {
     // The main window's menus stay off while the run's questions, panels
     // and jobs are up.
-    const fw::MenusHeld held;
+    const fw::MenusHeld held(m_session);
     // 1. Validate, or go on despite the errors; a row that passed but
     // could not be stored has been told and stops the run.
     m_saveFailed = false;
@@ -497,7 +495,7 @@ void EFileFrameController::CreateEFile()
     CompanyDatabase* db = m_file.database();
     // 3. The family of the first selected employer.
     // What the main window's lists have chosen now, read from them.
-    const AppDelegateLink* main = appDelegate();
+    const fw::CompanySession* main = m_session;
     const QList<int> companies = main ? main->chosenEmployers() : QList<int>();
     const std::optional<fw::FormFamily> shown = main ? main->shownFamily() : std::nullopt;
     if (!db || companies.isEmpty() || !shown) {
@@ -552,16 +550,17 @@ void EFileFrameController::CreateEFile()
     // 9.
     if (!saveRow())
         return;
-    // 10. The test company name.
+    // 10. The test company name, typed for this run.
+    QString testCompany;
     if (e.getTest() && m_file.isTestFile()) {
         TestFileComp prompt(this);
         prompt.setWindowFlag(Qt::Window);
-        // A name typed for an earlier run is no answer to this one.
-        if (prompt.runModal() != TestFileComp::OkCode || testcompmess.isEmpty())
+        if (prompt.runModal() != TestFileComp::OkCode || prompt.name().isEmpty())
             return;
+        testCompany = prompt.name();
     }
     // 11. What cannot be written is listed before anything moves.
-    fw::efile::MessageJob job{db, companies.at(0), keys, m_file.isTestFile(), testcompmess};
+    fw::efile::MessageJob job{db, companies.at(0), keys, m_file.isTestFile(), testCompany};
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;

@@ -3,7 +3,7 @@
 // (its one transmitter row) and the Create command that runs the e-file run.
 // Non-modal; the main window holds it while it is open.
 
-#include "app/SharedState.h"
+#include "app/CompanySession.h"
 #include "records/E_FileInfo.h"
 
 #include <QPointer>
@@ -24,8 +24,9 @@ public:
     enum Slot { SlotTCC = 0, SlotTIN, SlotName, SlotCompany, SlotAddress, SlotCity, SlotState, SlotZip, SlotFirst,
                 SlotLast, SlotPhone, SlotEmail, SlotState2 = 15 };
 
-    // file: the opening of the company file the window reads and stores into.
-    explicit EFileFrameController(fw::CompanyFile file, QWidget* parent = nullptr);
+    // session: the main window's, whose file as it is open now the window
+    // reads and stores into, and whose choice Create files.
+    explicit EFileFrameController(fw::CompanySession& session, QWidget* parent = nullptr);
     ~EFileFrameController() override;
 
     void windowDidLoad();
@@ -87,6 +88,7 @@ private:
     // asks to save them.
     E_FileInfo m_shown;
     fw::CompanyFile m_file;
+    QPointer<fw::CompanySession> m_session;
 
     QLineEdit *TCC = nullptr, *TIN = nullptr, *TName = nullptr, *TCompany = nullptr, *TAddress = nullptr,
               *TCity = nullptr, *notus_state_transmitter = nullptr, *TZip = nullptr, *CFName = nullptr,

@@ -4,8 +4,8 @@
 
 void installEFileHooks()
 {
-    AppDelegate::hooks().makeEFileFrame = [](const fw::CompanyFile& file) -> QWidget* {
-        auto* window = new EFileFrameController(file);
+    AppDelegate::hooks().makeEFileFrame = [](fw::CompanySession& session) -> QWidget* {
+        auto* window = new EFileFrameController(session);
         if (window->loaded())
             return window;
         delete window;

@@ -1,4 +1,5 @@
 #include "efile/ui/EFileJobs.h"
+#include "app/StartupGlobals.h"
 #include "app/AccountSettings.h"
 #include "app/Teller.h"
 

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <limits>
 
-QString testcompmess;
 
 namespace {
 QPushButton* button(QWidget* parent, const QString& title, const char* name)
@@ -336,7 +335,7 @@ void TestFileComp::onclikedok()
 {
     if (m_name->text().isEmpty())
         return;
-    testcompmess = m_name->text();
+    m_accepted = m_name->text();
     endModal(OkCode);
 }
 
@@ -377,13 +376,6 @@ void InfoEfile::Cancel_Btn()
 {
     m_buttonSelection = 0;
     endModal(1000);
-}
-
-void InfoEfile::closeEvent(QCloseEvent* e)
-{
-    if (AppDelegateLink* d = appDelegate())
-        d->setErrorDlg(nullptr);
-    ModalWindow::closeEvent(e);
 }
 
 EFileFrame::EFileFrame(QWidget* parent) : ModalWindow(1010, parent)

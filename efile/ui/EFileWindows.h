@@ -16,7 +16,6 @@ class QPlainTextEdit;
 class CheckLinesModel;
 
 // The text typed in the last test-company prompt; "" until the first one.
-extern QString testcompmess;
 
 class HowToEFile : public ModalWindow {
     Q_OBJECT
@@ -84,8 +83,11 @@ public:
     void windowDidLoad();
     void controlTextDidChange();
     void onclikedok();
+    // The name OK accepted; empty until then.
+    const QString& name() const { return m_accepted; }
 
 private:
+    QString m_accepted;
     QLineEdit* m_name = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
@@ -103,8 +105,6 @@ public:
     void geterrors(const QStringList& errors) { m_errorString = errors; }
     void caption() {}
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     int m_buttonSelection = 0;

@@ -1,60 +1,36 @@
 #include "import/ui/ImportHooks.h"
 
-#include "app/SharedState.h"
 #include "dashboard/AppDelegate.h"
-#include "dashboard/HelpLinks.h"
 #include "import/ui/ImportEmployer.h"
 #include "import/ui/ImportWindow.h"
-
-namespace {
-
-// Closes the open editors through their own close (which offers to save);
-// answers NO when one of them stayed open.
-bool closeEditors()
-{
-    auto* w = dynamic_cast<AppDelegate*>(appDelegate());
-    if (!w)
-        return true;
-    for (QWidget* editor : {w->cmpyGenInfo(), w->cmpyAleInfo(), w->recipGenInfo(), w->recipAleInfo()}) {
-        if (editor && editor->isVisible()) {
-            editor->close();
-            if (editor->isVisible())
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void installImportHooks()
 {
     AppDelegate::Hooks& hooks = AppDelegate::hooks();
-    hooks.runEmployeeImport = [](const fw::CompanyFile& file, fw::FormFamily family, int employer) {
-        // Imported rows must not be overwritten by an editor still holding old values.
-        if (!closeEditors())
-            return;
+    // The main window runs it with no editor open (the command brings an
+    // open one forward instead), so no window holds rows it would overwrite.
+    hooks.runEmployeeImport = [](fw::CompanySession& session, fw::FormFamily family, int employer) {
         ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployee
                                                           : fw::import::ImportKind::AleEmployee,
-                            file, appDelegate() ? appDelegate()->mainWindow() : nullptr);
+                            &session);
         window.setEmployer(employer);
         window.runModal();
     };
-
-    HelpCommands::ImportWindows& employer = HelpCommands::importWindows();
-    employer.runChooser = [] {
-        ImportEmployer chooser(appDelegate() ? appDelegate()->mainWindow() : nullptr);
-        return ImportEmployer::familyOfCode(chooser.runModal());
-    };
-    employer.runEmployerImport = [](fw::FormFamily family, const std::function<bool()>& closeOpenDatabase) {
-        ImportWindow window(family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployer
-                                                          : fw::import::ImportKind::AleEmployer,
-                            fw::CompanyFile(), appDelegate() ? appDelegate()->mainWindow() : nullptr);
-        window.setCloseOpenDatabase(closeOpenDatabase);
+    // The chooser, then the window of the family chosen; the window closes
+    // the session's file only once it is about to make the new company file,
+    // so a Cancel anywhere before (chooser, column window, file panel, a
+    // question) leaves it open as it was.
+    hooks.importEmployer = [](fw::CompanySession& session) {
+        std::optional<fw::FormFamily> family;
+        {
+            ImportEmployer chooser(session.window());
+            family = ImportEmployer::familyOfCode(chooser.runModal());
+        }
+        if (!family)
+            return;
+        ImportWindow window(*family == fw::FormFamily::GEN ? fw::import::ImportKind::GenEmployer
+                                                           : fw::import::ImportKind::AleEmployer,
+                            &session);
         window.runModal();
-    };
-    hooks.importEmployer = [] {
-        if (auto* w = dynamic_cast<AppDelegate*>(appDelegate()))
-            HelpCommands::importEmployer(*w);
     };
 }

@@ -1,4 +1,5 @@
 #include "import/ui/ImportWindow.h"
+#include "app/StartupGlobals.h"
 #include "dashboard/DatabaseManagerDialog.h"
 #include "app/Teller.h"
 #include "storage/company/Integrity.h"
@@ -62,8 +63,9 @@ QList<int> selectedRows(QListWidget* list)
 
 } // namespace
 
-ImportWindow::ImportWindow(ImportKind kind, fw::CompanyFile file, QWidget* parent)
-    : ModalWindow(CancelCode, parent), m_selection(kind), m_file(std::move(file))
+ImportWindow::ImportWindow(ImportKind kind, fw::CompanySession* session, QWidget* parent)
+    : ModalWindow(CancelCode, parent ? parent : session ? session->window() : nullptr), m_selection(kind),
+      m_file(session ? session->file() : fw::CompanyFile()), m_session(session)
 {
     const KindLook look = lookOf(kind);
     setObjectName(QLatin1String(look.objectName));
@@ -350,8 +352,8 @@ void ImportWindow::closeEvent(QCloseEvent* e)
 {
     if (!m_saved) {
         InsertTblList();
-        if (AppDelegateLink* d = appDelegate())
-            d->Refresh();
+        if (m_session)
+            m_session->reportChanged();
     }
     ModalWindow::closeEvent(e);
 }
@@ -406,7 +408,10 @@ void ImportWindow::runEmployerImport(Separator separator, bool payroll, const QS
     setup.payroll = payroll;
     setup.selected = selected;
     setup.yearFolder = configDir.GetDir();
-    setup.closeOpenDatabase = m_closeOpenDatabase;
+    // The session's file is closed just before the new one is made (the
+    // window asking goes on); without a session none is open.
+    if (m_session)
+        setup.closeOpenDatabase = [this] { return m_session && m_session->requestClose(this); };
     AppDatabase* app = startupAppDatabase();
     if (app && app->IsReady()) {
         for (const databaseInfo& entry : app->SelectDatabaseList_nontestfiledbs())

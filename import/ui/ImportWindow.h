@@ -5,11 +5,13 @@
 // a tab-delimited, comma-separated or payroll-export file. The choice is
 // saved in the open company database and offered again next time.
 
+#include "app/CompanySession.h"
 #include "app/ModalWindow.h"
 #include "import/ImportFile.h"
 #include "import/ImportSelection.h"
 #include "storage/company/CompanyFile.h"
 
+#include <QPointer>
 #include <functional>
 
 class QListWidget;
@@ -30,9 +32,13 @@ public:
     using Engine = std::function<void(fw::import::Separator, bool payroll, const QStringList& selected,
                                       fw::import::ImportQuestions& ask)>;
 
-    // file: the opening of the company file an employee import stores into
-    // (an employer import makes a file of its own and needs none).
-    explicit ImportWindow(fw::import::ImportKind kind, fw::CompanyFile file = {}, QWidget* parent = nullptr);
+    // session: the main window's. An employee import stores into its file
+    // as it is open now (the window keeps that opening); an employer import
+    // makes a file of its own and closes the session's just before. The
+    // window's dialogs are over the session's window unless a parent is
+    // given; without a session the window works in no file.
+    explicit ImportWindow(fw::import::ImportKind kind, fw::CompanySession* session = nullptr,
+                          QWidget* parent = nullptr);
 
     fw::import::ImportKind kind() const { return m_selection.kind(); }
     const QStringList& selectedCaptions() const { return m_selection.selected(); }
@@ -41,9 +47,6 @@ public:
     void setEmployer(int key) { m_employer = key; }
     // Replaces the engine (the employee windows run the employee import by default).
     void setEngine(Engine e) { m_engine = std::move(e); }
-    // An employer window: closes the open company database just before the
-    // new one is made (see EmployerImportSetup::closeOpenDatabase).
-    void setCloseOpenDatabase(std::function<bool()> close) { m_closeOpenDatabase = std::move(close); }
 
     // Button actions.
     void AddField();
@@ -78,8 +81,8 @@ private:
     // The company file the window was opened on (see fw::CompanyFile): the
     // employee import stores into it alone, and keeps its column choice there.
     fw::CompanyFile m_file;
+    QPointer<fw::CompanySession> m_session;
     Engine m_engine;
-    std::function<bool()> m_closeOpenDatabase;
     bool m_saved = false;
     bool m_engineRan = false;
     int m_lastAvailable = -1;

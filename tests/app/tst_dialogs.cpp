@@ -337,7 +337,7 @@ void TestDialogs::namePromptLengthLimit()
         return 0;
     });
     QCOMPARE(d.run(), 1000);
-    QCOMPARE(NameEntered, sixty);
+    QCOMPARE(d.entered(), sixty);
 }
 
 void TestDialogs::namePromptBlanksAndTrim()
@@ -360,7 +360,7 @@ void TestDialogs::namePromptBlanksAndTrim()
         return 0;
     });
     QCOMPARE(d.run(), 1000);
-    QCOMPARE(NameEntered, QStringLiteral("Acme"));
+    QCOMPARE(d.entered(), QStringLiteral("Acme"));
     QVERIFY(d.Name_textChange()->text().isEmpty());
     QVERIFY(!d.setNameCalled());
 }
@@ -379,19 +379,23 @@ void TestDialogs::namePromptLongInitialText()
         return 0;
     });
     QCOMPARE(d.run(), 1000);
-    QCOMPARE(NameEntered, sixtyOne.left(60));
+    QCOMPARE(d.entered(), sixtyOne.left(60));
 }
 
 void TestDialogs::namePromptCancelAndEmptyOk()
 {
     TestEnv env;
-    NameEntered = QStringLiteral("left over");
     CommonName d;
     d.setLength_Txt(60);
     d.setName(QStringLiteral("Old Name"));
+    env.platform().answerModalClick(QStringLiteral("OK"));
+    QCOMPARE(d.run(), 1000);
+    QCOMPARE(d.entered(), QStringLiteral("Old Name"));
+    // Run again and cancelled: the name accepted before is no answer.
+    d.setName(QStringLiteral("Old Name"));
     env.platform().answerModalClick(QStringLiteral("Cancel"));
     QCOMPARE(d.run(), 1234);
-    QCOMPARE(NameEntered, QString());
+    QCOMPARE(d.entered(), QString());
 
     CommonName closed;
     closed.setLength_Txt(60);
@@ -402,7 +406,7 @@ void TestDialogs::namePromptCancelAndEmptyOk()
     empty.setLength_Txt(60);
     env.platform().answerModalClick(QStringLiteral("OK"));
     QCOMPARE(empty.run(), 1000);
-    QCOMPARE(NameEntered, QString());
+    QCOMPARE(empty.entered(), QString());
 }
 
 void TestDialogs::namePromptReturnKey()
@@ -419,7 +423,7 @@ void TestDialogs::namePromptReturnKey()
         return 12345;
     });
     QCOMPARE(d.run(), 1000);
-    QCOMPARE(NameEntered, QStringLiteral("Acme Payroll"));
+    QCOMPARE(d.entered(), QStringLiteral("Acme Payroll"));
 }
 
 // A job on its worker thread asks a question on the window's thread and

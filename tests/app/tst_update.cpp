@@ -15,7 +15,7 @@
 #include "platform/qt/HttpExchange.h"
 #include "platform/qt/QtPlatform.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/app/CountingMainWindow.h"
+#include "tests/app/CountingSession.h"
 #include "tests/app/FakeFileAccess.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/ChildProcess.h"
@@ -37,6 +37,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QtEndian>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <sys/inotify.h>
@@ -258,7 +259,13 @@ struct World {
     LoopbackHttp server;
     LoopbackPlatform platform;
     QueuedBoxes boxes;
-    fw::test::CountingMainWindow mainWindow;
+    // The main window's file (apart from the home the tests watch), and the
+    // session a check is run in: a patch closes the file and asks to open it
+    // again (counted, not opened).
+    QTemporaryDir files;
+    CompanyDatabase mainFile;
+    fw::test::CountingSession mainWindow{mainFile};
+    Vers vers() { return Vers(&mainWindow.session); }
 
     World()
     {
@@ -281,9 +288,12 @@ struct World {
         if (!app->Init(config + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
         setStartupAppDatabase(std::move(app));
+        if (!mainFile.Init(files.filePath(QStringLiteral("Open 2025.db")), true, true, true, QStringLiteral("Open")))
+            qFatal("company file");
     }
     ~World()
     {
+        mainFile.Close();
         fw::setPlatform(&env.platform());
         resetStartupGlobals();
         fw::InstallSettings::loadCurrent(TestEnv::fixture(QStringLiteral("settings.ini")));
@@ -349,7 +359,7 @@ FW_CHILD_ROLE(update_unpack)
         }).detach();
     }
     w.boxes.answers = {2};
-    return Vers().LatestVersion(true) ? 3 : 5;
+    return w.vers().LatestVersion(true) ? 3 : 5;
 }
 
 } // namespace
@@ -529,7 +539,7 @@ void TestUpdate::offers()
     w.publish(f);
     w.boxes.answers = answers;
 
-    QCOMPARE(Vers().LatestVersion(interactive, true), false);
+    QCOMPARE(w.vers().LatestVersion(interactive, true), false);
     QCOMPARE(w.boxes.captions(), captions);
     QStringList opened;
     for (const QUrl& u : w.platform.urlsOpened)
@@ -633,7 +643,7 @@ void TestUpdate::refusedVersionFiles()
         w.server.route(kVersionPath, 200, bytes);
     }
 
-    QCOMPARE(Vers().LatestVersion(interactive), false);
+    QCOMPARE(w.vers().LatestVersion(interactive), false);
     if (details.isEmpty()) {
         QVERIFY(w.boxes.shown.isEmpty());
     } else {
@@ -654,7 +664,7 @@ void TestUpdate::versionWarning()
         VersionFixture f;
         f.version = -1;
         w.publish(f);
-        QCOMPARE(Vers().LatestVersion(interactive), false);
+        QCOMPARE(w.vers().LatestVersion(interactive), false);
         QStringList expected{QStringLiteral("Version Database Version Warning!")};
         if (interactive)
             expected << QStringLiteral("Latest version is installed.");
@@ -699,7 +709,7 @@ void TestUpdate::startupCheckNeverBlocks()
     QObject context;
     int done = 0;
     bool opened = true;
-    Vers().LatestVersionInBackground(&context, [&](bool patchOpened) {
+    w.vers().LatestVersionInBackground(&context, [&](bool patchOpened) {
         ++done;
         opened = patchOpened;
     });
@@ -769,7 +779,7 @@ void TestUpdate::userCheckIsBusyAndCancellable()
     poll.start(20);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QVERIFY(clicked);
     QVERIFY(sawBusy);
     QVERIFY(clock.elapsed() < 5000);
@@ -787,7 +797,7 @@ void TestUpdate::versionDownloadFails()
         World w; // the server answers 404 for every path
         const QString copy = w.config() + QStringLiteral("/forms1095Versions_64.db");
         w.env.writeFile(QStringLiteral("data/2025/__Configuration/forms1095Versions_64.db"), "stale copy");
-        QCOMPARE(Vers().LatestVersion(interactive), false);
+        QCOMPARE(w.vers().LatestVersion(interactive), false);
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(w.server.requests, QStringList{"GET " + kVersionPath});
         if (!interactive) {
@@ -811,7 +821,7 @@ void TestUpdate::configFolderRepaired()
     const QString config = ControlledTempDir;
     const QString year = config.section(QLatin1Char('/'), 0, -2);
     ControlledTempDir = year + QStringLiteral("//__Configuration");
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QCOMPARE(ControlledTempDir, config);
     QCOMPARE(w.boxes.captions(), QStringList{"Latest version is installed."});
 }
@@ -825,7 +835,7 @@ void TestUpdate::signedPatchInstalled()
     const QString archivePath = w.offerPatch(archive);
     w.boxes.answers = {2};
 
-    QCOMPARE(Vers().LatestVersion(false), true);
+    QCOMPARE(w.vers().LatestVersion(false), true);
     QCOMPARE(w.boxes.captions(),
              (QStringList{"A free patch is available! Download now?", "Fennowick 1095 needs to close."}));
     QCOMPARE(w.boxes.shown[1].image, 0x800);
@@ -865,7 +875,7 @@ void TestUpdate::patchOnFullDiskSaysTheDiskIsFull()
         QSKIP("needs root to mount a small disk");
     w.offerPatch(archive);
     w.boxes.answers = {2};
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QCOMPARE(w.boxes.captions(),
              (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
     const QString details = w.boxes.shown[1].details;
@@ -935,7 +945,7 @@ void TestUpdate::onlyTheNamedInstallerIsOpened()
         entries << ZipEntry{"Fennowick1095_2502.pkg", "installer bytes"};
     w.offerPatch(zipArchive(w.env.path(QStringLiteral("a.zip")), entries));
     w.boxes.answers = {2};
-    QCOMPARE(Vers().LatestVersion(true), present);
+    QCOMPARE(w.vers().LatestVersion(true), present);
     if (present) {
         QCOMPARE(w.platform.filesOpened.size(), 1);
         QVERIFY(w.platform.filesOpened[0].endsWith(QLatin1String("/Fennowick1095_2502.pkg")));
@@ -1017,7 +1027,7 @@ void TestUpdate::patchNeverOpenedUnlessSafe()
     w.boxes.answers = {2};
     const QStringList homeBefore = filesUnder(w.env.root());
 
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QVERIFY(w.platform.filesOpened.isEmpty());
     QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
     QVERIFY2(w.boxes.shown[1].details.startsWith(details), qPrintable(w.boxes.shown[1].details));
@@ -1049,7 +1059,7 @@ void TestUpdate::patchNameReducedToBaseName()
                    sign(statement(archive, QStringLiteral("25.0.2"), QStringLiteral("evil.pkg"))));
     w.boxes.answers = {2};
 
-    QCOMPARE(Vers().LatestVersion(false), true);
+    QCOMPARE(w.vers().LatestVersion(false), true);
     QVERIFY(QFile::exists(w.desktop() + QStringLiteral("/evil.zip")));
     QVERIFY(!QFile::exists(w.env.path(QStringLiteral("evil.zip"))));
     QCOMPARE(w.platform.filesOpened.size(), 1);
@@ -1067,7 +1077,7 @@ void TestUpdate::patchDownloadFails()
     w.env.writeFile(QStringLiteral("home/Desktop/gone.zip"), "an old download");
     w.boxes.answers = {2};
 
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to download patch."}));
     QVERIFY(!QFile::exists(w.desktop() + QStringLiteral("/gone.zip")));
     QVERIFY(w.platform.filesOpened.isEmpty());
@@ -1083,7 +1093,7 @@ void TestUpdate::notAZipArchive()
     const QString archivePath = w.offerPatch(junk, QStringLiteral("junk.pkg"));
     w.boxes.answers = {2};
 
-    QCOMPARE(Vers().LatestVersion(true), false);
+    QCOMPARE(w.vers().LatestVersion(true), false);
     QCOMPARE(w.boxes.captions(), (QStringList{"A free patch is available! Download now?", "Unable to install patch."}));
     QVERIFY(w.boxes.shown[1].details.startsWith(QLatin1String("Unable to unzip the patch installer.")));
     QVERIFY(w.boxes.shown[1].details.contains(QStringLiteral("\n\n    ") + archivePath + QStringLiteral("\n\n")));
@@ -1101,7 +1111,7 @@ void TestUpdate::desktopNotWritable()
     w.offerPatch(archive, QStringLiteral("p.pkg"));
     w.boxes.answers = {2, 2, 2, 8};
 
-    QCOMPARE(Vers().LatestVersion(false), false);
+    QCOMPARE(w.vers().LatestVersion(false), false);
     QCOMPARE(w.boxes.captions(),
              (QStringList{"A free patch is available! Download now?", "Unable to save the patch installer.",
                           "Unable to save the patch installer.", "Unable to save the patch installer."}));

@@ -48,7 +48,7 @@ inline void runListCommand(kit::World& world, const QString& command, const QStr
             return;
         world.boxes.answers << 16; // No: no backup first
         world.platform().answerOpenPanel(folder);
-        DatabaseBackup::Restore_DB(world.mainFile);
+        DatabaseBackup::Restore_DB(world.session);
         return;
     }
     if (command == QLatin1String("create")) {

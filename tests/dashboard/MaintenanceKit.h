@@ -7,6 +7,7 @@
 // storage.
 
 #include "app/AppDatabase.h"
+#include "app/CompanySession.h"
 #include "app/AccountSettings.h"
 #include "app/Preferences.h"
 #include "app/FileAccess.h"
@@ -97,8 +98,10 @@ public:
     std::unique_ptr<fw::test::TestEnv> env;
     ScriptedBoxes boxes;
     RefusingAccess access;
-    // What a main window holds its company file in.
+    // What a main window holds its company file in, and its session (with
+    // no window).
     CompanyDatabase mainFile;
+    fw::CompanySession session{mainFile};
 
     // In the temporary folder, or where another login account may reach it.
     explicit World(fw::test::TestEnv::Reach reach = fw::test::TestEnv::Reach::Owner)

@@ -3,7 +3,6 @@
 
 #include "dashboard/AdminDialog.h"
 #include "dashboard/UserDetailsDialog.h"
-#include "tests/app/CountingMainWindow.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/OtherProgram.h"
@@ -86,8 +85,6 @@ private slots:
         const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
         kit::World::makeFile(path, QStringLiteral("Acme"));
         QVERIFY(db().Init(path, true, true, true, QStringLiteral("Acme")));
-        CurrentPK = 0;
-        newuser = 0;
     }
 
     void cleanup()
@@ -98,7 +95,7 @@ private slots:
 
     void onlyBuiltInAccountsListNothing()
     {
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QVERIFY(shownRows(d).isEmpty());
         QVERIFY(d.Add->isEnabled());
         QVERIFY(!d.Update->isEnabled());
@@ -107,7 +104,7 @@ private slots:
 
     void firstAccountIsForcedAdministratorAndSelected()
     {
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         bool forcedBox = false;
         world->platform().answerModal([&](QWidget* w) {
             auto* details = static_cast<UserDetailsDialog*>(w);
@@ -131,7 +128,7 @@ private slots:
     {
         // Names that sort before "Ambient" and after "kqt3862".
         addAccounts({{QStringLiteral("aaron"), 1}, {QStringLiteral("zed"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QCOMPARE(shownRows(d), (QStringList{QStringLiteral("aaron"), QStringLiteral("zed")}));
         selectName(d, QStringLiteral("zed"));
         world->platform().answerModal([](QWidget* w) {
@@ -148,7 +145,7 @@ private slots:
     void cancelledAddReselectsPrevious()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.AddBtn();
@@ -197,10 +194,9 @@ private slots:
         QFETCH(QString, headline);
         QFETCH(QString, informative);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
+        const int key = adding ? 0 : keyOf(QStringLiteral("bob"));
         const int before = int(db().getUsers().size());
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, key);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, password, again);
@@ -236,9 +232,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, code);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, adding ? 0 : keyOf(QStringLiteral("bob")));
         world->platform().answerModal([&](QWidget* w) {
             fill(w, name, QStringLiteral("new"), QStringLiteral("new"));
             (adding ? d.AddUser : d.UpdateUser)->click();
@@ -265,10 +259,9 @@ private slots:
     {
         QFETCH(bool, adding);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        newuser = adding ? 1 : 0;
-        CurrentPK = adding ? 0 : keyOf(QStringLiteral("bob"));
+        const int key = adding ? 0 : keyOf(QStringLiteral("bob"));
         QVERIFY(db().db().exec(QStringLiteral("pragma query_only = 1;")));
-        UserDetailsDialog d(db(), adding ? 0 : 1);
+        UserDetailsDialog d(db(), adding ? 0 : 1, key);
         world->platform().answerAlert(1000);
         world->platform().answerModal([&](QWidget* w) {
             fill(w, QStringLiteral("carol"), QStringLiteral("new"), QStringLiteral("new"));
@@ -311,9 +304,7 @@ private slots:
             login.setPK(keyOf(QStringLiteral("bob")));
             QVERIFY(file.setLogin(login));
         }
-        newuser = 0;
-        CurrentPK = keyOf(QStringLiteral("bob"));
-        UserDetailsDialog d(db(), 1);
+        UserDetailsDialog d(db(), 1, keyOf(QStringLiteral("bob")));
         QCOMPARE(d.ADMINCheckbox->isEnabled(), !forced);
         QCOMPARE(d.ADMINCheckbox->isChecked(), ticked);
         QCOMPARE(d.UserName->text(), QStringLiteral("bob"));
@@ -342,7 +333,7 @@ private slots:
         const QStringList names = {QStringLiteral("ann"), QStringLiteral("bob")};
         for (int i = 0; i < types.size(); ++i)
             addAccounts({{names.at(i), types.at(i)}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         QString confirmed;
         world->platform().answerModal([&](QWidget*) {
             selectName(d, victim);
@@ -393,9 +384,11 @@ private slots:
     {
         QFETCH(QString, way);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        fw::test::CountingMainWindow main;
+        int refreshes = 0;
+        const QMetaObject::Connection counted =
+            connect(&world->session, &fw::CompanySession::changed, this, [&] { ++refreshes; });
         {
-            AdminDialog d(db());
+            AdminDialog d(world->session);
             world->platform().answerModal([&](QWidget*) {
                 if (way == QLatin1String("button")) {
                     d.Close->click();
@@ -409,7 +402,8 @@ private slots:
             });
             QCOMPARE(d.runModal(), AdminDialog::CloseCode);
         }
-        QCOMPARE(main.refreshes, 1);
+        disconnect(counted);
+        QCOMPARE(refreshes, 1);
         QCOMPARE(db().getUsers().size(), 4); // nothing was deleted
     }
 
@@ -427,7 +421,7 @@ private slots:
         QFETCH(bool, inUse);
         QFETCH(QString, why);
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerAlert(1000); // OK
         world->platform().answerModal([&](QWidget* w) {
@@ -461,7 +455,7 @@ private slots:
     void deleteCancelKeepsEverything()
     {
         addAccounts({{QStringLiteral("ann"), 1}, {QStringLiteral("bob"), 0}});
-        AdminDialog d(db());
+        AdminDialog d(world->session);
         selectName(d, QStringLiteral("bob"));
         world->platform().answerModalClick(QStringLiteral("Cancel"));
         d.DelBtn();

@@ -194,7 +194,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
 
         const fw::PanelRequest& panel = world->platform().panels.last();
         QCOMPARE(panel.proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025.db"));
@@ -231,7 +231,7 @@ private slots:
         world->env->writeFile(proposed().mid(world->env->root().size() + 1), "an older backup");
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (2).db"));
         QVERIFY(kit::World::read(proposed()).backup);
     }
@@ -258,7 +258,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(target);
         world->platform().answerSavePanel(QString()); // the panel again after the box's OK: cancelled
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(world->platform().allAnswersUsed());
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
@@ -274,7 +274,7 @@ private slots:
         // Once that copy is gone, the backup takes the name.
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QVERIFY(kit::World::read(target).backup);
     }
 
@@ -307,7 +307,7 @@ private slots:
             world->platform().answerSavePanel(target);
             if (again)
                 world->platform().answerSavePanel(proposed());
-            QCOMPARE(DatabaseBackup::OnBackup(db()), again);
+            QCOMPARE(DatabaseBackup::OnBackup(world->session), again);
             QVERIFY(world->platform().allAnswersUsed());
             const kit::Box& box = world->boxes.boxes.first();
             QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
@@ -381,7 +381,7 @@ private slots:
         }
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
         QVERIFY2(box.details.contains(QStringLiteral("did not pass its check")), qPrintable(box.details));
@@ -397,7 +397,7 @@ private slots:
     void cancelInCloudWindowStopsBackup()
     {
         world->platform().answerModalClick(QStringLiteral("Cancel"));
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(world->platform().panels.isEmpty());
         QVERIFY(db().IsReady());
     }
@@ -416,7 +416,7 @@ private slots:
         };
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        const bool made = DatabaseBackup::OnBackup(db());
+        const bool made = DatabaseBackup::OnBackup(world->session);
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(pressed);
         QVERIFY(made);
@@ -457,7 +457,7 @@ private slots:
         const QString target = world->path(QStringLiteral("gone/Acme backup.db"));
         answerCloudWindow();
         world->platform().answerSavePanel(target);
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
         QCOMPARE(world->boxes.boxes.last().style, 4); // reported after the copy, not by the location check
@@ -476,7 +476,7 @@ private slots:
                                               "when new.isBackup = 1 begin select raise(abort, 'refused'); end;")));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         QCOMPARE(world->boxes.boxes.last().caption, QStringLiteral("Unable to create backup."));
         QVERIFY(!QFile::exists(proposed()));
@@ -491,7 +491,7 @@ private slots:
         QVERIFY(db().db().exec(QStringLiteral("delete from companies_C_1;")));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(!DatabaseBackup::OnBackup(db()));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
@@ -609,7 +609,7 @@ private slots:
         world->platform().setNetworkUp(online);
         answerCloudWindow(); // the stored settings are shown and kept
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QVERIFY(sawBox(QStringLiteral("Backup saved in the below path.")));
         if (!online) {
             QVERIFY(world->platform().urlsOpened.isEmpty());
@@ -763,13 +763,13 @@ private slots:
         // A backup taken now, then a change to the working file.
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         addUser(openPath, QStringLiteral("later"));
         world->boxes.boxes.clear();
 
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
 
         QCOMPARE(world->platform().panels.last().title, QStringLiteral("Restore Database"));
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
@@ -793,7 +793,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         addUser(openPath, QStringLiteral("later"));
         databaseInfo other;
         other.setName(QStringLiteral("Acme"));
@@ -804,7 +804,7 @@ private slots:
 
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
 
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
         QVERIFY(db().IsReady());
@@ -831,7 +831,7 @@ private slots:
         QFETCH(bool, readOnly);
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         addUser(openPath, QStringLiteral("later"));
         QVERIFY(fw::test::leaveHotJournal(proposed(), QStringLiteral("update companies_B set name = 'Half';"
                                                                      "create table filler (b); insert into filler "
@@ -841,7 +841,7 @@ private slots:
         world->boxes.boxes.clear();
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QVERIFY2(sawBox(QStringLiteral("Successfully restored from backup.")),
                  qPrintable(world->boxes.boxes.isEmpty() ? QString() : world->boxes.boxes.last().details));
         QVERIFY(!hasUser(openPath, QStringLiteral("later")));
@@ -859,7 +859,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QStringList claimable;
         int probes = 0;
         const auto saved = DatabaseBackup::syncFolder();
@@ -873,7 +873,7 @@ private slots:
         };
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
         QVERIFY(probes >= 2);
@@ -892,7 +892,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         addUser(openPath, QStringLiteral("later"));
         world->boxes.boxes.clear();
         int probes = 0;
@@ -905,7 +905,7 @@ private slots:
         };
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(pressed);
         QCOMPARE(probes, 1);
@@ -926,7 +926,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
         world->platform().answerOpenPanel(older);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QVERIFY(hasUser(proposed(), QStringLiteral("current")));
         QVERIFY(!hasUser(openPath, QStringLiteral("current")));
         // The restored file takes the open database's name.
@@ -941,7 +941,7 @@ private slots:
         addUser(openPath, QStringLiteral("morning"));
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         const QByteArray earlier = fw::test::fileBytes(proposed());
         QVERIFY(!earlier.isEmpty());
         addUser(openPath, QStringLiteral("afternoon"));
@@ -950,7 +950,7 @@ private slots:
         world->boxes.answers << 2; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanelProposed(backupsDir());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
 
         const QString second = backupsDir() + QStringLiteral("/Acme 2025 Backup 7-3-2025 (2).db");
         QVERIFY(sawBox(QStringLiteral("Successfully created backup.")));
@@ -964,7 +964,7 @@ private slots:
         // The next backup of the day takes the next number.
         answerCloudWindow();
         world->platform().answerSavePanelProposed(backupsDir());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QCOMPARE(world->platform().panels.last().proposedName, QStringLiteral("Acme 2025 Backup 7-3-2025 (3).db"));
     }
 
@@ -983,7 +983,7 @@ private slots:
         QFETCH(bool, throughLink);
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         const QByteArray earlier = fw::test::fileBytes(proposed());
         addUser(openPath, QStringLiteral("afternoon"));
         const QByteArray current = fw::test::fileBytes(openPath);
@@ -999,7 +999,7 @@ private slots:
         answerCloudWindow();
         world->platform().answerSavePanel(destination);
         world->platform().answerSavePanel(QString()); // the panel again: cancelled
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
 
         QVERIFY(world->platform().allAnswersUsed());
         const QList<kit::Box>& boxes = world->boxes.boxes;
@@ -1024,7 +1024,7 @@ private slots:
     {
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         const QByteArray sound = fw::test::fileBytes(proposed());
         {
             fw::sql::Database raw;
@@ -1044,7 +1044,7 @@ private slots:
         world->boxes.answers << 2; // "Yes": back up first
         answerCloudWindow();
         world->platform().answerSavePanel(backupsDir() + QStringLiteral("/before.db"));
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
 
         QVERIFY(world->platform().allAnswersUsed());
         const QList<kit::Box>& boxes = world->boxes.boxes;
@@ -1093,7 +1093,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(path);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.details, message);
         QVERIFY(db().IsReady());
@@ -1157,7 +1157,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(chosen);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QVERIFY(!sawBox(QStringLiteral("Successfully restored from backup.")));
         const kit::Box& box = world->boxes.boxes.last();
         // A file of a newer version is told as every such file is.
@@ -1196,7 +1196,7 @@ private slots:
         if (asked)
             world->boxes.answers << answer;
         world->platform().answerOpenPanel(other);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QCOMPARE(sawBox(QStringLiteral("Backup is for a different employer.")), asked);
         if (asked) {
             const kit::Box& q = world->boxes.boxes.at(1);
@@ -1230,7 +1230,7 @@ private slots:
         }
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        QVERIFY(DatabaseBackup::OnBackup(db()));
+        QVERIFY(DatabaseBackup::OnBackup(world->session));
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(fresh));
         QVERIFY(QFile::exists(foreign));
@@ -1249,10 +1249,10 @@ private slots:
         };
         answerCloudWindow();
         world->platform().answerSavePanel(proposed());
-        const bool backedUp = DatabaseBackup::OnBackup(db());
+        const bool backedUp = DatabaseBackup::OnBackup(world->session);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(proposed());
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         DatabaseBackup::syncFolder() = saved;
         QVERIFY(backedUp);
         QVERIFY(sawBox(QStringLiteral("Successfully restored from backup.")));
@@ -1272,7 +1272,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(openPath);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
         QVERIFY(box.details.startsWith(
@@ -1303,7 +1303,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(onDisk);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         const kit::Box& box = world->boxes.boxes.last();
         QCOMPARE(box.title, QStringLiteral("Unable to restore from backup."));
         QVERIFY2(box.details.contains(QStringLiteral("the disk is full")) && box.details.contains(disk.folder())
@@ -1326,7 +1326,7 @@ private slots:
         QVERIFY(QDir().mkpath(openPath + QStringLiteral("/inside")));
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QCOMPARE(world->boxes.boxes.size(), 3);
         QVERIFY(world->boxes.boxes.at(1).details.startsWith(
             QStringLiteral("Unable to copy the temporary restore database to the currently open database.")));
@@ -1416,7 +1416,7 @@ private slots:
     void restoreWithoutOpenDatabase()
     {
         db().Close();
-        DatabaseBackup::Restore_DB(db());
+        DatabaseBackup::Restore_DB(world->session);
         QCOMPARE(world->boxes.boxes.size(), 1);
         QCOMPARE(world->boxes.boxes.first().details,
                  QStringLiteral("Please create a database and create a backup then you can use restore option!!"));

@@ -393,15 +393,15 @@ private:
         auto& h = AppDelegate::hooks();
         for (auto& f : h.makeEditor)
             f = [](const fw::EditorChoice&) { return new TestEditor; };
-        h.makeEFileFrame = [](const fw::CompanyFile&) { return new QWidget; };
-        h.runEmployeeImport = [](const fw::CompanyFile&, fw::FormFamily, int) {};
-        h.runAdminDialog = [](CompanyDatabase&) {};
-        h.importEmployer = [] {};
-        h.importPriorYearBox = [](CompanyDatabase&) {};
-        h.backupDatabase = [](CompanyDatabase&) {};
-        h.restoreDatabase = [](CompanyDatabase&) {};
+        h.makeEFileFrame = [](fw::CompanySession&) { return new QWidget; };
+        h.runEmployeeImport = [](fw::CompanySession&, fw::FormFamily, int) {};
+        h.runAdminDialog = [](fw::CompanySession&) {};
+        h.importEmployer = [](fw::CompanySession&) {};
+        h.importPriorYearBox = [](fw::CompanySession&) {};
+        h.backupDatabase = [](fw::CompanySession&) {};
+        h.restoreDatabase = [](fw::CompanySession&) {};
         h.downloadCloudBackup = [] {};
-        h.runDatabaseManager = [](CompanyDatabase&, databaseInfo&) { return 1010; };
+        h.runDatabaseManager = [](fw::CompanySession&, databaseInfo&) { return 1010; };
     }
 
     // A shown, active main window, so that its shortcuts and mnemonics work.
@@ -519,7 +519,7 @@ private slots:
         if (online)
             env->platform().setHttpReply(QUrl(QStringLiteral("https://site.test/")), fw::HttpReply{200, {}, {}});
         int checks = 0;
-        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+        AppDelegate::hooks().checkForUpdates = [&](fw::CompanySession&, bool interactive) {
             ++checks;
             return !interactive && patchOpened;
         };
@@ -565,7 +565,7 @@ private slots:
             window->findChild<QPushButton*>(QStringLiteral("Close_Btn"))->click();
             return -1;
         });
-        ImportPriorYearBox(w.companyDatabase());
+        ImportPriorYearBox(w.session());
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(open);
         QVERIFY2(shown.startsWith(QStringLiteral("Acme")), qPrintable(shown));
@@ -576,7 +576,7 @@ private slots:
     // at every start.
     void informationOnTheYearsFirstStartOnly()
     {
-        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        AppDelegate::hooks().checkForUpdates = [](fw::CompanySession&, bool) { return false; };
         for (bool first : {true, false}) {
             FirstRunOfTheYear = first;
             const qsizetype before = env->platform().modals.size();
@@ -1423,7 +1423,6 @@ private slots:
         selectRecipients(w, {1});
         QVERIFY(w.openFile().setTestFile(true));
         companyedit = 1;
-        NameEntered = QStringLiteral("typed");
         Login_Info pat;
         pat.setName(QStringLiteral("pat"));
         pat.setPassWord(QStringLiteral("secret"));
@@ -1432,11 +1431,7 @@ private slots:
         QVERIFY(w.openFile().setLogin(pat));
         auto globals = [&] {
             const Login_Info loginInfo = w.openFile().login();
-            return QStringList{QString::number(comp_details.selectedCompanies().values().value(0, -9)),
-                               QString::number(comp_details.selectedType().values().value(0, -9)),
-                               QString::number(Recip_details.selectedRecipients().count()),
-                               QString::number(Recip_details.type()),
-                               QString::number(w.openFile().isTestFile()), QString::number(companyedit), NameEntered,
+            return QStringList{QString::number(w.openFile().isTestFile()), QString::number(companyedit),
                                loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
                                QString::number(loginInfo.getPK()),
                                QString::number(w.chosenEmployers().value(0, -9)),
@@ -1536,7 +1531,7 @@ private slots:
     {
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         int ran = 0;
-        AppDelegate::hooks().runAdminDialog = [&ran](CompanyDatabase&) { ++ran; };
+        AppDelegate::hooks().runAdminDialog = [&ran](fw::CompanySession&) { ++ran; };
         AppDelegate w;
         QVERIFY(w.OpenDatabase(e));
         const fw::CompanyFile file = w.openFile();
@@ -1714,14 +1709,10 @@ private slots:
         for (const char* n : {"Update_Emp_B", "Del_Emp_B", "New_Emp_B", "Update_Empr_B", "CompanyType", "AllStatus",
                               "Sort_Emp_Desc", "Empr_Sel", "Find"})
             QVERIFY2(on(w, n), n);
-        // A window the main window drops (after a save) holds nothing either.
+        // A window that goes (released after a save) holds nothing either.
         w.openEditor(employer, fw::FormFamily(family), true);
         QVERIFY(!on(w, "Update_Emp_B"));
-        const std::unique_ptr<QWidget> dropped(w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family))));
-        if (employer)
-            w.setCmpyAleInfo(nullptr), w.setCmpyGenInfo(nullptr);
-        else
-            w.setRecipAleInfo(nullptr), w.setRecipGenInfo(nullptr);
+        delete w.editor(AppDelegate::editorKind(employer, fw::FormFamily(family)));
         QVERIFY(on(w, "Update_Emp_B"));
     }
 
@@ -1732,7 +1723,7 @@ private slots:
     void onlyTheApplierSwitchesControls()
     {
         installAllHooks();
-        AppDelegate::hooks().backupDatabase = [](CompanyDatabase&) {
+        AppDelegate::hooks().backupDatabase = [](fw::CompanySession&) {
             fwDatabase::fwMessageBox(QStringLiteral("Backup"), QStringLiteral("asked"), 4, QString(), 0x100, false);
         };
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Brown", "Bo", ""}, {"Adams", "Al", ""}});
@@ -1757,7 +1748,7 @@ private slots:
         w.Sort_Emp_Desc->trigger();
         w.CompanyType->setCurrentIndex(0);
         w.CompanyTypeChanged();
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         w.Refresh();
         QCOMPARE(watch.outside, QStringList());
         QCOMPARE(w.menuHolds(), 0);
@@ -1787,13 +1778,13 @@ private slots:
         const auto run = [&w, &seen] {
             seen << QStringLiteral("held %1").arg(w.FileMenu->isEnabled() ? 0 : w.menuHolds());
             {
-                const fw::MenusHeld inner; // a question inside the command
+                const fw::MenusHeld inner = w.session().holdMenus(); // a question inside the command
                 seen << QStringLiteral("inner %1").arg(w.menuHolds());
             }
             seen << QStringLiteral("after inner %1 %2").arg(w.menuHolds()).arg(w.FileMenu->isEnabled() ? "on" : "off");
         };
-        AppDelegate::hooks().backupDatabase = [&run](CompanyDatabase&) { run(); };
-        AppDelegate::hooks().restoreDatabase = [&run](CompanyDatabase&) { run(); };
+        AppDelegate::hooks().backupDatabase = [&run](fw::CompanySession&) { run(); };
+        AppDelegate::hooks().restoreDatabase = [&run](fw::CompanySession&) { run(); };
         AppDelegate::hooks().downloadCloudBackup = run;
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
         databaseInfo cloud = e;
@@ -1858,7 +1849,7 @@ private slots:
         QFETCH(QString, noEmployee);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type, {{"Smith", "John", ""}});
         int filed = 0;
-        AppDelegate::hooks().makeEFileFrame = [&filed](const fw::CompanyFile&) { return ++filed, new QWidget; };
+        AppDelegate::hooks().makeEFileFrame = [&filed](fw::CompanySession&) { return ++filed, new QWidget; };
         AppDelegate w;
         w.CompanyType->setCurrentIndex(type);
         QVERIFY(w.OpenDatabase(e));
@@ -1916,7 +1907,7 @@ private slots:
             E_FileInfo t = airtest::transmitter();
             t.setPhone(QStringLiteral("217-555-1234"));
             QVERIFY(w.companyDatabase().updateEFileInfo(t));
-            EFileFrameController efile(w.companyDatabase().opening());
+            EFileFrameController efile(w.session());
             env->platform().modals.clear();
             env->platform().answerModalClick(QStringLiteral("OK"));
             efile.CreateEFile();
@@ -2536,7 +2527,7 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(inUseOnDisk(e.path()), 1);
 
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         QCOMPARE(inUseOnDisk(e.path()), 0);
         QCOMPARE(file.login().getName(), QString());
         QVERIFY(!file.claim());
@@ -2762,7 +2753,7 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(QString, says);
-        AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+        AppDelegate::hooks().checkForUpdates = [](fw::CompanySession&, bool) { return false; };
         const databaseInfo gulf = makeDatabase(QStringLiteral("Gulf"), 1, {{"Gray", "Gus", ""}});
         QVERIFY(!fw::accountSettings().setRecentDatabase(gulf).failed());
         std::unique_ptr<fw::test::OtherCopy> holder;
@@ -3013,13 +3004,13 @@ private slots:
         AppDelegate w;
         // Nothing recorded.
         QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
-        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(!w.OpenRecentDatabase());
         // A recorded entry without a path.
         databaseInfo e;
         e.setName(QStringLiteral("Acme"));
         e.setYear(2025);
         QVERIFY(!fw::accountSettings().setRecentDatabase(e).failed());
-        QVERIFY(!w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(!w.OpenRecentDatabase());
         QVERIFY(!w.companyDatabase().IsReady());
         QVERIFY(env->platform().modals.isEmpty());
         QCOMPARE(w.Db_name->text(), QStringLiteral("Not Open"));
@@ -3145,7 +3136,7 @@ private slots:
         // No database open and none recent (a new year's first start): the
         // first listed one that can be opened is highlighted, and Return
         // opens it.
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         QVERIFY(!fw::accountSettings().forgetRecentDatabase().failed());
         QVERIFY(QFile::remove(a.path()));
         OpenDatabase none(w.companyDatabase());

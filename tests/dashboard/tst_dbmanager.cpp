@@ -80,10 +80,6 @@ private slots:
     {
         db().Close();
         world.reset();
-        findDb = false;
-        selectedtoadd_high1.clear();
-        selecteddbname_inFDsearch.clear();
-        selected_list.clear();
     }
 
     // --- list and selection -----------------------------------------------
@@ -698,7 +694,7 @@ private slots:
             return -1;
         });
         QCOMPARE(w.runModal(), int(FindDatabase::AddCode));
-        QCOMPARE(selected_list, (QStringList{w.found().at(1), w.found().at(2)}));
+        QCOMPARE(w.picked(), (QStringList{w.found().at(1), w.found().at(2)}));
     }
 
     // The program's own settings file, found and added, is refused as not a
@@ -709,6 +705,7 @@ private slots:
         const QString settings = folder + QStringLiteral("Fennowick_1095_2025.db");
         QVERIFY(QFile::exists(settings));
         DatabaseManagerDialog m(db());
+        QStringList picked;
         world->platform().answerModal([&](QWidget* w) {
             auto* finder = static_cast<FindDatabase*>(w);
             world->platform().answerFolderPanel(folder);
@@ -716,10 +713,11 @@ private slots:
             finder->DB_List->selectAll();
             finder->DBList_finddb();
             finder->Adddblist->click();
+            picked = finder->picked();
             return -1;
         });
         m.DBManager_BtnFindDB();
-        QCOMPARE(selected_list, QStringList{settings});
+        QCOMPARE(picked, QStringList{settings});
         QVERIFY2(!world->boxes.captions().contains(QStringLiteral("Database Upgrade Error!")),
                  qPrintable(world->boxes.captions().join(QLatin1Char('|'))));
         const kit::Box& refusal = world->boxes.boxes.last();
@@ -736,6 +734,7 @@ private slots:
         kit::World::makeFile(root + QStringLiteral("Two 2025.db"), QStringLiteral("Two"));
         kit::World::makeFile(root + QStringLiteral("Old 2025.db"), QStringLiteral("Old"), 2024);
         DatabaseManagerDialog m(db());
+        QStringList picked;
         world->platform().answerModal([&](QWidget* w) {
             auto* finder = static_cast<FindDatabase*>(w);
             world->platform().answerFolderPanel(root);
@@ -743,10 +742,11 @@ private slots:
             finder->DB_List->selectAll();
             finder->DBList_finddb();
             finder->Adddblist->click();
+            picked = finder->picked();
             return -1;
         });
         m.DBManager_BtnFindDB();
-        QCOMPARE(selected_list.size(), 3);
+        QCOMPARE(picked.size(), 3);
         QCOMPARE(world->cataloguePaths().size(), 2);
         QVERIFY(world->cataloguePaths().contains(root + QStringLiteral("One 2025.db")));
         QVERIFY(world->cataloguePaths().contains(root + QStringLiteral("Two 2025.db")));
@@ -756,7 +756,6 @@ private slots:
         QCOMPARE(yearRefusals, 1);
         // The last file that passed is the one selected.
         QCOMPARE(m.GetDatabaseInfo()->path(), root + QStringLiteral("Two 2025.db"));
-        QVERIFY(!findDb);
     }
 };
 

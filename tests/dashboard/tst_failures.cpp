@@ -18,7 +18,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
-#include "tests/app/CountingMainWindow.h"
+#include "tests/app/CountingSession.h"
 #include "tests/dashboard/KilledRun.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
@@ -123,11 +123,11 @@ Told efileRun(kit::World& world, const QString& path, const QString& folder, con
     if (!db.Init(path, true, true, true, QStringLiteral("Air")))
         qFatal("open database");
     const int submission = db.getCompanyALEInfo(employer).getSubmissionID();
-    fw::test::CountingMainWindow main;
+    fw::test::CountingSession main(db);
     main.employers = {employer};
     main.employees = employees;
     main.family = fw::FormFamily::ALE;
-    QPointer<EFileFrameController> w = new EFileFrameController(db.opening());
+    QPointer<EFileFrameController> w = new EFileFrameController(main.session);
     w->show();
     if (!trouble()) {
         delete w;
@@ -269,7 +269,7 @@ class TestFailures : public QObject {
         }
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(backup);
-        DatabaseBackup::Restore_DB(world->mainFile);
+        DatabaseBackup::Restore_DB(world->session);
         DatabaseManagerDialog::stepDone() = {};
         if (!held)
             return {QStringLiteral("the other program holds no lock"), {}};
@@ -431,7 +431,7 @@ private slots:
             } else if (command == QLatin1String("backup")) {
                 world->platform().answerModalClick(QStringLiteral("Continue"));
                 world->platform().answerSavePanel(backups + QStringLiteral("/Acme backup.db"));
-                done = DatabaseBackup::OnBackup(db);
+                done = DatabaseBackup::OnBackup(world->session);
             } else {
                 done = fw::storeOrTell(&db, QStringLiteral("Unable to save."), QStringLiteral("The employer"),
                                        QStringLiteral("Employer"), [&] {
@@ -494,7 +494,7 @@ private slots:
         if (quit)
             w.applicationWillTerminate();
         else
-            QVERIFY(w.CloseDatabase(false, false));
+            QVERIFY(w.CloseDatabase());
         const QString told = said();
         QCOMPARE(world->boxes.captions(), QStringList{QStringLiteral("Unable to mark the database as closed.")});
         QVERIFY2(told.contains(QLatin1String("could not clear the mark in \"Acme 2025.db\""))
@@ -739,7 +739,7 @@ private slots:
         if (made)
             QVERIFY(disk->fill(0));
         AppDelegate w;
-        QVERIFY(w.OpenRecentDatabase(-1, false, false));
+        QVERIFY(w.OpenRecentDatabase());
         QCOMPARE(w.companyDatabase().GetPath(), a.path());
         const QStringList told = notRemembered();
         QCOMPARE(told.size(), 1);
@@ -921,7 +921,7 @@ private slots:
         world->platform().answerModalClick(QStringLiteral("Continue"));
         world->platform().answerSavePanel(locked + QStringLiteral("/target/Mine backup.db"));
         world->platform().answerSavePanel(QString()); // offered again after the box: cancelled
-        QVERIFY(!DatabaseBackup::OnBackup(world->mainFile));
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
         QVERIFY(world->platform().allAnswersUsed());
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
     }
@@ -955,7 +955,7 @@ private slots:
 
     void importPriorYearFromAFileOfAnotherAccount()
     {
-        ImportPriorYearDialog dialog(world->mainFile);
+        ImportPriorYearDialog dialog(world->session);
         const std::optional<databaseInfo> checked = dialog.VerifyDatabaseToAdd(
             locked + QStringLiteral("/Secret 2025.db"), QStringLiteral("Unable to add database to list."));
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
@@ -969,7 +969,7 @@ private slots:
         const QByteArray before = fw::test::fileBytes(mine);
         world->boxes.answers << 16; // No: no backup first
         world->platform().answerOpenPanel(locked + QStringLiteral("/Secret 2025.db"));
-        DatabaseBackup::Restore_DB(world->mainFile);
+        DatabaseBackup::Restore_DB(world->session);
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QCOMPARE(fw::test::fileBytes(mine), before);
     }
@@ -1101,7 +1101,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
                  return {QStringLiteral("skip"), {}};
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup(t.world->mainFile);
+             DatabaseBackup::OnBackup(t.world->session);
              return {t.said(), leftIn(target)};
          }},
         {QStringLiteral("Backup (in use)"), [](TestFailures& t, Trouble how) -> Told {
@@ -1115,7 +1115,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.trouble(how, open);
              t.world->platform().answerModalClick(QStringLiteral("Continue"));
              t.world->platform().answerSavePanel(target + QStringLiteral("/Acme backup.db"));
-             DatabaseBackup::OnBackup(t.world->mainFile);
+             DatabaseBackup::OnBackup(t.world->session);
              const QString said = t.said();
              t.other->release();
              return {said, leftIn(target)};
@@ -1135,7 +1135,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QByteArray before = fw::test::fileBytes(open);
              t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB(t.world->mainFile);
+             DatabaseBackup::Restore_DB(t.world->session);
              QStringList left = leftIn(folder);
              left.removeAll(QStringLiteral("Acme 2025.db"));
              if (fw::test::fileBytes(open) != before)
@@ -1154,7 +1154,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              t.trouble(how, backup);
              t.world->boxes.answers << 16; // No: no backup first
              t.world->platform().answerOpenPanel(backup);
-             DatabaseBackup::Restore_DB(t.world->mainFile);
+             DatabaseBackup::Restore_DB(t.world->session);
              QStringList left;
              if (fw::test::fileBytes(open) != before)
                  left << QStringLiteral("the open file changed");
@@ -1191,7 +1191,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              const QString prior = t.world->path(QStringLiteral("prior/Acme 2024.db"));
              companyWithPeople(prior, QStringLiteral("Acme"), 2024);
              t.trouble(how, prior);
-             ImportPriorYearDialog dialog(t.world->mainFile);
+             ImportPriorYearDialog dialog(t.world->session);
              const std::optional<databaseInfo> checked =
                  dialog.VerifyDatabaseToAdd(prior, QStringLiteral("Unable to add database to list."));
              QStringList left;

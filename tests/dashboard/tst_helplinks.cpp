@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QtTest>
+#include <QLabel>
 
 using fw::test::TestEnv;
 
@@ -38,7 +39,6 @@ private slots:
         env = std::make_unique<TestEnv>();
         resetSharedState();
         AppDelegate::hooks() = AppDelegate::Hooks();
-        HelpCommands::importWindows() = HelpCommands::ImportWindows();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);
@@ -56,7 +56,6 @@ private slots:
         fw::setMessageBoxService(nullptr);
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
-        HelpCommands::importWindows() = HelpCommands::ImportWindows();
         env.reset();
     }
 
@@ -125,7 +124,7 @@ private slots:
     void checkForUpdatesIsInteractive()
     {
         QList<bool> asked;
-        AppDelegate::hooks().checkForUpdates = [&](bool interactive) {
+        AppDelegate::hooks().checkForUpdates = [&](fw::CompanySession&, bool interactive) {
             asked << interactive;
             return true; // a patch installer opened: the menu command goes on all the same
         };
@@ -151,26 +150,19 @@ private slots:
         QVERIFY(env->platform().modals.isEmpty());
     }
 
-    void importClosesTheDatabaseOnlyWhenChosen_data()
+    void importEmployerRunsInTheWindowsSession_data()
     {
-        // The family chosen: -1 none (Cancel), else its place in the chooser.
-        QTest::addColumn<int>("family");
         QTest::addColumn<bool>("makesTheFile");
-        QTest::newRow("cancelled chooser") << -1 << false;
-        QTest::newRow("1094-B, cancelled in the column window") << 0 << false;
-        QTest::newRow("1094-C, cancelled in the column window") << 1 << false;
-        QTest::newRow("1094-B, imported") << 0 << true;
-        QTest::newRow("1094-C, imported") << 1 << true;
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("imported") << true;
     }
 
-    // The chooser and the import window run with the database open, so that
-    // a Cancel in either leaves it open; only an import about to make its
-    // file closes it.
-    void importClosesTheDatabaseOnlyWhenChosen()
+    // Import Employer runs its windows in the main window's session with
+    // the file open and every command held, so that a Cancel leaves the file
+    // open; an import about to make its file closes it through the session,
+    // and the window then shows no file.
+    void importEmployerRunsInTheWindowsSession()
     {
-        QFETCH(int, family);
-        const std::optional<fw::FormFamily> chosen =
-            family < 0 ? std::nullopt : std::optional<fw::FormFamily>(fw::kFormFamilies[family]);
         QFETCH(bool, makesTheFile);
         const QString path = env->path(QStringLiteral("Acme 2025.db"));
         {
@@ -185,32 +177,21 @@ private slots:
         e.setYear(2025);
         dashboard::appDb().InsertDatabaseInfo(e);
         AppDelegate w;
-        bool openAtChooser = false, openAtImport = true;
-        std::optional<fw::FormFamily> imported;
-        HelpCommands::importWindows().runChooser = [&] {
-            openAtChooser = w.companyDatabase().IsReady();
-            return chosen;
-        };
-        bool closed = false;
-        HelpCommands::importWindows().runEmployerImport = [&](fw::FormFamily f,
-                                                               const std::function<bool()>& closeOpen) {
-            openAtImport = w.companyDatabase().IsReady();
-            imported = f;
+        bool ran = false, openThen = false, heldThen = false, closed = false;
+        AppDelegate::hooks().importEmployer = [&](fw::CompanySession& session) {
+            ran = true;
+            openThen = &session == &w.session() && session.file().path() == path;
+            heldThen = !w.FM_OpenDB->isEnabled() && !w.CloseDB_FM->isEnabled();
             if (makesTheFile)
-                closed = closeOpen();
+                closed = session.requestClose();
         };
-        HelpCommands::install(w);
         QVERIFY(w.OpenDatabase(e));
-        QVERIFY(w.companyDatabase().IsReady());
         action(w, "ImportEmployer")->trigger();
-        QVERIFY(openAtChooser);
-        QCOMPARE(imported, chosen);
-        if (family >= 0)
-            QVERIFY(openAtImport);
+        QVERIFY(ran && openThen && heldThen);
         QCOMPARE(closed, makesTheFile);
         QCOMPARE(w.companyDatabase().IsReady(), !makesTheFile);
-        if (!makesTheFile)
-            QCOMPARE(w.companyDatabase().GetPath(), path);
+        QCOMPARE(w.Db_name->text() == QStringLiteral("Not Open"), makesTheFile);
+        QVERIFY(w.CloseDB_FM->isEnabled() != makesTheFile);
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
         w.FillRecipientList(std::nullopt);
         w.FillCompanyList(std::nullopt);
         QCOMPARE(world->boxes.boxes.size(), 1);
-        QVERIFY(w.CloseDatabase(false, false));
+        QVERIFY(w.CloseDatabase());
         // The file keeps the whole value.
         QCOMPARE(storedLength(path, table, column), kHuge);
     }

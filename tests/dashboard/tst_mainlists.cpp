@@ -321,47 +321,44 @@ private slots:
         QVERIFY(!w.empvec().contains(QStringLiteral("Aaron, Late ")));
     }
 
-    // The selection holders are written from the lists at each take-in, keys
-    // with their families, whether a click, a key or Ctrl+A chose; a family
+    // What the window's session hands the other windows is the lists'
+    // choice as it stands, whether a click, a key or Ctrl+A chose; a family
     // change empties the employers and names the family shown.
-    void selectionHoldersFollowTheLists_data()
+    void theSessionHandsOnTheListsChoice_data()
     {
         QTest::addColumn<int>("family");
         QTest::newRow("1094-B") << 0;
         QTest::newRow("1094-C") << 1;
     }
 
-    void selectionHoldersFollowTheLists()
+    void theSessionHandsOnTheListsChoice()
     {
         QFETCH(int, family);
         const databaseInfo e = makeDatabase(family);
         AppDelegate w;
         openAndSelect(w, family, e);
-        QCOMPARE(comp_details.selectedCompanies().values(), w.chosenEmployers());
-        QCOMPARE(comp_details.selectedType().values(), QList<int>{family});
-        const int recipientFamily = family + 1;
+        const fw::CompanySession& session = w.session();
+        QCOMPARE(session.chosenEmployers(), QList<int>{w.Empr_Sel->model()->index(0, 0).data(RowTextModel::KeyRole).toInt()});
+        QCOMPARE(session.shownFamily(), std::optional<fw::FormFamily>(fw::FormFamily(family)));
 
         fw::test::setCurrentRow(w.Emp_Sel, 0);
         w.Emp_table();
         QTest::keyClick(w.Emp_Sel, Qt::Key_Down);
         QTRY_COMPARE(w.chosenEmployeeCount(), 1);
-        QCOMPARE(Recip_details.selectedRecipients().values(), w.chosenEmployees());
-        QCOMPARE(Recip_details.selectedType().values(), QList<int>{recipientFamily});
+        const int second = w.Emp_Sel->model()->index(1, 0).data(RowTextModel::KeyRole).toInt();
+        QCOMPARE(session.chosenEmployees(), QList<int>{second});
 
         QTest::keyClick(w.Emp_Sel, Qt::Key_A, Qt::ControlModifier);
         QTRY_COMPARE(w.chosenEmployeeCount(), int(w.chosenEmployees().size()));
-        QVERIFY(w.chosenEmployees().size() > 1);
-        QCOMPARE(Recip_details.selectedRecipients().values(), w.chosenEmployees());
-        QCOMPARE(Recip_details.selectedType().values(), QList<int>(w.chosenEmployees().size(), recipientFamily));
+        QVERIFY(session.chosenEmployees().size() > 1);
+        // Every row chosen, in the list's order.
+        QCOMPARE(session.chosenEmployees(), session.listedEmployees());
 
         w.CompanyType->setCurrentIndex(1 - family);
         w.CompanyTypeChanged();
-        QVERIFY(comp_details.selectedCompanies().isEmpty());
-        QVERIFY(comp_details.selectedType().isEmpty());
-        QVERIFY(Recip_details.selectedRecipients().isEmpty());
-        // The holder names the family shown now, in the people's own numbers.
-        QCOMPARE(Recip_details.family(), fw::familyOfEmployerType(1 - family));
-        QCOMPARE(Recip_details.getType(), fw::recipientType(fw::FormFamily(1 - family)));
+        QVERIFY(session.chosenEmployers().isEmpty());
+        QVERIFY(session.chosenEmployees().isEmpty());
+        QCOMPARE(session.shownFamily(), std::optional<fw::FormFamily>(fw::FormFamily(1 - family)));
     }
 
     // The keys of the chosen rows come in row order, each once, however the
@@ -491,9 +488,9 @@ private slots:
         const databaseInfo e = makeDatabase(1);
         QList<int> filed, opened;
         bool fileCalled = false;
-        AppDelegate::hooks().makeEFileFrame = [&](const fw::CompanyFile&) {
+        AppDelegate::hooks().makeEFileFrame = [&](fw::CompanySession& session) {
             fileCalled = true;
-            filed = appDelegate()->chosenEmployees();
+            filed = session.chosenEmployees();
             return new QWidget;
         };
         AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE] = [&](const fw::EditorChoice& choice) {

@@ -2,6 +2,7 @@
 // and the prior-year list of the Start New Year dialog.
 
 #include "app/AppDatabase.h"
+#include "app/CompanySession.h"
 #include "app/AccountSettings.h"
 #include "app/FileAccess.h"
 #include "app/Preferences.h"
@@ -161,8 +162,10 @@ class TestNewYear : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    // What a main window holds its company file in.
+    // What a main window holds its company file in, and its session (with
+    // no window).
     CompanyDatabase mainFile;
+    fw::CompanySession mainSession{mainFile};
     std::unique_ptr<fwtest::RecordingBoxes> boxes;
 
     AppDatabase& app() { return dashboard::appDb(); }
@@ -1206,7 +1209,7 @@ private slots:
             entry.setYear(2024);
             QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
         } else {
-            ImportPriorYearDialog dialog(mainFile);
+            ImportPriorYearDialog dialog(mainSession);
             QVERIFY(!dialog.VerifyDatabaseToAdd(path, refusal).has_value());
         }
         // One box: the command's refusal, in the schema's verdict.
@@ -1308,7 +1311,7 @@ private slots:
         const QByteArray before = digestOf(path);
         if (alertAnswer >= 0)
             env->platform().answerAlert(alertAnswer);
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         QCOMPARE(result.has_value(), accepted);
         if (accepted) {
@@ -1327,7 +1330,7 @@ private slots:
 
     void missingFileGivesAnEmptyEntry()
     {
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         const QString path = env->path(QStringLiteral("prior/gone#1 2024.db"));
         const auto result = dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
         QVERIFY(result.has_value());
@@ -1342,7 +1345,7 @@ private slots:
             CompanyGENInfo c = genEmployer();
             QVERIFY(db.insertCompanyInfo(c));
         });
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         QCOMPARE(dialog.priorYearList().size(), 0);
         QVERIFY(!dialog.RemoveFromList_Btn->isEnabled());
 
@@ -1455,7 +1458,7 @@ private slots:
         }
         const auto restore = qScopeGuard([] { fw::setFileAccess(nullptr); });
         if (!start) {
-            ImportPriorYearDialog dialog(mainFile);
+            ImportPriorYearDialog dialog(mainSession);
             env->platform().answerOpenPanel(path);
             dialog.ImportPriorYearDialog_BtnAddDbToList();
             QCOMPARE(dialog.priorYearList().size(), 1);
@@ -1515,7 +1518,7 @@ private slots:
             c.setName1(QStringLiteral("Beta Corp"));
             QVERIFY(db.insertCompanyInfo(c));
         });
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         for (const QString& path : {acme, beta}) {
             env->platform().answerOpenPanel(path);
             dialog.ImportPriorYearDialog_BtnAddDbToList();
@@ -1560,10 +1563,10 @@ private slots:
         env->writeFile(QStringLiteral("prior/.hidden/2024.db"), "x");
         env->writeFile(QStringLiteral("prior/2023/Old.db"), "x");
 
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         boxes->answers << 2 << 2;
         env->platform().answerFolderPanel(env->path(QStringLiteral("prior")));
-        QStringList found;
+        QStringList found, picked;
         env->platform().answerModal([&](QWidget* w) {
             auto* find = qobject_cast<FindDatabaseFrame*>(w);
             if (!find)
@@ -1582,6 +1585,7 @@ private slots:
                 }
             }
             find->AddList_P->click();
+            picked = find->picked();
             return -3;
         });
         dialog.ImportPriorYearDialog_BtnFindDB();
@@ -1590,7 +1594,7 @@ private slots:
         expected.sort();
         QCOMPARE(found, expected);
         QCOMPARE(env->platform().modals.last().result, FindDatabaseFrame::AddCode);
-        QCOMPARE(selected_list.size(), 3);
+        QCOMPARE(picked.size(), 3);
         QVERIFY(boxes->calls.at(1).details.startsWith(QStringLiteral("Fennowick 1095 has finished searching for 2024 databases in ")));
         QVERIFY(captions().contains(QStringLiteral("Please use the Database Manager.")));
         QStringList listed;
@@ -1610,7 +1614,7 @@ private slots:
             }
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         QCOMPARE(dialog.companies(), (QStringList{QStringLiteral("First Co"), QStringLiteral("Second Co")}));
@@ -1636,7 +1640,7 @@ private slots:
             QVERIFY(db.insertCompanyInfo(c));
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         boxes->answers << 16;
@@ -1663,7 +1667,7 @@ private slots:
             });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
         {
-            ImportPriorYearDialog dialog(mainFile);
+            ImportPriorYearDialog dialog(mainSession);
             QCOMPARE(dialog.PriorYear_List->item(0, 0)->text(), QStringLiteral(" 2024       Cedar Hollow Orthopedic"));
             dialog.PriorYear_List->selectRow(0);
             dialog.TableSelMethod();
@@ -1677,7 +1681,7 @@ private slots:
         QCOMPARE(QDir(yearDir()).entryList({QStringLiteral("*.db")}),
                  QStringList{QStringLiteral("Cedar Hollow Orthopedic 2025.db")});
 
-        ImportPriorYearDialog again(mainFile);
+        ImportPriorYearDialog again(mainSession);
         QCOMPARE(again.PriorYear_List->item(0, 0)->text(), QStringLiteral("*2024       Cedar Hollow Orthopedic"));
         again.PriorYear_List->selectRow(0);
         again.TableSelMethod();
@@ -1705,7 +1709,7 @@ private slots:
         const QString three = priorWith(QStringLiteral("Three 2024.db"), QStringLiteral("Third Co"), true);
         const QString two = priorWith(QStringLiteral("Two 2024.db"), QStringLiteral("Second Co"), false);
         QVERIFY(!one.isEmpty() && !three.isEmpty() && !two.isEmpty());
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTableWidget* list = dialog.PriorYear_List;
@@ -1797,8 +1801,7 @@ private slots:
             return -1;
         });
         QCOMPARE(find.runModal(), int(FindDatabaseFrame::AddCode));
-        QCOMPARE(selected_list, (QStringList{find.found().at(1), find.found().at(2)}));
-        QCOMPARE(selecteddbname_inFDsearch, find.found().at(1));
+        QCOMPARE(find.picked(), (QStringList{find.found().at(1), find.found().at(2)}));
     }
 
     void startWithoutAUsableEntry_data()
@@ -1819,7 +1822,7 @@ private slots:
             QVERIFY(db.insertCompanyInfo(c));
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         if (select) {
             QVERIFY(QFile::remove(path));
             dialog.PriorYear_List->selectRow(0);
@@ -1844,7 +1847,7 @@ private slots:
             }
         });
         QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
-        ImportPriorYearDialog dialog(mainFile);
+        ImportPriorYearDialog dialog(mainSession);
         dialog.PriorYear_List->selectRow(0);
         dialog.TableSelMethod();
         env->platform().answerAlert(1000);

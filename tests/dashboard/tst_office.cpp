@@ -97,7 +97,7 @@ FW_CHILD_ROLE(office_step)
     AppMessageBoxes boxes;
     fw::setMessageBoxService(&boxes);
     AppDelegate::hooks() = AppDelegate::Hooks();
-    AppDelegate::hooks().checkForUpdates = [](bool) { return false; };
+    AppDelegate::hooks().checkForUpdates = [](fw::CompanySession&, bool) { return false; };
     std::unique_ptr<AppDelegate> window;
     fw::test::AccountCommands commands(channel);
     auto tellWindow = [&](qsizetype shownBefore) {

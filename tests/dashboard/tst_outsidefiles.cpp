@@ -149,10 +149,10 @@ private slots:
         case Way::Restore:
             world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(path);
-            DatabaseBackup::Restore_DB(world->mainFile);
+            DatabaseBackup::Restore_DB(world->session);
             break;
         case Way::ImportPriorYear: {
-            ImportPriorYearDialog dialog(world->mainFile);
+            ImportPriorYearDialog dialog(world->session);
             const std::optional<databaseInfo> checked =
                 dialog.VerifyDatabaseToAdd(path, QStringLiteral("Unable to add database to list."));
             taken = checked && !checked->name().isEmpty();

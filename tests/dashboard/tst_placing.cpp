@@ -188,11 +188,11 @@ class TestPlacing : public QObject {
         case placing::Cmd::Backup:
             world->platform().answerModalClick(QStringLiteral("Continue"));
             world->platform().answerSavePanel(target);
-            return DatabaseBackup::OnBackup(world->mainFile);
+            return DatabaseBackup::OnBackup(world->session);
         case placing::Cmd::Restore:
             world->boxes.answers << 16; // No: no backup first
             world->platform().answerOpenPanel(backup);
-            DatabaseBackup::Restore_DB(world->mainFile);
+            DatabaseBackup::Restore_DB(world->session);
             return false;
         }
         return false;
@@ -561,7 +561,7 @@ private slots:
         const QString remedy = otherProgram ? QStringLiteral("Close the file in the program that keeps it so")
                                             : QStringLiteral("move it away");
 
-        DatabaseBackup::Restore_DB(db);
+        DatabaseBackup::Restore_DB(world->session);
         const QString restore = said();
         QVERIFY2(restore.contains(QLatin1String("\"Acme 2025.db-wal\"")) && restore.contains(holds)
                      && restore.contains(remedy) && restore.contains(QLatin1String("Nothing was restored"))

@@ -2,6 +2,7 @@
 // each: the address abroad in the four editors and the E-File window (the
 // e-file check names it), the test file in New Employer and the E-File
 // window.
+#include "app/CompanySession.h"
 #include "dashboard/NewCompanyFrame.h"
 #include "efile/ui/EFileFrameController.h"
 #include "tests/editors/FourEditors.h"
@@ -49,6 +50,7 @@ private slots:
         QFETCH(Shown, window);
         genworld::World world;
         fw::setMessageBoxService(&world.boxes);
+        fw::CompanySession session(world.db());
         using foureditors::Editor;
         std::unique_ptr<QWidget> w;
         switch (window) {
@@ -56,7 +58,7 @@ private slots:
         case Shown::AleEmployer: w = foureditors::open(world, Editor::AleEmployer); break;
         case Shown::GenEmployer: w = foureditors::open(world, Editor::GenEmployer); break;
         case Shown::GenRecipient: w = foureditors::open(world, Editor::GenRecipient); break;
-        case Shown::EFile: w = std::make_unique<EFileFrameController>(world.db().opening()); break;
+        case Shown::EFile: w = std::make_unique<EFileFrameController>(session); break;
         }
         QVERIFY(w);
         QVERIFY2(boxTexts(w.get()).contains(QStringLiteral("Address is outside the US")),
@@ -68,7 +70,8 @@ private slots:
         genworld::World world;
         fw::setMessageBoxService(&world.boxes);
         NewCompanyFrame newEmployer;
-        EFileFrameController efile(world.db().opening());
+        fw::CompanySession session(world.db());
+        EFileFrameController efile(session);
         QVERIFY(boxTexts(&newEmployer).contains(QStringLiteral("Test File")));
         QVERIFY2(boxTexts(&efile).contains(QStringLiteral("Test File")),
                  qPrintable(boxTexts(&efile).join(QStringLiteral(" | "))));

@@ -5,12 +5,14 @@
 // client files whose records share their keys; each file is read back with
 // the sqlite3 program, apart from the program's own reads.
 #include "app/AppDatabase.h"
+#include "app/ModalWindow.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "dashboard/AdminDialog.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DatabaseBackup.h"
+#include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/FamilyPopup.h"
 #include "dashboard/MaintenanceHooks.h"
 #include "dashboard/UserDetailsDialog.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include "tests/support/ChildProcess.h"
@@ -37,7 +40,9 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -279,7 +284,7 @@ class TestFileSwitch : public QObject {
                 boxes->answers << 16;                   // no backup first
                 env->platform().answerOpenPanel({});   // no backup chosen
             }
-            DatabaseBackup::Restore_DB(w->companyDatabase());
+            DatabaseBackup::Restore_DB(w->session());
             break;
         case Switch::Quit: quit = w->close(); break;
         }
@@ -324,6 +329,110 @@ private slots:
     void restoreAsksEachWindowWithChanges() { switchAsks(Switch::Restore); }
     void quitAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
     void quitAsksEachWindowWithChanges() { switchAsks(Switch::Quit); }
+
+    // A close asked while one of the window's own dialogs is up (as the
+    // update check asks from the event loop when it installs a patch): the
+    // dialog ends as its close box ends it, then the editor is asked, then
+    // the file closes. The dialog that asks keeps running, and so does a
+    // dialog of another main window.
+    void aCloseFirstEndsTheWindowsDialogs_data()
+    {
+        QTest::addColumn<bool>("dialogAsks");
+        QTest::newRow("asked from elsewhere") << false;
+        QTest::newRow("asked by the dialog") << true;
+    }
+
+    void aCloseFirstEndsTheWindowsDialogs()
+    {
+        QFETCH(bool, dialogAsks);
+        AppDelegate other;
+        auto w = std::make_unique<AppDelegate>();
+        QVERIFY(w->OpenDatabase(alpha));
+        QPointer<QWidget> editor = openChanged(*w, Window::AleEmployee);
+        QVERIFY(editor && editor->isVisible());
+        boxes->boxes.clear();
+        boxes->answers << int(Answer::Discard);
+        bool closed = false;
+        constexpr int kOtherGoesOn = 1234;
+        // The other window's dialog is up throughout; inside it, this
+        // window's Database Manager.
+        env->platform().answerModal([&](QWidget*) {
+            env->platform().answerModal([&](QWidget* manager) {
+                closed = w->session().requestClose(dialogAsks ? manager : nullptr);
+                return int(DatabaseManagerDialog::OpenCode);
+            });
+            w->DatabaseManager();
+            return kOtherGoesOn;
+        });
+        ModalWindow otherDialog(1000, &other);
+        QCOMPARE(otherDialog.runModal(), kOtherGoesOn);
+        editortest::runDeferredDeletes();
+
+        QVERIFY(closed);
+        QVERIFY(!editor || !editor->isVisible());
+        if (dialogAsks) {
+            // Its Open went on after the close: the file it had chosen (the
+            // one open before) is opened again.
+            QCOMPARE(w->companyDatabase().GetPath(), alpha.path());
+        } else {
+            QVERIFY(!w->companyDatabase().IsReady());
+            QCOMPARE(w->Db_name->text(), QStringLiteral("Not Open"));
+        }
+        QCOMPARE(boxes->boxes.size(), 1);
+        QCOMPARE(boxes->boxes.first().caption, QStringLiteral("Save before closing?"));
+        const QList<fw::test::ShownWindow>& runs = env->platform().modals;
+        const auto manager = std::find_if(runs.begin(), runs.end(), [](const fw::test::ShownWindow& s) {
+            return s.className == QLatin1String("DatabaseManagerDialog");
+        });
+        QVERIFY(manager != runs.end());
+        QCOMPARE(manager->result,
+                 dialogAsks ? int(DatabaseManagerDialog::OpenCode) : int(DatabaseManagerDialog::CloseCode));
+        QVERIFY(env->platform().allAnswersUsed());
+    }
+
+    // A second close asked while the first one's question is up (from the
+    // event loop, as the update check or a queued command would) asks
+    // nothing and is refused; the first goes on as the answer says.
+    void aSecondCloseDuringTheFirstsQuestionIsRefused_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Discard") << Answer::Discard;
+        QTest::newRow("Cancel") << Answer::Cancel;
+    }
+
+    void aSecondCloseDuringTheFirstsQuestionIsRefused()
+    {
+        QFETCH(Answer, answer);
+        auto w = std::make_unique<AppDelegate>();
+        QVERIFY(w->OpenDatabase(alpha));
+        QPointer<QWidget> editor = openChanged(*w, Window::AleEmployee);
+        QVERIFY(editor && editor->isVisible());
+        int closes = 0;
+        connect(&w->session(), &fw::CompanySession::closed, w.get(), [&] { ++closes; });
+        std::optional<bool> second;
+        boxes->boxes.clear();
+        boxes->answers << int(answer);
+        boxes->whileUp = [&](const editortest::Box&) {
+            if (!second)
+                second = w->session().requestClose();
+        };
+        w->CloseDB_FM->trigger();
+        boxes->whileUp = {};
+        editortest::runDeferredDeletes();
+
+        QCOMPARE(second, std::optional<bool>(false));
+        QCOMPARE(boxes->boxes.size(), 1);
+        const bool kept = answer == Answer::Cancel;
+        QCOMPARE(closes, kept ? 0 : 1);
+        QCOMPARE(w->companyDatabase().IsReady(), kept);
+        QCOMPARE(bool(editor && editor->isVisible()), kept);
+        // A close asked once the first has ended is asked as any other.
+        if (kept) {
+            boxes->answers << int(Answer::Discard);
+            QVERIFY(w->session().requestClose());
+            QVERIFY(!w->companyDatabase().IsReady());
+        }
+    }
 
     void init()
     {
@@ -457,7 +566,7 @@ private slots:
             QVERIFY(w.OpenDatabase(alpha));
             QVERIFY(runs.IsReady());
             QCOMPARE(runs.GetPath(), alpha.path());
-            QVERIFY(w.holdsFile(runs));
+            QVERIFY(&w.session().database() == &runs);
             QVERIFY(w.OpenDatabase(bravo));
             QCOMPARE(&w.companyDatabase(), &runs);
             QCOMPARE(runs.GetPath(), bravo.path());
@@ -470,7 +579,7 @@ private slots:
         // A window made without one keeps its own.
         AppDelegate own;
         QVERIFY(&own.companyDatabase() != &runs);
-        QVERIFY(!own.holdsFile(runs));
+        QVERIFY(&own.session().database() != &runs);
     }
 
     // Each main window reads and writes the file it opened and no other:

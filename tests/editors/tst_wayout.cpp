@@ -206,7 +206,7 @@ class TestWayOut : public QObject {
     std::unique_ptr<ImportWindow> importWindow(AppDelegate& w, const QByteArray& csv)
     {
         const QString path = csv.isEmpty() ? QString() : env->writeFile(QStringLiteral("Employees.csv"), csv);
-        auto window = std::make_unique<ImportWindow>(fw::import::ImportKind::AleEmployee, w.openFile());
+        auto window = std::make_unique<ImportWindow>(fw::import::ImportKind::AleEmployee, &w.session());
         window->setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             window->findChild<QListWidget*>(QStringLiteral("AvailableFields"))
@@ -356,7 +356,7 @@ private slots:
         QPointer<QWidget> window;
         databaseInfo prior;
 
-        auto restore = [&] { DatabaseBackup::Restore_DB(w->companyDatabase()); };
+        auto restore = [&] { DatabaseBackup::Restore_DB(w->session()); };
         switch (question) {
         case Question::RestoreBackupFirst:
             makeClientFile(backup);
@@ -490,7 +490,7 @@ private slots:
             }
             files << path;
             w->CloseDB_Fm();
-            priorYears = std::make_unique<ImportPriorYearDialog>(w->companyDatabase());
+            priorYears = std::make_unique<ImportPriorYearDialog>(w->session());
             platform().answerOpenPanel(path);
             if (adding) {
                 alert = true;
@@ -558,8 +558,6 @@ private slots:
                 QVERIFY(w->OpenDatabase(alpha));
             }
             storeTransmitter(*w, question == Question::EFileTestCompanyName);
-            // A name typed for an earlier run is no answer to this one.
-            testcompmess = QStringLiteral("Earlier Test Co");
             choose(*w, fw::FormFamily::ALE, true);
             // One employee the rules refuse: listed, the other filed.
             QVERIFY(w->companyDatabase().db().exec(
@@ -576,7 +574,7 @@ private slots:
             bob.setPassword(QStringLiteral("pw-bob"));
             bob.setUserType(1);
             w->companyDatabase().insertUserInfo(bob);
-            accounts = std::make_unique<AdminDialog>(w->companyDatabase());
+            accounts = std::make_unique<AdminDialog>(w->session());
             accounts->UserListTable->selectRow(0);
             accounts->UserList();
             if (question == Question::UserDetails) {

@@ -18,7 +18,7 @@
 #include "platform/InstallSettings.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/StateTyping.h"
-#include "tests/app/CountingMainWindow.h"
+#include "tests/app/CountingSession.h"
 #include "tests/app/RecordingBoxes.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/OtherProgram.h"
@@ -66,8 +66,8 @@ class TestEFileFrame : public QObject {
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<fw::test::RecordingBoxes> m_boxes;
     std::unique_ptr<QTemporaryDir> m_dir;
-    // The main window's lists, whose choice the window reads.
-    std::unique_ptr<fw::test::CountingMainWindow> m_main;
+    // The main window's session, whose lists' choice the window reads.
+    std::unique_ptr<fw::test::CountingSession> m_main;
     airtest::World m_world;
 
     // The connection the main window would hold the file in, whose opening
@@ -126,11 +126,10 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>();
         m_boxes = std::make_unique<fw::test::RecordingBoxes>();
-        m_main = std::make_unique<fw::test::CountingMainWindow>();
         m_dir = std::make_unique<QTemporaryDir>();
         airtest::makeWorld(m_world, m_dir->filePath(QStringLiteral("Window 2025.db")));
         m_file = std::move(m_world.db);
-        testcompmess.clear();
+        m_main = std::make_unique<fw::test::CountingSession>(db());
         storeGoodTransmitter();
         fw::Clock::setFixed(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 789), Qt::UTC));
     }
@@ -139,8 +138,8 @@ private slots:
         fw::Clock::setFixed(QDateTime());
         resetSharedState();
         resetStartupGlobals(); // the data folder and application database a test made
-        m_file.reset();
         m_main.reset();
+        m_file.reset();
         m_boxes.reset();
         m_env.reset();
         m_dir.reset();
@@ -181,7 +180,7 @@ private slots:
             other.release();
             return 2;
         };
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         fw::setMessageBoxService(m_boxes.get());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.at(0).caption, QStringLiteral("The E-File information could not be read."));
@@ -297,7 +296,7 @@ private slots:
 
     void stateBoxFindsByCode()
     {
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QCOMPARE(fw::test::typedStates(w.findChild<QComboBox*>(QStringLiteral("TState"))), fw::test::allTexas());
     }
 
@@ -321,7 +320,7 @@ private slots:
         QFETCH(bool, enabled);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setTest(stored); });
         QVERIFY(db().opening().setTestFile(testDatabase));
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QCOMPARE(child<QCheckBox>(&w, "Test")->isChecked(), ticked);
         QCOMPARE(child<QCheckBox>(&w, "Test")->isEnabled(), enabled);
     }
@@ -347,7 +346,7 @@ private slots:
             QCoreApplication::sendPostedEvents();
         };
         grow(step);
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         w.show();
         auto offScreen = [&w] {
             const QRect screen = w.screen()->availableGeometry();
@@ -368,7 +367,7 @@ private slots:
 
     void typingLimits()
     {
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QLineEdit* tcc = child<QLineEdit>(&w, "TCC");
         tcc->clear();
         QTest::keyClicks(tcc, QStringLiteral("BB12CD"));
@@ -413,7 +412,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, listed);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setState(stored); });
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QCOMPARE(child<QComboBox>(&w, "TState")->currentText(), shown);
         QCOMPARE(w.theEFileInfo().getState(), shown);
         w.Validate();
@@ -428,7 +427,7 @@ private slots:
     {
         storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
         select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         QString text;
         m_env->platform().answerAlert(1001); // Continue Anyway
@@ -463,7 +462,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("set FW_SCREENSHOT_DIR to write the screenshot");
         storeGoodTransmitter([](E_FileInfo& t) { t.setState(QStringLiteral("Narnia")); });
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         w.show();
         w.Validate();
         QVERIFY(w.grab().save(out + QStringLiteral("/transmitter-window.png")));
@@ -475,7 +474,7 @@ private slots:
             t.setReSubmit(true);
             t.setReSubmit1(true);
         });
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QCheckBox* a = child<QCheckBox>(&w, "ReSubmit");
         QCheckBox* b = child<QCheckBox>(&w, "ReSubmit1");
         QVERIFY(a->isChecked() && b->isChecked() && a->isEnabled() && b->isEnabled());
@@ -489,7 +488,7 @@ private slots:
 
     void validityFlags()
     {
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         child<QLineEdit>(&w, "CEmail")->clear();
         QVERIFY(w.Validate());
         child<QLineEdit>(&w, "CLName")->clear();
@@ -530,7 +529,7 @@ private slots:
         QFETCH(QString, tcc);
         QFETCH(bool, passes);
         storeGoodTransmitter([&tcc](E_FileInfo& t) { t.setTCC(tcc); });
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         QCOMPARE(child<QLineEdit>(&w, "TCC")->text(), tcc);
         w.Validate();
         QCOMPARE(w.flags()[EFileFrameController::SlotTCC], passes);
@@ -553,12 +552,12 @@ private slots:
     void cancelAndCloseKeepTheRow()
     {
         const E_FileInfo before = db().getEFileInfo(0);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         child<QLineEdit>(w, "TName")->setText(QStringLiteral("Changed"));
         QTest::mouseClick(child<QPushButton>(w, "Cancel_btn"), Qt::LeftButton);
         QCOMPARE(db().getEFileInfo(0).getName(), before.getName());
-        auto* w2 = new EFileFrameController(db().opening());
+        auto* w2 = new EFileFrameController(m_main->session);
         w2->show();
         child<QLineEdit>(w2, "TName")->setText(QStringLiteral("Changed"));
         w2->close();
@@ -587,7 +586,7 @@ private slots:
             select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
             storeGoodTransmitter([](E_FileInfo& t) { t.setReSubmit1(true); });
         }
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         if (variant == 2) {
             select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
@@ -607,7 +606,7 @@ private slots:
     {
         // The file holds an employer, but the window reads the main window's
         // lists, which choose none.
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         w.CreateEFile();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("No employer is chosen.")});
         QVERIFY(m_env->platform().panels.isEmpty());
@@ -630,7 +629,7 @@ private slots:
         select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
         storeGoodTransmitter([&](E_FileInfo& t) { t.setReSubmit(storedTicked); });
         db().UpdateOrgRecipitId(storedOriginal, 0);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         if (!storedTicked)
             QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
@@ -655,7 +654,7 @@ private slots:
         QCOMPARE(name->text().size(), 30);
         QVERIFY(ok->isEnabled());
         ok->click();
-        QCOMPARE(testcompmess, QString(30, QLatin1Char('a')));
+        QCOMPARE(prompt.name(), QString(30, QLatin1Char('a')));
     }
 
     // Opens the database's employer of a family, runs E-File with scripted
@@ -710,7 +709,7 @@ private slots:
         AppMessageBoxes boxes;
         fw::setMessageBoxService(&boxes);
         const auto unset = qScopeGuard([] { fw::setMessageBoxService(nullptr); });
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes(); // the VOID form and the names filed otherwise
         if (answer == QLatin1String("Esc"))
@@ -805,7 +804,7 @@ private slots:
         select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(airtest::receiptOf(f)); });
         QVERIFY(db().opening().setTestFile(true));
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         m_env->platform().answerModal([](QWidget* prompt) {
             prompt->findChild<QLineEdit*>(QStringLiteral("Testcomp"))->setText(QStringLiteral("Test Scenario 1-0"));
@@ -872,7 +871,7 @@ private slots:
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         const QString renamed = m_dir->filePath(QStringLiteral("my efile.xml"));
         fileDespiteNotes();
@@ -917,7 +916,9 @@ private slots:
             QVERIFY(QDir().mkpath(own.GetReportsDir()));
             airtest::World there;
             airtest::makeWorld(there, own.GetDir() + QStringLiteral("Own 2025.db"));
+            m_main.reset();
             m_file = (std::move(there.db));
+            m_main = std::make_unique<fw::test::CountingSession>(db());
             storeGoodTransmitter();
             expected = own.GetReportsDir();
             QVERIFY(QDir(expected) != QDir(configDir.GetReportsDir()));
@@ -929,7 +930,7 @@ private slots:
         QString remembered;
         for (bool cancelFirst : {true, false}) {
             m_env->platform().panels.clear();
-            QPointer<EFileFrameController> w = new EFileFrameController(db().opening());
+            QPointer<EFileFrameController> w = new EFileFrameController(m_main->session);
             w->show();
             fileDespiteNotes();
             if (cancelFirst) {
@@ -969,7 +970,7 @@ private slots:
         storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1009,7 +1010,7 @@ private slots:
             f.write("<left/>");
         }
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1045,7 +1046,7 @@ private slots:
             seenBetween = fw::efile::messageFilesLeftByStoppedRuns(fw::efile::runsJournalPath());
             journalBetween = fw::test::fileBytes(fw::efile::runsJournalPath());
         });
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1101,7 +1102,7 @@ private slots:
         QVERIFY(other.open(db().db().path()));
         QVERIFY(other.exec(QStringLiteral("begin immediate transaction;"))); // readers go on, writers wait
         db().db().setBusyTimeout(50);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -1121,7 +1122,7 @@ private slots:
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         const QString storedName = db().getEFileInfo(0).getName();
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         QLineEdit* name = child<QLineEdit>(w, "TName");
         name->setText(QStringLiteral("Other Name"));
@@ -1147,7 +1148,7 @@ private slots:
         RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
         r.setDOB(QStringLiteral("2019-02-30"));
         QVERIFY(db().updateGENRecipientInfo(r));
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         QStringList listed;
         m_env->platform().answerModal([&listed](QWidget* list) -> int {
@@ -1264,10 +1265,12 @@ private slots:
 
         // E-File runs on the new year's file as it was made: nothing asks for
         // an original receipt, and the filing is an original.
+        m_main.reset();
         m_file = (std::move(made));
+        m_main = std::make_unique<fw::test::CountingSession>(db());
         m_world.genKey = m_world.aleKey = 0;
         select(fw::efile::Family(family), keys);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1333,7 +1336,7 @@ private slots:
                 r.setVoided(true);
             QVERIFY(db().updateGENRecipientInfo(r));
         }
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes();
         m_env->platform().answerSavePanelProposed(m_dir->path());
@@ -1351,7 +1354,7 @@ private slots:
     // Esc leaves the E-File window as Cancel does: nothing is stored.
     void escClosesTheWindow()
     {
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         child<QLineEdit>(w, "TCC")->setFocus();
         QTest::keyClick(child<QLineEdit>(w, "TCC"), Qt::Key_Escape);
@@ -1377,7 +1380,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, key);
         QFETCH(bool, created);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto* target = w->findChild<QWidget*>(control);
@@ -1395,7 +1398,7 @@ private slots:
     QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
     {
         select(f, keys);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         const int before = int(m_env->platform().panels.size());
         fileDespiteNotes();
@@ -1425,7 +1428,7 @@ private slots:
             QFile manifest(m_dir->filePath(names.at(1)));
             QVERIFY2(manifest.open(QIODevice::ReadOnly), qPrintable(names.join(QLatin1Char(' '))));
             QVERIFY(manifest.readAll().contains("<TestFileCd>T</TestFileCd>"));
-            EFileFrameController reopened(db().opening());
+            EFileFrameController reopened(m_main->session);
             QVERIFY(child<QCheckBox>(&reopened, "Test")->isChecked());
         }
     }
@@ -1495,7 +1498,7 @@ private slots:
         const bool ale = variant >= 2;
         const int submission = ale ? db().getCompanyALEInfo(m_world.aleKey).getSubmissionID()
                                    : db().getSubmissionId(m_world.genKey);
-        auto* w = new EFileFrameController(db().opening());
+        auto* w = new EFileFrameController(m_main->session);
         w->show();
         QString text;
         QStringList buttons;
@@ -1533,7 +1536,7 @@ private slots:
 
     void howToLinks()
     {
-        EFileFrameController w(db().opening());
+        EFileFrameController w(m_main->session);
         int runs = 0;
         QPointer<QWidget> first;
         bool same = true;

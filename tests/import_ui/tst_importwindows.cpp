@@ -92,9 +92,11 @@ class TestImportWindows : public QObject {
     std::unique_ptr<fw::test::TestEnv> m_env;
     Boxes m_boxes;
 
-    // The connection the main window would hold the file in.
+    // The connection the main window would hold the file in, and its
+    // session, which the windows are handed.
     CompanyDatabase m_file;
     CompanyDatabase& db() { return m_file; }
+    fw::CompanySession m_session{m_file};
     fw::test::ScriptedPlatform& platform() { return m_env->platform(); }
 
     void openCompany(const QString& name)
@@ -127,7 +129,7 @@ private slots:
 
     void buttonsFollowTheChoice()
     {
-        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
         w.setEmployer(0);
         auto* available = child<QListWidget>(w, "AvailableFields");
         auto* selected = child<QListWidget>(w, "SelectedFields");
@@ -168,7 +170,7 @@ private slots:
     {
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
         {
-            ImportWindow w(ImportKind::AleEmployee, db().opening());
+            ImportWindow w(ImportKind::AleEmployee, &m_session);
             w.setEmployer(0);
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
             w.AddField();
@@ -178,7 +180,7 @@ private slots:
         }
         openCompany(QStringLiteral("Other 2025.db"));
         {
-            ImportWindow w(ImportKind::AleEmployee, db().opening());
+            ImportWindow w(ImportKind::AleEmployee, &m_session);
             w.setEmployer(0);
             QVERIFY(w.selectedCaptions().isEmpty());
             QVERIFY(!child<QPushButton>(w, "ImportTXT")->isEnabled());
@@ -188,11 +190,11 @@ private slots:
         QCOMPARE(platform().panels.size(), 1);
         QCOMPARE(platform().panels.first().allowedTypes, QStringList{"txt"});
         openCompany(QStringLiteral("Acme 2025.db"));
-        ImportWindow back(ImportKind::AleEmployee, db().opening());
+        ImportWindow back(ImportKind::AleEmployee, &m_session);
         back.setEmployer(0);
         QCOMPARE(back.selectedCaptions(), (QStringList{caps.at(2), caps.at(0)}));
         openCompany(QStringLiteral("Other 2025.db"));
-        ImportWindow other(ImportKind::AleEmployee, db().opening());
+        ImportWindow other(ImportKind::AleEmployee, &m_session);
         other.setEmployer(0);
         QCOMPARE(other.selectedCaptions().size(), 7);
         QCOMPARE(other.selectedCaptions().at(6), QStringLiteral("Social security number (SSN)"));
@@ -218,7 +220,7 @@ private slots:
         }
         const QString path = m_env->writeFile(QStringLiteral("Employees.csv"), csv);
 
-        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
 
         w.setEmployer(0);
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
@@ -252,7 +254,7 @@ private slots:
         QCOMPARE(over.getLName(), QStringLiteral("Smith, Jr."));
         QCOMPARE(over.getState(), QStringLiteral("Texas-TX"));
         QVERIFY(!w.isVisible());
-        ImportWindow again(ImportKind::AleEmployee, db().opening());
+        ImportWindow again(ImportKind::AleEmployee, &m_session);
         again.setEmployer(0);
         QCOMPARE(again.selectedCaptions().size(), 6);
         QCOMPARE(caps.indexOf(again.selectedCaptions().at(5)), 7);
@@ -276,7 +278,7 @@ private slots:
         const QString path = m_env->writeFile(QStringLiteral("First.csv"),
                                               "Ann,Lee,1 Main St,Toronto,ON,M5V 2T6,pending\r\n"
                                               "Zoe,Orr,9 Fir St,Ely,NV,89301,400-11-9999\r\n");
-        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
         w.setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
@@ -365,7 +367,7 @@ private slots:
             for (const QLabel* label : w->findChildren<QLabel*>())
                 shown << label->text();
         };
-        ImportWindow w(k, db().opening());
+        ImportWindow w(k, &m_session);
         texts(&w);
         QVERIFY2(w.windowTitle().endsWith(people), qPrintable(w.windowTitle()));
 
@@ -543,17 +545,24 @@ private slots:
         const QString open = db().GetPath();
         QVERIFY(db().IsReady());
 
-        ImportWindow w(ImportKind::GenEmployer);
         bool asked = false, fileThen = true;
         const QString path = configDir.GetDir() + QStringLiteral("Acme Payroll 2025.db");
-        w.setCloseOpenDatabase([&] {
+        const auto ask = [&] {
             asked = true;
             fileThen = QFileInfo::exists(path);
-            if (how == QLatin1String("refused"))
-                return false;
-            db().Close();
-            return true;
-        });
+        };
+        // A window of the main window's that stays open refuses the close.
+        struct Stays : QWidget, fw::ClosesBeforeSwitch {
+            std::function<void()> asked;
+            bool closeBeforeSwitch() override { return asked(), false; }
+        } stays;
+        stays.asked = ask;
+        if (how == QLatin1String("refused")) {
+            stays.show();
+            m_session.enlist(&stays, 0);
+        }
+        const QMetaObject::Connection closed = connect(&m_session, &fw::CompanySession::closed, this, ask);
+        ImportWindow w(ImportKind::GenEmployer, &m_session);
         const QString file = m_env->writeFile(QStringLiteral("payroll.txt"),
                                               "Acme Payroll\t12-3456789\t1 Elm St\tTown\tOH\t43004\t555-1234\r");
         if (how == QLatin1String("cancel")) {
@@ -571,6 +580,7 @@ private slots:
             QVERIFY(!fileThen); // closed before the new file was made
         if (how == QLatin1String("refused"))
             QCOMPARE(m_boxes.titles, QStringList{"Unable to Import"});
+        disconnect(closed);
     }
 
     // A column choice the company file could not take is told after the
@@ -579,7 +589,7 @@ private slots:
     {
         const QStringList& caps = fw::import::captions(ImportKind::AleEmployee);
         {
-            ImportWindow w(ImportKind::AleEmployee, db().opening());
+            ImportWindow w(ImportKind::AleEmployee, &m_session);
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(2);
             w.AddField();
             w.Cancel();
@@ -587,7 +597,7 @@ private slots:
         const QString path = m_env->writeFile(QStringLiteral("Employees.txt"),
                                                "Ann\tLee\t1 Elm St\tAustin\tTX\t100-00-0001\r\n"
                                                "Bob\tRay\t2 Oak St\tDallas\tTX\t100-00-0002\r\n");
-        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
         w.setEmployer(0);
         w.RemoveAllFields();
         for (int p : {0, 2, 3, 4, 5, 7}) {
@@ -618,7 +628,7 @@ private slots:
                  qPrintable(told));
         QVERIFY(!w.isVisible());
         QCOMPARE(db().getALERecipients(0).size(), 2);
-        ImportWindow again(ImportKind::AleEmployee, db().opening());
+        ImportWindow again(ImportKind::AleEmployee, &m_session);
         QCOMPARE(again.selectedCaptions(), QStringList{caps.at(2)});
     }
 
@@ -651,7 +661,7 @@ private slots:
     // with none, the import says so before asking for a file.
     void employeeImportNeedsTheEmployerItWasHanded()
     {
-        ImportWindow w(ImportKind::AleEmployee, db().opening());
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
         child<QListWidget>(w, "AvailableFields")->setCurrentRow(0);
         w.AddField();
         m_boxes.titles.clear();
@@ -666,10 +676,18 @@ private slots:
         installImportHooks();
         const AppDelegate::Hooks& hooks = AppDelegate::hooks();
         QVERIFY(hooks.runEmployeeImport && hooks.importEmployer);
-        QVERIFY(HelpCommands::importWindows().runChooser && HelpCommands::importWindows().runEmployerImport);
-        // Without a main window the commands do nothing (and ask nothing).
-        hooks.importEmployer();
+        // The chooser is over the session's window; its Cancel imports
+        // nothing, asks nothing and leaves the file open.
+        QWidget main;
+        fw::CompanySession session(db(), &main);
+        platform().answerModal([&](QWidget* chooser) {
+            return chooser->parentWidget() == &main ? ImportEmployer::CancelCode : -1;
+        });
+        hooks.importEmployer(session);
+        QCOMPARE(platform().modals.size(), 1);
+        QCOMPARE(platform().modals.first().result, int(ImportEmployer::CancelCode));
         QVERIFY(m_boxes.titles.isEmpty());
+        QVERIFY(db().IsReady());
     }
 
     void screenshot()
@@ -677,7 +695,7 @@ private slots:
         const QString out = qEnvironmentVariable("FW_SCREENSHOT_DIR");
         if (out.isEmpty())
             QSKIP("set FW_SCREENSHOT_DIR to write the screenshots");
-        ImportWindow w(ImportKind::GenEmployee, db().opening());
+        ImportWindow w(ImportKind::GenEmployee, &m_session);
         w.setEmployer(0);
         for (int p : {0, 2, 3, 4, 5, 6, 7}) {
             child<QListWidget>(w, "AvailableFields")->setCurrentRow(p);

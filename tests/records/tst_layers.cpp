@@ -3,7 +3,8 @@
 // the widget-free folders include no header of Qt's widget, print-panel or
 // PDF-view modules. Read from the sources and the build file, so a new
 // include that crosses a layer fails here before a link error or a
-// display-less build finds it.
+// display-less build finds it. No program source reaches a main window
+// through a global: each is handed its window's session.
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -138,6 +139,33 @@ QString readText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Each use of a global way back to a main window ("file:line: text"): what
+// works in a window's file reaches that window through the session it was
+// handed, never through a global. Read in the libraries' folders, the
+// program's entry and the benchmarks.
+QStringList backToTheMainWindow(const QString& root, const QString& cmakeText)
+{
+    QStringList folders{QString(), QStringLiteral("bench")};
+    for (const Library& lib : declaredLibraries(cmakeText))
+        folders << lib.folder;
+    static const QRegularExpression global(QStringLiteral("\\b(appDelegate(Holding)?|setAppDelegate)\\s*\\(|"
+                                                          "\\bAppDelegateLink\\b"));
+    QStringList out;
+    for (const QString& folder : folders) {
+        const QDir dir(folder.isEmpty() ? root : root + QLatin1Char('/') + folder);
+        for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
+            const QStringList lines = readText(dir.filePath(file)).split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (global.match(lines.at(i)).hasMatch())
+                    out << QStringLiteral("%1:%2: %3")
+                               .arg(folder.isEmpty() ? file : folder + QLatin1Char('/') + file)
+                               .arg(i + 1)
+                               .arg(lines.at(i).trimmed());
+        }
+    }
+    return out;
+}
+
 // The folders that build and test without a display.
 const QStringList kWidgetFree = {QStringLiteral("platform"),       QStringLiteral("platform/fonts"),
                                  QStringLiteral("records"),        QStringLiteral("storage/sqlite"),
@@ -155,6 +183,7 @@ private slots:
     void widgetFreeFoldersIncludeNoWidget();
     void crossingsAreFound_data();
     void crossingsAreFound();
+    void noGlobalLeadsBackToAMainWindow();
 };
 
 void tst_layers::includesFollowLinks()
@@ -232,6 +261,31 @@ void tst_layers::crossingsAreFound()
                                    widgetHeaders());
     QStringList all = found.crossings + found.widgets;
     QCOMPARE(all, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void tst_layers::noGlobalLeadsBackToAMainWindow()
+{
+    using namespace layers;
+    const QString root = QStringLiteral(FW_SOURCE_DIR);
+    const QString cmake = readText(root + QStringLiteral("/CMakeLists.txt"));
+    QVERIFY(!readText(root + QStringLiteral("/dashboard/AppDelegate.cpp")).isEmpty());
+    const QStringList found = backToTheMainWindow(root, cmake);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+
+    // The reading itself: a call through the global is named, a member of
+    // that name or a session's window is not.
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid() && QDir(tree.path()).mkpath(QStringLiteral("low")));
+    QFile source(tree.filePath(QStringLiteral("low/A.cpp")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("QWidget* w = session.window();\n"
+                 "if (auto* d = appDelegate()) d->Refresh();\n"
+                 "int appDelegateCount = 0;\n"
+                 "setAppDelegate (this);\n");
+    source.close();
+    QCOMPARE(backToTheMainWindow(tree.path(), QStringLiteral("fw_folder_library(fw_low low Qt6::Core)\n")),
+             (QStringList{"low/A.cpp:2: if (auto* d = appDelegate()) d->Refresh();",
+                          "low/A.cpp:4: setAppDelegate (this);"}));
 }
 
 FW_TEST_MAIN(tst_layers)

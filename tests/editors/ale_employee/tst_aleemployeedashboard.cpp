@@ -112,12 +112,12 @@ private slots:
         editor->findChild<QPushButton*>("AddBtn")->click();
         QVERIFY(boxes->boxes.isEmpty());
         QVERIFY(!w.editorOpen(AppDelegate::RecipientALE));
-        QVERIFY(!w.recipAleInfo());
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 3);
         QCOMPARE(fw::test::selectedRowTexts(w.Emp_Sel), QStringList{"Cole, Cleo "});
         QVERIFY(w.New_Emp_B->isEnabled());
         editortest::runDeferredDeletes();
         QVERIFY(editor.isNull());
+        QVERIFY(!w.recipAleInfo());
     }
 
     void updateAndDoubleClickOpenTheSelectedEmployee_data()
@@ -153,8 +153,8 @@ private slots:
         QVERIFY(editor->findChild<QPushButton*>("PrevBtn")->isEnabled());
         editor->findChild<QPushButton*>("Cancel")->click();
         QVERIFY(!w.editorOpen(AppDelegate::RecipientALE));
-        QVERIFY(!w.recipAleInfo());
         editortest::runDeferredDeletes();
+        QVERIFY(!w.recipAleInfo());
     }
 };
 

@@ -96,11 +96,11 @@ struct World {
 
     RecipientAleInfoDetails* openNew()
     {
-        return show(new RecipientAleInfoDetails(fw::EditorChoice{false, employer, -1, db().opening()}));
+        return show(new RecipientAleInfoDetails(main.choice(false, employer, -1, db().opening())));
     }
     RecipientAleInfoDetails* openEdit(int key)
     {
-        return show(new RecipientAleInfoDetails(fw::EditorChoice{true, employer, key, db().opening()}));
+        return show(new RecipientAleInfoDetails(main.choice(true, employer, key, db().opening())));
     }
     static RecipientAleInfoDetails* show(RecipientAleInfoDetails* w)
     {
@@ -471,9 +471,9 @@ void TestAleEmployeeWindow::addStoresAndReportsBack()
     QVERIFY(full.getValidated());
     QCOMPARE(full.getCompany_FK(), world.employer);
     // The main window is handed the key the insert gave, to list and choose
-    // it, and the editor lets go of itself.
+    // it, and the window's commands follow its end.
     QCOMPARE(world.main.calls, (QStringList{RecordingMainWindow::saved(fw::FormKind::Statement1095C, added.getPK()),
-                                            "setRecipAleInfo 0", "Refresh"}));
+                                            "Refresh"}));
     QVERIFY(!w->isVisible());
     runDeferredDeletes();
     QVERIFY(w.isNull());
@@ -623,7 +623,6 @@ void TestAleEmployeeWindow::closePrompt()
     QCOMPARE(w->isFinished(), closes);
     QCOMPARE(w->isVisible(), !closes);
     if (closes) {
-        QVERIFY(world.main.calls.contains("setRecipAleInfo 0"));
         QCOMPARE(world.main.calls.last(), QString("Refresh"));
         runDeferredDeletes();
         QVERIFY(w.isNull());

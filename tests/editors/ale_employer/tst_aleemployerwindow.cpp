@@ -58,7 +58,7 @@ struct World {
         if (!db().insertCompanyALEInfo(c))
             qFatal("fixture employer");
         employer = c.getPK();
-        choice.file = db().opening();
+        choice = main.choice(false, -1, -1, db().opening());
     }
     ~World()
     {
@@ -74,8 +74,8 @@ struct World {
 
     // What the main window hands the editor it opens.
     fw::EditorChoice choice;
-    void editMode() { choice = fw::EditorChoice{true, employer, employer, db().opening()}; }
-    void newMode() { choice = fw::EditorChoice{false, -1, -1, db().opening()}; }
+    void editMode() { choice = main.choice(true, employer, employer, db().opening()); }
+    void newMode() { choice = main.choice(false, -1, -1, db().opening()); }
 };
 
 template <class T>
@@ -224,10 +224,11 @@ void TestAleEmployerWindow::addStoresNewEmployer()
     const CompanyALEInfo stored = World::db().getCompanyALEInfo(key);
     QCOMPARE(stored.getName(), QString("Beta Foods"));
     QVERIFY(stored.getValidated());
-    // The main window is handed the key the insert gave, to list and choose it.
-    QCOMPARE(world.main.calls.mid(0, 4),
-             (QStringList{"setCmpyAleInfo 0", RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, key),
-                          "setCmpyAleInfo 0", "FillCompanyList 1094-C"}));
+    // The main window is handed the key the insert gave, to list and choose
+    // it; as the window goes, the employers are listed again.
+    QCOMPARE(world.main.calls,
+             (QStringList{RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, key), "FillCompanyList 1094-C",
+                          "SelectCompany", "Refresh"}));
     runDeferredDeletes();
     QVERIFY(guard.isNull());
 }
@@ -330,7 +331,7 @@ void TestAleEmployerWindow::closePrompt()
         QVERIFY(button(&w, "UpdateBtn")->isEnabled());
         QVERIFY(w.returnButton() != button(&w, "UpdateBtn"));
     } else {
-        QVERIFY(world.main.calls.contains("setCmpyAleInfo 0"));
+        QVERIFY(world.main.calls.contains("FillCompanyList 1094-C"));
         QVERIFY(!w.isVisible());
     }
     QCOMPARE(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094C, world.employer)),

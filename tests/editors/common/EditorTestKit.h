@@ -2,7 +2,9 @@
 // What the editor tests share: message boxes answered from a queue and
 // recorded, and a main window that records what the editors report back.
 
+#include "app/EditorChoice.h"
 #include "app/SharedState.h"
+#include "storage/company/CompanyDatabase.h"
 #include "records/FormKind.h"
 #include "platform/MessageBoxService.h"
 
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QtTest>
+#include <functional>
 
 namespace editortest {
 
@@ -33,8 +36,16 @@ public:
 
     QList<Box> boxes;
     QQueue<int> answers;
+    // Runs while each box is up, before it is answered (what the user or
+    // another part of the program does meanwhile).
+    std::function<void(const Box&)> whileUp;
 
-    int next() { return answers.isEmpty() ? 2 : answers.dequeue(); }
+    int next()
+    {
+        if (whileUp)
+            whileUp(boxes.last());
+        return answers.isEmpty() ? 2 : answers.dequeue();
+    }
     int fwMessageBox(const QString& c, const QString& d, int style, const QString& t, int image, bool) override
     {
         boxes.append({QStringLiteral("fwMessageBox"), c, d, t, style, image});
@@ -53,55 +64,66 @@ public:
     }
 };
 
-// Records the calls the editors make on the main window, in order.
-class RecordingMainWindow : public AppDelegateLink {
+// A main window's session that records what the editors report to it, in
+// order; an editor is handed it in its choice (choice()).
+class RecordingMainWindow {
 public:
-    RecordingMainWindow() { setAppDelegate(this); }
-    ~RecordingMainWindow() override { setAppDelegate(nullptr); }
+    RecordingMainWindow() : session(m_unopened)
+    {
+        using S = fw::CompanySession;
+        QObject::connect(&session, &S::changed, [this] { calls << QStringLiteral("Refresh"); });
+        QObject::connect(&session, &S::employersChanged, [this](fw::FormFamily f) {
+            calls << filled("FillCompanyList", f) << QStringLiteral("SelectCompany");
+        });
+        QObject::connect(&session, &S::employeesChanged, [this](fw::FormFamily f) {
+            calls << filled("FillRecipientList", f) << QStringLiteral("SelectRecipient");
+        });
+        QObject::connect(&session, &S::employerSaved,
+                         [this](fw::FormFamily f, int key) { calls << saved(fw::transmittalOf(f), key); });
+        QObject::connect(&session, &S::employeeSaved,
+                         [this](fw::FormFamily f, int key) { calls << saved(fw::statementOf(f), key); });
+        QObject::connect(&session, &S::menusHeld, [this](bool held) {
+            m_holds += held ? 1 : -1;
+            menusEnabled = m_holds == 0;
+            calls << QStringLiteral("EnableMenus %1").arg(held ? 0 : 1);
+        });
+        session.readChoiceFrom([this] { return fw::CompanySession::Choice{{}, {}, {}, listed}; });
+    }
     RecordingMainWindow(const RecordingMainWindow&) = delete;
     RecordingMainWindow& operator=(const RecordingMainWindow&) = delete;
+
+    // What the main window hands an editor it opens on file.
+    fw::EditorChoice choice(bool edit, int employer, int record, const fw::CompanyFile& file)
+    {
+        return fw::EditorChoice{edit, employer, record, file, &session};
+    }
 
     QStringList calls;
     bool menusEnabled = true;
     // The employee keys the main window's list shows, in its order.
     QList<int> listed;
-    QList<int> listedEmployees() const override { return listed; }
 
     int count(const QString& call) const { return int(calls.count(call)); }
 
-    QWidget* mainWindow() override { return nullptr; }
-    void Refresh() override { calls << QStringLiteral("Refresh"); }
     // "FillCompanyList 1094-C": the family read again.
-    void FillCompanyList(std::optional<fw::FormFamily> f) override { calls << filled("FillCompanyList", f); }
-    void FillRecipientList(std::optional<fw::FormFamily> f) override { calls << filled("FillRecipientList", f); }
     static QString filled(const char* call, std::optional<fw::FormFamily> f)
     {
         return QString::fromLatin1(call) + u' ' + (f ? fw::familyTitle(*f) : QStringLiteral("none"));
     }
-    void SelectCompany() override { calls << QStringLiteral("SelectCompany"); }
-    void SelectRecipient() override { calls << QStringLiteral("SelectRecipient"); }
     // "Saved Form 1095-C 7": the record's form and key.
-    void showSavedEmployer(fw::FormFamily f, int key) override { calls << saved(fw::transmittalOf(f), key); }
-    void showSavedEmployee(fw::FormFamily f, int key) override { calls << saved(fw::statementOf(f), key); }
     static QString saved(fw::FormKind form, int key)
     {
         return QStringLiteral("Saved %1 %2").arg(fw::formTitle(form)).arg(key);
     }
-    void EnableMenus(bool on) override
-    {
-        menusEnabled = on;
-        calls << QStringLiteral("EnableMenus %1").arg(on ? 1 : 0);
-    }
-    bool OpenRecentDatabase(int, bool, bool) override { return true; }
-    bool OpenDatabaseAt(const databaseInfo&) override { return true; }
-    bool CloseDatabase(bool, bool) override { return true; }
-    void setCmpyGenInfo(QWidget* w) override { calls << QStringLiteral("setCmpyGenInfo %1").arg(w ? 1 : 0); }
-    void setCmpyAleInfo(QWidget* w) override { calls << QStringLiteral("setCmpyAleInfo %1").arg(w ? 1 : 0); }
-    void setRecipGenInfo(QWidget* w) override { calls << QStringLiteral("setRecipGenInfo %1").arg(w ? 1 : 0); }
-    void setRecipAleInfo(QWidget* w) override { calls << QStringLiteral("setRecipAleInfo %1").arg(w ? 1 : 0); }
-    void setEfileframe(QWidget*) override {}
-    void setErrorDlg(QWidget*) override {}
-    void setDBManager(QWidget*) override {}
+
+private:
+    // The session's own connection: the editors work in the file of their
+    // choice, never in this one.
+    CompanyDatabase m_unopened;
+    int m_holds = 0;
+
+public:
+    fw::CompanySession session;
 };
 
 // Asks an editor to close the way a user would: "button" presses its Cancel

@@ -23,7 +23,7 @@ namespace {
 // The smallest editor: two fields, a box, a pop-up and two buttons.
 class SampleEditor : public fw::EditorBase {
 public:
-    SampleEditor()
+    explicit SampleEditor(const fw::EditorChoice& choice = {}) : fw::EditorBase(choice)
     {
         auto* form = new QVBoxLayout(page());
         form->addWidget(addLineEdit(QStringLiteral("Name"), 5, page()));
@@ -241,7 +241,7 @@ void TestEditorBase::closePrompt()
     fw::test::TestEnv env;
     ScriptedBoxes boxes;
     RecordingMainWindow main;
-    QPointer<SampleEditor> e = new SampleEditor;
+    QPointer<SampleEditor> e = new SampleEditor(main.choice(false, -1, -1, {}));
     e->show();
     if (modified)
         QTest::keyClick(e->lineEdit("City"), Qt::Key_Q);
@@ -283,7 +283,7 @@ void TestEditorBase::finishFromInsideAnActionReleasesLater()
 {
     fw::test::TestEnv env;
     RecordingMainWindow main;
-    QPointer<SampleEditor> e = new SampleEditor;
+    QPointer<SampleEditor> e = new SampleEditor(main.choice(false, -1, -1, {}));
     e->show();
     QObject::connect(e->saveBtn, &QPushButton::clicked, e, [&] { e->finish(fw::EditorBase::SavedCode); });
     QTest::mouseClick(e->saveBtn, Qt::LeftButton);
@@ -300,14 +300,16 @@ void TestEditorBase::finishFromInsideAnActionReleasesLater()
 void TestEditorBase::reportBackHandsTheKeyToTheMainWindow()
 {
     struct Reporter : SampleEditor {
+        using SampleEditor::SampleEditor;
         using fw::EditorBase::reportCompanySaved;
         using fw::EditorBase::reportRecipientSaved;
     };
     resetSharedState();
     RecordingMainWindow main;
+    Reporter e(main.choice(false, -1, -1, {}));
     // The main window is handed the family and key.
-    Reporter::reportRecipientSaved(7, fw::FormFamily::ALE);
-    Reporter::reportCompanySaved(3, fw::FormFamily::GEN);
+    e.reportRecipientSaved(7, fw::FormFamily::ALE);
+    e.reportCompanySaved(3, fw::FormFamily::GEN);
     QCOMPARE(main.calls, QStringList({RecordingMainWindow::saved(fw::FormKind::Statement1095C, 7),
                                       RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 3)}));
 }
@@ -335,7 +337,7 @@ void TestEditorBase::escapeIsCancel()
     fw::test::TestEnv env;
     ScriptedBoxes shown;
     RecordingMainWindow main;
-    QPointer<SampleEditor> e = new SampleEditor;
+    QPointer<SampleEditor> e = new SampleEditor(main.choice(false, -1, -1, {}));
     if (cancelButton)
         e->setCancelButton(e->otherBtn);
     e->show();
@@ -376,7 +378,7 @@ void TestEditorBase::moveQuestion()
     fw::test::TestEnv env;
     ScriptedBoxes shown;
     RecordingMainWindow main;
-    SampleEditor e;
+    SampleEditor e(main.choice(false, -1, -1, {}));
     e.show();
     if (modified) {
         QTest::keyClick(e.lineEdit("City"), Qt::Key_Q);

@@ -32,6 +32,7 @@ public:
 
     World()
     {
+        current() = this;
         resetSharedState();
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("company database");
@@ -42,6 +43,14 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         db().Close();
         resetSharedState();
+        current() = nullptr;
+    }
+    // The world of the test running now, whose main window's session the
+    // editors are handed.
+    static World*& current()
+    {
+        static World* world = nullptr;
+        return world;
     }
     // The connection the editors are handed the opening of.
     static CompanyDatabase& db()
@@ -52,7 +61,7 @@ public:
     // What the main window hands an editor it opens on this file.
     static fw::EditorChoice choice(bool edit, int employer, int record)
     {
-        return fw::EditorChoice{edit, employer, record, db().opening()};
+        return current()->main.choice(edit, employer, record, db().opening());
     }
     fw::test::ScriptedPlatform& platform() { return env.platform(); }
 

@@ -97,7 +97,7 @@ void TestEmployerWindow::addNewEmployer()
     QCOMPARE(stored.getIssuerState(), QStringLiteral("None"));
     QVERIFY(stored.getValidated());
     QVERIFY(world.boxes.boxes.isEmpty());
-    QVERIFY(world.main.calls.contains(QStringLiteral("setCmpyGenInfo 0")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 1094-B")));
     // The main window is handed the key the insert gave, to list and choose it.
     QVERIFY(world.main.calls.contains(RecordingMainWindow::saved(fw::FormKind::Transmittal1094B, 1)));
     QVERIFY(world.main.calls.contains(QStringLiteral("FillCompanyList 1094-B")));

@@ -204,7 +204,7 @@ void TestRecipientWindow::addNewRecipientWithSponsorAndRows()
     const int key = world.db().getGENRecipientPK();
     // The main window is asked to list and choose the new employee alone.
     QCOMPARE(world.main.count(RecordingMainWindow::saved(fw::FormKind::Statement1095B, key)), 1);
-    QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
+    QVERIFY(world.main.calls.contains(QStringLiteral("Refresh")));
 
     // Reopened, the window shows what was entered.
     QPointer<RecipientGenInfoDetails> again = openEditor(co, key);
@@ -297,7 +297,7 @@ void TestRecipientWindow::closeQuestion()
         QVERIFY(button(w, "UpdateEmp_P")->isDefault());
         delete w;
     } else {
-        QVERIFY(world.main.calls.contains(QStringLiteral("setRecipGenInfo 0")));
+        QCOMPARE(world.main.calls.last(), QStringLiteral("Refresh"));
     }
 }
 
