@@ -617,14 +617,14 @@ int measureOlderPair(int family, const QString& path)
         });
         if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion)
             failed("the older database was not brought up to date");
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
         waitIdle();
         g_operation = "open upgraded";
         upgraded = timeUntilIdle([&] {
             if (!w.OpenDatabase(e))
                 failed("the main window did not open the upgraded database");
         });
-        w.CloseDatabase(false, false);
+        w.CloseDatabase();
     }
     resetStartupGlobals();
     fw::setMessageBoxService(nullptr);
