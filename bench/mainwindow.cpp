@@ -15,16 +15,19 @@
 // of the program with that database open and listed.
 //
 // With --older, each database is opened instead as a file of the previous
-// schema (rules_version missing, version 20): the open judges the marks of
-// every record marked validated again (one in three) before the window
-// shows the file. Each pair opens such a copy, closes it and opens it again,
-// brought up to date by then: the older open against the upgraded one, in
-// wall and CPU time (every thread), the median and range of the pairs.
+// schema (rules_version missing, version 20): the open brings the schema up
+// to date, shows the file and its lists, then judges the marks of every
+// record marked validated again (one in three) in a job. Each pair opens
+// such a copy, closes it and opens it again, brought up to date by then:
+// the older open against the upgraded one, in wall and CPU time (every
+// thread), the median and range of the pairs, to the first window (the file
+// shown in the main window with its lists, painted, as the marks' job
+// starts) and to the marks judged.
 //
 // Usage: bench_mainwindow [N ...]            (default 1000 10000 40000)
 //        bench_mainwindow --older[=pairs] N ...     (default 5 pairs)
 //        bench_mainwindow --measure <family> <file>   (one database; internal)
-//        bench_mainwindow --older-pair <family> <file>  (one pair; internal)
+//        bench_mainwindow --older-pair <family> <file> <N>  (one pair; internal)
 //        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
 
 #include "app/AppDatabase.h"
@@ -36,6 +39,7 @@
 #include "app/StartupGlobals.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
+#include "dashboard/UpgradeJob.h"
 #include "platform/MessageBoxService.h"
 #include "records/CompanyALEInfo.h"
 #include "records/CompanyGENInfo.h"
@@ -595,15 +599,17 @@ bool makeOlder(const QString& path)
 }
 
 // One pair: the older file opened through the main window until it is idle
-// with the file shown, closed, and opened again (upgraded by then). Prints
-// "olderMs olderCpu upgradedMs upgradedCpu".
-int measureOlderPair(int family, const QString& path)
+// with the file shown and its marks judged, closed, and opened again
+// (upgraded by then). Prints "olderMs olderCpu upgradedMs upgradedCpu
+// firstWindowMs firstWindowCpu": the older open to its first window, the
+// moment its marks' job starts with the window painted.
+int measureOlderPair(int family, const QString& path, int rows)
 {
     fw::test::TestEnv env;
     AppMessageBoxes boxes;
     const databaseInfo e = listedEntry(env, boxes, path);
     AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
-    Cost older, upgraded;
+    Cost older, upgraded, firstWindow{-1, -1};
     {
         AppDelegate w;
         w.show();
@@ -611,10 +617,24 @@ int measureOlderPair(int family, const QString& path)
         w.CompanyTypeChanged();
         waitIdle();
         g_operation = "open older";
+        QElapsedTimer clock;
+        double cpu0 = 0;
+        dashboard::marksJobStarting() = [&](fw::JobProgress&) {
+            // What the user sees before the job: the lists painted.
+            w.repaint();
+            if (fw::test::rowCount(w.Emp_Sel) != rows)
+                failed("the older database's employees were not listed before its marks were judged");
+            firstWindow = {clock.nsecsElapsed() / 1e6, processCpuMs() - cpu0};
+        };
         older = timeUntilIdle([&] {
+            clock.start();
+            cpu0 = processCpuMs();
             if (!w.OpenDatabase(e))
                 failed("the main window did not open the older database");
         });
+        dashboard::marksJobStarting() = nullptr;
+        if (firstWindow.ms < 0)
+            failed("the older database's marks were not judged in a job");
         if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion)
             failed("the older database was not brought up to date");
         w.CloseDatabase();
@@ -628,7 +648,8 @@ int measureOlderPair(int family, const QString& path)
     }
     resetStartupGlobals();
     fw::setMessageBoxService(nullptr);
-    std::printf("%.2f %.2f %.2f %.2f\n", older.ms, older.cpu, upgraded.ms, upgraded.cpu);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", older.ms, older.cpu, upgraded.ms, upgraded.cpu, firstWindow.ms,
+                firstWindow.cpu);
     return 0;
 }
 
@@ -643,7 +664,8 @@ int runOlder(int pairs, const QList<int>& sizes)
             const QString made = env.path(QStringLiteral("bench %1 %2 2025.db").arg(family).arg(n));
             if (!makeDatabase(made, family, n))
                 failed("the company database could not be made");
-            QList<double> wall, cpu, olderMs, olderCpu, upgradedMs, upgradedCpu;
+            QList<double> wall, cpu, olderMs, olderCpu, upgradedMs, upgradedCpu, firstMs, firstCpu, firstWall,
+                firstCpuRatio;
             for (int k = 0; k < pairs; ++k) {
                 const QString path = env.path(QStringLiteral("older %1 %2 2025.db").arg(family).arg(n));
                 QFile::remove(path);
@@ -651,30 +673,41 @@ int runOlder(int pairs, const QList<int>& sizes)
                     failed("the older copy could not be made");
                 QProcess p;
                 p.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--older-pair"), QString::number(family), path});
+                        {QStringLiteral("--older-pair"), QString::number(family), path, QString::number(n)});
                 if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
                     failed("the measuring process failed");
                 const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-                if (f.size() != 4)
+                if (f.size() != 6)
                     failed("the measuring process said no figures");
                 olderMs << f.at(0).toDouble();
                 olderCpu << f.at(1).toDouble();
                 upgradedMs << f.at(2).toDouble();
                 upgradedCpu << f.at(3).toDouble();
+                firstMs << f.at(4).toDouble();
+                firstCpu << f.at(5).toDouble();
                 wall << olderMs.last() / qMax(0.01, upgradedMs.last());
                 cpu << olderCpu.last() / qMax(0.01, upgradedCpu.last());
+                firstWall << firstMs.last() / qMax(0.01, upgradedMs.last());
+                firstCpuRatio << firstCpu.last() / qMax(0.01, upgradedCpu.last());
                 QFile::remove(path);
             }
             QFile::remove(made);
-            for (QList<double>* v : {&wall, &cpu, &olderMs, &olderCpu, &upgradedMs, &upgradedCpu})
+            for (QList<double>* v : {&wall, &cpu, &olderMs, &olderCpu, &upgradedMs, &upgradedCpu, &firstMs, &firstCpu,
+                                     &firstWall, &firstCpuRatio})
                 std::sort(v->begin(), v->end());
             const qsizetype mid = pairs / 2;
-            std::printf("%s, %d recipients (one in three marked validated): older %.0f ms (CPU %.0f ms), upgraded "
-                        "%.0f ms (CPU %.0f ms): wall %.2fx (%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx) over %d pairs; "
-                        "load %s\n",
-                        family == 0 ? "1095-B" : "1095-C", n, olderMs.at(mid), olderCpu.at(mid), upgradedMs.at(mid),
-                        upgradedCpu.at(mid), wall.at(mid), wall.first(), wall.last(), cpu.at(mid), cpu.first(),
-                        cpu.last(), pairs, qPrintable(bench::loadAverage()));
+            const char* form = family == 0 ? "1095-B" : "1095-C";
+            std::printf("%s, %d recipients (one in three marked validated), over %d pairs, load %s:\n", form, n, pairs,
+                        qPrintable(bench::loadAverage()));
+            std::printf("  to the first window (the file listed, its marks' job starting): older %.0f ms (CPU %.0f "
+                        "ms), upgraded %.0f ms (CPU %.0f ms): wall %.2fx (%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx)\n",
+                        firstMs.at(mid), firstCpu.at(mid), upgradedMs.at(mid), upgradedCpu.at(mid), firstWall.at(mid),
+                        firstWall.first(), firstWall.last(), firstCpuRatio.at(mid), firstCpuRatio.first(),
+                        firstCpuRatio.last());
+            std::printf("  to the marks judged and the window idle: older %.0f ms (CPU %.0f ms): wall %.2fx "
+                        "(%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx)\n",
+                        olderMs.at(mid), olderCpu.at(mid), wall.at(mid), wall.first(), wall.last(), cpu.at(mid),
+                        cpu.first(), cpu.last());
             std::fflush(stdout);
         }
     }
@@ -691,8 +724,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
         return measure(args.at(2).toInt(), args.at(3));
-    if (args.size() == 4 && args.at(1) == QLatin1String("--older-pair"))
-        return measureOlderPair(args.at(2).toInt(), args.at(3));
+    if (args.size() == 5 && args.at(1) == QLatin1String("--older-pair"))
+        return measureOlderPair(args.at(2).toInt(), args.at(3), args.at(4).toInt());
     if (args.size() >= 3 && args.at(1).startsWith(QLatin1String("--older"))) {
         // "--older=7 N ...": 7 pairs of each size.
         const int pairs = args.at(1).contains(QLatin1Char('=')) ? std::max(1, args.at(1).section('=', 1).toInt()) : 5;

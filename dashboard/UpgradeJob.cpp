@@ -90,6 +90,8 @@ QString countOf(fw::FormKind form, int n)
     return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
 }
 
+} // namespace
+
 // Told once: the file records this version's rules in the same unit.
 void tellMarksCleared(const QString& path, const MarksCleared& cleared)
 {
@@ -106,8 +108,6 @@ void tellMarksCleared(const QString& path, const MarksCleared& cleared)
             .arg(QFileInfo(path).fileName(), counts.join(QLatin1Char('\n'))),
         4, QString(), 0x100, false);
 }
-
-} // namespace
 
 fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, MarksCleared* cleared)
 {
@@ -162,32 +162,53 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, Mark
     return {};
 }
 
+void tellOpenCancelled()
+{
+    fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
+                             QStringLiteral("The database was not brought up to this version of the program and "
+                                            "was left as it was. Open it again to bring it up to date."),
+                             4, QString(), 0x200, false);
+}
+
 fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent)
 {
     const Stored stored = storedVersions(path);
-    if (stored.version < 1 || stored.version > CompanyDatabase::kCurrentVersion
-        || (stored.version == CompanyDatabase::kCurrentVersion && stored.rules >= fw::kRulesVersion))
+    if (stored.version < 1 || stored.version >= CompanyDatabase::kCurrentVersion)
         return {};
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
-    MarksCleared cleared;
+    // Opening the file for the job is the upgrade.
     const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
-                                          fw::JobFile::upgradedCompany(path),
-                                          [&cleared](fw::JobContext& context) {
-                                              if (const fw::Failure why = judgeMarksAgain(
-                                                      context.company(), &context.progress(), &cleared);
-                                                  why.failed())
-                                                  context.fail(why);
-                                          },
-                                          parent);
-    if (job.done() && cleared.total() > 0)
-        tellMarksCleared(path, cleared);
+                                          fw::JobFile::upgradedCompany(path), [](fw::JobContext&) {}, parent);
     if (job.cancelled())
-        fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
-                                 QStringLiteral("The database was not brought up to this version of the program and "
-                                                "was left as it was. Open it again to bring it up to date."),
-                                 4, QString(), 0x200, false);
+        tellOpenCancelled();
     return job;
+}
+
+std::function<void(fw::JobProgress&)>& marksJobStarting()
+{
+    static std::function<void(fw::JobProgress&)> hook;
+    return hook;
+}
+
+MarksJudged judgeMarksAsJob(const fw::CompanyFile& file, QWidget* parent)
+{
+    MarksJudged judged;
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Checking the records by this version's rules..."));
+    if (marksJobStarting())
+        marksJobStarting()(progress);
+    judged.job = fw::runJob(QStringLiteral("Open Database"), progress, fw::JobFile::company(file),
+                            [&judged](fw::JobContext& context) {
+                                if (const fw::Failure why =
+                                        judgeMarksAgain(context.company(), &context.progress(), &judged.cleared);
+                                    why.failed())
+                                    context.fail(why);
+                            },
+                            parent);
+    if (!judged.job.done())
+        judged.cleared = {};
+    return judged;
 }
 
 fw::JobOutcome withUpgradedFile(const QString& title, const QString& path,

@@ -13,18 +13,26 @@
 #include <functional>
 
 class CompanyDatabase;
+namespace fw {
+class CompanyFile;
+class JobProgress;
+} // namespace fw
 class QWidget;
 
 namespace dashboard {
 
-// Brings the file at path up to this version as a job, its validated marks
-// included (judgeMarksAgain); a file of this version whose marks this
-// version's rules set (or one it cannot read, which the opening that follows
-// refuses) needs nothing: Done. A Cancel is told here (the file is as it
-// was), and so are the marks the rules took away, once, with how many of
-// each form and why; a file the job could not open or bring up to date ends
-// NotOpened or Failed with the failure, for the caller to tell.
+// Brings the file at path up to this version's schema as a job (its data
+// passes with progress and Cancel); a file of this version (or one it
+// cannot read, which the opening that follows refuses) needs nothing: Done.
+// Its validated marks are judged once the window shows it (judgeMarksAsJob).
+// A Cancel is told here (the file is as it was); a file the job could not
+// open or bring up to date ends NotOpened or Failed with the failure, for
+// the caller to tell.
 fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
+
+// Told when the user cancelled bringing a file up to date (its schema or
+// its marks): the file was left as it was and is not open.
+void tellOpenCancelled();
 
 // The validated marks judgeMarksAgain took away: how many records of each
 // form.
@@ -43,6 +51,30 @@ struct MarksCleared {
 // marks are this version's. Answers why nothing was stored, else none; once
 // stored, cleared (when given) says how many marks went.
 fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, MarksCleared* cleared = nullptr);
+
+// How the judging of an open file's marks ended, and which marks it took
+// away.
+struct MarksJudged {
+    fw::JobOutcome job;
+    MarksCleared cleared;
+};
+
+// judgeMarksAgain as a job on the file a window holds open, on a connection
+// of its own, the windows disabled from its first moment, progress after
+// half a second, Cancel keeping nothing. The file's marks stay what older
+// rules set unless the job is done. Nothing is told: the window first lists
+// the marks written, then tells them (tellMarksCleared), or closes the file
+// when the job did not end done.
+MarksJudged judgeMarksAsJob(const fw::CompanyFile& file, QWidget* parent);
+
+// Tells once, with how many records of each form and why, the marks the
+// rules took away from the file at path.
+void tellMarksCleared(const QString& path, const MarksCleared& cleared);
+
+// Tests and benches: called on the window's thread with the progress of each
+// marks' job just before it starts (the file listed in its window), to act
+// at a chosen step of it.
+std::function<void(fw::JobProgress&)>& marksJobStarting();
 
 // Opens the company file at path for work on a connection of its own in a
 // job, brought up to date first (its data passes with progress and Cancel),

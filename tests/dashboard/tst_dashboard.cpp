@@ -457,6 +457,7 @@ private slots:
         fw::setMessageBoxService(nullptr);
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
+        dashboard::marksJobStarting() = nullptr;
         env.reset();
     }
 
@@ -913,6 +914,96 @@ private slots:
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(validated(w.companyDatabase(), "Adams"), 1);
         QCOMPARE(env->platform().modals.size(), 1);
+    }
+
+    // The marks are judged with the file on screen: at the job's first step
+    // the window lists the file and takes no click, its commands held. A
+    // Cancel, or a judging that fails, stores nothing: the file closes with
+    // its older rules version and marks, that is told once, and the next
+    // open judges it.
+    void marksJudgedAfterTheFileShows_data()
+    {
+        QTest::addColumn<bool>("cancel"); // else the judging cannot read the file
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("failed") << false;
+    }
+    void marksJudgedAfterTheFileShows()
+    {
+        QFETCH(bool, cancel);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        QVERIFY(editRecipient(e.path(), 1, QStringLiteral("Adams"), [](auto& r) {
+            r.setCName1(QStringLiteral("Robin")); // a covered person with no month: refused today
+            r.setCLName1(QStringLiteral("Adams"));
+            r.setSSN1(QStringLiteral("123-45-6780"));
+            r.setValidated(true);
+        }));
+        const int older = fw::kRulesVersion - 1;
+        const auto raw = [&](const QString& sql) {
+            fw::sql::Database other;
+            return other.open(e.path(), fw::sql::Database::Mode::ReadWrite) && other.exec(sql);
+        };
+        QVERIFY(raw(QStringLiteral("update database set rules_version = %1;").arg(older)));
+        const auto stored = [&](const QString& sql) {
+            fw::sql::Database other;
+            return other.open(e.path(), fw::sql::Database::Mode::ReadOnly) ? other.scalar(sql).toInt() : -1;
+        };
+
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(1);
+        w.show();
+        QStringList listedAtFirstStep;
+        bool heldAtFirstStep = false;
+        std::once_flag firstStep;
+        dashboard::marksJobStarting() = [&](fw::JobProgress& progress) {
+            if (!cancel) // another program renames a table of the employer's record
+                QVERIFY(raw(QStringLiteral("alter table companies_C_2 rename to companies_C_2_away;")));
+            progress.setDoneHook([&](qint64 done) {
+                if (done > 0)
+                    std::call_once(firstStep, [&] {
+                        QMetaObject::invokeMethod(
+                            qApp,
+                            [&] {
+                                listedAtFirstStep = fw::test::rowTexts(w.Emp_Sel);
+                                heldAtFirstStep = !w.isEnabled() && !on(w, "PrintFormsForEmployer")
+                                                  && !on(w, "FM_OpenDB");
+                            },
+                            Qt::BlockingQueuedConnection);
+                        progress.cancel();
+                    });
+            });
+        };
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        QVERIFY(!w.OpenDatabase(e));
+        dashboard::marksJobStarting() = nullptr;
+        if (cancel) {
+            QCOMPARE(listedAtFirstStep, (QStringList{QStringLiteral("Adams, Al "), QStringLiteral("Burr, Bo ")}));
+            QVERIFY(heldAtFirstStep);
+        }
+        QVERIFY(!w.companyDatabase().IsReady());
+        QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
+        QVERIFY(w.isEnabled());
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(!told.contains(QLatin1String("no longer marked validated"))
+                     && told.contains(cancel ? QLatin1String("Opening the database was cancelled")
+                                             : QLatin1String("Unable to open")),
+                 qPrintable(told));
+        QCOMPARE(stored(QStringLiteral("select rules_version from database;")), older);
+        QCOMPARE(stored(QStringLiteral("select validated from recipient_C_1 where Lname = 'Adams';")), 1);
+
+        // Opened again, readable, the file is judged and says so once.
+        if (!cancel)
+            QVERIFY(raw(QStringLiteral("alter table companies_C_2_away rename to companies_C_2;")));
+        env->platform().modals.clear();
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY(env->platform().modals.first().texts.join(QLatin1Char('\n')).contains(
+            QLatin1String("1 1095-C employee\n")));
+        QCOMPARE(w.companyDatabase().rulesVersion(), fw::kRulesVersion);
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+        w.AllStatusChanged();
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Adams, Al ")});
     }
 
     // An employer whose record cannot be read while the marks are judged
