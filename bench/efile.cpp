@@ -12,7 +12,8 @@
 // (plan) where none fails, each followed by its read. For the 1095-C writer
 // the part its own code cannot move is measured beside each file as well:
 // the filing read and store of the records and the digest of the file read
-// back, against the same xmllint read.
+// back, against the same xmllint read; the rest is the writer's own code,
+// and the kernel's part of the whole writer is printed beside both.
 // Under callgrind the parts "check", "read" and "writer" count each alone;
 // FW_BENCH_PERF_PART=check or read makes perf sample (or count) that part
 // instead of the writer.
@@ -430,9 +431,18 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     std::printf("%s: check (plan) peak memory %.1f MB (goal under 100 MB at 200000)\n", label, planPeak);
     std::printf("%s: writer peak memory %.1f MB; xmllint --stream --noout %.2f s (%s, exit %d)\n", label, peak,
                 readS, qPrintable(bench::cpuText(xmllintTimes)), xmllint.exitCode());
-    QList<double> floorRatios;
+    // Where the writer's CPU goes, each part against xmllint's CPU in the
+    // same pair: its floor, its own code (the rest), and the kernel's part
+    // of the whole (the file's pages written, the syncs, the read back).
+    QList<double> floorRatios, ownRatios, kernelRatios;
+    const auto parts = [&](const QString& written, double writerCpu, double writerSystem, double xmllintCpu) {
+        const double floor = floorCpu(written);
+        floorRatios << floor / qMax(0.001, xmllintCpu);
+        ownRatios << (writerCpu - floor) / qMax(0.001, xmllintCpu);
+        kernelRatios << writerSystem / qMax(0.001, xmllintCpu);
+    };
     if (ale)
-        floorRatios << floorCpu(path) / qMax(0.001, readCpu);
+        parts(path, writeCpu, writeTimes.system / 1e3, readCpu);
     std::printf("%s: writing %s the streaming read (%.2fx; CPU time %.2fx)\n", label,
                 writeS < readS ? "is faster than" : "is SLOWER than", writeS / qMax(0.001, readS),
                 writeCpu / qMax(0.001, readCpu));
@@ -451,9 +461,11 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         QDir().mkpath(folder);
         const QString again = folder + QLatin1Char('/') + QFileInfo(path).fileName();
         const double c0 = cpuSeconds();
+        const double s0 = bench::cpuTimes().system;
         clock.restart();
         const MessageOutcome m = saveMessageFile(family, again, job, plan.writable);
         const double w = clock.elapsed() / 1000.0, wc = cpuSeconds() - c0;
+        const double ws = (bench::cpuTimes().system - s0) / 1e3;
         if (!m.ok)
             bench::cannotMeasure("bench_efile", QStringLiteral("%1: %2").arg(QLatin1String(label), m.error));
         QProcess x;
@@ -465,7 +477,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         if (x.exitStatus() != QProcess::NormalExit || x.exitCode() != 0)
             bench::cannotMeasure("bench_efile", QStringLiteral("xmllint --stream could not read the message file"));
         if (ale)
-            floorRatios << floorCpu(again) / qMax(0.001, rc);
+            parts(again, wc, ws, rc);
         QFile::remove(again);
         cpuRatios << wc / qMax(0.001, rc);
         wallRatios << w / qMax(0.001, r);
@@ -477,10 +489,16 @@ double runFamily(Family family, int n, const QString& dir, int runs)
                 label, runs, median(cpuRatios), cpuRatios.first(), cpuRatios.last(), median(wallRatios),
                 wallRatios.first(), wallRatios.last());
     if (ale) {
-        std::sort(floorRatios.begin(), floorRatios.end());
+        for (QList<double>* v : {&floorRatios, &ownRatios, &kernelRatios})
+            std::sort(v->begin(), v->end());
         std::printf("%s: the writer's floor (its read and store of the records, the digest of the file read back) "
-                    "against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx)\n",
-                    label, runs, median(floorRatios), floorRatios.first(), floorRatios.last());
+                    "against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx); the rest, its own code "
+                    "(escaping and writing the records, the digest of the bytes written): %.2fx (%.2f-%.2fx); the "
+                    "kernel's part of the whole writer (the file's pages written and synced, the read back): %.2fx "
+                    "(%.2f-%.2fx)\n",
+                    label, runs, median(floorRatios), floorRatios.first(), floorRatios.last(), median(ownRatios),
+                    ownRatios.first(), ownRatios.last(), median(kernelRatios), kernelRatios.first(),
+                    kernelRatios.last());
     }
     std::printf("%s: check against the read over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median %.2fx "
                 "(%.2f-%.2fx)\n",

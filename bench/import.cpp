@@ -19,7 +19,8 @@
 // without it: the reading of its records alone, and the whole import; each
 // the least of three runs. Reading costs in proportion to the file's size,
 // whatever one cell holds: the file with the cell may take at most twice
-// as long.
+// as long. Beside each, the kernel's part and the pages first touched (the
+// large blocks the cell grows in are fresh memory).
 // Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-5] [pairs]
 //                     [MB of the one large cell, default 60]
 
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <tuple>
 #include <vector>
 
 using namespace fw::import;
@@ -241,21 +243,34 @@ QString writeNotesFile(const QString& path, int n, char sep, qint64 maxBytes, in
     return path;
 }
 
-// The least of three runs of `f` in wall and CPU milliseconds.
+// The least of three runs of `f`: wall and CPU milliseconds, and of the run
+// of least CPU the kernel's part and the pages it touched first (a fresh
+// page costs its first touch, dear under a load that churns memory).
+struct Least {
+    double wall = 0, cpu = 0, system = 0;
+    long faults = 0;
+};
+
 template <class F>
-std::pair<double, double> leastOfThree(F&& f)
+Least leastOfThree(F&& f)
 {
-    double wall = 0, cpu = 0;
+    Least least;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
         const double c0 = cpuMs();
+        const double s0 = bench::cpuTimes().system;
+        const long f0 = bench::minorFaults();
         f(run);
         const double w = double(timer.nsecsElapsed()) / 1e6, c = cpuMs() - c0;
-        wall = run == 0 ? w : std::min(wall, w);
-        cpu = run == 0 ? c : std::min(cpu, c);
+        least.wall = run == 0 ? w : std::min(least.wall, w);
+        if (run == 0 || c < least.cpu) {
+            least.cpu = c;
+            least.system = bench::cpuTimes().system - s0;
+            least.faults = bench::minorFaults() - f0;
+        }
     }
-    return {wall, cpu};
+    return least;
 }
 
 // Peak resident memory in kB since the last reset.
@@ -586,18 +601,19 @@ int main(int argc, char** argv)
                 while (!f.atEnd())
                     employeesWithout += f.readLine().endsWith('\n') ? 1 : 0;
             }
-            const auto [readCell, readCellCpu] = readAll(withCell);
-            const auto [readPlain, readPlainCpu] = readAll(without);
-            const auto [importCell, importCellCpu] = importAll(withCell, "cell", 200);
-            const auto [importPlain, importPlainCpu] = importAll(without, "nocell", employeesWithout);
-            std::printf("one cell of %d MB, %s (%.0f MB files; %d employees without the cell):\n", cellMb, cc.what,
-                        double(size) / (1024.0 * 1024.0), employeesWithout);
-            std::printf("  read   %7.0f ms (CPU %7.0f) against %7.0f ms (CPU %7.0f): %.2fx (CPU %.2fx) %s 2x\n",
-                        readCell, readCellCpu, readPlain, readPlainCpu, readCell / readPlain, readCellCpu / readPlainCpu,
-                        readCellCpu <= 2 * readPlainCpu ? "within" : "OVER");
-            std::printf("  import %7.0f ms (CPU %7.0f) against %7.0f ms (CPU %7.0f): %.2fx (CPU %.2fx) %s 2x\n",
-                        importCell, importCellCpu, importPlain, importPlainCpu, importCell / importPlain,
-                        importCellCpu / importPlainCpu, importCellCpu <= 2 * importPlainCpu ? "within" : "OVER");
+            const Least readCell = readAll(withCell), readPlain = readAll(without);
+            const Least importCell = importAll(withCell, "cell", 200);
+            const Least importPlain = importAll(without, "nocell", employeesWithout);
+            std::printf("one cell of %d MB, %s (%.0f MB files; %d employees without the cell), load %s:\n", cellMb,
+                        cc.what, double(size) / (1024.0 * 1024.0), employeesWithout,
+                        qPrintable(bench::loadAverage()));
+            for (const auto& [what, cell, plain] : {std::tuple{"read  ", readCell, readPlain},
+                                                    std::tuple{"import", importCell, importPlain}})
+                std::printf("  %s %7.0f ms (CPU %7.0f, system %5.0f, %6ld pages first touched) against %7.0f ms "
+                            "(CPU %7.0f, system %5.0f, %6ld pages): %.2fx (CPU %.2fx) %s 2x\n",
+                            what, cell.wall, cell.cpu, cell.system, cell.faults, plain.wall, plain.cpu, plain.system,
+                            plain.faults, cell.wall / plain.wall, cell.cpu / plain.cpu,
+                            cell.cpu <= 2 * plain.cpu ? "within" : "OVER");
             QFile::remove(withCell);
             QFile::remove(without);
         }
