@@ -882,9 +882,20 @@ private slots:
 
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
+        // The list first shows the marks older rules set (both validated);
+        // once the marks are judged it is read again.
+        QStringList notValidatedBeforeJudged{QStringLiteral("not listed")};
+        dashboard::marksJobStarting() = [&](fw::JobProgress&) {
+            w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+            w.AllStatusChanged();
+            notValidatedBeforeJudged = fw::test::rowTexts(w.Emp_Sel);
+        };
         // The mark taken away is told once, with how many and why.
         env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
+        dashboard::marksJobStarting() = nullptr;
+        QCOMPARE(notValidatedBeforeJudged, QStringList());
+        QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Adams, Al ")});
         QCOMPARE(env->platform().modals.size(), 1);
         const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
         QVERIFY2(told.contains(QLatin1String("no longer marked validated"))
