@@ -18,16 +18,17 @@
 // schema (rules_version missing, version 20): the open brings the schema up
 // to date, shows the file and its lists, then judges the marks of every
 // record marked validated again (one in three) in a job. Each pair opens
-// such a copy, closes it and opens it again, brought up to date by then:
-// the older open against the upgraded one, in wall and CPU time (every
-// thread), the median and range of the pairs, to the first window (the file
-// shown in the main window with its lists, painted, as the marks' job
-// starts) and to the marks judged.
+// such a copy and then, in another fresh process, the same file brought up
+// to date by then (each open the first of its process, which touches fresh
+// memory): the older open against the upgraded one, in wall and CPU time
+// (every thread), the median and range of the pairs, to the first window
+// (the file shown in the main window with its lists, painted, as the marks'
+// job starts) and to the marks judged.
 //
 // Usage: bench_mainwindow [N ...]            (default 1000 10000 40000)
 //        bench_mainwindow --older[=pairs] N ...     (default 5 pairs)
 //        bench_mainwindow --measure <family> <file>   (one database; internal)
-//        bench_mainwindow --older-pair <family> <file> <N>  (one pair; internal)
+//        bench_mainwindow --open <family> <file> <N> older|upgraded  (one open; internal)
 //        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
 
 #include "app/AppDatabase.h"
@@ -598,59 +599,70 @@ bool makeOlder(const QString& path)
     return ok;
 }
 
-// One pair: the older file opened through the main window until it is idle
-// with the file shown and its marks judged, closed, and opened again
-// (upgraded by then). Prints "olderMs olderCpu upgradedMs upgradedCpu
-// firstWindowMs firstWindowCpu": the older open to its first window, the
-// moment its marks' job starts with the window painted.
-int measureOlderPair(int family, const QString& path, int rows)
+// One open of the file through the main window, the first of a fresh
+// process, until it is idle with the file shown (and, in an older file, its
+// marks judged), then closed. Prints "ms cpu firstWindowMs firstWindowCpu":
+// the open to its first window, the moment its marks' job starts with the
+// window laid out and painted (the whole open where no job starts).
+int measureOpen(int family, const QString& path, int rows, bool older)
 {
     fw::test::TestEnv env;
     AppMessageBoxes boxes;
     const databaseInfo e = listedEntry(env, boxes, path);
     AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
-    Cost older, upgraded, firstWindow{-1, -1};
+    Cost whole, firstWindow{-1, -1};
     {
         AppDelegate w;
         w.show();
         w.CompanyType->setCurrentIndex(family);
         w.CompanyTypeChanged();
         waitIdle();
-        g_operation = "open older";
+        g_operation = "open";
         QElapsedTimer clock;
         double cpu0 = 0;
         dashboard::marksJobStarting() = [&](fw::JobProgress&) {
-            // What the user sees before the job: the lists painted.
+            // What the user sees before the job: the lists laid out and painted.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             w.repaint();
             if (fw::test::rowCount(w.Emp_Sel) != rows)
                 failed("the older database's employees were not listed before its marks were judged");
             firstWindow = {clock.nsecsElapsed() / 1e6, processCpuMs() - cpu0};
         };
-        older = timeUntilIdle([&] {
+        whole = timeUntilIdle([&] {
             clock.start();
             cpu0 = processCpuMs();
             if (!w.OpenDatabase(e))
-                failed("the main window did not open the older database");
+                failed("the main window did not open the database");
         });
         dashboard::marksJobStarting() = nullptr;
+        if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion
+            || fw::test::rowCount(w.Emp_Sel) != rows)
+            failed("the database was not brought up to date and listed");
+        if ((firstWindow.ms >= 0) != older)
+            failed(older ? "the older database's marks were not judged in a job" : "the upgraded database was judged again");
         if (firstWindow.ms < 0)
-            failed("the older database's marks were not judged in a job");
-        if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion)
-            failed("the older database was not brought up to date");
-        w.CloseDatabase();
-        waitIdle();
-        g_operation = "open upgraded";
-        upgraded = timeUntilIdle([&] {
-            if (!w.OpenDatabase(e))
-                failed("the main window did not open the upgraded database");
-        });
+            firstWindow = whole;
         w.CloseDatabase();
     }
     resetStartupGlobals();
     fw::setMessageBoxService(nullptr);
-    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", older.ms, older.cpu, upgraded.ms, upgraded.cpu, firstWindow.ms,
-                firstWindow.cpu);
+    std::printf("%.2f %.2f %.2f %.2f\n", whole.ms, whole.cpu, firstWindow.ms, firstWindow.cpu);
     return 0;
+}
+
+// The figures measureOpen prints, from a fresh process.
+Cost openInProcess(int family, const QString& path, int rows, bool older, Cost* firstWindow)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), QString::number(family), path,
+                                                      QString::number(rows), older ? QStringLiteral("older") : QStringLiteral("upgraded")});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        failed("the measuring process failed");
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (f.size() != 4)
+        failed("the measuring process said no figures");
+    *firstWindow = {f.at(2).toDouble(), f.at(3).toDouble()};
+    return {f.at(0).toDouble(), f.at(1).toDouble()};
 }
 
 // Pairs of opens of an older copy of each database and of it upgraded.
@@ -671,20 +683,17 @@ int runOlder(int pairs, const QList<int>& sizes)
                 QFile::remove(path);
                 if (!QFile::copy(made, path) || !makeOlder(path))
                     failed("the older copy could not be made");
-                QProcess p;
-                p.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--older-pair"), QString::number(family), path, QString::number(n)});
-                if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-                    failed("the measuring process failed");
-                const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-                if (f.size() != 6)
-                    failed("the measuring process said no figures");
-                olderMs << f.at(0).toDouble();
-                olderCpu << f.at(1).toDouble();
-                upgradedMs << f.at(2).toDouble();
-                upgradedCpu << f.at(3).toDouble();
-                firstMs << f.at(4).toDouble();
-                firstCpu << f.at(5).toDouble();
+                // Each open the first of a fresh process: the older copy
+                // (its marks judged), then the same file, upgraded by then.
+                Cost first, unused;
+                const Cost older = openInProcess(family, path, n, true, &first);
+                const Cost upgraded = openInProcess(family, path, n, false, &unused);
+                olderMs << older.ms;
+                olderCpu << older.cpu;
+                upgradedMs << upgraded.ms;
+                upgradedCpu << upgraded.cpu;
+                firstMs << first.ms;
+                firstCpu << first.cpu;
                 wall << olderMs.last() / qMax(0.01, upgradedMs.last());
                 cpu << olderCpu.last() / qMax(0.01, upgradedCpu.last());
                 firstWall << firstMs.last() / qMax(0.01, upgradedMs.last());
@@ -724,8 +733,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
         return measure(args.at(2).toInt(), args.at(3));
-    if (args.size() == 5 && args.at(1) == QLatin1String("--older-pair"))
-        return measureOlderPair(args.at(2).toInt(), args.at(3), args.at(4).toInt());
+    if (args.size() == 6 && args.at(1) == QLatin1String("--open"))
+        return measureOpen(args.at(2).toInt(), args.at(3), args.at(4).toInt(), args.at(5) == QLatin1String("older"));
     if (args.size() >= 3 && args.at(1).startsWith(QLatin1String("--older"))) {
         // "--older=7 N ...": 7 pairs of each size.
         const int pairs = args.at(1).contains(QLatin1Char('=')) ? std::max(1, args.at(1).section('=', 1).toInt()) : 5;
