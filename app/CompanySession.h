@@ -99,6 +99,14 @@ public:
     // inside another gives back its own hold only).
     [[nodiscard]] MenusHeld holdMenus() { return MenusHeld(this); }
 
+    // --- the employer windows
+    // Whether an employer window opened on a stored employer colours what
+    // the rules refuse as it opens: not until an employer window of this
+    // main window has closed, and not again after the window made a new
+    // company file, whose employer was typed in just now.
+    bool checksEmployerOnOpening() const { return m_checksEmployerOnOpening; }
+    void setChecksEmployerOnOpening(bool checks) { m_checksEmployerOnOpening = checks; }
+
     // --- letting go of the file
     // A window that must be asked before the file is let go of (it is asked
     // through ClosesBeforeSwitch when it has it, else closed as its close box

@@ -4,7 +4,6 @@
 #include "app/LengthLimit.h"
 #include "app/RecordAccess.h"
 #include "app/ScreenFit.h"
-#include "app/SharedState.h"
 #include "app/StatePopup.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
@@ -490,6 +489,18 @@ QList<int> EditorBase::listedEmployees() const
 {
     const CompanySession* session = m_choice.session;
     return session ? session->listedEmployees() : QList<int>();
+}
+
+bool EditorBase::checksEmployerOnOpening() const
+{
+    const CompanySession* session = m_choice.session;
+    return session && session->checksEmployerOnOpening();
+}
+
+void EditorBase::employerWindowClosed()
+{
+    if (CompanySession* session = m_choice.session)
+        session->setChecksEmployerOnOpening(true);
 }
 
 } // namespace fw

@@ -252,7 +252,6 @@ class TestNewYear : public QObject {
     void makeWorld(TestEnv::Reach reach)
     {
         env = std::make_unique<TestEnv>(reach);
-        resetSharedState();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);

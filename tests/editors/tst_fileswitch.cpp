@@ -200,6 +200,9 @@ class TestFileSwitch : public QObject {
     // Opens the window of the case on the open file, with its city changed.
     static QWidget* openChanged(AppDelegate& w, Window which)
     {
+        // As after an employer window was closed once: the employer windows
+        // check the employer as they open it.
+        w.session().setChecksEmployerOnOpening(true);
         QWidget* window = nullptr;
         switch (which) {
         case Window::AleEmployee:
@@ -434,6 +437,49 @@ private slots:
         }
     }
 
+    // Whether an employer window colours its employer's faults as it opens
+    // is its own main window's: one closed in another main window leaves the
+    // first one's employer window opening as before, uncoloured, until an
+    // employer window of its own has closed.
+    void theEmployerCheckOnOpeningIsTheWindowsOwn()
+    {
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(alpha.path(), false, false, false, QString()));
+            CompanyGENInfo c = db.getCompanyInfo(dashboard::listEmployers(db, fw::FormFamily::GEN, QString(), 0).value(0).key);
+            c.setZip(QStringLiteral("199"));
+            QVERIFY(db.updateCompanyInfo(c));
+            db.Close();
+        }
+        auto first = std::make_unique<AppDelegate>();
+        QVERIFY(first->OpenDatabase(alpha));
+        auto second = std::make_unique<AppDelegate>();
+        QVERIFY(second->OpenDatabase(bravo));
+        const auto openEmployer = [](AppDelegate& w) -> QPointer<QWidget> {
+            choose(w, fw::FormFamily::GEN, false);
+            w.openEditor(true, fw::FormFamily::GEN, true);
+            return w.cmpyGenInfo();
+        };
+        const auto zipShownFailed = [](QWidget* editor) {
+            return fw::EditorBase::isShownFailed(editor->findChild<QLineEdit*>(QStringLiteral("Zip_ForeignPostalCode_txt")));
+        };
+        QPointer<QWidget> other = openEmployer(*second);
+        QVERIFY(other);
+        other->close();
+        editortest::runDeferredDeletes();
+        QVERIFY(second->session().checksEmployerOnOpening());
+
+        QPointer<QWidget> editor = openEmployer(*first);
+        QVERIFY(editor);
+        QVERIFY(!zipShownFailed(editor));
+        editor->close();
+        editortest::runDeferredDeletes();
+        editor = openEmployer(*first);
+        QVERIFY(editor);
+        QVERIFY(zipShownFailed(editor));
+        editor->close();
+    }
+
     void init()
     {
         env = std::make_unique<fw::test::TestEnv>();
@@ -441,9 +487,6 @@ private slots:
         boxes = std::make_unique<editortest::ScriptedBoxes>();
         alpha = catalogued(QStringLiteral("Alpha"), QStringLiteral("Dayton"));
         bravo = catalogued(QStringLiteral("Bravo"), QStringLiteral("Dayton"));
-        // As after an employer window was closed once: the employer windows
-        // check the employer as they open it.
-        companyedit = 1;
     }
 
     void cleanup()

@@ -136,7 +136,6 @@ private slots:
     void cleanup()
     {
         fw::Clock::setFixed(QDateTime());
-        resetSharedState();
         resetStartupGlobals(); // the data folder and application database a test made
         m_main.reset();
         m_file.reset();
