@@ -336,7 +336,8 @@ bool EditorBase::readRecords(const QString& what, const QString& cancelTo, const
                          [&] {
                              read();
                              return true;
-                         });
+                         },
+                         m_choice.session);
 }
 
 void EditorBase::readFirst(const QString& what, const std::function<void()>& read)

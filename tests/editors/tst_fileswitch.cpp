@@ -5,9 +5,11 @@
 // client files whose records share their keys; each file is read back with
 // the sqlite3 program, apart from the program's own reads.
 #include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
 #include "app/ModalWindow.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "app/UpdateCheck.h"
 #include "dashboard/AdminDialog.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
@@ -435,6 +437,33 @@ private slots:
             QVERIFY(w->session().requestClose());
             QVERIFY(!w->companyDatabase().IsReady());
         }
+    }
+
+    // A box with two named buttons holds the menus of the main window whose
+    // work asks it, and no other's: with a second window made after the
+    // first (so the last one made), the first window's update check that
+    // cannot reach the server holds the first's menus alone while its box
+    // is up, and gives them back.
+    void aTwoButtonBoxHoldsItsOwnWindowsMenus()
+    {
+        auto first = std::make_unique<AppDelegate>();
+        QVERIFY(first->OpenDatabase(alpha));
+        auto second = std::make_unique<AppDelegate>();
+        QVERIFY(second->OpenDatabase(bravo));
+        AppMessageBoxes real;
+        fw::setMessageBoxService(&real);
+        const auto fileMenus = [&] { return std::pair{first->FileMenu->isEnabled(), second->FileMenu->isEnabled()}; };
+        std::optional<std::pair<bool, bool>> whileUp;
+        env->platform().answerModal([&](QWidget* box) {
+            whileUp = fileMenus();
+            return qobject_cast<ModalWindow*>(box) ? qobject_cast<ModalWindow*>(box)->closeCode() : -1;
+        });
+        QVERIFY(!Vers(&first->session()).CheckDownloadedVersion(env->path(QStringLiteral("none.db")), false, true));
+        fw::setMessageBoxService(boxes.get());
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(env->platform().modals.value(0).texts.join(u'\n').contains(QStringLiteral("Unable to check for updates.")));
+        QCOMPARE(whileUp, (std::optional{std::pair{false, true}}));
+        QCOMPARE(fileMenus(), (std::pair{true, true}));
     }
 
     // Whether an employer window colours its employer's faults as it opens
