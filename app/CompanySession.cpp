@@ -125,7 +125,9 @@ bool CompanySession::requestClose(QWidget* asker)
     if (m_asking)
         return false;
     const QScopedValueRollback asking(m_asking, true);
-    if (!closeModalDialogs(asker) || !askEnlisted())
+    // A close made on the way to opening a file was asked for by code that
+    // is running, a dialog's own among them: it ends no dialog.
+    if ((!m_opening && !closeModalDialogs(asker)) || !askEnlisted())
         return false;
     if (m_db.IsReady()) {
         clearInUse();
@@ -157,6 +159,7 @@ void CompanySession::clearInUse()
 
 bool CompanySession::openAt(const databaseInfo& entry)
 {
+    const QScopedValueRollback opening(m_opening, true);
     if (m_opener.openAt)
         return m_opener.openAt(entry);
     return m_db.Init(entry.path(), true, true, true, entry.name()) && m_db.GetPath() == entry.path();
@@ -164,6 +167,7 @@ bool CompanySession::openAt(const databaseInfo& entry)
 
 bool CompanySession::openRecent()
 {
+    const QScopedValueRollback opening(m_opening, true);
     return m_opener.openRecent && m_opener.openRecent();
 }
 

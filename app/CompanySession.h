@@ -123,7 +123,10 @@ public:
     // connection (its in-use mark cleared first) and says so (closed). False,
     // with the file and every window as they were, when one stayed open, or
     // when a close is already asking (a second close during the first
-    // one's question is refused, and the first goes on).
+    // one's question is refused, and the first goes on). Code inside one of
+    // the window's dialogs passes that dialog as asker; the close that
+    // opening a file makes (openAt, openRecent) ends no dialog at all, since
+    // whoever asked for the file is running.
     bool requestClose(QWidget* asker = nullptr);
     // The window's dialogs in a modal run, closed as their close box does
     // (the asker and the dialogs it is a part of stay); false when one
@@ -144,7 +147,9 @@ public:
         std::function<bool()> openRecent;
     };
     void setOpener(Opener opener) { m_opener = std::move(opener); }
-    // True when the entry's file is open afterwards.
+    // True when the entry's file is open afterwards. The file open before is
+    // closed on the way as requestClose closes it, but for the dialogs: the
+    // one that asks (Start New Year's, a restore's) goes on.
     bool openAt(const databaseInfo& entry);
     bool openRecent();
     // The file open now, to open it again by its own path after a command
@@ -177,6 +182,9 @@ private:
     QList<Enlisted> m_enlisted;
     Opener m_opener;
     bool m_asking = false;
+    // Opening a file through the opener.
+    bool m_opening = false;
+    bool m_checksEmployerOnOpening = false;
 };
 
 } // namespace fw

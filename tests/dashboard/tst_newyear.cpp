@@ -8,6 +8,7 @@
 #include "app/Preferences.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/ImportPriorYearDialog.h"
@@ -1651,6 +1652,58 @@ private slots:
         QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::CloseCode));
         QCOMPARE(captions(), QStringList{QStringLiteral("Start New Year?")});
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}).isEmpty());
+    }
+
+    // Started from a main window with a file open, the dialog closes that
+    // file just before the copy and goes on itself: after a "No" the window
+    // stays up for another choice, after Yes it ends with Start, and either
+    // way the main window has its file open again.
+    void startFromAMainWindowKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("confirm"); // answer to "Start New Year?"
+        QTest::newRow("declined") << 16;
+        QTest::newRow("started") << 2;
+    }
+
+    void startFromAMainWindowKeepsTheDialog()
+    {
+        QFETCH(int, confirm);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        databaseInfo current;
+        current.setName(QStringLiteral("Other"));
+        current.setPath(yearDir() + QStringLiteral("Other 2025.db"));
+        current.setYear(2025);
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(current.path(), false, false, true, current.name()));
+            db.SetYear(2025);
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            db.Close();
+        }
+        QVERIFY(app().InsertDatabaseInfo(current));
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(current));
+
+        ImportPriorYearDialog dialog(w.session());
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        boxes->answers << confirm;
+        constexpr int kStillUp = 4321;
+        env->platform().answerModal([&](QWidget*) {
+            dialog.StartNewYear_Btn->click();
+            return kStillUp;
+        });
+        const int code = dialog.runModal();
+        QCOMPARE(captions().value(0), QStringLiteral("Start New Year?"));
+        QCOMPARE(code, confirm == 16 ? kStillUp : int(ImportPriorYearDialog::StartCode));
+        QCOMPARE(QFile::exists(yearDir() + QStringLiteral("Acme 2025.db")), confirm == 2);
+        QVERIFY(w.companyDatabase().IsReady());
+        QCOMPARE(w.companyDatabase().GetPath(), current.path());
     }
 
     // A client's database keeps its own name in the new year, whatever its
