@@ -140,10 +140,14 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
             data download;
             *downloaded = download.DownloadFile(address, path, false);
         },
-        [downloaded, path, done, session = m_session] {
-            const bool opened = Vers(session).CheckDownloadedVersion(path, *downloaded, false);
-            if (done)
-                done(opened);
+        [context, downloaded, path, done, session = m_session] {
+            // What it found waits until the program is free: a patch closes
+            // the file, which no command may have under way.
+            fw::whenFree(context, [downloaded, path, done, session] {
+                const bool opened = Vers(session).CheckDownloadedVersion(path, *downloaded, false);
+                if (done)
+                    done(opened);
+            });
         });
 }
 

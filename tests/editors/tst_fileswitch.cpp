@@ -335,8 +335,8 @@ private slots:
     void quitAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
     void quitAsksEachWindowWithChanges() { switchAsks(Switch::Quit); }
 
-    // A close asked while one of the window's own dialogs is up (as the
-    // update check asks from the event loop when it installs a patch): the
+    // A close asked while one of the window's own dialogs is up (from the
+    // event loop, or by the dialog itself): the
     // dialog ends as its close box ends it, then the editor is asked, then
     // the file closes. The dialog that asks keeps running, and so does a
     // dialog of another main window.
@@ -396,8 +396,8 @@ private slots:
     }
 
     // A second close asked while the first one's question is up (from the
-    // event loop, as the update check or a queued command would) asks
-    // nothing and is refused; the first goes on as the answer says.
+    // event loop, as a queued command would) asks nothing and is refused;
+    // the first goes on as the answer says.
     void aSecondCloseDuringTheFirstsQuestionIsRefused_data()
     {
         QTest::addColumn<Answer>("answer");
