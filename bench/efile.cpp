@@ -341,8 +341,9 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         for (qsizetype from = 0; from < keys.size(); from += size) {
             const QList<int> batch = keys.mid(from, size);
             if (family == Family::GEN) {
+                // The rows the file is written from, and what the rules judge.
                 fw::storage::readGENFilingRows(db.db(), batch, rows);
-                db.getGENRecipientInfos(batch, records, sponsors);
+                db.readGENCheckedRecords(batch, records, sponsors);
             } else {
                 // The check reads what the rules judge: Part III's rows in use.
                 db.readALEFilingRecords(batch, employees, CompanyDatabase::ALECovered::InUse);

@@ -14,8 +14,17 @@
 // Every database is measured in a fresh process, so the peak memory is that
 // of the program with that database open and listed.
 //
+// With --older, each database is opened instead as a file of the previous
+// schema (rules_version missing, version 20): the open judges the marks of
+// every record marked validated again (one in three) before the window
+// shows the file. Each pair opens such a copy, closes it and opens it again,
+// brought up to date by then: the older open against the upgraded one, in
+// wall and CPU time (every thread), the median and range of the pairs.
+//
 // Usage: bench_mainwindow [N ...]            (default 1000 10000 40000)
+//        bench_mainwindow --older[=pairs] N ...     (default 5 pairs)
 //        bench_mainwindow --measure <family> <file>   (one database; internal)
+//        bench_mainwindow --older-pair <family> <file>  (one pair; internal)
 //        bench_mainwindow --make <family> <N> <file>  (only make a database, to profile)
 
 #include "app/AppDatabase.h"
@@ -32,6 +41,7 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "records/RulesVersion.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
@@ -336,10 +346,10 @@ Cost bestFloor(sqlite3* db, const QList<Query>& queries)
     return median(runs);
 }
 
-int measure(int family, const QString& path)
+// The file's entry, listed in the configuration database of the world
+// opened in env.
+databaseInfo listedEntry(fw::test::TestEnv& env, AppMessageBoxes& boxes, const QString& path)
 {
-    fw::test::TestEnv env;
-    AppMessageBoxes boxes;
     if (!bench::openWorld(env, boxes))
         failed("the data folder or the configuration database could not be made");
     databaseInfo e;
@@ -347,6 +357,14 @@ int measure(int family, const QString& path)
     e.setPath(path);
     e.setYear(2025);
     dashboard::appDb().InsertDatabaseInfo(e);
+    return e;
+}
+
+int measure(int family, const QString& path)
+{
+    fw::test::TestEnv env;
+    AppMessageBoxes boxes;
+    const databaseInfo e = listedEntry(env, boxes, path);
 
     struct Line {
         const char* what;
@@ -560,6 +578,109 @@ int measure(int family, const QString& path)
     return 0;
 }
 
+// The file as the previous schema left it: no rules version, so its marks
+// were set by older rules.
+bool makeOlder(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr)
+                        == SQLITE_OK
+                    && sqlite3_exec(raw,
+                                    "alter table database drop column rules_version;"
+                                    "update database set current_version = 20;",
+                                    nullptr, nullptr, nullptr)
+                           == SQLITE_OK;
+    sqlite3_close(raw);
+    return ok;
+}
+
+// One pair: the older file opened through the main window until it is idle
+// with the file shown, closed, and opened again (upgraded by then). Prints
+// "olderMs olderCpu upgradedMs upgradedCpu".
+int measureOlderPair(int family, const QString& path)
+{
+    fw::test::TestEnv env;
+    AppMessageBoxes boxes;
+    const databaseInfo e = listedEntry(env, boxes, path);
+    AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
+    Cost older, upgraded;
+    {
+        AppDelegate w;
+        w.show();
+        w.CompanyType->setCurrentIndex(family);
+        w.CompanyTypeChanged();
+        waitIdle();
+        g_operation = "open older";
+        older = timeUntilIdle([&] {
+            if (!w.OpenDatabase(e))
+                failed("the main window did not open the older database");
+        });
+        if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion)
+            failed("the older database was not brought up to date");
+        w.CloseDatabase();
+        waitIdle();
+        g_operation = "open upgraded";
+        upgraded = timeUntilIdle([&] {
+            if (!w.OpenDatabase(e))
+                failed("the main window did not open the upgraded database");
+        });
+        w.CloseDatabase();
+    }
+    resetStartupGlobals();
+    fw::setMessageBoxService(nullptr);
+    std::printf("%.2f %.2f %.2f %.2f\n", older.ms, older.cpu, upgraded.ms, upgraded.cpu);
+    return 0;
+}
+
+// Pairs of opens of an older copy of each database and of it upgraded.
+int runOlder(int pairs, const QList<int>& sizes)
+{
+    fw::test::TestEnv env;
+    std::printf("opening a file of the previous schema against the same file upgraded, load average %s\n",
+                qPrintable(bench::loadAverage()));
+    for (int family : {1, 0}) {
+        for (int n : sizes) {
+            const QString made = env.path(QStringLiteral("bench %1 %2 2025.db").arg(family).arg(n));
+            if (!makeDatabase(made, family, n))
+                failed("the company database could not be made");
+            QList<double> wall, cpu, olderMs, olderCpu, upgradedMs, upgradedCpu;
+            for (int k = 0; k < pairs; ++k) {
+                const QString path = env.path(QStringLiteral("older %1 %2 2025.db").arg(family).arg(n));
+                QFile::remove(path);
+                if (!QFile::copy(made, path) || !makeOlder(path))
+                    failed("the older copy could not be made");
+                QProcess p;
+                p.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--older-pair"), QString::number(family), path});
+                if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                    failed("the measuring process failed");
+                const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+                if (f.size() != 4)
+                    failed("the measuring process said no figures");
+                olderMs << f.at(0).toDouble();
+                olderCpu << f.at(1).toDouble();
+                upgradedMs << f.at(2).toDouble();
+                upgradedCpu << f.at(3).toDouble();
+                wall << olderMs.last() / qMax(0.01, upgradedMs.last());
+                cpu << olderCpu.last() / qMax(0.01, upgradedCpu.last());
+                QFile::remove(path);
+            }
+            QFile::remove(made);
+            for (QList<double>* v : {&wall, &cpu, &olderMs, &olderCpu, &upgradedMs, &upgradedCpu})
+                std::sort(v->begin(), v->end());
+            const qsizetype mid = pairs / 2;
+            std::printf("%s, %d recipients (one in three marked validated): older %.0f ms (CPU %.0f ms), upgraded "
+                        "%.0f ms (CPU %.0f ms): wall %.2fx (%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx) over %d pairs; "
+                        "load %s\n",
+                        family == 0 ? "1095-B" : "1095-C", n, olderMs.at(mid), olderCpu.at(mid), upgradedMs.at(mid),
+                        upgradedCpu.at(mid), wall.at(mid), wall.first(), wall.last(), cpu.at(mid), cpu.first(),
+                        cpu.last(), pairs, qPrintable(bench::loadAverage()));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -570,6 +691,16 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
         return measure(args.at(2).toInt(), args.at(3));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--older-pair"))
+        return measureOlderPair(args.at(2).toInt(), args.at(3));
+    if (args.size() >= 3 && args.at(1).startsWith(QLatin1String("--older"))) {
+        // "--older=7 N ...": 7 pairs of each size.
+        const int pairs = args.at(1).contains(QLatin1Char('=')) ? std::max(1, args.at(1).section('=', 1).toInt()) : 5;
+        QList<int> sizes;
+        for (int i = 2; i < args.size(); ++i)
+            sizes << args.at(i).toInt();
+        return runOlder(pairs, sizes);
+    }
     if (args.size() == 5 && args.at(1) == QLatin1String("--make")) {
         fw::test::TestEnv env;
         return makeDatabase(args.at(4), args.at(2).toInt(), args.at(3).toInt()) ? 0 : 1;

@@ -8,6 +8,9 @@
 // With --read-all only the read-all pairs are measured (CPU time, the
 // ratio taken within each pair), of one family with --read-all=B or =C
 // (for a profiler: the read alone is bench::readAll*, its floor readAllFloor).
+// The read-all is every record of the employer visited a batch at a time,
+// as the passes over an employer read them; the read into one list made
+// anew (getALERecipients) is timed once beside the other reads.
 // Usage: bench_storage [N] [--reads | --read-all[=B|=C]]
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
@@ -27,9 +30,24 @@
 #include <cstdio>
 
 namespace bench {
-// The read-all operations under names of their own, for --toggle-collect.
-Q_NEVER_INLINE QList<RecipientALEInfo> readAllALE(CompanyDatabase& db) { return db.getALERecipients(0); }
-Q_NEVER_INLINE QList<RecipientGENInfo> readAllGEN(CompanyDatabase& db) { return db.getGENRecipients(0); }
+// The read-all operations under names of their own, for --toggle-collect:
+// how many records they visited, -1 when the read failed.
+template <class R>
+qsizetype visitAll(CompanyDatabase& db, bool (CompanyDatabase::*read)(int, const std::function<bool(const QList<R>&)>&))
+{
+    qsizetype visited = 0;
+    volatile int sink = 0;
+    const bool ok = (db.*read)(0, [&](const QList<R>& batch) {
+        visited += batch.size();
+        // Each record looked at, as a pass does.
+        for (const R& r : batch)
+            sink = sink + int(r.getName().size());
+        return true;
+    });
+    return ok ? visited : -1;
+}
+Q_NEVER_INLINE qsizetype readAllALE(CompanyDatabase& db) { return visitAll(db, &CompanyDatabase::readALERecipients); }
+Q_NEVER_INLINE qsizetype readAllGEN(CompanyDatabase& db) { return visitAll(db, &CompanyDatabase::readGENRecipients); }
 } // namespace bench
 
 namespace {
@@ -156,16 +174,14 @@ double plainWrites(const QString& path, const QList<RecipientALEInfo>& emps, con
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The read-all SQL of one employer (as the storage reads it: the count that
-// sizes the list, then the joined pass), through plain sqlite3 statements:
-// every row stepped and every column read. The floor of read-all.
+// The read-all SQL of one employer (as the storage reads it: one joined
+// pass), through plain sqlite3 statements: every row stepped and every
+// column read. The floor of read-all.
 Q_NEVER_INLINE double readAllFloor(const QString& path, bool ale)
 {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return -1;
-    const QByteArray count = ale ? "select count(*) from recipient_C_1 where Company_FK = ?;"
-                                 : "select count(*) from recipient_B_1 where company_FK = ?;";
     const QByteArray all = ale
         ? "select m.*, c0.*, c1.* from recipient_C_1 m"
           " left join recipient_C_2 c0 on c0.rowid = (select rowid from recipient_C_2 where Rec_C_1_FK = m.pk order by pk limit 1)"
@@ -177,7 +193,7 @@ Q_NEVER_INLINE double readAllFloor(const QString& path, bool ale)
     QElapsedTimer t;
     t.start();
     volatile qint64 sink = 0;
-    for (const QByteArray& sql : {count, all}) {
+    for (const QByteArray& sql : {all}) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(raw));
@@ -387,7 +403,7 @@ int main(int argc, char** argv)
         struct Spent {
             double cpu = 0, wall = 0, user = 0, system = 0, faults = 0;
         };
-        // What f() spends, and the list it answers.
+        // What f() spends, and what it answers.
         auto spend = [](auto f) {
             QElapsedTimer c;
             const double cpu = bench::cpuMs();
@@ -400,12 +416,11 @@ int main(int argc, char** argv)
                               double(bench::minorFaults() - faults)};
             return std::make_pair(spent, std::move(made));
         };
-        // Until the caller holds the list; freeing it later is not reading.
         auto timed = [n, &spend](auto read) {
-            const auto [spent, list] = spend(read);
-            if (list.size() != n)
-                bench::cannotMeasure("bench_storage", QStringLiteral("a read-all answered %1 records of %2")
-                                                          .arg(list.size())
+            const auto [spent, visited] = spend(read);
+            if (visited != n)
+                bench::cannotMeasure("bench_storage", QStringLiteral("a read-all visited %1 records of %2")
+                                                          .arg(visited)
                                                           .arg(n));
             return spent;
         };

@@ -210,12 +210,12 @@ int convertALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress* progress)
     if (!db.insertCompanyInfo(employer))
         return -1;
     const int key = employer.getPK();
+    QList<RecipientALEInfo> batch;
     for (qsizetype at = 0; at < keys.size(); at += kBatch) {
         const QList<int> part = keys.mid(at, kBatch);
-        const QList<RecipientALEInfo> batch = db.getALERecipientInfos(part);
-        if (batch.size() != part.size())
+        if (!db.getALERecipientInfos(part, batch))
             return -1;
-        for (const RecipientALEInfo& from : batch) {
+        for (const RecipientALEInfo& from : std::as_const(batch)) {
             RecipientGENInfo copy = genRecipientFrom(from, key);
             RecipientGENInfo1 sponsor; // empty, not checked
             if (!db.insertGENRecipientInfo(copy) || !db.insertGENRecipientInfo_2(copy, sponsor, copy.getPK())
@@ -320,9 +320,12 @@ ConversionLosses lossesALEtoGEN(CompanyDatabase& db, int aleKey, fw::JobProgress
     QList<int> keys;
     db.recipientKeys(fw::FormFamily::ALE, aleKey, keys);
     startProgress(progress, keys.size());
+    QList<RecipientALEInfo> batch;
     for (qsizetype at = 0; at < keys.size(); at += kBatch) {
         const QList<int> part = keys.mid(at, kBatch);
-        for (const RecipientALEInfo& r : db.getALERecipientInfos(part)) {
+        if (!db.getALERecipientInfos(part, batch))
+            batch.clear();
+        for (const RecipientALEInfo& r : std::as_const(batch)) {
             ++l.people;
             bool entered = r.getStartMonth() > 0 || r.getEmployeeAge_n() >= 0 || r.getSelfCoverage();
             for (const char* c : kColumns) {

@@ -194,12 +194,20 @@ void startClean(CompanyALEInfo& c)
 // People read from the prior year and written to the new file at a time.
 constexpr int kBatch = 300;
 
-// Copies one batch of 1095-B recipients with their sponsors.
-bool copyGENBatch(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<int>& keys)
-{
+// The records a copy reads into, batch after batch: filled again in place,
+// they never meet fresh memory.
+struct Read {
     QList<RecipientGENInfo> recipients;
     QList<RecipientGENInfo1> sponsors;
-    if (!prior.getGENRecipientInfos(keys, recipients, sponsors))
+    QList<RecipientALEInfo> employees;
+};
+
+// Copies one batch of 1095-B recipients with their sponsors.
+bool copyGENBatch(CompanyDatabase& prior, CompanyDatabase& made, int key, const QList<int>& keys, Read& read)
+{
+    QList<RecipientGENInfo>& recipients = read.recipients;
+    const QList<RecipientGENInfo1>& sponsors = read.sponsors;
+    if (!prior.getGENRecipientInfos(keys, recipients, read.sponsors))
         return false;
     fw::sql::CachedStatement hasSponsor(
         prior.db(), QStringLiteral("select 1 from recipient_B_3 where company_FK = ? and recipient_B_1_FK = ? limit 1;"));
@@ -226,12 +234,11 @@ bool copyGENBatch(CompanyDatabase& prior, CompanyDatabase& made, int key, const 
     return true;
 }
 
-bool copyALEBatch(CompanyDatabase& prior, CompanyDatabase& made, const QList<int>& keys)
+bool copyALEBatch(CompanyDatabase& prior, CompanyDatabase& made, const QList<int>& keys, Read& read)
 {
-    QList<RecipientALEInfo> employees = prior.getALERecipientInfos(keys);
-    if (employees.size() != keys.size())
+    if (!prior.getALERecipientInfos(keys, read.employees))
         return false;
-    for (RecipientALEInfo& r : employees) {
+    for (RecipientALEInfo& r : read.employees) {
         r.setCompany_FK(0);
         if (r.Country1().isEmpty())
             r.setCountry1(QStringLiteral("US"));
@@ -335,9 +342,10 @@ bool fillNewYear(CompanyDatabase& prior, CompanyDatabase& made, int key, const Q
         startClean(a);
         ok = made.insertCompanyALEInfo(a);
     }
+    Read read;
     for (qsizetype at = 0; ok && at < keys.size(); at += kBatch) {
         const QList<int> part = keys.mid(at, kBatch);
-        ok = gen ? copyGENBatch(prior, made, key, part) : copyALEBatch(prior, made, part);
+        ok = gen ? copyGENBatch(prior, made, key, part, read) : copyALEBatch(prior, made, part, read);
         if (progress) {
             progress->advance(part.size());
             if (progress->cancelled())

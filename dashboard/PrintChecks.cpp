@@ -52,8 +52,11 @@ BatchResult checkBatch(CompanyDatabase& db, fw::FormFamily family, const QList<i
     // on what any box could show of it: a crafted value of hundreds of
     // millions of characters costs no more than that.
     const FormJob::ShownTextOnly shown(db.db());
-    out.read = ale ? db.getALERecipientInfos(batch, read.employees)
-                   : db.getGENRecipientInfos(batch, read.recipients, read.sponsors);
+    // Of the covered individuals, those that hold something: the rules and
+    // the page count see the others as empty all the same, and their rows of
+    // 327 columns are most of the read.
+    out.read = ale ? db.readALEFilingRecords(batch, read.employees, CompanyDatabase::ALECovered::InUse)
+                   : db.readGENCheckedRecords(batch, read.recipients, read.sponsors);
     if (!out.read)
         return out;
     for (qsizetype i = 0; i < batch.size(); ++i) {

@@ -447,8 +447,10 @@ AirPlan planGEN(const MessageJob& job)
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, GENBatch& b) {
             b.keys = unique.mid(i * kBatch, kBatch);
+            // The rules read the covered individuals in use only (the
+            // others are empty to them all the same).
             unread = !fw::storage::readGENFilingRows(db.db(), b.keys, b.rows)
-                || !db.getGENRecipientInfos(b.keys, b.records, b.sponsors) || b.records.size() != b.keys.size()
+                || !db.readGENCheckedRecords(b.keys, b.records, b.sponsors) || b.records.size() != b.keys.size()
                 || b.sponsors.size() != b.keys.size();
             return !unread;
         },

@@ -272,12 +272,19 @@ public:
     bool updateGENRecipient(const EncodedRecipient& rows);
     RecipientGENInfo getGENRecipientInfo(int key);
     RecipientGENInfo1 getGENRecipientInfo1(int key);
+    // As getALERecipients and readALERecipients (not the sponsors).
     QList<RecipientGENInfo> getGENRecipients(int companyKey);
+    bool readGENRecipients(int companyKey, const std::function<bool(const QList<RecipientGENInfo>&)>& each);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
     // empty records. Answers NO when a read failed.
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                               QList<RecipientGENInfo1>& sponsors);
+    // The same, but of the covered individuals only those in use (a text or
+    // a ticked box: what the form's rules and print judge); the others read
+    // as an empty row does (see ALECovered).
+    bool readGENCheckedRecords(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                               QList<RecipientGENInfo1>& sponsors);
     // One recipient into `out` (not its sponsor), as readALERecipient.
     bool readGENRecipient(int key, RecipientGENInfo& out, const QStringList& leaveOut = {});
     // (The AIR message file reads less: fw::storage::readGENFilingRows.)
@@ -308,7 +315,22 @@ public:
     static EncodedRecipient encodeALERecipient(const RecipientALEInfo& info);
     bool updateALERecipient(const EncodedRecipient& rows);
     RecipientALEInfo getALERecipientInfo(int key);
+    // Every employee of an employer, in key order, in one list made anew
+    // (empty when the read failed). A caller that goes through them once
+    // reads them with readALERecipients instead.
     QList<RecipientALEInfo> getALERecipients(int companyKey);
+    // Every employee of an employer, in key order, handed to `each` a batch
+    // at a time (kEmployerBatch records), the batch's records filled again
+    // in place for the next: the read touches no fresh memory per employee.
+    // `each` stops the read by answering NO. NO when the read failed (the
+    // batches handed on before were read whole).
+    bool readALERecipients(int companyKey, const std::function<bool(const QList<RecipientALEInfo>&)>& each);
+    // A batch of a few hundred kilobytes, filled again and again, stays in
+    // memory the process has touched already: records made anew for every
+    // employee (some 3.7 KB each) cost a first touch of fresh memory every
+    // 4 KB, which in a virtual machine on a busy host costs more than the
+    // reading itself.
+    static constexpr qsizetype kEmployerBatch = 128;
     // The employees of a batch of keys (a few hundred at most), in the keys'
     // order, with one query per table; a key without a row gives an empty
     // record. Empty when a read failed.
@@ -319,6 +341,7 @@ public:
     // Which covered individuals (Part III) a filing read fills: none; those
     // with a first and a last name (what the message file carries); or every
     // one that holds a text or a ticked box (what the form's rules judge).
+    // The 1095-B reads of the same kind take it too.
     enum class ALECovered { None, Named, InUse };
     // The employees of a batch of keys as getALERecipientInfos reads them,
     // but of Part III only the individuals `covered` names; the others read
@@ -490,6 +513,9 @@ public:
     int NumberOfEmployees(int key);
 
 private:
+    // getGENRecipientInfos, or with coveredInUse readGENCheckedRecords.
+    bool readGENRecipientBatch(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                               QList<RecipientGENInfo1>& sponsors, bool coveredInUse);
     // Schema work (CompanySchema.cpp).
     bool createSchema();
     // created: a file made just now, whose marks the current rules set.

@@ -236,15 +236,30 @@ RecipientALEInfo CompanyDatabase::getALERecipientInfo(int key)
     return info;
 }
 
+namespace {
+const std::initializer_list<ChildTable<RecipientALEInfo>>& aleChildTables()
+{
+    static const std::initializer_list<ChildTable<RecipientALEInfo>> children = {
+        {"recipient_C_2", "Rec_C_1_FK", &aleMonthlyColumns()}, {"recipient_C_3", "Rec_C_1_FK", &aleCoveredColumns()}};
+    return children;
+}
+} // namespace
+
 QList<RecipientALEInfo> CompanyDatabase::getALERecipients(int companyKey)
 {
     QList<RecipientALEInfo> list;
     readEmployerRecords<RecipientALEInfo>(db(), "1095-C employee", "recipient_C_1", "Company_FK", companyKey,
-                                          aleRecipientColumns(), aleRecipientReadColumns(),
-                                          {{"recipient_C_2", "Rec_C_1_FK", &aleMonthlyColumns()},
-                                           {"recipient_C_3", "Rec_C_1_FK", &aleCoveredColumns()}},
-                                          list);
+                                          aleRecipientColumns(), aleRecipientReadColumns(), aleChildTables(), list);
     return list;
+}
+
+bool CompanyDatabase::readALERecipients(int companyKey,
+                                        const std::function<bool(const QList<RecipientALEInfo>&)>& each)
+{
+    QList<RecipientALEInfo> batch;
+    return readEmployerBatches<RecipientALEInfo>(db(), "1095-C employee", "recipient_C_1", "Company_FK", companyKey,
+                                                 aleRecipientColumns(), aleRecipientReadColumns(), aleChildTables(),
+                                                 kEmployerBatch, batch, each);
 }
 
 QList<RecipientALEInfo> CompanyDatabase::execRecipientALEListQuery(const QString& search, int sortOrder,
@@ -300,23 +315,33 @@ QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& 
 
 bool CompanyDatabase::getALERecipientInfos(const QList<int>& keys, QList<RecipientALEInfo>& out)
 {
-    // One query per table for the batch. A table that cannot be read ends
-    // the read: the next would wait as long for the same lock.
-    resetRecords(out, keys.size());
+    // One query per table for the batch, into the records out holds (filled
+    // again, their texts' memory kept). A table that cannot be read ends the
+    // read: the next would wait as long for the same lock.
+    const qsizetype n = keys.size();
+    out.resize(n);
     if (keys.isEmpty())
         return true;
     QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < keys.size(); ++i)
+    for (qsizetype i = 0; i < n; ++i)
         at.insert(keys.at(i), i);
+    std::vector<bool> found(size_t(n), false);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_C_1 where pk in (%1);"), keys);
-    if (!fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns()))
+    if (!fillMainRows(*s, out, at, aleRecipientColumns(), aleRecipientReadColumns(), &found))
         return false;
+    settleMainRows(out, found, fieldsNotReadBy<RecipientALEInfo>({&aleRecipientColumns(), &aleRecipientReadColumns(),
+                                                                  &aleMonthlyColumns(), &aleCoveredColumns()}));
     const QString owner = QStringLiteral("Rec_C_1_FK");
-    KeyBatchStatement monthly(db(), QStringLiteral("select * from recipient_C_2 where Rec_C_1_FK in (%1);"), keys);
-    if (!fillChildRowsLowestKey(*monthly, out, at, aleMonthlyColumns(), owner))
-        return false;
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_C_3 where Rec_C_1_FK in (%1);"), keys);
-    return fillChildRowsLowestKey(*covered, out, at, aleCoveredColumns(), owner);
+    const QList<Column<RecipientALEInfo>>* children[] = {&aleMonthlyColumns(), &aleCoveredColumns()};
+    const QString tables[] = {QStringLiteral("recipient_C_2"), QStringLiteral("recipient_C_3")};
+    for (int c = 0; c < 2; ++c) {
+        found.assign(size_t(n), false);
+        KeyBatchStatement rows(db(), QStringLiteral("select * from %1 where Rec_C_1_FK in (%2);").arg(tables[c]), keys);
+        if (!fillChildRowsLowestKey(*rows, out, at, *children[c], owner, &found))
+            return false;
+        settleChildRows(out, found, *children[c]);
+    }
+    return true;
 }
 
 bool CompanyDatabase::readALERecipient(int key, RecipientALEInfo& out, const QStringList& leaveOut)

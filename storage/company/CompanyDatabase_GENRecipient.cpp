@@ -2,6 +2,7 @@
 // individuals) and recipient_B_3 (sponsoring employer).
 
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/CoveredRead.h"
 #include "storage/company/StorageMaps.h"
 
 using namespace fw::storage;
@@ -228,13 +229,30 @@ RecipientGENInfo1 CompanyDatabase::getGENRecipientInfo1(int key)
     return sponsor;
 }
 
+namespace {
+const std::initializer_list<ChildTable<RecipientGENInfo>>& genChildTables()
+{
+    static const std::initializer_list<ChildTable<RecipientGENInfo>> children = {
+        {"recipient_B_2", "recipient_B_1_FK", &genCoveredColumns()}};
+    return children;
+}
+} // namespace
+
 QList<RecipientGENInfo> CompanyDatabase::getGENRecipients(int companyKey)
 {
     QList<RecipientGENInfo> list;
     readEmployerRecords<RecipientGENInfo>(db(), "1095-B recipient", "recipient_B_1", "company_FK", companyKey,
-                                          genRecipientColumns(), genRecipientReadColumns(),
-                                          {{"recipient_B_2", "recipient_B_1_FK", &genCoveredColumns()}}, list);
+                                          genRecipientColumns(), genRecipientReadColumns(), genChildTables(), list);
     return list;
+}
+
+bool CompanyDatabase::readGENRecipients(int companyKey,
+                                        const std::function<bool(const QList<RecipientGENInfo>&)>& each)
+{
+    QList<RecipientGENInfo> batch;
+    return readEmployerBatches<RecipientGENInfo>(db(), "1095-B recipient", "recipient_B_1", "company_FK", companyKey,
+                                                 genRecipientColumns(), genRecipientReadColumns(), genChildTables(),
+                                                 kEmployerBatch, batch, each);
 }
 
 CompanyDatabase::GENPriorYearEntries CompanyDatabase::getGENRecipientsImportPrioryear(int companyKey)
@@ -318,26 +336,57 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                                            QList<RecipientGENInfo1>& sponsors)
 {
-    // One query per table for the batch. A table that cannot be read ends
-    // the read: the next would wait as long for the same lock.
-    resetRecords(recipients, keys.size());
-    sponsors = QList<RecipientGENInfo1>(keys.size());
+    return readGENRecipientBatch(keys, recipients, sponsors, false);
+}
+
+bool CompanyDatabase::readGENCheckedRecords(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                            QList<RecipientGENInfo1>& sponsors)
+{
+    return readGENRecipientBatch(keys, recipients, sponsors, true);
+}
+
+bool CompanyDatabase::readGENRecipientBatch(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
+                                            QList<RecipientGENInfo1>& sponsors, bool coveredInUse)
+{
+    // One query per table for the batch, into the records the lists hold
+    // (filled again, their texts' memory kept). A table that cannot be read
+    // ends the read: the next would wait as long for the same lock.
+    const qsizetype n = keys.size();
+    recipients.resize(n);
+    sponsors.resize(n);
     if (keys.isEmpty())
         return true;
     QHash<int, qsizetype> at;
-    for (qsizetype i = 0; i < keys.size(); ++i)
+    for (qsizetype i = 0; i < n; ++i)
         at.insert(keys.at(i), i);
+    std::vector<bool> found(size_t(n), false);
     KeyBatchStatement s(db(), QStringLiteral("select * from recipient_B_1 where pk in (%1);"), keys);
-    if (!fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns()))
+    if (!fillMainRows(*s, recipients, at, genRecipientColumns(), genRecipientReadColumns(), &found))
         return false;
+    settleMainRows(recipients, found,
+                   fieldsNotReadBy<RecipientGENInfo>(
+                       {&genRecipientColumns(), &genRecipientReadColumns(), &genCoveredColumns()}));
     const QString owner = QStringLiteral("recipient_B_1_FK");
-    KeyBatchStatement covered(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
-                              keys);
-    if (!fillChildRowsLowestKey(*covered, recipients, at, genCoveredColumns(), owner))
-        return false;
+    if (coveredInUse) {
+        covered::clearCovered(recipients);
+        if (!covered::readCovered(db(), keys, at, recipients, ALECovered::InUse))
+            return false;
+    } else {
+        found.assign(size_t(n), false);
+        KeyBatchStatement rows(db(), QStringLiteral("select * from recipient_B_2 where recipient_B_1_FK in (%1);"),
+                               keys);
+        if (!fillChildRowsLowestKey(*rows, recipients, at, genCoveredColumns(), owner, &found))
+            return false;
+        settleChildRows(recipients, found, genCoveredColumns());
+    }
+    // A sponsor is its row alone: one the key lacks is a new record's.
+    found.assign(size_t(n), false);
     KeyBatchStatement sponsor(db(), QStringLiteral("select * from recipient_B_3 where recipient_B_1_FK in (%1);"),
                               keys);
-    return fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner);
+    if (!fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner, &found))
+        return false;
+    settleMainRows(sponsors, found, fieldsNotReadBy<RecipientGENInfo1>({&genSponsorColumns()}));
+    return true;
 }
 
 bool CompanyDatabase::readGENRecipient(int key, RecipientGENInfo& out, const QStringList& leaveOut)

@@ -199,10 +199,10 @@ void storeField(R& r, const fw::RecordField<R>& f, T&& value)
         f.set(r, QVariant::fromValue(V(value)));
 }
 
-// With `texts`, the texts of new records go into its shared blocks.
+// Each text goes into the memory its member holds when it has room
+// (assignUtf8), so a record filled again makes no heap text per value.
 template <class R>
-void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const QList<int>& idx,
-                 TextBlock* texts = nullptr)
+void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const QList<int>& idx)
 {
     // Read straight from SQLite: a child row has hundreds of columns. A
     // column the row lacks reads as "" or 0, as RowReader answers.
@@ -235,19 +235,13 @@ void fillFromRow(R& r, const RowReader& row, const QList<Column<R>>& cols, const
             if (const auto* m = std::get_if<QString R::*>(&c.field->member)) {
                 qsizetype n = 0;
                 const char* p = bytes(at, n);
-                if (texts)
-                    texts->assign(r.*(*m), p, n);
-                else
-                    assignUtf8(r.*(*m), p, n);
+                assignUtf8(r.*(*m), p, n);
             } else {
                 storeField(r, *c.field, text(at));
             }
             break;
         case Conv::Cipher:
-            if (const auto* m = std::get_if<QString R::*>(&c.field->member); m && texts)
-                texts->assign(r.*(*m), fwDatabase::Decrypt(text(at)));
-            else
-                storeField(r, *c.field, fwDatabase::Decrypt(text(at)));
+            storeField(r, *c.field, fwDatabase::Decrypt(text(at)));
             break;
         case Conv::Int:
             storeField(r, *c.field, number(at));

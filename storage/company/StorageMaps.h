@@ -104,17 +104,6 @@ bool fillChildRowsLowestKey(fw::sql::Statement& s, QList<R>& list, const QHash<i
     });
 }
 
-// n records of a new record's values in the list, in its own memory where it
-// has room: a batch reader called again and again keeps its records' memory
-// warm instead of allocating a few hundred kilobytes anew each time.
-template <class R>
-void resetRecords(QList<R>& list, qsizetype n)
-{
-    list.resize(n);
-    for (R& r : list)
-        r = R();
-}
-
 // The map without the columns of the named record fields, made once per
 // thread and set of names and kept, so that the column positions a read
 // resolves for it (kept by the map's address) always belong to it.
@@ -252,6 +241,71 @@ bool readOneRecord(fw::sql::Database& db, int key, R& r, QLatin1String table, co
     return true;
 }
 
+// The fields of R that none of the maps reads (no column, or one written
+// only): a record filled again gets them back as a new record has them.
+// Made once per thread and set of maps.
+template <class R>
+const QList<const fw::RecordField<R>*>& fieldsNotReadBy(const std::vector<const QList<Column<R>>*>& maps)
+{
+    thread_local std::map<std::vector<const QList<Column<R>>*>, QList<const fw::RecordField<R>*>> made;
+    auto it = made.find(maps);
+    if (it == made.end()) {
+        std::vector<const void*> read;
+        for (const QList<Column<R>>* map : maps)
+            for (const Column<R>& c : *map)
+                if (c.conv != Conv::WriteOnly && c.conv != Conv::FlagWriteOnly)
+                    read.push_back(c.field);
+        std::sort(read.begin(), read.end());
+        QList<const fw::RecordField<R>*> rest;
+        for (const auto& f : R::fields())
+            if (!std::binary_search(read.begin(), read.end(), static_cast<const void*>(&f)))
+                rest << &f;
+        it = made.emplace(maps, rest).first;
+    }
+    return it->second;
+}
+
+template <class R>
+void resetFields(R& r, const QList<const fw::RecordField<R>*>& fields)
+{
+    for (const auto* f : fields)
+        f->set(r, f->initial);
+}
+
+// The fields a map reads, back as a new record holds them (a child row the
+// record lacks).
+template <class R>
+void resetColumns(R& r, const QList<Column<R>>& cols)
+{
+    for (const Column<R>& c : cols)
+        if (c.conv != Conv::WriteOnly && c.conv != Conv::FlagWriteOnly)
+            c.field->set(r, c.field->initial);
+}
+
+// A batch read into records filled again (their texts' memory kept), after
+// the main rows (found: which key had one): a record whose key has no row
+// becomes a new record, the others get back the fields no map reads.
+template <class R>
+void settleMainRows(QList<R>& list, const std::vector<bool>& found, const QList<const fw::RecordField<R>*>& notRead)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (found[size_t(i)])
+            resetFields(list[i], notRead);
+        else
+            list[i] = R();
+    }
+}
+
+// ... and after a child table: a record without its row gets the map's
+// fields back.
+template <class R>
+void settleChildRows(QList<R>& list, const std::vector<bool>& found, const QList<Column<R>>& cols)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (!found[size_t(i)])
+            resetColumns(list[i], cols);
+}
+
 // One child table of a record, read beside its main row.
 template <class R>
 struct ChildTable {
@@ -267,13 +321,8 @@ inline int tableColumnCount(fw::sql::Database& db, const QString& table)
     return s->isValid() ? s->columnCount() : -1;
 }
 
-// Every main row of one employer in key order, each with the lowest-key row
-// of each child table, read by one joined query in one pass: each record is
-// built once, in place, in a list reserved to the employer's count. A record
-// without a row in a child table keeps a new record's values for its fields.
-// Answers NO, with `out` empty, when a read failed: half-read records are
-// never handed on as whole; the log names each record left out by its key
-// (`what` names the record kind).
+// The log names each record of the employer a failed read left out, by its
+// key (`what` names the record kind).
 inline void logSkippedRecords(fw::sql::Database& db, const QString& mainTable, const QString& companyColumn,
                               int companyKey, const char* what)
 {
@@ -284,31 +333,25 @@ inline void logSkippedRecords(fw::sql::Database& db, const QString& mainTable, c
         qCWarning(fwLog).noquote() << what << "skipped, its rows could not be read; key" << k.toInt(0);
 }
 
-template <class R>
-bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const char* companyColumn, int companyKey,
-                             const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
-                             std::initializer_list<ChildTable<R>> children, QList<R>& out);
-
-template <class R>
-bool readEmployerRecords(fw::sql::Database& db, const char* what, const char* mainTable, const char* companyColumn,
+// Every main row of one employer in key order, each with the lowest-key row
+// of each child table, read by one joined query in one pass into the
+// records of `batch`, filled again in place (their texts' memory kept):
+// `each` is given up to `size` records at a time, and stops the read by
+// answering NO. A record without a row in a child table holds a new
+// record's values for its fields. Answers NO when the read failed (the
+// batches handed on before stay read; the log names the employer's records).
+template <class R, class Each>
+bool readEmployerBatches(fw::sql::Database& db, const char* what, const char* mainTable, const char* companyColumn,
                          int companyKey, const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
-                         std::initializer_list<ChildTable<R>> children, QList<R>& out)
+                         std::initializer_list<ChildTable<R>> children, qsizetype size, QList<R>& batch,
+                         Each each)
 {
-    if (readEmployerRecordsOnce(db, mainTable, companyColumn, companyKey, mainCols, readCols, children, out))
-        return true;
-    out.clear();
-    logSkippedRecords(db, QLatin1String(mainTable), QLatin1String(companyColumn), companyKey, what);
-    return false;
-}
-
-template <class R>
-bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const char* companyColumn, int companyKey,
-                             const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
-                             std::initializer_list<ChildTable<R>> children, QList<R>& out)
-{
-    out.clear();
     const QString main = QLatin1String(mainTable);
     const QString company = QLatin1String(companyColumn);
+    auto failed = [&] {
+        logSkippedRecords(db, main, company, companyKey, what);
+        return false;
+    };
     QString select = QStringLiteral("m.*"), joins;
     std::vector<int> bounds{0, tableColumnCount(db, main)};
     int n = 0;
@@ -324,15 +367,7 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
         bounds.push_back(count < 0 ? -1 : bounds.back() + count);
     }
     if (std::find(bounds.begin(), bounds.end(), -1) != bounds.end())
-        return false;
-    {
-        fw::sql::CachedStatement c(db, QStringLiteral("select count(*) from %1 where %2 = ?;").arg(main, company));
-        c->bind(1, companyKey);
-        if (!c->next())
-            return false;
-        // Sized once, in a block of its own (fw::largeList).
-        out = fw::largeList<R>(c->toInt(0));
-    }
+        return failed();
     fw::sql::CachedStatement sCached(
         db, QStringLiteral("select %1 from %2 m%3 where m.%4 = ? order by m.pk;").arg(select, main, joins, company));
     fw::sql::Statement& s = *sCached;
@@ -341,8 +376,12 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
     QList<int> mainIdx, readIdx;
     std::vector<QList<int>> childIdx;
     std::vector<int> childKeyAt;
-    TextBlock texts;
-    while (s.next()) {
+    if (batch.size() != size)
+        batch.resize(size);
+    R* records = batch.data();
+    qsizetype filled = 0;
+    bool going = true;
+    while (going && s.next()) {
         if (parts.empty()) {
             for (size_t p = 0; p + 1 < bounds.size(); ++p)
                 parts.emplace_back(s, bounds[p], bounds[p + 1]);
@@ -355,21 +394,57 @@ bool readEmployerRecordsOnce(fw::sql::Database& db, const char* mainTable, const
                 ++p;
             }
         }
-        R& r = out.emplace_back();
-        fillFromRow(r, parts[0], mainCols, mainIdx, &texts);
-        fillFromRow(r, parts[0], readCols, readIdx, &texts);
+        // The fields no map reads keep a new record's values: the batch's
+        // records are new, and `each` sees them as constant.
+        R& r = records[filled++];
+        fillFromRow(r, parts[0], mainCols, mainIdx);
+        fillFromRow(r, parts[0], readCols, readIdx);
         size_t p = 0;
         for (const ChildTable<R>& c : children) {
             if (childKeyAt[p] >= 0 && !s.isNull(childKeyAt[p]))
-                fillFromRow(r, parts[p + 1], *c.cols, childIdx[p], &texts);
+                fillFromRow(r, parts[p + 1], *c.cols, childIdx[p]);
+            else
+                resetColumns(r, *c.cols);
             ++p;
         }
+        if (filled == size) {
+            going = each(std::as_const(batch));
+            // The caller may have kept the list: filled again, it is this read's own.
+            records = batch.data();
+            filled = 0;
+        }
     }
-    if (s.failed()) {
-        out.clear();
-        return false;
+    if (s.failed())
+        return failed();
+    if (going && filled > 0) {
+        batch.resize(filled);
+        each(std::as_const(batch));
     }
     return true;
+}
+
+// Every record of an employer in one list, made anew (a caller that keeps
+// them all; one that goes through them reads them in batches instead).
+// Empty, and NO, when the read failed: half-read records are never handed on
+// as whole.
+template <class R>
+bool readEmployerRecords(fw::sql::Database& db, const char* what, const char* mainTable, const char* companyColumn,
+                         int companyKey, const QList<Column<R>>& mainCols, const QList<Column<R>>& readCols,
+                         std::initializer_list<ChildTable<R>> children, QList<R>& out)
+{
+    out.clear();
+    // The batch the records are copied from, its texts shared with them.
+    constexpr qsizetype kCopiedFrom = 256;
+    QList<R> batch;
+    if (readEmployerBatches(db, what, mainTable, companyColumn, companyKey, mainCols, readCols, children, kCopiedFrom,
+                            batch,
+                            [&out](const QList<R>& records) {
+                                out.append(records);
+                                return true;
+                            }))
+        return true;
+    out.clear();
+    return false;
 }
 
 // "?, ?, ?" for an IN list of n keys.

@@ -7,6 +7,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/storage/RecordSamples.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/SmallDisk.h"
@@ -3158,9 +3159,17 @@ private slots:
         QVERIFY(db.db().exec(QStringLiteral("insert into recipient_C_3(pk, Rec_C_1_FK, name1, Lname1, All_months1, "
                                             "SSN3, Jun_Flag9) values (-1, ?, 'Early', 'Row', 1, '', 2);"),
                              {keys.at(1)}));
+        // Values not of their columns' kind, as another program may leave
+        // them: flags of 0.5 and of a text read as unticked, a number in a
+        // name column as its digits, an empty blob as "".
+        QVERIFY(db.db().exec(QStringLiteral("update recipient_C_3 set Jul_Flag7 = 0.5, Aug_Flag8 = 'x', Mname10 = 5, "
+                                            "name11 = x'' where pk = -1;")));
         QList<RecipientALEInfo> full;
         QVERIFY(db.getALERecipientInfos(keys, full));
         QCOMPARE(full.at(1).getCName1(), QStringLiteral("Early"));
+        QCOMPARE(full.at(1).fieldValue(QStringLiteral("CMName10")).toString(), QStringLiteral("5"));
+        QVERIFY(!full.at(1).fieldValue(QStringLiteral("Jul7")).toBool());
+        QVERIFY(!full.at(1).fieldValue(QStringLiteral("Aug8")).toBool());
         QVERIFY(full.at(1).getCName2().isEmpty());
         QVERIFY(full.first().getCName1() != QLatin1String("Later"));
 
@@ -3260,6 +3269,92 @@ private slots:
         // A table that lacks a column the file needs is a failed read.
         QVERIFY(db.db().exec(QStringLiteral("alter table recipient_C_3 drop column Dec_Flag18;")));
         QCOMPARE(db.readALEFilingRecords(keys, lean, covered), covered == CompanyDatabase::ALECovered::None);
+    }
+
+    // The 1095-B read for the rules (the check of the message file, print's
+    // and the marks judged again) gives every field as the full read does,
+    // but of the covered individuals only those in use; the others read as
+    // empty, and the rules judge each recipient as the full one.
+    void genCheckedReadHoldsWhatIsJudged()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Lean B read 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<int> keys = w.genRecipients;
+        QVERIFY(keys.size() >= 3);
+        keys.append(keys.last() + 100); // no such recipient
+        {
+            // In use by a middle name alone, a month alone, an SSN alone in
+            // the table's last columns; blanks count as text.
+            RecipientGENInfo first = db.getGENRecipientInfo(keys.first());
+            first.setFieldValue(QStringLiteral("CMName4"), QStringLiteral("Q"));
+            airtest::setCovered(first, 5, QString(), QString(), QString(), QString(), false, {3});
+            airtest::setCovered(first, 17, QStringLiteral("  "), QString(), QString(), QString(), false);
+            airtest::setCovered(first, 18, QString(), QString(), QStringLiteral("123-45-6780"), QString(), false);
+            QVERIFY(db.updateGENRecipientInfo(first));
+        }
+        // The second recipient's row of a lower key, met after its own,
+        // counts, with values not of their columns' kind; the third has no
+        // covered row at all.
+        QVERIFY(db.db().exec(QStringLiteral("insert into recipient_B_2(pk, recipient_B_1_FK, name1, Lname1, "
+                                            "All_months1, Jul_Flag7, Aug_Flag8, Mname10, name11, Sep_Flag12) values "
+                                            "(-1, ?, 'Early', 'Row', 1, 0.5, 'x', 5, x'', 2);"),
+                             {keys.at(1)}));
+        QVERIFY(db.db().exec(QStringLiteral("delete from recipient_B_2 where recipient_B_1_FK = ?;"), {keys.at(2)}));
+        QList<RecipientGENInfo> full;
+        QList<RecipientGENInfo1> fullSponsors;
+        QVERIFY(db.getGENRecipientInfos(keys, full, fullSponsors));
+        QCOMPARE(full.at(1).getCName1(), QStringLiteral("Early"));
+        QCOMPARE(full.at(1).fieldValue(QStringLiteral("CMName10")).toString(), QStringLiteral("5"));
+        QVERIFY(!full.at(1).fieldValue(QStringLiteral("Jul7")).toBool());
+        QVERIFY(full.at(1).fieldValue(QStringLiteral("Sep12")).toBool());
+
+        static const QRegularExpression coveredField(
+            QStringLiteral("^(CName|CMName|CLName|SSN|DOB|All|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
+                           "([0-9]+)$"));
+        const auto used = [](const RecipientGENInfo& r, int k) {
+            for (const char* f : {"CName", "CMName", "CLName", "SSN", "DOB"})
+                if (!r.fieldValue(QLatin1String(f) + QString::number(k)).toString().isEmpty())
+                    return true;
+            for (const char* m : {"All", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+                                  "Dec"})
+                if (r.fieldValue(QLatin1String(m) + QString::number(k)).toBool())
+                    return true;
+            return false;
+        };
+        // Records of other values; first a batch in which no one is in use,
+        // so that the next reads its individuals in a second query; then
+        // the same batch again, read at once.
+        QList<RecipientGENInfo> lean(keys.size(), fwsample::filled<RecipientGENInfo>(77));
+        QList<RecipientGENInfo1> sponsors(keys.size(), fwsample::filled<RecipientGENInfo1>(77));
+        QVERIFY(db.readGENCheckedRecords({keys.at(2)}, lean, sponsors));
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(db.readGENCheckedRecords(keys, lean, sponsors));
+            QCOMPARE(lean.size(), keys.size());
+            int readRows = 0, leftRows = 0;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                QVERIFY(fw::sameValues(sponsors.at(i), fullSponsors.at(i)));
+                for (const auto& f : RecipientGENInfo::fields()) {
+                    const QString name = QLatin1String(f.name);
+                    const QRegularExpressionMatch m = coveredField.match(name);
+                    const int k = m.hasMatch() ? m.captured(2).toInt() : 0;
+                    const bool left = k >= 1 && k <= 18 && !used(full.at(i), k);
+                    QVERIFY2(f.get(lean.at(i)) == f.get(left ? RecipientGENInfo() : full.at(i)),
+                             qPrintable(QStringLiteral("recipient %1, %2").arg(i).arg(name)));
+                }
+                for (int k = 1; k <= 18; ++k)
+                    (used(full.at(i), k) ? readRows : leftRows) += 1;
+                QCOMPARE(fw::rules::check1095B(lean.at(i), sponsors.at(i)),
+                         fw::rules::check1095B(full.at(i), fullSponsors.at(i)));
+                QCOMPARE(fw::rules::passes1095B(lean.at(i), sponsors.at(i)),
+                         fw::rules::passes1095B(full.at(i), fullSponsors.at(i)));
+            }
+            QVERIFY(readRows > 0 && leftRows > 0);
+        }
+        // A table that lacks a column the rules read is a failed read.
+        QVERIFY(db.db().exec(QStringLiteral("alter table recipient_B_2 drop column Dec_Flag18;")));
+        QVERIFY(!db.readGENCheckedRecords(keys, lean, sponsors));
     }
 
     void goldenFiles_data()

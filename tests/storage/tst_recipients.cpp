@@ -55,18 +55,109 @@ template <class R>
 struct Family;
 template <>
 struct Family<RecipientGENInfo> {
+    using R = RecipientGENInfo;
     static constexpr const char* table = "recipient_B_1";
-    static bool insert(CompanyDatabase& db, RecipientGENInfo& r) { return db.insertGENRecipientInfo(r); }
-    static QList<RecipientGENInfo> all(CompanyDatabase& db, int company) { return db.getGENRecipients(company); }
-    static RecipientGENInfo one(CompanyDatabase& db, int key) { return db.getGENRecipientInfo(key); }
+    static constexpr const char* fk = "recipient_B_1_FK";
+    static constexpr const char* children[] = {"recipient_B_2", "recipient_B_3"};
+    static bool insert(CompanyDatabase& db, R& r) { return db.insertGENRecipientInfo(r); }
+    static QList<R> all(CompanyDatabase& db, int company) { return db.getGENRecipients(company); }
+    static R one(CompanyDatabase& db, int key) { return db.getGENRecipientInfo(key); }
+    static bool batch(CompanyDatabase& db, const QList<int>& keys, QList<R>& out)
+    {
+        QList<RecipientGENInfo1> sponsors(keys.size(), fwsample::filled<RecipientGENInfo1>(77));
+        if (!db.getGENRecipientInfos(keys, out, sponsors))
+            return false;
+        // Each sponsor as its own read gives it: a key without a row, a new one.
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (const QString d = fwsample::firstDifference(sponsors.at(i), db.getGENRecipientInfo1(keys.at(i)), {});
+                !d.isEmpty()) {
+                qWarning() << "sponsor of key" << keys.at(i) << d;
+                return false;
+            }
+        return true;
+    }
+    static bool batches(CompanyDatabase& db, int company, const std::function<bool(const QList<R>&)>& each)
+    {
+        return db.readGENRecipients(company, each);
+    }
 };
 template <>
 struct Family<RecipientALEInfo> {
+    using R = RecipientALEInfo;
     static constexpr const char* table = "recipient_C_1";
-    static bool insert(CompanyDatabase& db, RecipientALEInfo& r) { return db.insertALERecipientInfo(r); }
-    static QList<RecipientALEInfo> all(CompanyDatabase& db, int company) { return db.getALERecipients(company); }
-    static RecipientALEInfo one(CompanyDatabase& db, int key) { return db.getALERecipientInfo(key); }
+    static constexpr const char* fk = "Rec_C_1_FK";
+    static constexpr const char* children[] = {"recipient_C_2", "recipient_C_3"};
+    static bool insert(CompanyDatabase& db, R& r) { return db.insertALERecipientInfo(r); }
+    static QList<R> all(CompanyDatabase& db, int company) { return db.getALERecipients(company); }
+    static R one(CompanyDatabase& db, int key) { return db.getALERecipientInfo(key); }
+    static bool batch(CompanyDatabase& db, const QList<int>& keys, QList<R>& out)
+    {
+        return db.getALERecipientInfos(keys, out);
+    }
+    static bool batches(CompanyDatabase& db, int company, const std::function<bool(const QList<R>&)>& each)
+    {
+        return db.readALERecipients(company, each);
+    }
 };
+
+// Reads that fill records again in place (a batch of keys into records of
+// other values; every record of an employer a batch at a time, more than one
+// batch of them) give each record exactly as a read into a new record does:
+// no field keeps the value of the record read into it before, whether the
+// read sets it, no column holds it, or the record lacks a child row or its
+// main row.
+template <class R>
+void checkFilledAgain(CompanyDatabase& db)
+{
+    using F = Family<R>;
+    constexpr int kCompany = 6;
+    const int records = int(CompanyDatabase::kEmployerBatch) + 2;
+    QList<int> keys;
+    for (int i = 0; i < records; ++i) {
+        R r = fwsample::filled<R>(i + 1);
+        r.setCompany_FK(kCompany);
+        QVERIFY(F::insert(db, r));
+        if constexpr (std::is_same_v<R, RecipientGENInfo>)
+            if (i % 2 == 0)
+                QVERIFY(db.insertGENRecipientInfo_2(r, fwsample::filled<RecipientGENInfo1>(i + 1), r.getPK()));
+        keys << r.getPK();
+    }
+    // Records without their child rows, among them the first of the second
+    // batch, filled before with the first record, which has them.
+    for (const char* child : F::children)
+        QVERIFY(db.db().exec(QStringLiteral("delete from %1 where %2 % 5 = 3;")
+                                 .arg(QLatin1String(child), QLatin1String(F::fk))));
+    QCOMPARE(keys.at(int(CompanyDatabase::kEmployerBatch)) % 5, 3);
+
+    QList<int> asked = keys.mid(0, 20);
+    asked.insert(3, 999); // a key without a row
+    QList<R> out(asked.size(), fwsample::filled<R>(77));
+    QVERIFY(F::batch(db, asked, out));
+    QCOMPARE(out.size(), asked.size());
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        QCOMPARE(fwsample::firstDifference(out.at(i), asked.at(i) == 999 ? R() : F::one(db, asked.at(i)), {}),
+                 QString());
+
+    QList<int> seen, sizes;
+    QVERIFY(F::batches(db, kCompany, [&](const QList<R>& batch) {
+        sizes << int(batch.size());
+        for (const R& r : batch) {
+            seen << r.getPK();
+            const QString d = fwsample::firstDifference(r, F::one(db, r.getPK()), {});
+            if (!d.isEmpty())
+                qWarning() << "key" << r.getPK() << d;
+            if (!d.isEmpty())
+                return false;
+        }
+        return true;
+    }));
+    QCOMPARE(sizes, (QList<int>{int(CompanyDatabase::kEmployerBatch), 2}));
+    QCOMPARE(seen, keys);
+    // A caller that has what it needs stops the read.
+    int calls = 0;
+    QVERIFY(F::batches(db, kCompany, [&calls](const QList<R>&) { return ++calls > 1; }));
+    QCOMPARE(calls, 1);
+}
 
 template <class R>
 QList<QString R::*> textMembers()
@@ -145,6 +236,14 @@ void checkReadAllTexts(CompanyDatabase& db)
 
 class TestRecipients : public QObject {
     Q_OBJECT
+
+    // One row a family, "ale" telling which.
+    static void bothFamilies()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::newRow("1095-B") << false;
+        QTest::newRow("1095-C") << true;
+    }
 
     TestEnv* m_env = nullptr;
     CompanyDatabase* m_db = nullptr;
@@ -698,16 +797,12 @@ private slots:
         QCOMPARE(next.getPK(), 2); // key 1 remains the largest
     }
 
-    // A read of every record makes its texts in memory the values share:
-    // each reads as stored and as a single read gives it (beyond ASCII, NULL
-    // and empty as "", short and long), ends in a terminating zero, and
-    // stands on its own when another is changed or the list is gone.
-    void readAllTextsStandAlone_data()
-    {
-        QTest::addColumn<bool>("ale");
-        QTest::newRow("1095-B") << false;
-        QTest::newRow("1095-C") << true;
-    }
+    // A read of every record into one list copies each from records filled
+    // again batch after batch: each text reads as stored and as a single
+    // read gives it (beyond ASCII, NULL and empty as "", short and long),
+    // ends in a terminating zero, and stands on its own when another is
+    // changed, the batch is filled again or the list is gone.
+    void readAllTextsStandAlone_data() { bothFamilies(); }
     void readAllTextsStandAlone()
     {
         QFETCH(bool, ale);
@@ -715,6 +810,16 @@ private slots:
             checkReadAllTexts<RecipientALEInfo>(*m_db);
         else
             checkReadAllTexts<RecipientGENInfo>(*m_db);
+    }
+
+    void recordsFilledAgain_data() { bothFamilies(); }
+    void recordsFilledAgain()
+    {
+        QFETCH(bool, ale);
+        if (ale)
+            checkFilledAgain<RecipientALEInfo>(*m_db);
+        else
+            checkFilledAgain<RecipientGENInfo>(*m_db);
     }
 
     void priorYearRead()
