@@ -118,19 +118,22 @@ public:
     // another close is asking.
     bool closeWindows();
     // Lets go of the file: first closes the window's own dialogs in a modal
-    // run (as their close box does; asker, the dialog asking, and those it
-    // runs in stay), then asks the enlisted windows, then closes the
-    // connection (its in-use mark cleared first) and says so (closed). False,
-    // with the file and every window as they were, when one stayed open, or
-    // when a close is already asking (a second close during the first
-    // one's question is refused, and the first goes on). Code inside one of
-    // the window's dialogs passes that dialog as asker; the close that
-    // opening a file makes (openAt, openRecent) ends no dialog at all, since
-    // whoever asked for the file is running.
+    // run (as their close box does), then asks the enlisted windows, then
+    // closes the connection (its in-use mark cleared first) and says so
+    // (closed). False, with the file and every window as they were, when
+    // one stayed open, or when a close is already asking (a second close
+    // during the first one's question is refused, and the first goes on).
+    // Code inside one of the window's dialogs passes that dialog as asker:
+    // it and every dialog whose run it is inside go on (closeModalDialogs);
+    // without an asker (a menu command, the event loop, a command once its
+    // dialog has ended) every dialog of the window in a run ends. The close
+    // that opening a file makes (openAt, openRecent) ends no dialog at all,
+    // since whoever asked for the file is running.
     bool requestClose(QWidget* asker = nullptr);
-    // The window's dialogs in a modal run, closed as their close box does
-    // (the asker and the dialogs it is a part of stay); false when one
-    // refused.
+    // The window's dialogs in a modal run, closed as their close box does,
+    // the innermost first; false when one refused. With an asker, only runs
+    // begun after the asker's own end (none, as a rule): the asker and
+    // every dialog it runs inside stay.
     bool closeModalDialogs(QWidget* asker = nullptr);
     // A close is asking its questions now.
     bool closing() const { return m_asking; }
