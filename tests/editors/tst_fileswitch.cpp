@@ -446,12 +446,14 @@ private slots:
     // is up, and gives them back.
     void aTwoButtonBoxHoldsItsOwnWindowsMenus()
     {
+        // The program's own boxes from the start, as each window is made.
+        AppMessageBoxes real;
+        fw::setMessageBoxService(&real);
+        const auto scripted = qScopeGuard([&] { fw::setMessageBoxService(boxes.get()); });
         auto first = std::make_unique<AppDelegate>();
         QVERIFY(first->OpenDatabase(alpha));
         auto second = std::make_unique<AppDelegate>();
         QVERIFY(second->OpenDatabase(bravo));
-        AppMessageBoxes real;
-        fw::setMessageBoxService(&real);
         const auto fileMenus = [&] { return std::pair{first->FileMenu->isEnabled(), second->FileMenu->isEnabled()}; };
         std::optional<std::pair<bool, bool>> whileUp;
         env->platform().answerModal([&](QWidget* box) {
@@ -459,7 +461,6 @@ private slots:
             return qobject_cast<ModalWindow*>(box) ? qobject_cast<ModalWindow*>(box)->closeCode() : -1;
         });
         QVERIFY(!Vers(&first->session()).CheckDownloadedVersion(env->path(QStringLiteral("none.db")), false, true));
-        fw::setMessageBoxService(boxes.get());
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(env->platform().modals.value(0).texts.join(u'\n').contains(QStringLiteral("Unable to check for updates.")));
         QCOMPARE(whileUp, (std::optional{std::pair{false, true}}));
