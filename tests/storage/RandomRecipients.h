@@ -310,4 +310,98 @@ R coveredAsRead(const R& plain, CompanyDatabase::ALECovered mode)
     return out;
 }
 
+// A record's values in the columns of a map, as the stored row holds them
+// once the record is written: texts as they are (ciphered ones in clear),
+// numbers in digits, flags as 0 or 1.
+template <class R>
+QStringList valuesOf(const R& r, const QList<fw::storage::Column<R>>& cols)
+{
+    using fw::storage::Conv;
+    QStringList out;
+    for (const auto& c : cols) {
+        const QVariant v = c.field->get(r);
+        switch (c.conv) {
+        case Conv::Text:
+        case Conv::Cipher:
+        case Conv::WriteOnly:
+            out << v.toString();
+            break;
+        case Conv::Int:
+            out << QString::number(v.toInt());
+            break;
+        case Conv::Flag:
+        case Conv::FlagNZ:
+        case Conv::FlagOne:
+        case Conv::FlagWriteOnly:
+            out << (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+    }
+    return out;
+}
+
+// The same columns of the row of `table` whose `keyColumn` is `key` (the
+// lowest "pk" of them), read through SQLite alone: NULL as "", ciphered
+// texts deciphered. Empty when there is no such row.
+template <class R>
+QStringList storedValues(fw::sql::Database& db, const QString& table, const QString& keyColumn, int key,
+                         const QList<fw::storage::Column<R>>& cols)
+{
+    fw::sql::Statement s = db.prepare(QStringLiteral("select %1 from %2 where %3 = ? order by pk limit 1;")
+                                          .arg(fw::storage::columnNames(cols).join(QStringLiteral(", ")), table,
+                                               keyColumn));
+    s.bind(1, key);
+    QStringList out;
+    if (!s.next())
+        return out;
+    for (int i = 0; i < cols.size(); ++i) {
+        const QString text = s.isNull(i) ? QString(QLatin1String("")) : s.text(i);
+        out << (cols.at(i).conv == fw::storage::Conv::Cipher ? fwDatabase::Decrypt(text) : text);
+    }
+    return out;
+}
+
+// Where the two differ first, as "column: stored | expected"; "" when they agree.
+template <class R>
+QString firstWrongColumn(const QStringList& stored, const QStringList& expected,
+                         const QList<fw::storage::Column<R>>& cols)
+{
+    if (stored.size() != expected.size())
+        return QStringLiteral("%1 columns stored, %2 expected").arg(stored.size()).arg(expected.size());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        if (stored.at(i) != expected.at(i))
+            return QStringLiteral("%1: %2 | %3").arg(cols.at(i).name, stored.at(i), expected.at(i));
+    return QString();
+}
+
+// The first of a new file's recipients (keys `made`, in order) whose stored
+// rows are not those `expected` gives for the same place, with the rows of
+// each table through SQLite alone; "" when all agree.
+template <class R, class Expected>
+QString firstWrongStored(fw::sql::Database& db, bool ale, const QList<int>& made, Expected expected)
+{
+    using namespace fw::storage;
+    const FamilyTables t = tablesOf(ale);
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const R e = expected(i);
+        QString wrong;
+        const auto compare = [&](const QString& table, const QString& keyColumn, const auto& cols, const auto& record) {
+            if (wrong.isEmpty())
+                wrong = firstWrongColumn(storedValues(db, table, keyColumn, made.at(i), cols), valuesOf(record, cols),
+                                         cols);
+        };
+        if constexpr (std::is_same_v<R, RecipientALEInfo>) {
+            compare(t.main, QStringLiteral("pk"), aleRecipientColumns(), e);
+            compare(t.other, t.owner, aleMonthlyColumns(), e);
+            compare(t.covered, t.owner, aleCoveredColumns(), e);
+        } else {
+            compare(t.main, QStringLiteral("pk"), genRecipientColumns(), e);
+            compare(t.covered, t.owner, genCoveredColumns(), e);
+        }
+        if (!wrong.isEmpty())
+            return QStringLiteral("person %1 (key %2), %3").arg(i).arg(made.at(i)).arg(wrong);
+    }
+    return QString();
+}
+
 } // namespace fwrandom
