@@ -106,6 +106,7 @@ public:
         for (qsizetype i = 0; i < keys.size(); ++i)
             m_at.insert(keys.at(i), i);
     }
+    const QHash<int, qsizetype>& at() const { return m_at; }
     Rows::Recipient* find(Rows& rows, int key) const
     {
         const auto it = m_at.constFind(key);
@@ -263,8 +264,11 @@ bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingR
     if (keys.isEmpty())
         return true;
     const Places places(keys);
-    return readMain(db, keys, places, out) && readSponsors(db, keys, places, out)
-           && readCovered(db, keys, places, out);
+    if (!readMain(db, keys, places, out) || !readSponsors(db, keys, places, out) || !readCovered(db, keys, places, out))
+        return false;
+    // The copies share the buffers' texts and covered individuals.
+    copyRepeatedKeys(keys, places.at(), out.recipients);
+    return true;
 }
 
 } // namespace fw::storage

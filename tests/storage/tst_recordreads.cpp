@@ -188,6 +188,8 @@ void checkReads(CompanyDatabase& db, fwrandom::RecipientMaker& maker, const QLis
     for (qsizetype at = 0, n = 0; at < keys.size(); at += kSizes[n++ % std::size(kSizes)])
         chunks << keys.mid(at, kSizes[n % std::size(kSizes)]);
     chunks << keys;
+    // A key given twice reads as itself in both places.
+    chunks << (mine.mid(0, 3) + others.mid(0, 2) + mine.mid(1, 1) + mine.mid(0, 1));
     for (int mode : F::modes()) {
         F reads;
         QList<R> out(150, fwsample::filled<R>(77));
