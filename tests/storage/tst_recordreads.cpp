@@ -4,7 +4,8 @@
 // batches, the filing and rules reads, the reads of an employer a batch at a
 // time and into one list, in batches of every size, into records that held
 // other people, while a copy of what was read before is read on another
-// thread. And no column of the recipient tables is left out of the reads.
+// thread, or after a read that failed part-way. And no column of the
+// recipient tables is left out of the reads.
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/CoveredRead.h"
@@ -279,6 +280,31 @@ void checkReads(CompanyDatabase& db, fwrandom::RecipientMaker& maker, const QLis
     QCOMPARE(expected.firstWrong(mine, all, kFullRead), QString());
 }
 
+template <class R>
+void checkAfterFailure(CompanyDatabase& db, const QList<int>& first, const QList<int>& second)
+{
+    using F = Reads<R>;
+    // The 1095-C monthly rows, read after the main rows; the 1095-B sponsors,
+    // after the covered individuals too.
+    const QString child = fwrandom::tablesOf(F::ale).other;
+    Expected<R> expected;
+    for (int key : second)
+        expected.records.insert(key, F::plain(db, key));
+    for (int mode : F::modes()) {
+        F reads;
+        QList<R> out;
+        QVERIFY(reads.read(db, mode, first, out));
+        QVERIFY(db.db().exec(QStringLiteral("alter table %1 rename to gone;").arg(child)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        const bool read = reads.read(db, mode, second, out);
+        QVERIFY(db.db().exec(QStringLiteral("alter table gone rename to %1;").arg(child)));
+        QVERIFY2(!read, qPrintable(QStringLiteral("mode %1").arg(mode)));
+        QVERIFY(reads.read(db, mode, second, out));
+        const QString wrong = expected.firstWrong(second, out, mode);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("mode %1: %2").arg(mode).arg(wrong)));
+    }
+}
+
 } // namespace
 
 class TestRecordReads : public QObject {
@@ -311,6 +337,29 @@ private slots:
             checkReads<RecipientALEInfo>(db, maker, mine, others);
         else
             checkReads<RecipientGENInfo>(db, maker, mine, others);
+    }
+
+    // A read that fails part-way (a child table gone once the main rows are
+    // in) answers NO, and the next read into the same
+    // half-filled records gives each as the plain read does.
+    void readAfterAFailedReadIsWhole_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::newRow("1095-B") << false;
+        QTest::newRow("1095-C") << true;
+    }
+    void readAfterAFailedReadIsWhole()
+    {
+        QFETCH(bool, ale);
+        fw::test::TestEnv env;
+        CompanyDatabase db;
+        QVERIFY(db.Init(fwsample::newFile(env.root()), true, true, true, QString()));
+        fwrandom::RecipientMaker maker(db, 5);
+        const QList<int> first = maker.add(ale, kEmployer, 40), second = maker.add(ale, kEmployer, 40);
+        if (ale)
+            checkAfterFailure<RecipientALEInfo>(db, first, second);
+        else
+            checkAfterFailure<RecipientGENInfo>(db, first, second);
     }
 
     // Each column of the recipient tables of a new file is read into a
