@@ -26,28 +26,18 @@ int AppMessageBoxes::fwMessageBox_2(const QString& caption, const QString& detai
                                     const QString& title, int image, const QString& yesTitle,
                                     const QString& noTitle, bool defaultNo, bool patchLink)
 {
-    if (m_enableMenus)
-        m_enableMenus(false);
-    int code = style;
-    {
-        fwMessageDialog box;
-        box.setTitle(title);
-        box.setCaptionInfo(caption);
-        box.setDetails(details);
-        box.setstyle(style, defaultNo);
-        box.setButtonName(noTitle, yesTitle);
-        if (patchLink) {
-            box.setcheckboxesandURL1();
-            box.showWebLink(QStringLiteral("1095 Patch Page"), fw::InstallSettings::current().downloadPage);
-        }
-        box.setImage(image);
-        code = box.runModal();
+    fwMessageDialog box;
+    box.setTitle(title);
+    box.setCaptionInfo(caption);
+    box.setDetails(details);
+    box.setstyle(style, defaultNo);
+    box.setButtonName(noTitle, yesTitle);
+    if (patchLink) {
+        box.setcheckboxesandURL1();
+        box.showWebLink(QStringLiteral("1095 Patch Page"), fw::InstallSettings::current().downloadPage);
     }
-    if (m_enableMenus)
-        m_enableMenus(true);
-    if (m_refresh)
-        m_refresh();
-    return code;
+    box.setImage(image);
+    return box.runModal();
 }
 
 int AppMessageBoxes::NewMessageDialog(const QString& caption, const QString& details, int style,
@@ -59,10 +49,4 @@ int AppMessageBoxes::NewMessageDialog(const QString& caption, const QString& det
     box.setDetails(details, detailsInField);
     box.setstyle(style, ignored);
     return box.runModal();
-}
-
-void AppMessageBoxes::setMenuHooks(std::function<void(bool)> enableMenus, std::function<void()> refresh)
-{
-    m_enableMenus = std::move(enableMenus);
-    m_refresh = std::move(refresh);
 }

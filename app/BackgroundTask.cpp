@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/Preferences.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr int kShowCancelAfterMs = 400;
 constexpr int kShowProgressAfterMs = 500;
 constexpr int kShowAgainAfterMs = 300;
 constexpr int kProgressRefreshMs = 100;
+// How often what waits for the program to be free looks again.
+constexpr int kFreeAgainMs = 250;
 
 // Disables every visible window that is enabled, and enables them again
 // when it goes, with the focus where it was.
@@ -79,6 +82,7 @@ int scaled(qint64 value, qint64 total)
 
 bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent)
 {
+    const ModalScope modal;
     QThread* t = startWorker(std::move(work));
     QEventLoop loop;
     bool cancelled = false;
@@ -122,6 +126,7 @@ bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<QThr
     // may reach a window meanwhile. Windows made later (the questions, the
     // progress window) are not affected.
     WindowsDisabled disabled;
+    const ModalScope modal;
     QProgressDialog dialog(progress.label().isEmpty() ? title : progress.label(), QStringLiteral("Cancel"), 0,
                            0, parent);
     dialog.setObjectName(QStringLiteral("JobProgress"));
@@ -364,6 +369,17 @@ void runInBackground(QObject* context, std::function<void()> work, std::function
     QObject::connect(t, &QThread::finished, context, [guard, done = std::move(done)] {
         if (guard && done)
             done();
+    });
+}
+
+void whenFree(QObject* context, std::function<void()> then)
+{
+    if (!modalUp()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kFreeAgainMs, context, [context, then = std::move(then)]() mutable {
+        whenFree(context, std::move(then));
     });
 }
 

@@ -139,6 +139,13 @@ private:
 // main thread, unless context has gone by then.
 void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done);
 
+// Runs then on the window's thread once the program is free: at once when
+// no question, modal window or job's wait is up (fw::modalUp), else as soon
+// as none is, unless context has gone by then. What arrives from the event
+// loop on its own (the start-up's update check) never asks a question over
+// another, nor closes a window under a command that is running.
+void whenFree(QObject* context, std::function<void()> then);
+
 // Waits until every worker started above has finished (tests, program end).
 void waitForBackgroundWork();
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 namespace fw {
 
@@ -103,17 +104,28 @@ bool CompanySession::closeModalDialogs(QWidget* asker)
 {
     if (!m_window)
         return true;
-    // The asker and every dialog it sits in keep running: their own code
-    // asked, and goes on once the file is closed.
+    // The asker's code runs inside its own modal run, and so inside every
+    // run begun before it, whichever window owns that dialog: those keep
+    // running and go on once the file is closed. Only a run begun later (one
+    // the asker's own code is waiting under) ends, as does every one when
+    // no dialog asks.
     QSet<const QWidget*> keep;
-    for (const QWidget* w = asker; w; w = w->parentWidget())
+    quint64 keepUpTo = 0;
+    for (const QWidget* w = asker; w; w = w->parentWidget()) {
         keep.insert(w);
+        const auto* dialog = qobject_cast<const ModalWindow*>(w);
+        if (dialog && dialog->inModalRun() && keepUpTo == 0)
+            keepUpTo = dialog->runOrder();
+    }
+    if (asker && keepUpTo == 0)
+        keepUpTo = std::numeric_limits<quint64>::max();
     QList<QPointer<ModalWindow>> running;
     for (ModalWindow* d : m_window->findChildren<ModalWindow*>())
-        if (d->inModalRun() && !keep.contains(d))
+        if (d->inModalRun() && d->runOrder() > keepUpTo && !keep.contains(d))
             running.append(d);
     // The innermost first: a dialog's own dialogs go before it.
-    std::reverse(running.begin(), running.end());
+    std::sort(running.begin(), running.end(),
+              [](const QPointer<ModalWindow>& a, const QPointer<ModalWindow>& b) { return a->runOrder() > b->runOrder(); });
     for (const QPointer<ModalWindow>& d : running)
         if (d && !d->close())
             return false;
@@ -125,7 +137,9 @@ bool CompanySession::requestClose(QWidget* asker)
     if (m_asking)
         return false;
     const QScopedValueRollback asking(m_asking, true);
-    if (!closeModalDialogs(asker) || !askEnlisted())
+    // A close made on the way to opening a file was asked for by code that
+    // is running, a dialog's own among them: it ends no dialog.
+    if ((!m_opening && !closeModalDialogs(asker)) || !askEnlisted())
         return false;
     if (m_db.IsReady()) {
         clearInUse();
@@ -157,6 +171,7 @@ void CompanySession::clearInUse()
 
 bool CompanySession::openAt(const databaseInfo& entry)
 {
+    const QScopedValueRollback opening(m_opening, true);
     if (m_opener.openAt)
         return m_opener.openAt(entry);
     return m_db.Init(entry.path(), true, true, true, entry.name()) && m_db.GetPath() == entry.path();
@@ -164,6 +179,7 @@ bool CompanySession::openAt(const databaseInfo& entry)
 
 bool CompanySession::openRecent()
 {
+    const QScopedValueRollback opening(m_opening, true);
     return m_opener.openRecent && m_opener.openRecent();
 }
 

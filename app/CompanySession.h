@@ -99,6 +99,14 @@ public:
     // inside another gives back its own hold only).
     [[nodiscard]] MenusHeld holdMenus() { return MenusHeld(this); }
 
+    // --- the employer windows
+    // Whether an employer window opened on a stored employer colours what
+    // the rules refuse as it opens: not until an employer window of this
+    // main window has closed, and not again after the window made a new
+    // company file, whose employer was typed in just now.
+    bool checksEmployerOnOpening() const { return m_checksEmployerOnOpening; }
+    void setChecksEmployerOnOpening(bool checks) { m_checksEmployerOnOpening = checks; }
+
     // --- letting go of the file
     // A window that must be asked before the file is let go of (it is asked
     // through ClosesBeforeSwitch when it has it, else closed as its close box
@@ -110,16 +118,22 @@ public:
     // another close is asking.
     bool closeWindows();
     // Lets go of the file: first closes the window's own dialogs in a modal
-    // run (as their close box does; asker, the dialog asking, and those it
-    // runs in stay), then asks the enlisted windows, then closes the
-    // connection (its in-use mark cleared first) and says so (closed). False,
-    // with the file and every window as they were, when one stayed open, or
-    // when a close is already asking (a second close during the first
-    // one's question is refused, and the first goes on).
+    // run (as their close box does), then asks the enlisted windows, then
+    // closes the connection (its in-use mark cleared first) and says so
+    // (closed). False, with the file and every window as they were, when
+    // one stayed open, or when a close is already asking (a second close
+    // during the first one's question is refused, and the first goes on).
+    // Code inside one of the window's dialogs passes that dialog as asker:
+    // it and every dialog whose run it is inside go on (closeModalDialogs);
+    // without an asker (a menu command, the event loop, a command once its
+    // dialog has ended) every dialog of the window in a run ends. The close
+    // that opening a file makes (openAt, openRecent) ends no dialog at all,
+    // since whoever asked for the file is running.
     bool requestClose(QWidget* asker = nullptr);
-    // The window's dialogs in a modal run, closed as their close box does
-    // (the asker and the dialogs it is a part of stay); false when one
-    // refused.
+    // The window's dialogs in a modal run, closed as their close box does,
+    // the innermost first; false when one refused. With an asker, only runs
+    // begun after the asker's own end (none, as a rule): the asker and
+    // every dialog it runs inside stay.
     bool closeModalDialogs(QWidget* asker = nullptr);
     // A close is asking its questions now.
     bool closing() const { return m_asking; }
@@ -136,7 +150,9 @@ public:
         std::function<bool()> openRecent;
     };
     void setOpener(Opener opener) { m_opener = std::move(opener); }
-    // True when the entry's file is open afterwards.
+    // True when the entry's file is open afterwards. The file open before is
+    // closed on the way as requestClose closes it, but for the dialogs: the
+    // one that asks (Start New Year's, a restore's) goes on.
     bool openAt(const databaseInfo& entry);
     bool openRecent();
     // The file open now, to open it again by its own path after a command
@@ -169,6 +185,9 @@ private:
     QList<Enlisted> m_enlisted;
     Opener m_opener;
     bool m_asking = false;
+    // Opening a file through the opener.
+    bool m_opening = false;
+    bool m_checksEmployerOnOpening = false;
 };
 
 } // namespace fw

@@ -17,6 +17,8 @@ ModalWindow::ModalWindow(int closeCode, QWidget* parent)
 
 int ModalWindow::runModal()
 {
+    static quint64 runs = 0;
+    m_runOrder = ++runs;
     m_inRun = true;
     const int code = fw::platform().runModal(this, m_closeCode);
     m_inRun = false;

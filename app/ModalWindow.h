@@ -17,6 +17,9 @@ public:
     // Runs the window application-modally; answers the code that ended it.
     int runModal();
     bool inModalRun() const { return m_inRun; }
+    // When its run began, among every modal window's (a window run by the
+    // code of another has the greater); 0 outside a run.
+    quint64 runOrder() const { return m_inRun ? m_runOrder : 0; }
     int closeCode() const { return m_closeCode; }
     void setCloseCode(int code) { m_closeCode = code; }
 
@@ -46,5 +49,6 @@ protected:
 private:
     int m_closeCode;
     bool m_inRun = false;
+    quint64 m_runOrder = 0;
     QPointer<QPushButton> m_return;
 };

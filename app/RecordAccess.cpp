@@ -1,4 +1,5 @@
 #include "app/RecordAccess.h"
+#include "app/CompanySession.h"
 #include "app/Teller.h"
 
 #include "storage/company/CompanyDatabase.h"
@@ -43,7 +44,8 @@ void tellCutValues(CompanyDatabase& db, const ReadText& text)
 }
 } // namespace
 
-bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::function<bool()>& read)
+bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::function<bool()>& read,
+                   CompanySession* session)
 {
     if (!db || !db->db().isOpen()) {
         fwDatabase::fwMessageBox(text.caption, QStringLiteral("No company database is open."), 4, text.title,
@@ -60,6 +62,7 @@ bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::functio
             return true;
         }
         const QString why = fw::storage::failureWords(db->GetPath(), watch.failure());
+        const MenusHeld held(session);
         const int answer = fwDatabase::fwMessageBox_2(
             text.caption,
             QStringLiteral("%1 of \"%2\" cannot be read at the moment. %3 Nothing was changed. Press Try Again to "

@@ -11,6 +11,8 @@ class CompanyDatabase;
 
 namespace fw {
 
+class CompanySession;
+
 // What a window's read is called in its messages.
 struct ReadText {
     QString caption;  // "The employee could not be read."
@@ -24,7 +26,10 @@ struct ReadText {
 // another program as "in use, try again"), with Try Again and Cancel.
 // read() answers false for a failure it found itself. Answers whether the
 // records were read; without a database nothing is read and it answers false.
-bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::function<bool()>& read);
+// The question holds the menus of the main window whose session is given
+// (the window reading works in that window's file), and of no other.
+bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::function<bool()>& read,
+                   CompanySession* session);
 
 // Runs write() (it answers whether the record was stored); when it failed,
 // tells why in one box headed caption, naming what was not stored ("The

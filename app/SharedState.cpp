@@ -2,13 +2,6 @@
 
 #include "storage/company/fwDatabase.h"
 
-int companyedit = 0;
-
-void resetSharedState()
-{
-    companyedit = 0;
-}
-
 void fw::sayNoneChosen(NoneChosen whom, const QString& details)
 {
     QString caption;

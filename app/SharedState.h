@@ -1,12 +1,9 @@
 #pragma once
-// What the windows of the program share: the employer windows' validation
-// flag and the notice of a command with nothing chosen.
+// What the windows of the program share: the notice of a command with
+// nothing chosen. No window's state lives here: what belongs to one main
+// window lives in its session (fw::CompanySession).
 
 #include <QString>
-
-// Cleared when the new-employer dialog opens, set when an employer editor is
-// cancelled or closed; an employer editor validates at once only while set.
-extern int companyedit;
 
 namespace fw {
 
@@ -20,6 +17,3 @@ enum class NoneChosen { Employer, Employee, Recipient };
 // titles it by its picture, the same from every window.
 void sayNoneChosen(NoneChosen whom, const QString& details);
 } // namespace fw
-
-// Puts the globals above back to their start values (tests).
-void resetSharedState();

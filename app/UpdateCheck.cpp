@@ -140,10 +140,14 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
             data download;
             *downloaded = download.DownloadFile(address, path, false);
         },
-        [downloaded, path, done, session = m_session] {
-            const bool opened = Vers(session).CheckDownloadedVersion(path, *downloaded, false);
-            if (done)
-                done(opened);
+        [context, downloaded, path, done, session = m_session] {
+            // What it found waits until the program is free: a patch closes
+            // the file, which no command may have under way.
+            fw::whenFree(context, [downloaded, path, done, session] {
+                const bool opened = Vers(session).CheckDownloadedVersion(path, *downloaded, false);
+                if (done)
+                    done(opened);
+            });
         });
 }
 
@@ -155,6 +159,7 @@ bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool int
         if (interactive) {
             // A file the disk refused names the file, its folder and why.
             const bool unwritten = why.failed();
+            const fw::MenusHeld held(m_session);
             fwDatabase::fwMessageBox_2(kCannotCheck,
                                        unwritten ? fw::failureMessage(why, QString())
                                                  : QStringLiteral("Unable to download version file from the Internet.\n\n"
@@ -203,10 +208,14 @@ bool Vers::CheckDownloadedVersion(const QString& path, bool downloaded, bool int
     const bool freePatch = info.thisYearPatch() > ThisPatch;
 
     if (freePatch) {
-        const int answer = fwDatabase::fwMessageBox_2(
-            QStringLiteral("A free patch is available! Download now?"), patchDetails(), 10,
-            fw::InstallSettings::current().appTitle, 0x400, QStringLiteral("Download Patch Now"),
-            QStringLiteral("Cancel"), false, true);
+        int answer = 8;
+        {
+            const fw::MenusHeld held(m_session);
+            answer = fwDatabase::fwMessageBox_2(QStringLiteral("A free patch is available! Download now?"),
+                                                patchDetails(), 10, fw::InstallSettings::current().appTitle, 0x400,
+                                                QStringLiteral("Download Patch Now"), QStringLiteral("Cancel"),
+                                                false, true);
+        }
         if (answer == 2 && DoAutoPatch(info))
             return true;
     }

@@ -34,9 +34,11 @@ public:
     // that the latest version is installed. The second flag is ignored.
     bool LatestVersion(bool interactive, bool ignored = false);
     // The start-up check: the network part runs on a worker thread and never
-    // holds up the window; done then runs on the main thread with whether a
-    // patch installer was opened (the program must then end). A patch it
-    // offers closes the session's file if the session is still there.
+    // holds up the window; what it found is shown on the main thread once
+    // the program is free (no question, modal window or job up:
+    // fw::whenFree), then done runs with whether a patch installer was
+    // opened (the program must then end). A patch it offers closes the
+    // session's file if the session is still there.
     void LatestVersionInBackground(QObject* context, std::function<void(bool patchOpened)> done);
 
     // The version file's download place, emptied; "" when checking cannot start.

@@ -18,7 +18,6 @@ namespace bench {
 // False when the data folder or the application database cannot be made.
 inline bool openWorld(fw::test::TestEnv& env, AppMessageBoxes& boxes)
 {
-    resetSharedState();
     configDir = FennowickDir();
     configDir.SetBaseDir(env.path(QStringLiteral("home/Documents/")));
     configDir.SetYear(2025);

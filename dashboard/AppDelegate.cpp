@@ -6,7 +6,6 @@
 #include "app/AccountSettings.h"
 #include "dashboard/AppDelegateShared.h"
 #include "app/AppDatabase.h"
-#include "app/AppMessageBoxes.h"
 #include "app/BackgroundTask.h"
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
@@ -26,7 +25,6 @@
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/RowTextModel.h"
 #include "platform/InstallSettings.h"
-#include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
@@ -90,8 +88,6 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
     buildWindow();
     buildMenus();
     CreateDatabaseDialog::installFactory();
-    if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
-        boxes->setMenuHooks([this](bool on) { EnableMenus(on); }, [this] { Refresh(); });
     applicationWillFinishLaunching();
     restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
@@ -142,8 +138,6 @@ AppDelegate::~AppDelegate()
     disconnect(m_session, nullptr, this, nullptr);
     m_session->readChoiceFrom({});
     m_session->setOpener({});
-    if (auto* boxes = dynamic_cast<AppMessageBoxes*>(fw::messageBoxService()))
-        boxes->setMenuHooks({}, {});
     for (QPointer<QWidget>* w : {&CmpyGenInfo, &CmpyAleInfo, &RecipGenInfo, &RecipAleInfo, &efileframe}) {
         if (*w)
             disconnect(w->data(), nullptr, this, nullptr);

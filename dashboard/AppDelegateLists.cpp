@@ -172,7 +172,8 @@ bool AppDelegate::readForList(const QString& what, const std::function<void()>& 
                                         [&] {
                                             read();
                                             return true;
-                                        });
+                                        },
+                                        m_session);
     if (!done) {
         m_listReadGivenUp = true;
         QTimer::singleShot(0, this, [this] { m_listReadGivenUp = false; });

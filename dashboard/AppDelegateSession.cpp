@@ -391,7 +391,7 @@ void AppDelegate::CreateDatabaseCommand()
 
 bool AppDelegate::CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile)
 {
-    companyedit = 0;
+    m_session->setChecksEmployerOnOpening(false);
     NewCompanyFrame dialog(this);
     if (dialog.runModal() != NewCompanyFrame::OkCode)
         return false;

@@ -50,9 +50,6 @@
 
 namespace {
 
-// Enabled states of the nine buttons saved while a message is shown.
-QList<int> BtnStatus;
-
 const QString kAddHeadline = QStringLiteral("Unable to add database to list.");
 const QString kRenameFailed = QStringLiteral("Unable to rename database.");
 const QString kMoveFailed = QStringLiteral("Unable to move database.");
@@ -151,7 +148,7 @@ DatabaseManagerDialog::DatabaseManagerDialog(CompanyDatabase& db, QWidget* paren
                             RemoveDB_Button, Help_Button, CloseDB_Button, DBManger_TxtPath});
 
     // Loading.
-    BtnStatus.clear();
+    m_buttonsOn.clear();
     lastSelected = -1;
     m_chosen = databaseInfo();
     setReturnButton(Create_Button);
@@ -339,9 +336,9 @@ QList<QPushButton*> DatabaseManagerDialog::bracketed() const
 
 void DatabaseManagerDialog::DisableBtns()
 {
-    BtnStatus.clear();
+    m_buttonsOn.clear();
     for (QPushButton* b : bracketed()) {
-        BtnStatus << (b->isEnabled() ? 1 : 0);
+        m_buttonsOn << b->isEnabled();
         b->setEnabled(false);
     }
 }
@@ -349,8 +346,8 @@ void DatabaseManagerDialog::DisableBtns()
 void DatabaseManagerDialog::EnableBtns()
 {
     const QList<QPushButton*> buttons = bracketed();
-    for (int i = 0; i < buttons.size() && i < BtnStatus.size(); ++i)
-        buttons.at(i)->setEnabled(BtnStatus.at(i) == 1);
+    for (int i = 0; i < buttons.size() && i < m_buttonsOn.size(); ++i)
+        buttons.at(i)->setEnabled(m_buttonsOn.at(i));
 }
 
 int DatabaseManagerDialog::message(const QString& caption, const QString& details, int style, int image,

@@ -134,6 +134,8 @@ private:
     QList<DBList_Model> db_info_list;
     int Selected = -1;
     int lastSelected = -1;
+    // Whether each of the buttons a message brackets was on when it came.
+    QList<bool> m_buttonsOn;
     // The entry of the row chosen now (none when no usable row is chosen):
     // what the buttons act on and Open hands back.
     std::optional<databaseInfo> m_chosen;

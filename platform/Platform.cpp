@@ -9,7 +9,13 @@
 namespace fw {
 namespace {
 Platform* g_platform = nullptr;
-}
+// Modal runs up now; only the window's thread holds them.
+int g_modalRuns = 0;
+} // namespace
+
+ModalScope::ModalScope() { ++g_modalRuns; }
+ModalScope::~ModalScope() { --g_modalRuns; }
+bool modalUp() { return g_modalRuns > 0; }
 
 void Platform::checkModal(const char* what)
 {

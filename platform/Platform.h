@@ -102,6 +102,21 @@ struct HttpReply {
     bool complete() const { return ok() && error.isEmpty(); }
 };
 
+// A modal run of the program held open for its life: a window's, an
+// alert's, a panel's (the platform's modal calls hold one each) or a job's
+// wait. The event loop then runs inside a question or a job, and what
+// arrives from it on its own (the start-up's update check) waits until the
+// program is free again (fw::modalUp).
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+// Whether a ModalScope is held now, on the window's thread.
+bool modalUp();
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -116,6 +131,7 @@ public:
     int runModal(QWidget* window, int closeCode = 8)
     {
         checkModal("Platform::runModal");
+        const ModalScope modal;
         return doRunModal(window, closeCode);
     }
     void stopModal(QWidget* window, int code)
@@ -127,6 +143,7 @@ public:
     int alert(const AlertRequest& request)
     {
         checkModal("Platform::alert");
+        const ModalScope modal;
         return doAlert(request);
     }
 
@@ -134,16 +151,19 @@ public:
     QString openPanel(const PanelRequest& request)
     {
         checkModal("Platform::openPanel");
+        const ModalScope modal;
         return doOpenPanel(request);
     }
     QString savePanel(const PanelRequest& request)
     {
         checkModal("Platform::savePanel");
+        const ModalScope modal;
         return doSavePanel(request);
     }
     QString chooseFolder(const PanelRequest& request)
     {
         checkModal("Platform::chooseFolder");
+        const ModalScope modal;
         return doChooseFolder(request);
     }
 
@@ -167,6 +187,7 @@ public:
     bool printPdf(const QString& pdfPath, const QString& jobTitle)
     {
         checkModal("Platform::printPdf");
+        const ModalScope modal;
         return doPrintPdf(pdfPath, jobTitle);
     }
     // The print panel alone, before the document exists. False when
@@ -174,6 +195,7 @@ public:
     bool choosePrint(const PrintSetup& setup, PrintChoice* choice)
     {
         checkModal("Platform::choosePrint");
+        const ModalScope modal;
         return doChoosePrint(setup, choice);
     }
     // Hands a finished PDF to the print queue of the choice with its options

@@ -275,7 +275,8 @@ void CompanyAleInfoDetails::load()
         aleemployer::ViewToCompanyInfo(snapshot(), m_asShown);
         m_shownRemembered = true;
         // Opening checks and colours; it stores nothing.
-        if (companyedit) Validate(false);
+        if (checksEmployerOnOpening())
+            Validate(false);
         // Unchanged, Update still checks the employer again and stores the verdict.
         UpdateBtn->setEnabled(true);
     } else {
@@ -674,7 +675,7 @@ void CompanyAleInfoDetails::UpdateEmpr()
 
 void CompanyAleInfoDetails::Cancel()
 {
-    companyedit = 1;
+    employerWindowClosed();
     close();
 }
 
@@ -682,7 +683,7 @@ bool CompanyAleInfoDetails::saveForClose() { return save(); }
 
 void CompanyAleInfoDetails::closeEvent(QCloseEvent* e)
 {
-    companyedit = 1;
+    employerWindowClosed();
     fw::EditorBase::closeEvent(e);
     if (!e->isAccepted()) {
         // Cancel at the prompt: the changes stay, without the Return key.

@@ -4,7 +4,6 @@
 #include "app/LengthLimit.h"
 #include "app/RecordAccess.h"
 #include "app/ScreenFit.h"
-#include "app/SharedState.h"
 #include "app/StatePopup.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
@@ -337,7 +336,8 @@ bool EditorBase::readRecords(const QString& what, const QString& cancelTo, const
                          [&] {
                              read();
                              return true;
-                         });
+                         },
+                         m_choice.session);
 }
 
 void EditorBase::readFirst(const QString& what, const std::function<void()>& read)
@@ -490,6 +490,18 @@ QList<int> EditorBase::listedEmployees() const
 {
     const CompanySession* session = m_choice.session;
     return session ? session->listedEmployees() : QList<int>();
+}
+
+bool EditorBase::checksEmployerOnOpening() const
+{
+    const CompanySession* session = m_choice.session;
+    return session && session->checksEmployerOnOpening();
+}
+
+void EditorBase::employerWindowClosed()
+{
+    if (CompanySession* session = m_choice.session)
+        session->setChecksEmployerOnOpening(true);
 }
 
 } // namespace fw

@@ -204,6 +204,11 @@ protected:
     // lists, in its order (after its search and status filter); empty when
     // no main window lists any.
     QList<int> listedEmployees() const;
+    // The employer windows: whether one opened on a stored employer colours
+    // its faults at once (its main window's choice; none without a main
+    // window), and the note that one of them closed, after which they do.
+    bool checksEmployerOnOpening() const;
+    void employerWindowClosed();
 
 private:
     void track(QWidget* w);

@@ -166,7 +166,7 @@ void CompanyGenInfoDetails::init()
         m_asShown = m_company;
         snapshotToCompany(snapshot(), m_asShown);
         // Opening checks and colours; it stores nothing.
-        if (companyedit)
+        if (checksEmployerOnOpening())
             Validate(false);
         // Unchanged, Update still checks the employer again and stores the verdict.
         UpdateEmpr_P->setEnabled(true);
@@ -339,7 +339,7 @@ void CompanyGenInfoDetails::AddEmpr_Btn()
 
 void CompanyGenInfoDetails::CancelCommand()
 {
-    companyedit = 1;
+    employerWindowClosed();
     if (!confirmClose()) {
         makeReturnButton(m_edit ? UpdateEmpr_P : AddEmpr_P);
         return;
@@ -351,7 +351,7 @@ void CompanyGenInfoDetails::CancelCommand()
 void CompanyGenInfoDetails::closeEvent(QCloseEvent* e)
 {
     if (!isFinished())
-        companyedit = 1;
+        employerWindowClosed();
     fw::EditorBase::closeEvent(e);
 }
 

@@ -210,7 +210,7 @@ void EFileFrameController::windowDidLoad()
                                        {QStringLiteral("The E-File information could not be read."),
                                         QStringLiteral("The transmitter information"), QStringLiteral("E-File"),
                                         QStringLiteral("close the E-File window")},
-                                       [&] { return db->readEFileInfo(0, m_loaded); });
+                                       [&] { return db->readEFileInfo(0, m_loaded); }, m_session);
         m_info = m_loaded;
     }
     EFileInfoToView();

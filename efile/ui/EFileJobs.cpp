@@ -114,34 +114,48 @@ bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& 
     fw::JobProgress progress;
     progress.setTotal(keys.size());
     progress.setLabel(QStringLiteral("Reading the selected recipients..."));
-    bool corrected = false;
-    fw::Failure failure;
+    bool corrected = false, unread = false;
+    fw::Failure failure, readFailure;
     const bool finished = runWithOwnConnection(
         progress, file,
         [&](CompanyDatabase& own) {
-            for (qsizetype from = 0; from < keys.size() && !corrected && !progress.cancelled(); from += 500) {
+            const fw::sql::FailureWatch watch(own.db());
+            for (qsizetype from = 0; from < keys.size() && !corrected && !unread && !progress.cancelled();
+                 from += 500) {
                 const QList<int> batch = keys.mid(from, 500);
                 if (family == Family::GEN) {
                     fw::storage::GENFilingRows rows;
-                    fw::storage::readGENFilingRows(own.db(), batch, rows);
+                    unread = !fw::storage::readGENFilingRows(own.db(), batch, rows);
                     // A void form is not filed, so it corrects nothing.
                     for (const fw::storage::GENFilingRows::Recipient& r : rows.recipients)
                         corrected = corrected || (r.corrected && fw::efile::neverFiledReason(r.voided).isEmpty());
                 } else {
                     // The flag is the employee row's: Part III is not read.
                     QList<RecipientALEInfo> records;
-                    own.readALEFilingRecords(batch, records, CompanyDatabase::ALECovered::None);
+                    unread = !own.readALEFilingRecords(batch, records, CompanyDatabase::ALECovered::None);
                     for (const RecipientALEInfo& r : records)
                         corrected = corrected
                                     || (r.getCorrected() && fw::efile::neverFiledReason(r.getVoided()).isEmpty());
                 }
                 progress.advance(batch.size());
             }
+            if (unread)
+                readFailure = fw::storage::failureOf(own.GetPath(), watch,
+                                                     QStringLiteral("The chosen forms could not be read."));
         },
         &failure, parent);
+    // Without the flags every later step (the receipt's demand, the question
+    // before an original run) would rest on a guess, so the run stops here.
+    if (finished && !failure && unread) {
+        unableToSave(readFailure, QStringLiteral("Whether any chosen form is a correction could not be read from the "
+                                                 "company database, so nothing was filed."));
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
     if (cancelled)
         *cancelled = !finished;
-    // An unreadable database is reported by the check that follows.
+    // A database that could not be opened is reported by the check that follows.
     return corrected;
 }
 

@@ -277,7 +277,8 @@ public:
     bool readGENRecipients(int companyKey, const std::function<bool(const QList<RecipientGENInfo>&)>& each);
     // The recipients and sponsors of a batch of keys (a few hundred at most),
     // in the keys' order, with one query per table; a key without a row gives
-    // empty records. Answers NO when a read failed.
+    // empty records, a key given twice its records in both places. Answers
+    // NO when a read failed.
     bool getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,
                               QList<RecipientGENInfo1>& sponsors);
     // The same, but of the covered individuals only those in use (a text or
@@ -333,7 +334,8 @@ public:
     static constexpr qsizetype kEmployerBatch = 128;
     // The employees of a batch of keys (a few hundred at most), in the keys'
     // order, with one query per table; a key without a row gives an empty
-    // record. Empty when a read failed.
+    // record, a key given twice its record in both places. Empty when a read
+    // failed.
     QList<RecipientALEInfo> getALERecipientInfos(const QList<int>& keys);
     // The same into out, in its own memory where it has room (a reader of
     // batch after batch); false when a read failed.

@@ -85,5 +85,8 @@ bool CompanyDatabase::readALEFilingRecords(const QList<int>& keys, QList<Recipie
     }
     settleChildRows(out, found, aleMonthlyColumns());
     clearCovered(out);
-    return covered == ALECovered::None || readCovered(db(), keys, at, out, covered);
+    if (covered != ALECovered::None && !readCovered(db(), keys, at, out, covered))
+        return false;
+    copyRepeatedKeys(keys, at, out);
+    return true;
 }

@@ -341,6 +341,7 @@ bool CompanyDatabase::getALERecipientInfos(const QList<int>& keys, QList<Recipie
             return false;
         settleChildRows(out, found, *children[c]);
     }
+    copyRepeatedKeys(keys, at, out);
     return true;
 }
 

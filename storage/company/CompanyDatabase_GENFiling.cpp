@@ -35,10 +35,10 @@ Rows::Text appendText(sqlite3_stmt* st, int col, QByteArray& bytes)
 }
 
 // A child row of a recipient counts when it is the recipient's first met or
-// has a lower "pk" than the one kept.
-bool takes(int kept, int pk)
+// has a lower "pk" than the one kept (a negative one too).
+bool takes(const std::optional<int>& kept, int pk)
 {
-    return kept < 0 || pk < kept;
+    return !kept || pk < *kept;
 }
 
 // Part I: keys and flags, then the texts in the order of Rows::Field.
@@ -83,11 +83,11 @@ const QString& coveredSql(int read, bool named)
                                    .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1")));
 }
 
-// A flag column set as the full read sets a flag: an integer above 0 (as
-// "cast(x as integer) > 0" has it).
+// A flag column set as the full read sets a flag (fillFromRow): the value
+// as an int above 0, so that the file ticks the boxes the form prints.
 bool flagSet(sqlite3_stmt* st, int col)
 {
-    return sqlite3_value_int64(sqlite3_column_value(st, col)) > 0;
+    return sqlite3_value_int(sqlite3_column_value(st, col)) > 0;
 }
 
 // A name column that holds a text that is not empty ("<> ''").
@@ -106,6 +106,7 @@ public:
         for (qsizetype i = 0; i < keys.size(); ++i)
             m_at.insert(keys.at(i), i);
     }
+    const QHash<int, qsizetype>& at() const { return m_at; }
     Rows::Recipient* find(Rows& rows, int key) const
     {
         const auto it = m_at.constFind(key);
@@ -263,8 +264,11 @@ bool readGENFilingRows(fw::sql::Database& db, const QList<int>& keys, GENFilingR
     if (keys.isEmpty())
         return true;
     const Places places(keys);
-    return readMain(db, keys, places, out) && readSponsors(db, keys, places, out)
-           && readCovered(db, keys, places, out);
+    if (!readMain(db, keys, places, out) || !readSponsors(db, keys, places, out) || !readCovered(db, keys, places, out))
+        return false;
+    // The copies share the buffers' texts and covered individuals.
+    copyRepeatedKeys(keys, places.at(), out.recipients);
+    return true;
 }
 
 } // namespace fw::storage

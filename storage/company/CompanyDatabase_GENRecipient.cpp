@@ -386,6 +386,8 @@ bool CompanyDatabase::readGENRecipientBatch(const QList<int>& keys, QList<Recipi
     if (!fillChildRowsLowestKey(*sponsor, sponsors, at, genSponsorColumns(), owner, &found))
         return false;
     settleMainRows(sponsors, found, fieldsNotReadBy<RecipientGENInfo1>({&genSponsorColumns()}));
+    copyRepeatedKeys(keys, at, recipients);
+    copyRepeatedKeys(keys, at, sponsors);
     return true;
 }
 

@@ -255,17 +255,21 @@ void clearIndividual(R& r, const Individual<R>& x)
         f->set(r, f->initial);
 }
 
-// Whether an individual holds anything, worked out by SQLite from its own
-// columns: a text other than "" or a flag above 0 (or any value not of
-// its column's kind, which the read then looks at itself). One small
-// number a person instead of 18 values handed out.
+// Whether an individual may hold anything, worked out by SQLite from its
+// own columns: a text other than "" or a flag other than 0. One small
+// number a person instead of 18 values handed out. It may say yes where
+// the read then finds nothing (a flag of 0.5 or of a text, an empty blob),
+// never no where the read would find a value: a flag is read as its
+// value's low 32 bits (sqlite3_value_int), which for a number beyond them
+// such as -4294967295 is 1, ticked, while SQLite itself compares the
+// whole number, so "> 0" would miss it.
 template <class R>
 QString inUseExpression(int k)
 {
     const QList<Column<R>>& cols = Table<R>::columns();
     QStringList tests;
     for (int c = 0; c < kGroup; ++c)
-        tests << cols.at(k * kGroup + c).name + (c < kTexts ? QStringLiteral(" <> ''") : QStringLiteral(" > 0"));
+        tests << cols.at(k * kGroup + c).name + (c < kTexts ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
     return QStringLiteral("case when %1 then 1 else 0 end").arg(tests.join(QStringLiteral(" then 1 when ")));
 }
 
@@ -335,23 +339,24 @@ inline bool textGiven(sqlite3_stmt* st, int col)
 }
 
 // Whether the individual whose columns start at `first` holds anything the
-// full read would give as a value: a text, or a flag read as set (above 0).
+// full read gives as a value: a text, or a flag read as set (fillFromRow:
+// the value as an int above 0).
 inline bool individualInUse(sqlite3_stmt* st, int first)
 {
     for (int t = 0; t < kTexts; ++t)
         if (textGiven(st, first + t))
             return true;
     for (int f = kTexts; f < kGroup; ++f)
-        if (sqlite3_value_int64(sqlite3_column_value(st, first + f)) > 0)
+        if (sqlite3_value_int(sqlite3_column_value(st, first + f)) > 0)
             return true;
     return false;
 }
 
 // What one batch's covered read keeps of each record: the row that counts
-// (the lowest "pk", as the full read has it), the individuals it holds and
-// those filled into the record so far.
+// (the lowest "pk", as the full read has it, a negative one too), the
+// individuals it holds and those filled into the record so far.
 struct Held {
-    int row = -1;
+    std::optional<int> row;
     int wanted = 0;
     int filled = 0;
 };
@@ -397,7 +402,7 @@ bool readCoveredRows(fw::sql::Database& db, const QList<int>& keys, const QHash<
         Held& h = held[size_t(it.value())];
         R& r = out[it.value()];
         if (choose) {
-            if (h.row >= 0 && h.row <= pk)
+            if (h.row && *h.row <= pk)
                 continue;
             // A lower row of the same record counts instead: what the
             // other filled goes.

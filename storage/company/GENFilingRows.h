@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace fw::storage {
@@ -52,8 +53,8 @@ struct GENFilingRows {
         int firstCovered = 0;
         int coveredCount = 0;
         // The child rows that count, while reading.
-        int sponsorRow = -1;
-        int coveredRow = -1;
+        std::optional<int> sponsorRow;
+        std::optional<int> coveredRow;
         int coveredNamed = 0;
     };
 

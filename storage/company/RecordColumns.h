@@ -188,15 +188,17 @@ QList<int> resolveColumns(const RowReader& row, const QList<Column<R>>& cols)
 
 // Stores a value read from a row straight into the field's member when the
 // field is of the value's kind (no QVariant on the way: a batch read fills
-// hundreds of fields a record), else through the field's converting setter.
+// hundreds of fields a record), else through the field's converting setter;
+// a value that does not convert leaves the field as a new record has it,
+// never as the record filled again held it.
 template <class R, class T>
 void storeField(R& r, const fw::RecordField<R>& f, T&& value)
 {
     using V = std::decay_t<T>;
     if (const auto* m = std::get_if<V R::*>(&f.member))
         r.*(*m) = std::forward<T>(value);
-    else
-        f.set(r, QVariant::fromValue(V(value)));
+    else if (!f.set(r, QVariant::fromValue(V(value))))
+        f.set(r, f.initial);
 }
 
 // Each text goes into the memory its member holds when it has room

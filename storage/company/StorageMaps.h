@@ -306,6 +306,19 @@ void settleChildRows(QList<R>& list, const std::vector<bool>& found, const QList
             resetColumns(list[i], cols);
 }
 
+// A key given more than once is read into its last place only (`at`, key ->
+// list position): its other places get a copy of that record, as the read
+// of the key alone gives, not a record of no one.
+template <class List>
+void copyRepeatedKeys(const QList<int>& keys, const QHash<int, qsizetype>& at, List& list)
+{
+    if (at.size() == keys.size())
+        return;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (const qsizetype last = at.value(keys.at(i), i); last != i)
+            list[i] = list[last];
+}
+
 // One child table of a record, read beside its main row.
 template <class R>
 struct ChildTable {

@@ -45,8 +45,8 @@ private slots:
     void copyPutsCaptionAndDetailsOnClipboard();
     void copyRefusedShowsErrorBox();
     void printShowsPreviewAndPrintsPdf();
-    void messageBox2DisablesMenusAndOffersPatchLink();
-    void messageBox2WithoutHooks();
+    void messageBox2OffersPatchLink();
+    void messageBox2WithoutPatchLink();
     void serviceIsReachableThroughPlatformHook();
     void boxFromAWorkerIsReportedAndShownOnTheWindowsThread();
     void platformModalCallsAreThreadChecked_data();
@@ -392,14 +392,11 @@ void TestMessageBox::printShowsPreviewAndPrintsPdf()
     QVERIFY(printed.contains(QStringLiteral("The disk is full.")));
 }
 
-void TestMessageBox::messageBox2DisablesMenusAndOffersPatchLink()
+void TestMessageBox::messageBox2OffersPatchLink()
 {
     TestEnv env;
     AppMessageBoxes boxes;
-    QStringList calls;
-    boxes.setMenuHooks([&calls](bool on) { calls << (on ? "enable" : "disable"); }, [&calls] { calls << "refresh"; });
-    env.platform().answerModal([&calls](QWidget* w) {
-        calls << "box";
+    env.platform().answerModal([](QWidget* w) {
         auto* d = qobject_cast<fwMessageDialog*>(w);
         if (!d)
             return -1;
@@ -418,13 +415,12 @@ void TestMessageBox::messageBox2DisablesMenusAndOffersPatchLink()
                                           QString(), 0x100, QStringLiteral("Download Patch"),
                                           QStringLiteral("Not Now"), false, true);
     QCOMPARE(code, 2);
-    QCOMPARE(calls, (QStringList{"disable", "box", "enable", "refresh"}));
     QCOMPARE(env.platform().modals[0].buttons.mid(0, 2), (QStringList{"Not Now", "Download Patch"}));
     QCOMPARE(env.platform().modals[0].title, QStringLiteral("Fennowick Message"));
     QCOMPARE(env.platform().urlsOpened, QList<QUrl>{QUrl(fw::InstallSettings::current().downloadPage)});
 }
 
-void TestMessageBox::messageBox2WithoutHooks()
+void TestMessageBox::messageBox2WithoutPatchLink()
 {
     TestEnv env;
     AppMessageBoxes boxes;

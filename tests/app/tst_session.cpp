@@ -2,6 +2,7 @@
 // given are asked in their order, one that stays open keeps the file open
 // and the later ones unasked, and only then is the file closed, once.
 #include "app/CompanySession.h"
+#include "app/ModalWindow.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,6 +83,45 @@ private slots:
         CompanyDatabase reread;
         QVERIFY(reread.Init(path, false, false, false, QStringLiteral("Client")));
         QCOMPARE(reread.GetInUseCount(), 0);
+    }
+
+    // Code inside one of the window's dialogs that lets go of the file
+    // passes that dialog: every dialog whose run it is inside goes on, its
+    // parent or not (here one the main window owns, whose code ran the
+    // asker), so no run ends under the code waiting on it. Asked from
+    // outside every dialog, each ends as its close box ends it.
+    void aCloseAskedInsideADialogEndsNoDialogItRunsIn_data()
+    {
+        QTest::addColumn<bool>("fromInside");
+        QTest::newRow("asked by the inner dialog") << true;
+        QTest::newRow("asked from outside") << false;
+    }
+
+    void aCloseAskedInsideADialogEndsNoDialogItRunsIn()
+    {
+        QFETCH(bool, fromInside);
+        fw::test::TestEnv env;
+        CompanyDatabase db;
+        QVERIFY(db.Init(env.path(QStringLiteral("Client 2025.db")), true, true, true, QStringLiteral("Client")));
+        QWidget window;
+        fw::CompanySession session(db, &window);
+        ModalWindow outer(1000, &window), inner(2000, &window);
+        constexpr int kOuterDone = 5, kInnerDone = 7;
+        std::optional<bool> closed;
+        int innerCode = 0;
+        env.platform().answerModal([&](QWidget*) {
+            env.platform().answerModal([&](QWidget*) {
+                closed = session.requestClose(fromInside ? &inner : nullptr);
+                return kInnerDone;
+            });
+            innerCode = inner.runModal();
+            return kOuterDone;
+        });
+        const int outerCode = outer.runModal();
+        QCOMPARE(closed, std::optional<bool>(true));
+        QVERIFY(!db.IsReady());
+        QCOMPARE(innerCode, fromInside ? kInnerDone : 2000);
+        QCOMPARE(outerCode, fromInside ? kOuterDone : 1000);
     }
 
     // A hold on the menus outliving its session gives nothing back.

@@ -3,6 +3,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
+#include "app/ModalWindow.h"
 #include "app/PatchArchive.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
@@ -11,6 +12,7 @@
 #include "app/VersionDatabase.h"
 #include "platform/Folders.h"
 #include "platform/InstallSettings.h"
+#include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "platform/qt/HttpExchange.h"
 #include "platform/qt/QtPlatform.h"
@@ -78,7 +80,7 @@ class HangingPlatform : public fw::test::ScriptedPlatform {
 public:
     QSemaphore release;
     QByteArray body;
-    std::atomic<int> asked{0};
+    std::atomic<int> asked{0}, answered{0};
     fw::HttpReply httpGet(const QUrl&, int) override { return hang(); }
     fw::HttpReply httpHead(const QUrl&, int) override { return hang(); }
 
@@ -87,6 +89,7 @@ private:
     {
         ++asked;
         release.acquire();
+        ++answered;
         return fw::HttpReply{200, body, {}};
     }
 };
@@ -380,6 +383,8 @@ private slots:
     void versionReadsAreTimeLimited();
     void versionDownloadFails();
     void startupCheckNeverBlocks();
+    void startupCheckWaitsUntilTheProgramIsFree_data();
+    void startupCheckWaitsUntilTheProgramIsFree();
     void programEndStopsAWaitingCheck();
     void userCheckIsBusyAndCancellable();
     void configFolderRepaired();
@@ -720,6 +725,61 @@ void TestUpdate::startupCheckNeverBlocks()
     hanging.release.release(2);
     QTRY_COMPARE(done, 1);
     QVERIFY(!opened);
+    QCOMPARE(w.boxes.captions(), QStringList{QStringLiteral("A new version of 1095 is available for purchase.")});
+    fw::setPlatform(&w.platform);
+}
+
+// What the start-up check found waits while the program is in a modal
+// window (a question among them) or a job when it comes: its box never
+// comes over another, and a patch never closes the file under a command
+// that is running. It comes once the program is free again.
+void TestUpdate::startupCheckWaitsUntilTheProgramIsFree_data()
+{
+    QTest::addColumn<bool>("job"); // else a modal window
+    QTest::newRow("a modal window") << false;
+    QTest::newRow("a job") << true;
+}
+
+void TestUpdate::startupCheckWaitsUntilTheProgramIsFree()
+{
+    QFETCH(bool, job);
+    World w;
+    VersionFixture f;
+    f.recentMajor = 26;
+    HangingPlatform hanging;
+    hanging.body = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
+    fw::setPlatform(&hanging);
+    w.boxes.answers = {16}; // not now, to the new version
+    QObject context;
+    int done = 0;
+    w.vers().LatestVersionInBackground(&context, [&](bool) { ++done; });
+    QTRY_COMPARE(hanging.asked.load(), 1);
+    qsizetype shownMeanwhile = -1;
+    if (job) {
+        // The answer is in before the job starts, so its loop is the first
+        // to see it; nothing here runs the window's events meanwhile.
+        hanging.release.release(2);
+        while (hanging.answered.load() < 2)
+            QThread::msleep(5);
+        QThread::msleep(200); // the check's worker ends
+        fw::JobProgress progress;
+        QVERIFY(fw::runJob(QStringLiteral("Working"), progress, [] { QThread::msleep(300); }));
+        shownMeanwhile = w.boxes.shown.size();
+    } else {
+        hanging.answerModal([&](QWidget*) {
+            hanging.release.release(2);
+            // The check's worker has ended and the window's thread has seen it.
+            fw::waitForBackgroundWork();
+            QCoreApplication::processEvents();
+            shownMeanwhile = w.boxes.shown.size();
+            return 0;
+        });
+        ModalWindow window(1000);
+        QCOMPARE(window.runModal(), 0);
+    }
+    QCOMPARE(shownMeanwhile, 0);
+    QCOMPARE(done, 0);
+    QTRY_COMPARE(done, 1);
     QCOMPARE(w.boxes.captions(), QStringList{QStringLiteral("A new version of 1095 is available for purchase.")});
     fw::setPlatform(&w.platform);
 }

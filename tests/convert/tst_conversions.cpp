@@ -6,6 +6,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/Sqlite.h"
+#include "tests/storage/RandomRecipients.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -203,6 +204,70 @@ private slots:
         QCOMPARE(filer.getIssuerName(), QString());
         const QList<RecipientGENInfo> recs = m_db->getGENRecipients(gen);
         QCOMPARE(recs.first().getName(), QStringLiteral("Averyveryverylongfirstname0")); // not cut
+    }
+
+    // A conversion of more people than it reads at a time, into records
+    // filled again batch after batch, writes for each person what the
+    // conversion of that person read alone gives: every column of the new
+    // rows, read back through SQLite alone. The people are random: child
+    // rows missing or doubled, fewer covered individuals than the person
+    // before, values of every kind.
+    void eachPersonConvertsAsReadAlone_data()
+    {
+        QTest::addColumn<bool>("toAle");
+        QTest::newRow("B to C") << true;
+        QTest::newRow("C to B") << false;
+    }
+    void eachPersonConvertsAsReadAlone()
+    {
+        QFETCH(bool, toAle);
+        int from = -1;
+        if (toAle) {
+            CompanyGENInfo e;
+            e.setName(QStringLiteral("Acme Health"));
+            QVERIFY(m_db->insertCompanyInfo(e));
+            from = e.getPK();
+        } else {
+            CompanyALEInfo e;
+            e.setName(QStringLiteral("Big Co"));
+            QVERIFY(m_db->insertCompanyALEInfo(e));
+            from = e.getPK();
+        }
+        fwrandom::RecipientMaker maker(*m_db, 11);
+        const QList<int> people = maker.add(!toAle, from, 650); // more than two batches
+        // Each person read alone, before the conversion deletes them.
+        QList<RecipientGENInfo> gen;
+        QList<RecipientALEInfo> ale;
+        for (int key : people) {
+            if (toAle)
+                gen << fwrandom::plainGEN(*m_db, key);
+            else
+                ale << fwrandom::plainALE(*m_db, key);
+        }
+        const int to = toAle ? convertGENtoALE(*m_db, from) : convertALEtoGEN(*m_db, from);
+        QVERIFY(to >= 0);
+        QList<int> made;
+        QVERIFY(m_db->recipientKeys(toAle ? fw::FormFamily::ALE : fw::FormFamily::GEN, to, made));
+        QCOMPARE(made.size(), people.size());
+        QString wrong;
+        if (toAle) {
+            wrong = fwrandom::firstWrongStored<RecipientALEInfo>(m_db->db(), true, made, [&](qsizetype i) {
+                return aleEmployeeFrom(gen.at(i), to);
+            });
+        } else {
+            wrong = fwrandom::firstWrongStored<RecipientGENInfo>(m_db->db(), false, made, [&](qsizetype i) {
+                return genRecipientFrom(ale.at(i), to);
+            });
+            // Each with a sponsor row of its own, empty.
+            const QStringList empty = fwrandom::valuesOf(RecipientGENInfo1(), fw::storage::genSponsorColumns());
+            for (qsizetype i = 0; wrong.isEmpty() && i < made.size(); ++i)
+                if (fwrandom::storedValues(m_db->db(), QStringLiteral("recipient_B_3"),
+                                           QStringLiteral("recipient_B_1_FK"), made.at(i),
+                                           fw::storage::genSponsorColumns())
+                    != empty)
+                    wrong = QStringLiteral("sponsor of key %1").arg(made.at(i));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void injectedFailureLeavesEveryRow_data()

@@ -108,7 +108,6 @@ public:
     {
         env = std::make_unique<fw::test::TestEnv>(reach);
         fw::setFileAccess(&access);
-        resetSharedState();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);

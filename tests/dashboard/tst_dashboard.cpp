@@ -432,7 +432,6 @@ private slots:
         env = std::make_unique<TestEnv>();
         files.readOnly.clear();
         fw::setFileAccess(&files);
-        resetSharedState();
         AppDelegate::hooks() = AppDelegate::Hooks();
         installAllHooks();
         configDir = FennowickDir();
@@ -1524,7 +1523,7 @@ private slots:
         selectEmployer(w);
         selectRecipients(w, {1});
         QVERIFY(w.openFile().setTestFile(true));
-        companyedit = 1;
+        w.session().setChecksEmployerOnOpening(true);
         Login_Info pat;
         pat.setName(QStringLiteral("pat"));
         pat.setPassWord(QStringLiteral("secret"));
@@ -1533,7 +1532,7 @@ private slots:
         QVERIFY(w.openFile().setLogin(pat));
         auto globals = [&] {
             const Login_Info loginInfo = w.openFile().login();
-            return QStringList{QString::number(w.openFile().isTestFile()), QString::number(companyedit),
+            return QStringList{QString::number(w.openFile().isTestFile()), QString::number(w.session().checksEmployerOnOpening()),
                                loginInfo.getName(), loginInfo.passWord(), QString::number(loginInfo.getUserType()),
                                QString::number(loginInfo.getPK()),
                                QString::number(w.chosenEmployers().value(0, -9)),

@@ -37,7 +37,6 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        resetSharedState();
         AppDelegate::hooks() = AppDelegate::Hooks();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));

@@ -8,6 +8,7 @@
 #include "app/Preferences.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/FindDatabaseFrame.h"
 #include "dashboard/ImportPriorYearDialog.h"
@@ -16,6 +17,8 @@
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
+#include "tests/storage/RandomRecipients.h"
+#include "editors/forms/FormRules.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "dashboard/UpgradeJob.h"
@@ -252,7 +255,6 @@ class TestNewYear : public QObject {
     void makeWorld(TestEnv::Reach reach)
     {
         env = std::make_unique<TestEnv>(reach);
-        resetSharedState();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);
@@ -580,6 +582,90 @@ private slots:
                                                                                : QStringLiteral("companies_C_1"))).toInt(),
                  cancel ? 0 : 1);
         QCOMPARE(made.GetYear() == newyear::kThisYear, !cancel);
+    }
+
+    // Random people of both families, more than two batches of them (child
+    // rows missing or doubled, fewer covered individuals than the person
+    // before, values of every kind), are each copied as the plain read of
+    // that person gives them, only the marks started clean: every column of
+    // the new file's rows, read back through SQLite alone.
+    void eachPersonIsCopiedAsReadAlone_data()
+    {
+        QTest::addColumn<bool>("gen");
+        QTest::newRow("1095-B") << true;
+        QTest::newRow("1095-C") << false;
+    }
+    void eachPersonIsCopiedAsReadAlone()
+    {
+        QFETCH(bool, gen);
+        QList<int> people;
+        QList<RecipientGENInfo> recipients;
+        QList<RecipientGENInfo1> sponsors;
+        QList<RecipientALEInfo> employees;
+        const QString path = makePriorFile(QStringLiteral("Random 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo genFiler = genEmployer();
+            CompanyALEInfo aleFiler = filled<CompanyALEInfo>(1);
+            if (!(gen ? db.insertCompanyInfo(genFiler) : db.insertCompanyALEInfo(aleFiler)))
+                qFatal("fixture employer");
+            fwrandom::RecipientMaker maker(db, 23);
+            people = maker.add(!gen, 0, 650);
+            // Another employer's people among them in key order.
+            maker.add(!gen, 1, 30);
+            people += maker.add(!gen, 0, 20);
+            for (int key : std::as_const(people)) {
+                if (gen) {
+                    recipients << fwrandom::plainGEN(db, key);
+                    sponsors << db.getGENRecipientInfo1(key);
+                } else {
+                    employees << fwrandom::plainALE(db, key);
+                }
+            }
+        });
+        CompanyDatabase prior;
+        QVERIFY(newyear::openReadOnly(prior, path));
+        CompanyDatabase made;
+        QVERIFY(made.Init(env->path(QStringLiteral("Random 2025.db")), true, false, true, QStringLiteral("Random")));
+        QLoggingCategory::setFilterRules(QStringLiteral("fennowick.info=false"));
+        const bool kept = newyear::fillNewYear(prior, made, 0, {}, QStringLiteral("Random"), nullptr);
+        QLoggingCategory::setFilterRules(QString());
+        prior.Close();
+        QVERIFY(kept);
+        QList<int> copied;
+        QVERIFY(made.recipientKeys(gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, 0, copied));
+        QCOMPARE(copied.size(), people.size());
+        // Validated is judged on the record as the new year holds it.
+        const auto clean = [](auto r, const auto& passes) {
+            if (r.Country1().isEmpty())
+                r.setCountry1(QStringLiteral("US"));
+            r.setCorrected(false);
+            r.setVoided(false);
+            r.setPrinted(false);
+            r.setCompleted(false);
+            r.setValidated(passes(r));
+            return r;
+        };
+        QString wrong;
+        if (gen) {
+            wrong = fwrandom::firstWrongStored<RecipientGENInfo>(made.db(), false, copied, [&](qsizetype i) {
+                return clean(recipients.at(i), [&](const RecipientGENInfo& r) {
+                    return fw::rules::passes1095B(r, sponsors.at(i));
+                });
+            });
+            for (qsizetype i = 0; wrong.isEmpty() && i < copied.size(); ++i)
+                if (const QString d = fwrandom::firstWrongColumn(
+                        fwrandom::storedValues(made.db(), QStringLiteral("recipient_B_3"),
+                                               QStringLiteral("recipient_B_1_FK"), copied.at(i),
+                                               fw::storage::genSponsorColumns()),
+                        fwrandom::valuesOf(sponsors.at(i), fw::storage::genSponsorColumns()),
+                        fw::storage::genSponsorColumns());
+                    !d.isEmpty())
+                    wrong = QStringLiteral("sponsor of person %1: %2").arg(i).arg(d);
+        } else {
+            wrong = fwrandom::firstWrongStored<RecipientALEInfo>(made.db(), true, copied, [&](qsizetype i) {
+                return clean(employees.at(i), [](const RecipientALEInfo& r) { return fw::rules::passes1095C(r); });
+            });
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     // A program of the prior year still open may write the prior file while
@@ -1652,6 +1738,58 @@ private slots:
         QCOMPARE(dialog.runModal(), int(ImportPriorYearDialog::CloseCode));
         QCOMPARE(captions(), QStringList{QStringLiteral("Start New Year?")});
         QVERIFY(QDir(yearDir()).entryList({QStringLiteral("*.db")}).isEmpty());
+    }
+
+    // Started from a main window with a file open, the dialog closes that
+    // file just before the copy and goes on itself: after a "No" the window
+    // stays up for another choice, after Yes it ends with Start, and either
+    // way the main window has its file open again.
+    void startFromAMainWindowKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("confirm"); // answer to "Start New Year?"
+        QTest::newRow("declined") << 16;
+        QTest::newRow("started") << 2;
+    }
+
+    void startFromAMainWindowKeepsTheDialog()
+    {
+        QFETCH(int, confirm);
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        QVERIFY(app().InsertPriorYearInfo(priorEntry(path, 2024)));
+        databaseInfo current;
+        current.setName(QStringLiteral("Other"));
+        current.setPath(yearDir() + QStringLiteral("Other 2025.db"));
+        current.setYear(2025);
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(current.path(), false, false, true, current.name()));
+            db.SetYear(2025);
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+            db.Close();
+        }
+        QVERIFY(app().InsertDatabaseInfo(current));
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(current));
+
+        ImportPriorYearDialog dialog(w.session());
+        dialog.PriorYear_List->selectRow(0);
+        dialog.TableSelMethod();
+        boxes->answers << confirm;
+        constexpr int kStillUp = 4321;
+        env->platform().answerModal([&](QWidget*) {
+            dialog.StartNewYear_Btn->click();
+            return kStillUp;
+        });
+        const int code = dialog.runModal();
+        QCOMPARE(captions().value(0), QStringLiteral("Start New Year?"));
+        QCOMPARE(code, confirm == 16 ? kStillUp : int(ImportPriorYearDialog::StartCode));
+        QCOMPARE(QFile::exists(yearDir() + QStringLiteral("Acme 2025.db")), confirm == 2);
+        QVERIFY(w.companyDatabase().IsReady());
+        QCOMPARE(w.companyDatabase().GetPath(), current.path());
     }
 
     // A client's database keeps its own name in the new year, whatever its

@@ -25,7 +25,6 @@ namespace editortest {
 // False when the year's folders or the list of databases could not be made.
 inline bool setUpEveryWindow(fw::test::TestEnv& env)
 {
-    resetSharedState();
     AppDelegate::hooks() = AppDelegate::Hooks();
     installAleEmployerEditorHook(AppDelegate::hooks().makeEditor[AppDelegate::CompanyALE]);
     installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);

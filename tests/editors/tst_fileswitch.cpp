@@ -5,9 +5,11 @@
 // client files whose records share their keys; each file is read back with
 // the sqlite3 program, apart from the program's own reads.
 #include "app/AppDatabase.h"
+#include "app/AppMessageBoxes.h"
 #include "app/ModalWindow.h"
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
+#include "app/UpdateCheck.h"
 #include "dashboard/AdminDialog.h"
 #include "dashboard/AppDelegate.h"
 #include "dashboard/DashboardStore.h"
@@ -200,6 +202,9 @@ class TestFileSwitch : public QObject {
     // Opens the window of the case on the open file, with its city changed.
     static QWidget* openChanged(AppDelegate& w, Window which)
     {
+        // As after an employer window was closed once: the employer windows
+        // check the employer as they open it.
+        w.session().setChecksEmployerOnOpening(true);
         QWidget* window = nullptr;
         switch (which) {
         case Window::AleEmployee:
@@ -330,8 +335,8 @@ private slots:
     void quitAsksEachWindowWithChanges_data() { windowsAndAnswers(); }
     void quitAsksEachWindowWithChanges() { switchAsks(Switch::Quit); }
 
-    // A close asked while one of the window's own dialogs is up (as the
-    // update check asks from the event loop when it installs a patch): the
+    // A close asked while one of the window's own dialogs is up (from the
+    // event loop, or by the dialog itself): the
     // dialog ends as its close box ends it, then the editor is asked, then
     // the file closes. The dialog that asks keeps running, and so does a
     // dialog of another main window.
@@ -391,8 +396,8 @@ private slots:
     }
 
     // A second close asked while the first one's question is up (from the
-    // event loop, as the update check or a queued command would) asks
-    // nothing and is refused; the first goes on as the answer says.
+    // event loop, as a queued command would) asks nothing and is refused;
+    // the first goes on as the answer says.
     void aSecondCloseDuringTheFirstsQuestionIsRefused_data()
     {
         QTest::addColumn<Answer>("answer");
@@ -434,6 +439,77 @@ private slots:
         }
     }
 
+    // A box with two named buttons holds the menus of the main window whose
+    // work asks it, and no other's: with a second window made after the
+    // first (so the last one made), the first window's update check that
+    // cannot reach the server holds the first's menus alone while its box
+    // is up, and gives them back.
+    void aTwoButtonBoxHoldsItsOwnWindowsMenus()
+    {
+        // The program's own boxes from the start, as each window is made.
+        AppMessageBoxes real;
+        fw::setMessageBoxService(&real);
+        const auto scripted = qScopeGuard([&] { fw::setMessageBoxService(boxes.get()); });
+        auto first = std::make_unique<AppDelegate>();
+        QVERIFY(first->OpenDatabase(alpha));
+        auto second = std::make_unique<AppDelegate>();
+        QVERIFY(second->OpenDatabase(bravo));
+        const auto fileMenus = [&] { return std::pair{first->FileMenu->isEnabled(), second->FileMenu->isEnabled()}; };
+        std::optional<std::pair<bool, bool>> whileUp;
+        env->platform().answerModal([&](QWidget* box) {
+            whileUp = fileMenus();
+            return qobject_cast<ModalWindow*>(box) ? qobject_cast<ModalWindow*>(box)->closeCode() : -1;
+        });
+        QVERIFY(!Vers(&first->session()).CheckDownloadedVersion(env->path(QStringLiteral("none.db")), false, true));
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(env->platform().modals.value(0).texts.join(u'\n').contains(QStringLiteral("Unable to check for updates.")));
+        QCOMPARE(whileUp, (std::optional{std::pair{false, true}}));
+        QCOMPARE(fileMenus(), (std::pair{true, true}));
+    }
+
+    // Whether an employer window colours its employer's faults as it opens
+    // is its own main window's: one closed in another main window leaves the
+    // first one's employer window opening as before, uncoloured, until an
+    // employer window of its own has closed.
+    void theEmployerCheckOnOpeningIsTheWindowsOwn()
+    {
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(alpha.path(), false, false, false, QString()));
+            CompanyGENInfo c = db.getCompanyInfo(dashboard::listEmployers(db, fw::FormFamily::GEN, QString(), 0).value(0).key);
+            c.setZip(QStringLiteral("199"));
+            QVERIFY(db.updateCompanyInfo(c));
+            db.Close();
+        }
+        auto first = std::make_unique<AppDelegate>();
+        QVERIFY(first->OpenDatabase(alpha));
+        auto second = std::make_unique<AppDelegate>();
+        QVERIFY(second->OpenDatabase(bravo));
+        const auto openEmployer = [](AppDelegate& w) -> QPointer<QWidget> {
+            choose(w, fw::FormFamily::GEN, false);
+            w.openEditor(true, fw::FormFamily::GEN, true);
+            return w.cmpyGenInfo();
+        };
+        const auto zipShownFailed = [](QWidget* editor) {
+            return fw::EditorBase::isShownFailed(editor->findChild<QLineEdit*>(QStringLiteral("Zip_ForeignPostalCode_txt")));
+        };
+        QPointer<QWidget> other = openEmployer(*second);
+        QVERIFY(other);
+        other->close();
+        editortest::runDeferredDeletes();
+        QVERIFY(second->session().checksEmployerOnOpening());
+
+        QPointer<QWidget> editor = openEmployer(*first);
+        QVERIFY(editor);
+        QVERIFY(!zipShownFailed(editor));
+        editor->close();
+        editortest::runDeferredDeletes();
+        editor = openEmployer(*first);
+        QVERIFY(editor);
+        QVERIFY(zipShownFailed(editor));
+        editor->close();
+    }
+
     void init()
     {
         env = std::make_unique<fw::test::TestEnv>();
@@ -441,9 +517,6 @@ private slots:
         boxes = std::make_unique<editortest::ScriptedBoxes>();
         alpha = catalogued(QStringLiteral("Alpha"), QStringLiteral("Dayton"));
         bravo = catalogued(QStringLiteral("Bravo"), QStringLiteral("Dayton"));
-        // As after an employer window was closed once: the employer windows
-        // check the employer as they open it.
-        companyedit = 1;
     }
 
     void cleanup()

@@ -167,7 +167,6 @@ class TestLockedEditors : public QObject {
 private slots:
     void cleanup()
     {
-        resetSharedState();
         fw::setMessageBoxService(nullptr);
     }
 

@@ -137,7 +137,7 @@ struct UpdateWorld : genworld::World {
         genEmployer = addEmployer();
         // As after an employer window was closed once: the employer windows
         // check the employer as they open it.
-        companyedit = 1;
+        main.session.setChecksEmployerOnOpening(true);
     }
 
     // One employee or recipient stored by the employee import of a comma file.
@@ -329,7 +329,6 @@ class TestUnchangedUpdate : public QObject {
 private slots:
     void cleanup()
     {
-        resetSharedState();
         fw::setMessageBoxService(nullptr);
     }
 

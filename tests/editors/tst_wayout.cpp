@@ -238,7 +238,6 @@ private slots:
         fw::setMessageBoxService(boxes.get());
         alpha = catalogued(QStringLiteral("Alpha"));
         bravo = catalogued(QStringLiteral("Bravo"));
-        companyedit = 1;
     }
 
     void cleanup()

@@ -136,7 +136,6 @@ private slots:
     void cleanup()
     {
         fw::Clock::setFixed(QDateTime());
-        resetSharedState();
         resetStartupGlobals(); // the data folder and application database a test made
         m_main.reset();
         m_file.reset();
@@ -788,6 +787,33 @@ private slots:
         bool stopped = true;
         QCOMPARE(efileui::anyCorrected(db().opening(), f, {key}, &stopped), counted);
         QVERIFY(!stopped);
+    }
+
+    // A read that fails after the file opened stops Create with the cause,
+    // rather than answering "no correction" and asking on that guess.
+    void anyCorrectedStopsWhenUnread_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("1095-B") << int(fw::efile::Family::GEN) << QStringLiteral("recipient_B_2");
+        QTest::newRow("1095-C") << int(fw::efile::Family::ALE) << QStringLiteral("recipient_C_2");
+    }
+    void anyCorrectedStopsWhenUnread()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, table);
+        const auto f = fw::efile::Family(family);
+        const int key = (f == fw::efile::Family::GEN ? m_world.genRecipients : m_world.aleEmployees).first();
+        QVERIFY(db().db().exec(QStringLiteral("alter table %1 rename to gone;").arg(table)));
+        m_boxes->boxes.clear();
+        bool stopped = false;
+        const bool corrected = efileui::anyCorrected(db().opening(), f, {key}, &stopped);
+        QVERIFY(db().db().exec(QStringLiteral("alter table gone rename to %1;").arg(table)));
+        QVERIFY(!corrected);
+        QVERIFY(stopped);
+        QCOMPARE(m_boxes->boxes.size(), 1);
+        QVERIFY2(m_boxes->boxes.at(0).details.contains(QStringLiteral("nothing was filed")),
+                 qPrintable(m_boxes->boxes.at(0).details));
     }
 
     void endToEnd_data()

@@ -115,7 +115,6 @@ private slots:
         m_env = std::make_unique<fw::test::TestEnv>();
         fw::setMessageBoxService(&m_boxes);
         m_boxes = Boxes();
-        resetSharedState();
         setStartupAppDatabase(std::make_unique<AppDatabase>());
         openCompany(QStringLiteral("Acme 2025.db"));
     }

@@ -216,7 +216,8 @@ class TestOneCause : public QObject {
                               [&] {
                                   db.getCompanyALEInfo(employer);
                                   return true;
-                              });
+                              },
+                              nullptr);
             met = {fw::Failure::Reason::None, false, boxes.boxes.value(0).details};
             break;
         case Path::WindowStore:

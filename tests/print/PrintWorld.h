@@ -56,7 +56,6 @@ public:
     explicit World(const QString& companyFolder = QStringLiteral("home/Documents/Fennowick/1095/2025"))
     {
         env = std::make_unique<fw::test::TestEnv>();
-        resetSharedState();
         configDir = FennowickDir();
         configDir.SetBaseDir(env->path(QStringLiteral("home/Documents/")));
         configDir.SetYear(2025);

@@ -60,7 +60,6 @@ private slots:
     void init()
     {
         env = std::make_unique<fw::test::TestEnv>();
-        resetSharedState();
         AppDelegate::hooks() = AppDelegate::Hooks();
         installAleEmployeeEditor(AppDelegate::hooks().makeEditor[AppDelegate::RecipientALE]);
         configDir = FennowickDir();

@@ -44,7 +44,6 @@ struct World {
 
     World()
     {
-        resetSharedState();
         setStartupAppDatabase(std::make_unique<AppDatabase>());
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("fixture database");
@@ -65,7 +64,6 @@ struct World {
     {
         db().Close();
         resetStartupGlobals();
-        resetSharedState();
     }
     static CompanyDatabase& db()
     {

@@ -36,7 +36,6 @@ struct World {
 
     World()
     {
-        resetSharedState();
         setStartupAppDatabase(std::make_unique<AppDatabase>());
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("fixture database");
@@ -64,7 +63,6 @@ struct World {
     {
         db().Close();
         resetStartupGlobals();
-        resetSharedState();
     }
     static CompanyDatabase& db()
     {
@@ -326,7 +324,7 @@ void TestAleEmployerWindow::closePrompt()
     QCOMPARE(world.boxes.boxes[0].style, 26);
     QCOMPARE(World::db().getCompanyALEInfo(world.employer).getCity(), city);
     QCOMPARE(w.isFinished(), !stays);
-    QCOMPARE(companyedit, 1);
+    QVERIFY(world.main.session.checksEmployerOnOpening());
     if (stays) {
         QVERIFY(button(&w, "UpdateBtn")->isEnabled());
         QVERIFY(w.returnButton() != button(&w, "UpdateBtn"));

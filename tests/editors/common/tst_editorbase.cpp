@@ -304,7 +304,6 @@ void TestEditorBase::reportBackHandsTheKeyToTheMainWindow()
         using fw::EditorBase::reportCompanySaved;
         using fw::EditorBase::reportRecipientSaved;
     };
-    resetSharedState();
     RecordingMainWindow main;
     Reporter e(main.choice(false, -1, -1, {}));
     // The main window is handed the family and key.

@@ -33,7 +33,6 @@ public:
     World()
     {
         current() = this;
-        resetSharedState();
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("company database");
     }
@@ -42,7 +41,6 @@ public:
         // Windows closed by the test go before the database they use.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         db().Close();
-        resetSharedState();
         current() = nullptr;
     }
     // The world of the test running now, whose main window's session the

@@ -169,7 +169,7 @@ void TestEmployerWindow::closeQuestion()
     QCOMPARE(b.image, 1024);
     QCOMPARE(gone(w), closed);
     QCOMPARE(world.db().getCompanyInfo(key).getCity(), storedCity);
-    QCOMPARE(companyedit, 1);
+    QVERIFY(world.main.session.checksEmployerOnOpening());
     QVERIFY(world.main.calls.contains(QStringLiteral("EnableMenus 0")));
     if (!closed) {
         QVERIFY(w->isVisible());
@@ -259,7 +259,6 @@ void TestEmployerWindow::nameEditableInBothModes()
     button(edit, "UpdateEmpr_P")->click();
     QVERIFY(gone(edit));
     QCOMPARE(world.db().getCompanyInfo(key).getName(), QStringLiteral("Acme Health Plan"));
-    resetSharedState();
     QPointer<CompanyGenInfoDetails> added = openEditor(-1);
     QVERIFY(child<QLineEdit>(added, QStringLiteral("EmprName_text"))->isEnabled());
     delete added;
@@ -415,10 +414,10 @@ void TestEmployerWindow::validatesOnOpenAfterAnEditorClosed()
     c.setZip(QStringLiteral("199"));
     QVERIFY(world.db().updateCompanyInfo(c));
     QPointer<CompanyGenInfoDetails> first = openEditor(c.getPK());
-    QCOMPARE(first->flags()[8], true); // companyedit clear: not validated on opening
+    QCOMPARE(first->flags()[8], true); // no employer window closed yet: not validated on opening
     first->close();
     QVERIFY(gone(first));
-    QCOMPARE(companyedit, 1);
+    QVERIFY(world.main.session.checksEmployerOnOpening());
     QPointer<CompanyGenInfoDetails> second = openEditor(c.getPK());
     QCOMPARE(second->flags()[8], false);
     QCOMPARE(child<QLineEdit>(second, QStringLiteral("Zip_ForeignPostalCode_txt"))->palette().color(QPalette::Text),
