@@ -252,6 +252,15 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     const QString lockName = claimPath(canonical);
     const QByteArray lockPath = encoded(lockName);
     const QString folder = shown(QFileInfo(canonical).absolutePath());
+    // The claim file could not be made or written (errno e).
+    auto cannotNote = [&](int e) {
+        return refuse(reasonOfErrno(e),
+                      QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
+                                     "that it works in the database (%3).")
+                          .arg(databaseName, folder,
+                               e == ENOSPC ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))),
+                      Failure::Remedy::ByReason, e);
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A fresh claim file, made by us: the only file the holder is ever
         // written into. Noted first, so that a start after a crash removes
@@ -277,13 +286,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ::unlink(lockPath.constData());
                 fw::forgetLockFile(lockName);
                 ::close(fd);
-                return refuse(reasonOfErrno(e),
-                              QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder "
-                                             "\"%2\" that it works in the database (%3).")
-                                  .arg(databaseName, folder,
-                                       e == ENOSPC ? QStringLiteral("the disk is full")
-                                                   : QString::fromLocal8Bit(std::strerror(e))),
-                              Failure::Remedy::ByReason, e);
+                return cannotNote(e);
             }
             claims().insert(key, HeldClaim{fd, lockPath, 1});
             removeOrphanClaims(QFileInfo(canonical).absolutePath());
@@ -297,13 +300,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                                              "in it.")
                                   .arg(databaseName, folder),
                               Failure::Remedy::ByReason, createError);
-            return refuse(reasonOfErrno(createError),
-                          QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
-                                         "that it works in the database (%3).")
-                              .arg(databaseName, folder,
-                                   createError == ENOSPC ? QStringLiteral("the disk is full")
-                                                         : QString::fromLocal8Bit(std::strerror(createError))),
-                          Failure::Remedy::ByReason, createError);
+            return cannotNote(createError);
         }
         // A claim file is there: another copy's, or one left by a copy that
         // ended. It is looked at, never followed, written or cut.
