@@ -85,6 +85,20 @@ class TestConversions : public QObject {
         return s.next() ? (s.isNull(0) ? QStringLiteral("<NULL>") : s.text(0)) : QStringLiteral("<none>");
     }
 
+    // An employer of the family (1094-B with gen) of that name alone: its
+    // key, or -1 when it could not be stored.
+    int addEmployer(bool gen, const QString& name)
+    {
+        if (gen) {
+            CompanyGENInfo e;
+            e.setName(name);
+            return m_db->insertCompanyInfo(e) ? e.getPK() : -1;
+        }
+        CompanyALEInfo e;
+        e.setName(name);
+        return m_db->insertCompanyALEInfo(e) ? e.getPK() : -1;
+    }
+
     // A 1094-B employer with two recipients, the first with the cases that matter.
     int genFixture()
     {
@@ -221,18 +235,8 @@ private slots:
     void eachPersonConvertsAsReadAlone()
     {
         QFETCH(bool, toAle);
-        int from = -1;
-        if (toAle) {
-            CompanyGENInfo e;
-            e.setName(QStringLiteral("Acme Health"));
-            QVERIFY(m_db->insertCompanyInfo(e));
-            from = e.getPK();
-        } else {
-            CompanyALEInfo e;
-            e.setName(QStringLiteral("Big Co"));
-            QVERIFY(m_db->insertCompanyALEInfo(e));
-            from = e.getPK();
-        }
+        const int from = addEmployer(toAle, toAle ? QStringLiteral("Acme Health") : QStringLiteral("Big Co"));
+        QVERIFY(from >= 0);
         fwrandom::RecipientMaker maker(*m_db, 11);
         const QList<int> people = maker.add(!toAle, from, 650); // more than two batches
         // Each person read alone, before the conversion deletes them.
@@ -347,18 +351,8 @@ private slots:
         QFETCH(bool, afterCommit);
         constexpr int kPeople = 700; // more than two batches
         QVERIFY(m_db->db().begin());
-        int key;
-        if (toAle) {
-            CompanyGENInfo e;
-            e.setName(QStringLiteral("Acme"));
-            QVERIFY(m_db->insertCompanyInfo(e));
-            key = e.getPK();
-        } else {
-            CompanyALEInfo e;
-            e.setName(QStringLiteral("Acme"));
-            QVERIFY(m_db->insertCompanyALEInfo(e));
-            key = e.getPK();
-        }
+        const int key = addEmployer(toAle, QStringLiteral("Acme"));
+        QVERIFY(key >= 0);
         for (int i = 0; i < kPeople; ++i) {
             const QString name = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
             if (toAle) {
