@@ -317,9 +317,9 @@ private:
 // (".<file name>.users") for as long as it uses the file. A copy that would
 // move the file aside must be alone with it: alone() takes the mark
 // exclusively, and answers null while any other copy holds it, or when the
-// mark cannot be read (it then counts as held). The mark is made following
-// its folder, so every account that may use the file meets it, and it is
-// never removed (another copy may be opening it).
+// mark cannot be read (it then counts as held). Like a claim, the mark may be
+// read by everyone who may write the file, so every account that may use the
+// file meets it, and it is never removed (another copy may be opening it).
 class SharedUse {
 public:
     // Null when the mark could not be made or opened; the file is used all

@@ -461,13 +461,21 @@ QString SharedUse::markPath(const QString& path)
 
 namespace {
 // Opens (making it when missing) the mark beside path; -1 when it cannot.
+// Like a claim, the mark may be read by everyone who may write the file
+// (its owner sets that again at each use, for a mark made before), so the
+// use of another account's copy is never missed.
 int openMark(const QString& path)
 {
     const QString mark = SharedUse::markPath(path);
     const QByteArray name = encoded(mark);
+    struct stat database {};
+    const bool known = ::stat(encoded(path).constData(), &database) == 0;
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        fw::followFolder(fd, QFileInfo(mark).absolutePath());
+        if (known)
+            shareLikeDatabase(fd, database);
+        else
+            fw::followFolder(fd, QFileInfo(mark).absolutePath());
         return fd;
     }
     // Another copy made it: a read is all a lock needs.
@@ -477,6 +485,8 @@ int openMark(const QString& path)
         ::close(fd);
         return -1;
     }
+    if (fd >= 0 && known && st.st_uid == ::geteuid() && st.st_nlink == 1)
+        shareLikeDatabase(fd, database);
     return fd;
 }
 } // namespace

@@ -150,6 +150,16 @@ FW_CHILD_ROLE(filesafety_claim_holder)
     return 0;
 }
 
+// Another copy marking its use of a file several copies use at once (the
+// configuration database): says "held" or "not held" and waits.
+FW_CHILD_ROLE(filesafety_shared_use)
+{
+    const auto use = fw::sql::SharedUse::share(channel.args.value(0));
+    channel.say(use ? "held" : "not held");
+    channel.waitForGo();
+    return 0;
+}
+
 // A process holding an exclusive flock on the file: says "held" and waits.
 FW_CHILD_ROLE(filesafety_flock_holder)
 {
@@ -518,6 +528,40 @@ private slots:
                      qPrintable(answer));
             QCOMPARE(fw::test::fileBytes(path), before);
         }
+    }
+
+    // A file every account of an office may write, used by another
+    // account's copy, is never taken for this copy's alone: that copy may
+    // read the mark beside it, made by this account now or before.
+    void sharedUseOfAnotherAccountIsMet_data()
+    {
+        QTest::addColumn<bool>("markLeftOwnerOnly");
+        QTest::newRow("mark made now") << false;
+        QTest::newRow("mark left readable by its owner only") << true;
+    }
+    void sharedUseOfAnotherAccountIsMet()
+    {
+        QFETCH(bool, markLeftOwnerOnly);
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a child under a second account");
+        TestEnv env(TestEnv::Reach::OtherAccounts);
+        const QString path = makeSharedCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        if (markLeftOwnerOnly) {
+            const int fd = ::open(QFile::encodeName(fw::sql::SharedUse::markPath(path)).constData(),
+                                  O_RDWR | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QVERIFY(fw::sql::SharedUse::share(path));
+        fw::test::Child other("filesafety_shared_use", {path}, {.unprivileged = true});
+        QCOMPARE(other.nextLine(), QByteArray("held"));
+        QString why;
+        QVERIFY(!fw::sql::SharedUse::alone(path, &why));
+        QVERIFY2(why.contains(QStringLiteral("in use by another copy")), qPrintable(why));
+        other.go();
+        QCOMPARE(other.finish(), 0);
+        QVERIFY(fw::sql::SharedUse::alone(path, nullptr));
     }
 
     // What a held claim says of its holder is believed only from its owner:
