@@ -307,14 +307,12 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
             // in write-ahead log mode, a read the disk could not do).
             takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
         } else {
-            m_openFailure = fw::sql::isLockCode(m_db->openErrorCode()) ? fw::storage::kInUseSentence
-                : !m_db->openProblem().isEmpty()                       ? m_db->openProblem()
-                : QFileInfo::exists(path)                              ? kDamaged
-                                                                       : QStringLiteral("The file cannot be opened.");
-            m_openReason = fw::sql::isLockCode(m_db->openErrorCode()) ? OpenReason::InUse
-                : !m_db->openProblem().isEmpty()                      ? OpenReason::Other
-                : QFileInfo::exists(path)                             ? OpenReason::Damaged
-                                                                      : OpenReason::Missing;
+            const bool locked = fw::sql::isLockCode(m_db->openErrorCode());
+            const bool exists = QFileInfo::exists(path);
+            m_openFailure = locked ? fw::storage::kInUseSentence
+                : exists           ? kDamaged
+                                   : QStringLiteral("The file cannot be opened.");
+            m_openReason = locked ? OpenReason::InUse : exists ? OpenReason::Damaged : OpenReason::Missing;
             if (m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK)
                 m_openRemedy = fw::Failure::Remedy::WritableFolder;
         }
@@ -464,12 +462,8 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
         // could not be recovered is not known to be damaged.
         const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
         const bool unrecovered = m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK;
-        m_openFailure = !m_db->openProblem().isEmpty() ? m_db->openProblem()
-            : inUse                                    ? fw::storage::kInUseSentence
-                                                       : kDamaged;
-        m_openReason = inUse                                   ? OpenReason::InUse
-            : unrecovered || !m_db->openProblem().isEmpty() ? OpenReason::Other
-                                                            : OpenReason::Damaged;
+        m_openFailure = inUse ? fw::storage::kInUseSentence : kDamaged;
+        m_openReason = inUse ? OpenReason::InUse : unrecovered ? OpenReason::Other : OpenReason::Damaged;
         if (unrecovered)
             m_openRemedy = fw::Failure::Remedy::WritableFolder;
         return false;
