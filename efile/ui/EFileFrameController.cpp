@@ -32,7 +32,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");

@@ -656,8 +656,6 @@ private slots:
         QCOMPARE(prompt.name(), QString(30, QLatin1Char('a')));
     }
 
-    // Opens the database's employer of a family, runs E-File with scripted
-    // answers and checks both files.
     // After a real original of an employer's three forms, one is marked
     // VOID, the receipt ID is typed and all are chosen again: Create says
     // what it would do (another original carrying the two filed already,
@@ -816,6 +814,8 @@ private slots:
                  qPrintable(m_boxes->boxes.at(0).details));
     }
 
+    // Opens the database's employer of a family, runs E-File with scripted
+    // answers and checks both files.
     void endToEnd_data()
     {
         QTest::addColumn<int>("family");
