@@ -810,8 +810,13 @@ private slots:
         QVERIFY(!corrected);
         QVERIFY(stopped);
         QCOMPARE(m_boxes->boxes.size(), 1);
-        QVERIFY2(m_boxes->boxes.at(0).details.contains(QStringLiteral("nothing was filed")),
-                 qPrintable(m_boxes->boxes.at(0).details));
+        // Told as Create's other failures are: under their caption, by the
+        // teller, with the database's own reason.
+        const fw::test::RecordedBox& told = m_boxes->boxes.at(0);
+        QCOMPARE(told.caption, QStringLiteral("Unable to save file."));
+        QVERIFY2(told.details.contains(QStringLiteral("nothing was filed"))
+                     && told.details.contains(QStringLiteral("The database reported: SQL logic error")),
+                 qPrintable(told.details));
     }
 
     // Opens the database's employer of a family, runs E-File with scripted
