@@ -803,7 +803,6 @@ private slots:
     {
         QFETCH(int, family);
         const Family f = Family(family);
-        const bool gen = f == Family::GEN;
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
