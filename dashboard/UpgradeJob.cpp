@@ -10,6 +10,8 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 
+#include <QLocale>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -87,7 +89,9 @@ QString countOf(fw::FormKind form, int n)
     case fw::FormKind::Statement1095B: noun = QStringLiteral("1095-B recipient"); break;
     case fw::FormKind::Statement1095C: noun = QStringLiteral("1095-C employee"); break;
     }
-    return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
+    // Counted as the main window counts its employees ("12,345").
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("%1 %2%3").arg(us.toString(n), noun, n == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace

@@ -288,6 +288,23 @@ bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool
     return notCorrectable(filing, storedSubmission, storedRecord, testRun).isEmpty();
 }
 
+void writeCorrectedGroup(Emit& e, const QString& ext, const CorrectedRecord& c)
+{
+    if (const QString why = notCorrectable(c.filing, c.submission, c.record, c.testRun); !why.isEmpty())
+        e.problem(why);
+    else if (c.filing == fw::Filing::Unsure)
+        e.note(fw::unsureCorrectionNote());
+    e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
+    e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), c.receipt + QLatin1Char('|') + QString::number(c.submission)
+             + QLatin1Char('|') + QString::number(c.record));
+    e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
+    writePersonName(e, ext, c.first, c.middle, c.last, c.who);
+    e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
+    if (!c.ssn.isEmpty())
+        e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), c.ssn);
+    e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
+}
+
 QList<int> distinctKeys(const QList<int>& keys)
 {
     // A selection seldom holds a key twice: sorted, a copy shows that in

@@ -225,6 +225,23 @@ bool idsUsable(std::initializer_list<int> ids);
 QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
 bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
 
+// A record marked CORRECTED: the earlier record it names (the receipt of
+// the transmission that carried it, its submission and record ids), how
+// that was filed, and the person as the record names them.
+struct CorrectedRecord {
+    QString receipt;
+    fw::Filing filing = fw::Filing::Never;
+    int submission = 0, record = 0;
+    bool testRun = false;
+    QString first, middle, last;
+    QString ssn; // digits alone; "" for none
+    QString who; // "recipient", "employee"
+};
+// <CorrectedRecordRecipientGrp>, with the problem of a record that has no
+// earlier record to name (notCorrectable), or the note of one whose filing
+// the company file cannot tell (fw::unsureCorrectionNote).
+void writeCorrectedGroup(Emit& e, const QString& ext, const CorrectedRecord& c);
+
 // One step of a run's progress; true when the user asked to stop.
 inline bool stepDone(fw::JobProgress* progress)
 {

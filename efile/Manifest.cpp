@@ -120,6 +120,17 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* no
         if (!why.isEmpty())
             out << why;
     }
+    // The 1094-B manifest names the receipt ID kept when the replacement of
+    // the transmission was first asked for; one typed since does not change
+    // it, so the user is shown both.
+    const QString named = originalReceiptId(family, t);
+    if (t.getReSubmit() && notes && named != filedReceiptId(t.getRecipitId()))
+        *notes << who + QStringLiteral("the replacement names the transmission it replaces by the receipt ID \"%1\", "
+                                       "kept when the replacement was first asked for, not by the Original Receipt "
+                                       "ID \"%2\" typed since. To name \"%2\", untick \"Replaces a rejected "
+                                       "transmission\", close the window saving the change, then open it again and "
+                                       "tick the box.")
+                            .arg(named, filedReceiptId(t.getRecipitId()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "efile/AirFiles.h"
 
+#include "editors/forms/FieldRules.h"
 #include "editors/forms/FormRules.h"
 
 #include "efile/AirEmit.h"
@@ -296,13 +297,12 @@ void writeALECovered(Emit& e, const RecipientALEInfo& rec)
                                          "<p1:SeptemberInd>", "<p1:OctoberInd>", "<p1:NovemberInd>", "<p1:DecemberInd>"};
     bool first = true;
     for (int k = 0; k < 18; ++k) {
-        // Most rows are empty: nothing is fitted for them.
-        if ((rec.*rows.first[k]).isEmpty() || (rec.*rows.last[k]).isEmpty())
+        // The rule the 1095-B's writer and editor read: a first and a last
+        // name that file as something.
+        if (!fw::rules::coveredIndividualFiled(rec.*rows.first[k], rec.*rows.last[k]))
             continue;
         const Filed firstFiled = filedAs(rec.*rows.first[k], TextKind::PersonName);
         const Filed lastFiled = filedAs(rec.*rows.last[k], TextKind::PersonName);
-        if (firstFiled == Filed::Nothing || lastFiled == Filed::Nothing)
-            continue;
         // The self-insured indicator goes before the first individual written.
         if (first) {
             e.num(QLatin1StringView("<p1:CoveredIndividualInd>"), rec.getSelfCoverage() ? 1 : 0);
@@ -435,22 +435,11 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
     const QString ssn = digitsOnly(rec.getSSN());
-    if (corrected) {
-        const fw::Filing filing = fw::filingOf(rec.getFiled());
-        if (const QString why = notCorrectable(filing, storedSubmission, storedRecord, r.transmitter.getTest()); !why.isEmpty())
-            e.problem(why);
-        else if (filing == fw::Filing::Unsure)
-            e.note(fw::unsureCorrectionNote());
-        e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
-        e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
-                 + QString::number(storedSubmission) + QLatin1Char('|') + QString::number(storedRecord));
-        e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
-        writePersonName(e, P1, rec.getName(), rec.getMName(), rec.getLName(), QStringLiteral("employee"));
-        e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
-        if (!ssn.isEmpty())
-            e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
-        e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
-    }
+    if (corrected)
+        writeCorrectedGroup(e, P1,
+                            {r.receipt, fw::filingOf(rec.getFiled()), storedSubmission, storedRecord,
+                             r.transmitter.getTest(), rec.getName(), rec.getMName(), rec.getLName(), ssn,
+                             QStringLiteral("employee")});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));

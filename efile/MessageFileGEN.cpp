@@ -262,23 +262,11 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
-    if (corrected) {
-        const fw::Filing filing = fw::filingOf(rec.filed);
-        if (const QString why = notCorrectable(filing, rec.submissionId, rec.recordId, r.transmitter.getTest()); !why.isEmpty())
-            e.problem(why);
-        else if (filing == fw::Filing::Unsure)
-            e.note(fw::unsureCorrectionNote());
-        e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
-        e.el(QLatin1StringView("<p1:CorrectedUniqueRecordId>"), r.receipt + QLatin1Char('|')
-                 + QString::number(rec.submissionId) + QLatin1Char('|') + QString::number(rec.recordId));
-        e.raw(QLatin1StringView("<p1:CorrectedRecRecipientPrsnName>"));
-        writePersonName(e, kGenP1, rec[F::Name], rec[F::MName], rec[F::LName], QStringLiteral("recipient"));
-        e.raw(QLatin1StringView("</p1:CorrectedRecRecipientPrsnName>"));
-        const QString ssn = digitsOnly(rec[F::SSN]);
-        if (!ssn.isEmpty())
-            e.el(QLatin1StringView("<p1:CorrectedRecRecipientTIN>"), ssn);
-        e.raw(QLatin1StringView("</p1:CorrectedRecordRecipientGrp>"));
-    }
+    if (corrected)
+        writeCorrectedGroup(e, kGenP1,
+                            {r.receipt, fw::filingOf(rec.filed), rec.submissionId, rec.recordId,
+                             r.transmitter.getTest(), rec[F::Name], rec[F::MName], rec[F::LName],
+                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient")});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));

@@ -1,5 +1,6 @@
 #include "import/EmployerImport.h"
 
+#include "editors/forms/FieldRules.h"
 #include "import/ImportColumns.h"
 
 #include "import/RecordMembers.h"
@@ -32,6 +33,19 @@ QString otherStateEntry(const QStringList& states, const QString& text)
     return states.contains(entry) ? entry : text;
 }
 
+// The lengths the form's rules take (fw::rules), so that the list names a
+// value the employer's editor and the e-file would refuse, and no other.
+template <class R>
+void checkBusinessName(R& r, LineState& line, int position, const QString& text)
+{
+    checkLength(r, line, position, text, 1, fw::rules::kBusinessName);
+}
+template <class R>
+void checkContactName(R& r, LineState& line, int position, const QString& text)
+{
+    checkLength(r, line, position, text, 1, fw::rules::kPersonName);
+}
+
 QString trimBlanksAndTabs(const QString& text)
 {
     qsizetype b = 0;
@@ -48,6 +62,13 @@ QString trimBlanksAndTabs(const QString& text)
 constexpr int kStreetPosition = 2;
 // And the EIN, the second of both.
 constexpr int kEinPosition = 1;
+
+// The street as the file carries it, on at most two lines.
+template <class R>
+void checkStreet(R& r, LineState& line, const QString& street)
+{
+    checkLength(r, line, kStreetPosition, street, 1, fw::rules::streetBoxLength());
+}
 
 QString einReason(const QString& text)
 {
@@ -130,7 +151,7 @@ struct GenEmployerFamily {
             r.setCountry(QStringLiteral("US"));
         if (r.getIssuerCountry().isEmpty())
             r.setIssuerCountry(QStringLiteral("US"));
-        checkLength(r, line, kStreetPosition, r.getAddress(), 1, 40);
+        checkStreet(r, line, r.getAddress());
         if (!payroll && r.getaddress_gencomp_notus())
             r.setState(line.hadState ? line.stateText : QString());
     }
@@ -171,7 +192,7 @@ struct AleEmployerFamily {
             r.setCountry(QStringLiteral("US"));
         if (r.getDesignCountry().isEmpty())
             r.setDesignCountry(QStringLiteral("US"));
-        checkLength(r, line, kStreetPosition, r.getStreet(), 1, 40);
+        checkStreet(r, line, r.getStreet());
         if (!payroll && r.getaddress_Alecomp_notus())
             r.setState(line.hadState ? line.stateText : QString());
     }
@@ -487,7 +508,7 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
     switch (position) {
     case 0:
         r.setName(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkBusinessName(r, line, position, text);
         return;
     case 1:
         r.setTaxID1(text.trimmed());
@@ -510,14 +531,14 @@ void mapGenEmployerField(CompanyGENInfo& r, int position, const QString& text, c
         return;
     case 7:
         r.setContact(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 8:
         r.setContactmiddle(text);
         return;
     case 9:
         r.setContact1(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 10:
         r.setIssuerName(text);
@@ -586,7 +607,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         const AleMember& m = aleMembers().at((position - 90) / 2);
         if ((position - 90) % 2 == 0) {
             r.*m.name = text;
-            checkLength(r, line, position, text, 1, 40);
+            checkBusinessName(r, line, position, text);
         } else {
             r.*m.ein = text.trimmed();
             check(r, line, position, u.isValidTaxID(text.trimmed()), [&] { return einReason(text.trimmed()); });
@@ -596,7 +617,7 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
     switch (position) {
     case 0:
         r.setName(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkBusinessName(r, line, position, text);
         return;
     case 1:
         r.setEIN(text.trimmed());
@@ -619,15 +640,15 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         return;
     case 7:
         r.setContact(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 8:
         r.setContact1(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 10:
         r.setDesignName(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkBusinessName(r, line, position, text);
         return;
     case 11:
         r.setDesignEIN(text.trimmed());
@@ -647,11 +668,11 @@ void mapAleEmployerField(CompanyALEInfo& r, int position, const QString& text, c
         return;
     case 16:
         r.setDesignCtName(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 17:
         r.setDesignCtLName(text);
-        checkLength(r, line, position, text, 1, 40);
+        checkContactName(r, line, position, text);
         return;
     case 18:
         r.setDesignCtPhone(text.trimmed());

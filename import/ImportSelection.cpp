@@ -202,12 +202,15 @@ fw::Failure choiceFailure(CompanyDatabase& db, const fw::sql::FailureWatch& watc
 fw::Failure ImportSelection::load(CompanyDatabase* db)
 {
     m_selected.clear();
+    m_kept.reset();
     QList<int> saved;
     if (!db || !db->IsReady()) {
         if (!isEmployerWindow(m_kind))
             return {};
         const fw::Failure read = loadEmployerChoice(m_kind, &saved);
         restore(saved);
+        if (!read)
+            m_kept = positions();
         return read;
     }
     const fw::sql::FailureWatch watch(db->db());
@@ -229,10 +232,24 @@ fw::Failure ImportSelection::load(CompanyDatabase* db)
             choiceFailure(*db, watch, true, QStringLiteral("The saved column choice could not be read.")))
         return read;
     restore(saved);
+    m_kept = positions();
     return {};
 }
 
-fw::Failure ImportSelection::save(CompanyDatabase* db) const
+fw::Failure ImportSelection::save(CompanyDatabase* db)
+{
+    const QList<int> p = positions();
+    if (m_kept == p)
+        return {};
+    const fw::Failure written = write(db);
+    if (written)
+        m_kept.reset();
+    else
+        m_kept = p;
+    return written;
+}
+
+fw::Failure ImportSelection::write(CompanyDatabase* db) const
 {
     if (!db || !db->IsReady())
         return isEmployerWindow(m_kind) ? saveEmployerChoice(m_kind, positions()) : fw::Failure();

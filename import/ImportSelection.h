@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 class CompanyDatabase;
 
@@ -45,13 +46,16 @@ public:
     // the employee windows keep none. Each answers why the choice could not
     // be read (the window then starts with none chosen) or kept (the one
     // kept before stays); nothing saved yet, or nowhere to keep it, is no
-    // failure.
+    // failure. A choice saved as it was loaded (or last saved) writes
+    // nothing: a window opened and closed unchanged leaves its file alone.
     fw::Failure load(CompanyDatabase* db);
-    fw::Failure save(CompanyDatabase* db) const;
+    fw::Failure save(CompanyDatabase* db);
 
 private:
+    fw::Failure write(CompanyDatabase* db) const;
     ImportKind m_kind;
     QStringList m_selected;
+    std::optional<QList<int>> m_kept; // as loaded or last saved; none when not known
 };
 
 } // namespace fw::import

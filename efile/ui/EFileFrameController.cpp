@@ -32,7 +32,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QString kInfoImage = QStringLiteral("fennowick_info_64_mac.png");
@@ -544,9 +543,16 @@ void EFileFrameController::CreateEFile()
                       QString(), QStringLiteral("Original Receipt ID Missing"), kInfoImage);
         return;
     }
-    // 8. The receipt id a replacement of the transmission names.
-    if (e.getReSubmit() && (!m_loaded.getReSubmit() || db->getEFileInfo(0).getOrgRecipitId().isEmpty()))
-        db->UpdateOrgRecipitId(e.getRecipitId(), 0);
+    // 8. The receipt id a replacement of the transmission names; one not
+    // stored would leave the manifest naming another.
+    if (e.getReSubmit() && (!m_loaded.getReSubmit() || db->getEFileInfo(0).getOrgRecipitId().isEmpty())
+        && !fw::storeOrTell(db, QStringLiteral("Unable to save the transmitter information."),
+                            QStringLiteral("The receipt ID the replacement names"), QStringLiteral("E-File"), [&] {
+                                const fw::sql::FailureWatch watch(db->db());
+                                db->UpdateOrgRecipitId(e.getRecipitId(), 0);
+                                return !watch.failed();
+                            }))
+        return;
     // 9.
     if (!saveRow())
         return;

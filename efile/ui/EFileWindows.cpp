@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <limits>
 
-
 namespace {
 QPushButton* button(QWidget* parent, const QString& title, const char* name)
 {

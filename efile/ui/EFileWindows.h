@@ -15,8 +15,6 @@ class QListView;
 class QPlainTextEdit;
 class CheckLinesModel;
 
-// The text typed in the last test-company prompt; "" until the first one.
-
 class HowToEFile : public ModalWindow {
     Q_OBJECT
 public:
@@ -104,7 +102,6 @@ public:
     int getbuttonSelection() const { return m_buttonSelection; }
     void geterrors(const QStringList& errors) { m_errorString = errors; }
     void caption() {}
-
 
 private:
     int m_buttonSelection = 0;

@@ -700,17 +700,26 @@ void TestUpdate::versionReadsAreTimeLimited()
     v.Close();
 }
 
+// The start-up check's network hangs until released, then offers a new
+// version, which the user answers "not now".
+namespace {
+void offerNewVersionAfterHanging(World& w, HangingPlatform& hanging)
+{
+    VersionFixture f;
+    f.recentMajor = 26;
+    hanging.body = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
+    fw::setPlatform(&hanging);
+    w.boxes.answers = {16};
+}
+} // namespace
+
 // The start-up check returns at once while the network hangs; what it finds
 // is shown once the answer comes.
 void TestUpdate::startupCheckNeverBlocks()
 {
     World w;
-    VersionFixture f;
-    f.recentMajor = 26;
     HangingPlatform hanging;
-    hanging.body = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
-    fw::setPlatform(&hanging);
-    w.boxes.answers = {16}; // not now, to the new version
+    offerNewVersionAfterHanging(w, hanging);
     QObject context;
     int done = 0;
     bool opened = true;
@@ -744,12 +753,8 @@ void TestUpdate::startupCheckWaitsUntilTheProgramIsFree()
 {
     QFETCH(bool, job);
     World w;
-    VersionFixture f;
-    f.recentMajor = 26;
     HangingPlatform hanging;
-    hanging.body = versionDatabase(w.env.path(QStringLiteral("fixture.db")), f);
-    fw::setPlatform(&hanging);
-    w.boxes.answers = {16}; // not now, to the new version
+    offerNewVersionAfterHanging(w, hanging);
     QObject context;
     int done = 0;
     w.vers().LatestVersionInBackground(&context, [&](bool) { ++done; });

@@ -931,6 +931,21 @@ private slots:
     // Cancel, or a judging that fails, stores nothing: the file closes with
     // its older rules version and marks, that is told once, and the next
     // open judges it.
+    // The marks taken away are counted as the main window counts its
+    // employees, each form on its line, one of a kind without a plural.
+    void marksClearedAreCountedAsTheListCounts()
+    {
+        dashboard::MarksCleared cleared;
+        cleared.byForm = {{fw::FormKind::Statement1095B, 12345}, {fw::FormKind::Transmittal1094C, 1}};
+        env->platform().answerModalClick(QStringLiteral("OK"));
+        dashboard::tellMarksCleared(QStringLiteral("/nowhere/Acme 2025.db"), cleared);
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("    12,345 1095-B recipients\n    1 1094-C employer\n"))
+                     && told.contains(QLatin1String("\"Acme 2025.db\"")),
+                 qPrintable(told));
+    }
+
     void marksJudgedAfterTheFileShows_data()
     {
         QTest::addColumn<bool>("cancel"); // else the judging cannot read the file

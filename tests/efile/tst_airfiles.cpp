@@ -132,15 +132,31 @@ class TestAirFiles : public QObject {
     }
 
     // The employer's submission number and record counter.
+    static QList<int> filingCounters(Family f, CompanyDatabase& db, int employer)
+    {
+        return f == Family::GEN
+            ? QList<int>{db.getSubmissionId(employer), db.gettheRecordID(employer)}
+            : QList<int>{db.getCompanyALEInfo(employer).getSubmissionID(), db.gettheRecordID1(employer)};
+    }
     static QList<int> filingCounters(Family f, airtest::World& w)
     {
-        CompanyDatabase& db = *w.db;
-        return f == Family::GEN ? QList<int>{db.getSubmissionId(w.genKey), db.gettheRecordID(w.genKey)}
-                                : QList<int>{db.getCompanyALEInfo(w.aleKey).getSubmissionID(),
-                                             db.gettheRecordID1(w.aleKey)};
+        return filingCounters(f, *w.db, f == Family::GEN ? w.genKey : w.aleKey);
+    }
+    // The submission and record ids a statement of the employer holds.
+    static QList<int> heldIds(Family f, CompanyDatabase& db, int employer, int key)
+    {
+        return f == Family::GEN
+            ? QList<int>{db.getRec_SubmissionID(key, employer), db.getRec_RecordID(key, employer)}
+            : QList<int>{db.getRec_SubmissionID1(key, employer), db.getRec_RecordID1(key, employer)};
+    }
+    // Writes the message file of a job's records in dir, named as a run
+    // names it now.
+    static MessageOutcome saveIn(const QTemporaryDir& dir, Family f, const MessageJob& job, const QList<int>& records)
+    {
+        return saveMessageFile(f, dir.filePath(messageFileName(f, job.db->getEFileInfo(0).getTCC(), fw::Clock::now())),
+                               job, records);
     }
 
-    // The two families, as the rows of a test's data.
     // An employer of the family with the fixture's people, none marked
     // corrected, made by the program's own inserts (never filed): its key,
     // then theirs.
@@ -174,6 +190,7 @@ class TestAirFiles : public QObject {
         return keys;
     }
 
+    // The two families, as the rows of a test's data.
     static void familyRows()
     {
         QTest::addColumn<int>("family");
@@ -606,8 +623,8 @@ private slots:
         const bool gen = f == Family::GEN;
         const int key = gen ? w.genKey : w.aleKey;
         const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
-        auto submission = [&] { return gen ? db.getSubmissionId(key) : db.getCompanyALEInfo(key).getSubmissionID(); };
-        auto recordCounter = [&] { return gen ? db.gettheRecordID(key) : db.gettheRecordID1(key); };
+        auto submission = [&] { return filingCounters(f, db, key).at(0); };
+        auto recordCounter = [&] { return filingCounters(f, db, key).at(1); };
         const int s0 = submission(), r0 = recordCounter();
 
         // A run the tax authority would refuse moves nothing.
@@ -634,10 +651,8 @@ private slots:
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QCOMPARE(submission(), s0 + 1);
         QCOMPARE(recordCounter(), r0 + int(keys.size()));
-        for (int i = 0; i < keys.size(); ++i) {
-            QCOMPARE(gen ? db.getRec_RecordID(keys[i], key) : db.getRec_RecordID1(keys[i], key), r0 + i);
-            QCOMPARE(gen ? db.getRec_SubmissionID(keys[i], key) : db.getRec_SubmissionID1(keys[i], key), s0);
-        }
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(heldIds(f, db, key, keys[i]), (QList<int>{s0, r0 + i}));
         QCOMPARE(db.getFile_Size(0), out.message.size);
         QCOMPARE(db.getFilePath(0), out.message.path);
         QCOMPARE(db.getFileName(0), out.message.name);
@@ -705,12 +720,8 @@ private slots:
         E_FileInfo t = db.getEFileInfo(0);
         t.setRecipitId(QStringLiteral("  ") + airtest::receiptOf(f) + QStringLiteral(" "));
         db.updateEFileInfo(t);
-        const auto submission = [&] {
-            return gen ? db.getSubmissionId(employer) : db.getCompanyALEInfo(employer).getSubmissionID();
-        };
-        const auto recordOf = [&](int key) {
-            return gen ? db.getRec_RecordID(key, employer) : db.getRec_RecordID1(key, employer);
-        };
+        const auto submission = [&] { return filingCounters(f, db, employer).at(0); };
+        const auto recordOf = [&](int key) { return heldIds(f, db, employer, key).at(1); };
         QCOMPARE(recordOf(keys.at(1)), 1);
         QCOMPARE(submission(), 1);
 
@@ -739,8 +750,7 @@ private slots:
             const AirPlan plan = planMessageFile(f, job);
             QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
             QCOMPARE(plan.writable, keys);
-            const MessageOutcome first = saveMessageFile(
-                f, dir.filePath(messageFileName(f, t.getTCC(), fw::Clock::now())), job, plan.writable);
+            const MessageOutcome first = saveIn(dir, f, job, plan.writable);
             QVERIFY2(first.ok, qPrintable(first.error));
             QFile::remove(first.path);
         }
@@ -762,8 +772,7 @@ private slots:
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
         QVERIFY(plan.correcting);
-        const MessageOutcome fix = saveMessageFile(f, dir.filePath(messageFileName(f, t.getTCC(), fw::Clock::now())),
-                                                   job, plan.writable);
+        const MessageOutcome fix = saveIn(dir, f, job, plan.writable);
         QVERIFY2(fix.ok, qPrintable(fix.error));
         const QByteArray xml = fw::test::fileBytes(fix.path);
         QVERIFY2(xml.contains("<p1:CorrectedUniqueRecordId>" + airtest::receiptOf(f).toLatin1() + "|1|"
@@ -794,7 +803,6 @@ private slots:
     {
         QFETCH(int, family);
         const Family f = Family(family);
-        const bool gen = f == Family::GEN;
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
@@ -817,17 +825,15 @@ private slots:
             why = p.blocking.join(u'\n');
             if (!p.blocking.isEmpty() || p.writable != chosen)
                 return QByteArray();
-            const MessageOutcome out = saveMessageFile(
-                f, dir.filePath(messageFileName(f, QStringLiteral("BB12C"), fw::Clock::now())),
-                MessageJob{&db, employer, chosen, false, QString()}, p.writable);
+            const MessageOutcome out = saveIn(dir, f, MessageJob{&db, employer, chosen, false, QString()}, p.writable);
             why = out.error;
             const QByteArray xml = out.ok ? fw::test::fileBytes(out.path) : QByteArray();
             QFile::remove(out.path);
             return xml;
         };
         const auto storedIds = [&](int key) {
-            return gen ? QStringLiteral("%1|%2").arg(db.getRec_SubmissionID(key, employer)).arg(db.getRec_RecordID(key, employer))
-                       : QStringLiteral("%1|%2").arg(db.getRec_SubmissionID1(key, employer)).arg(db.getRec_RecordID1(key, employer));
+            const QList<int> ids = heldIds(f, db, employer, key);
+            return QStringLiteral("%1|%2").arg(ids.at(0)).arg(ids.at(1));
         };
         const auto setCorrected = [&](int key) {
             QVERIFY(editRecord(f, w, key, [](auto& r) { r.setCorrected(true); }));
@@ -922,9 +928,7 @@ private slots:
         db.updateEFileInfo(t);
         {
             MessageJob earlier{&db, employer, keys.mid(0, 2), false, QString()};
-            const MessageOutcome out = saveMessageFile(
-                Family::ALE, dir.filePath(messageFileName(Family::ALE, t.getTCC(), fw::Clock::now())), earlier,
-                keys.mid(0, 2));
+            const MessageOutcome out = saveIn(dir, Family::ALE, earlier, keys.mid(0, 2));
             QVERIFY2(out.ok, qPrintable(out.error));
         }
         if (change == QLatin1String("then tested")) {
@@ -995,6 +999,53 @@ private slots:
             QCOMPARE(why, QString());
         else
             QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    // A replacement of a whole transmission: the 1094-B manifest names the
+    // receipt ID kept when it was first asked for, and the check shows it
+    // beside the one typed since when they differ; the 1094-C manifest
+    // names the one typed.
+    void replacementReceiptNamedIsShown_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("noted");
+        const int b = int(Family::GEN), c = int(Family::ALE);
+        QTest::newRow("1094-B, another kept") << b << "1095B-25-00099999" << "1095B-25-00099999" << true;
+        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1095B-25-00012345 " << "1095B-25-00012345"
+                                                                 << false;
+        QTest::newRow("1094-B, none kept") << b << "" << "1095B-25-00012345" << false;
+        QTest::newRow("1094-C, another kept") << c << "1095C-25-00099999" << "1095C-25-00012345" << false;
+    }
+    void replacementReceiptNamedIsShown()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, kept);
+        QFETCH(QString, named);
+        QFETCH(bool, noted);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Replacement 2025.db")));
+        CompanyDatabase& db = *w.db;
+        E_FileInfo t = db.getEFileInfo(0);
+        t.setRecipitId(airtest::receiptOf(f));
+        t.setReSubmit(true);
+        db.updateEFileInfo(t);
+        db.UpdateOrgRecipitId(kept, 0);
+        QCOMPARE(db.getEFileInfo(0).getOrgRecipitId(), kept);
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        const AirPlan plan = airtest::planRun(f, MessageJob{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()});
+        const QString notes = plan.notes.text();
+        const QString both = QStringLiteral("by the receipt ID \"%1\", kept when the replacement was first asked "
+                                            "for, not by the Original Receipt ID \"%2\" typed since")
+                                 .arg(named, airtest::receiptOf(f));
+        QVERIFY2(notes.contains(both) == noted, qPrintable(notes));
+        const Written out = writeBoth(f, w, dir.path(), keys);
+        QVERIFY2(out.message.ok && !out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
+        QVERIFY2(fw::test::fileBytes(out.manifest).contains("<OriginalReceiptId>" + named.toLatin1() + "</"),
+                 fw::test::fileBytes(out.manifest).constData());
     }
 
     // ---- what the plan lists before anything moves ------------------------
@@ -1575,11 +1626,7 @@ private slots:
         t.setTest(kind == QLatin1String("T"));
         t.setReSubmit1(kind == QLatin1String("R"));
         db.updateEFileInfo(t);
-        const auto storedIds = [&](int key) {
-            return gen ? QList<int>{db.getRec_RecordID(key, company), db.getRec_SubmissionID(key, company)}
-                       : QList<int>{db.getRec_RecordID1(key, company), db.getRec_SubmissionID1(key, company)};
-        };
-        const QList<int> voidIds = storedIds(keys.first());
+        const QList<int> voidIds = heldIds(f, db, company, keys.first());
 
         MessageJob job{&db, company, keys, false, QString()};
         const AirPlan plan = airtest::planRun(f, job);
@@ -1615,7 +1662,7 @@ private slots:
         QVERIFY(manifest.contains("<TransmissionTypeCd>" + type.toLatin1() + "<"));
         QVERIFY(manifest.contains(QByteArray("<TestFileCd>") + (kind == QLatin1String("T") ? "T" : "P") + "<"));
         // The void form's numbers are those of its last filing still.
-        QCOMPARE(storedIds(keys.first()), voidIds);
+        QCOMPARE(heldIds(f, db, company, keys.first()), voidIds);
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
         AIR_VALIDATE(Doc::Manifest, out.manifest);
     }
@@ -2114,9 +2161,9 @@ private slots:
             }
             QVERIFY(t.commit());
         }
-        auto submission = [&] { return gen ? db.getSubmissionId(company) : db.getCompanyALEInfo(company).getSubmissionID(); };
-        auto recordCounter = [&] { return gen ? db.gettheRecordID(company) : db.gettheRecordID1(company); };
-        auto recordOf = [&](int key) { return gen ? db.getRec_RecordID(key, company) : db.getRec_RecordID1(key, company); };
+        auto submission = [&] { return filingCounters(f, db, company).at(0); };
+        auto recordCounter = [&] { return filingCounters(f, db, company).at(1); };
+        auto recordOf = [&](int key) { return heldIds(f, db, company, key).at(1); };
         const int s0 = submission(), r0 = recordCounter(), lastRecord = recordOf(keys.last());
 
         MessageJob job{&db, company, keys, false, QString()};
@@ -2258,12 +2305,7 @@ private slots:
         CompanyDatabase& db = *w.db;
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
         const int company = f == Family::GEN ? w.genKey : w.aleKey;
-        auto counters = [&] {
-            return f == Family::GEN ? QList<int>{db.getSubmissionId(company), db.gettheRecordID(company),
-                                                 db.getRec_RecordID(keys.first(), company)}
-                                    : QList<int>{db.getCompanyALEInfo(company).getSubmissionID(),
-                                                 db.gettheRecordID1(company), db.getRec_RecordID1(keys.first(), company)};
-        };
+        auto counters = [&] { return filingCounters(f, db, company) + heldIds(f, db, company, keys.first()); };
         const QList<int> before = counters();
         fw::JobProgress progress;
         progress.cancelWhenDoneReaches(at);

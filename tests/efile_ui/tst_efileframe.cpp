@@ -643,6 +643,39 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The receipt ID a newly ticked replacement keeps that cannot be stored
+    // stops Create with the cause: the manifest would name another.
+    void unstoredOriginalReceiptIdStopsCreate()
+    {
+        select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+        fw::sql::Database& sql = db().db();
+        const QString made =
+            sql.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = 'transmitter';"))
+                .toString();
+        QVERIFY(made.endsWith(u')'));
+        QVERIFY(sql.exec(QStringLiteral("alter table transmitter rename to transmitter_was;"))
+                && sql.exec(made.chopped(1) + QStringLiteral(", check (OrgRecipitId is not '1095C-25-00000077'))"))
+                && sql.exec(QStringLiteral("insert into transmitter select * from transmitter_was;"))
+                && sql.exec(QStringLiteral("drop table transmitter_was;")));
+        const int submission = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        auto* w = new EFileFrameController(m_main->session);
+        w->show();
+        QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save the transmitter information.")});
+        const QString told = m_boxes->boxes.at(0).details;
+        QVERIFY2(told.contains(QStringLiteral("The receipt ID the replacement names was not stored."))
+                     && told.contains(QStringLiteral("CHECK constraint failed")),
+                 qPrintable(told));
+        QVERIFY(m_env->platform().panels.isEmpty());
+        QVERIFY(db().getEFileInfo(0).getOrgRecipitId().isEmpty());
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), submission);
+        QVERIFY(w->isVisible());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void testCompanyPromptCutsAt30()
     {
         TestFileComp prompt;
@@ -656,8 +689,6 @@ private slots:
         QCOMPARE(prompt.name(), QString(30, QLatin1Char('a')));
     }
 
-    // Opens the database's employer of a family, runs E-File with scripted
-    // answers and checks both files.
     // After a real original of an employer's three forms, one is marked
     // VOID, the receipt ID is typed and all are chosen again: Create says
     // what it would do (another original carrying the two filed already,
@@ -812,10 +843,17 @@ private slots:
         QVERIFY(!corrected);
         QVERIFY(stopped);
         QCOMPARE(m_boxes->boxes.size(), 1);
-        QVERIFY2(m_boxes->boxes.at(0).details.contains(QStringLiteral("nothing was filed")),
-                 qPrintable(m_boxes->boxes.at(0).details));
+        // Told as Create's other failures are: under their caption, by the
+        // teller, with the database's own reason.
+        const fw::test::RecordedBox& told = m_boxes->boxes.at(0);
+        QCOMPARE(told.caption, QStringLiteral("Unable to save file."));
+        QVERIFY2(told.details.contains(QStringLiteral("nothing was filed"))
+                     && told.details.contains(QStringLiteral("The database reported: SQL logic error")),
+                 qPrintable(told.details));
     }
 
+    // Opens the database's employer of a family, runs E-File with scripted
+    // answers and checks both files.
     void endToEnd_data()
     {
         QTest::addColumn<int>("family");

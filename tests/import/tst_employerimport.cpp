@@ -121,7 +121,16 @@ private slots:
         QTest::newRow("B issuer empty") << 0 << 15 << "" << "IssuerState" << "None" << true;
         QTest::newRow("B EIN 8 digits") << 0 << 1 << "12345678" << "EIN" << "12345678" << false;
         QTest::newRow("B issuer EIN ok") << 0 << 11 << "12-3456789" << "IssuerEIN" << "12-3456789" << true;
-        QTest::newRow("B name 41") << 0 << 0 << QString(41, 'n') << "name1" << QString(41, 'n') << false;
+        // Lengths are the form's rules' (a business name 75, a contact's 20),
+        // stored whole either way.
+        QTest::newRow("B name 75") << 0 << 0 << QString(75, 'n') << "name1" << QString(75, 'n') << true;
+        QTest::newRow("B name 76") << 0 << 0 << QString(76, 'n') << "name1" << QString(76, 'n') << false;
+        QTest::newRow("B contact 21") << 0 << 7 << QString(21, 'n') << "contact" << QString(21, 'n') << false;
+        QTest::newRow("C name 75") << 1 << 0 << QString(75, 'n') << "Name" << QString(75, 'n') << true;
+        QTest::newRow("C member 75") << 1 << 90 << QString(75, 'n') << "CName1" << QString(75, 'n') << true;
+        QTest::newRow("C contact 20") << 1 << 8 << QString(20, 'n') << "CtName1" << QString(20, 'n') << true;
+        QTest::newRow("C contact 21") << 1 << 7 << QString(21, 'n') << "CtName" << QString(21, 'n') << false;
+        QTest::newRow("C DGE contact 21") << 1 << 17 << QString(21, 'n') << "DesignCtLName" << QString(21, 'n') << false;
         QTest::newRow("B box word") << 0 << 19 << "yes" << "address_not_us_checkbox" << "false" << false;
         QTest::newRow("C DGE state") << 1 << 14 << "ny" << "DesignState" << "New York-NY" << true;
         QTest::newRow("C DGE province kept") << 1 << 14 << "Ontario" << "DesignState" << "Ontario" << true;

@@ -339,6 +339,33 @@ private slots:
         QCOMPARE(gen.positions(), (QList<int>{0, 2, 3, 4, 5, 6, 7}));
     }
 
+    // A window opened and closed with its choice unchanged writes nothing
+    // to the file: a table that refuses every write (as a file another
+    // program holds would) is no failure then; a changed choice still
+    // writes, and its refusal is told.
+    void unchangedChoiceWritesNothing_data() { savedChoicePerDatabase_data(); }
+    void unchangedChoiceWritesNothing()
+    {
+        openCompany();
+        QFETCH(int, kind);
+        const QString table = QStringLiteral("importFields%1").arg(kind == 0 ? QString() : QString::number(kind));
+        ImportSelection first{ImportKind(kind)};
+        first.add({5});
+        first.add({2});
+        QVERIFY(!first.save(m_db).failed());
+        QVERIFY(m_db->db().exec(QStringLiteral("create trigger held_d before delete on %1 begin select raise(abort, "
+                                               "'held'); end; create trigger held_i before insert on %1 begin "
+                                               "select raise(abort, 'held'); end;")
+                                    .arg(table)));
+        ImportSelection again{ImportKind(kind)};
+        QVERIFY(!again.load(m_db).failed());
+        QCOMPARE(again.positions(), (QList<int>{5, 2}));
+        QVERIFY(!again.save(m_db).failed());
+        again.add({0});
+        QVERIFY(again.save(m_db).failed());
+        QVERIFY(again.save(m_db).failed()); // not taken as kept after its failure
+    }
+
     void savedChoicePerDatabase_data()
     {
         QTest::addColumn<int>("kind");
