@@ -299,12 +299,24 @@ bool CompanyDatabase::addFilingColumns()
         const QString key = QLatin1String(t.employerKey);
         if (!run(QStringLiteral("alter table %1 add column Filed INT DEFAULT 0;").arg(table))
             || !run(QStringLiteral("update %1 set Filed = ? where not (RecordID = 1 and SubmissionID = 1);").arg(table),
-                    {int(fw::Filing::Carried)})
-            || !run(QStringLiteral("update %1 set Filed = ?1 where RecordID = 1 and SubmissionID = 1 and %3 in "
-                                   "(select pk from %2 where Record_Id > 1 union select %3 from %1 where Filed = ?2 "
-                                   "and RecordID >= 1 and SubmissionID >= 1);")
-                        .arg(table, employers, key),
-                    {int(fw::Filing::Unsure), int(fw::Filing::Carried)}))
+                    {int(fw::Filing::Carried)}))
+            return false;
+        // Each pass reads every statement: in a file that never filed (none
+        // carried, no employer's counter moved on) nothing is in doubt, and
+        // the second pass is left out.
+        const bool carried = m_db->changes() > 0;
+        QString filedEmployers = QStringLiteral("select pk from %1 where Record_Id > 1").arg(employers);
+        if (carried)
+            filedEmployers += QStringLiteral(" union select %1 from %2 where Filed = ?2 and RecordID >= 1 and "
+                                             "SubmissionID >= 1")
+                                  .arg(key, table);
+        else if (intQuery(QStringLiteral("select exists (%1);").arg(filedEmployers), {}, 1) == 0)
+            continue;
+        const QString unsure = QStringLiteral("update %1 set Filed = ?1 where RecordID = 1 and SubmissionID = 1 and %2 in "
+                                              "(%3);")
+                                   .arg(table, key, filedEmployers);
+        if (!(carried ? run(unsure, {int(fw::Filing::Unsure), int(fw::Filing::Carried)})
+                      : run(unsure, {int(fw::Filing::Unsure)})))
             return false;
     }
     return true;

@@ -512,6 +512,25 @@ private slots:
         QVERIFY(cdb.insertALERecipientInfo(added));
         QCOMPARE(cdb.getALERecipientInfo(added.getPK()).getRecordID(), 1);
         QCOMPARE(fw::filingOf(cdb.getALERecipientInfo(added.getPK()).getFiled()), fw::Filing::Never);
+
+        // No statement carried a filing's ids: B's employer never filed, C's
+        // counter moved on, so its 1|1 statements are in doubt.
+        const QString none = env.path(QStringLiteral("v21 none carried.db"));
+        makeFixture(none, 21);
+        QVERIFY(execOn(none, QStringLiteral("insert into companies_B (pk, SubmissionID, Record_Id) values (0, 1, 1)")));
+        QVERIFY(execOn(none, QStringLiteral("insert into companies_C_1 (pk, SubmissionID, Record_Id) values (0, 4, 12)")));
+        QVERIFY(execOn(none, QStringLiteral("insert into recipient_B_1 (pk, company_FK, SubmissionID, RecordID) "
+                                            "values (0, 0, 1, 1), (1, 0, 1, 1)")));
+        QVERIFY(execOn(none, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, SubmissionID, RecordID) "
+                                            "values (0, 0, 1, 1), (1, 0, 1, 1)")));
+        CompanyDatabase upgraded;
+        QVERIFY(upgraded.Init(none, false, true, true, QString()));
+        for (int key : {0, 1}) {
+            QCOMPARE(fw::filingOf(valueOf(none, QStringLiteral("select Filed from recipient_B_1 where pk = ?"), {key}).toInt()),
+                     fw::Filing::Never);
+            QCOMPARE(fw::filingOf(valueOf(none, QStringLiteral("select Filed from recipient_C_1 where pk = ?"), {key}).toInt()),
+                     fw::Filing::Unsure);
+        }
     }
 
     void stepSixCopiesReceiptAndSubmissionIds_data()
