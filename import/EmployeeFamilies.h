@@ -69,7 +69,7 @@ struct GenEmployeeFamily {
     {
         return db.updateGENRecipient(rows);
     }
-    static void afterImport(CompanyDatabase& db) { fw::convert::RemoveSpace_GenRecipient(db); }
+    static bool afterImport(CompanyDatabase& db) { return fw::convert::RemoveSpace_GenRecipient(db); }
 };
 
 struct AleEmployeeFamily {
@@ -109,7 +109,7 @@ struct AleEmployeeFamily {
     {
         return db.updateALERecipient(rows);
     }
-    static void afterImport(CompanyDatabase&) {}
+    static bool afterImport(CompanyDatabase&) { return true; }
 };
 
 } // namespace fw::import

@@ -201,9 +201,16 @@ public:
 
         if (m_progress)
             m_progress->setCommitted();
-        F::afterImport(m_db);
         out.end = ImportEnd::Completed;
         m_ask.message(QStringLiteral("Import Complete"), completeText(F::kind, out));
+        // What was imported is stored by now; a failed pass keeps the blanks
+        // around the stored values, and the user hears of it.
+        const fw::sql::FailureWatch trimWatch(m_db.db());
+        if (!F::afterImport(m_db))
+            m_ask.failed(QStringLiteral("Blanks Not Removed"),
+                         QStringLiteral("The import is stored, but the blanks before and after the stored values "
+                                        "could not be removed; they are kept as the file had them."),
+                         storeFailure(m_db.filePath(), trimWatch));
         return out;
     }
 

@@ -1442,6 +1442,37 @@ private slots:
         QCOMPARE(count("recipient_B_3"), 2); // each with its empty sponsor part
     }
 
+    // The 1095-B import ends with a pass taking the blanks off the stored
+    // values; the import is stored whatever it does, and a pass that fails
+    // is told.
+    void blanksPassAfterTheImport_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("done") << false;
+        QTest::newRow("refused by the file") << true;
+    }
+    void blanksPassAfterTheImport()
+    {
+        QFETCH(bool, refused);
+        openCompany();
+        if (refused)
+            QVERIFY(m_db->db().exec(QStringLiteral("create trigger no_update before update on recipient_B_1 "
+                                                   "begin select raise(abort, 'refused'); end;")));
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("t.txt"), "Ann\tLee\t  1 Elm St  \t123-45-6789\n");
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        const QStringList told = refused ? QStringList{"Import Complete", "Blanks Not Removed"}
+                                         : QStringList{"Import Complete"};
+        QCOMPARE(q.titles(), told);
+        if (refused)
+            QVERIFY2(q.messages.last().contains(QLatin1String("refused")), qPrintable(q.messages.last()));
+        const QList<RecipientGENInfo> stored = m_db->getGENRecipients(0);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().getStreet(), refused ? QStringLiteral("  1 Elm St  ") : QStringLiteral("1 Elm St"));
+    }
+
     void errorListNamesFailingEmployees()
     {
         openCompany();
