@@ -302,20 +302,11 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
                               : fw::sql::Database::Mode::ReadWrite;
     if (!m_db->open(path, mode)) {
         qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
-        if (m_db->openRefusal().failed() || fw::sql::isReadError(m_db->openErrorCode())) {
-            // Refused in words of its own (what stands beside it, a file kept
-            // in write-ahead log mode, a read the disk could not do).
-            takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
-        } else {
-            const bool locked = fw::sql::isLockCode(m_db->openErrorCode());
-            const bool exists = QFileInfo::exists(path);
-            m_openFailure = locked ? fw::storage::kInUseSentence
-                : exists           ? kDamaged
-                                   : QStringLiteral("The file cannot be opened.");
-            m_openReason = locked ? OpenReason::InUse : exists ? OpenReason::Damaged : OpenReason::Missing;
-            if (m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK)
-                m_openRemedy = fw::Failure::Remedy::WritableFolder;
-        }
+        // By its true cause: a lock, what stands beside it, a file kept in
+        // write-ahead log mode, a read the disk could not do, no access, a
+        // file gone, one a crash left that could not be recovered; only a
+        // file SQLite read and refused is called damaged.
+        takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
         m_claim.reset();
         unmake();
         return false;
@@ -454,18 +445,9 @@ bool CompanyDatabase::openToRead(const QString& path, bool unchanged)
         return false;
     }
     if (!m_db->open(path, unchanged ? fw::sql::Database::Mode::ReadUnchanged : fw::sql::Database::Mode::ReadOnly)) {
-        if (m_db->openRefusal().failed() || fw::sql::isReadError(m_db->openErrorCode())) {
-            takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
-            return false;
-        }
         // A file a crash left unfinished is read once recovered; one that
         // could not be recovered is not known to be damaged.
-        const bool inUse = fw::sql::isLockCode(m_db->openErrorCode());
-        const bool unrecovered = m_db->openErrorCode() == SQLITE_READONLY_ROLLBACK;
-        m_openFailure = inUse ? fw::storage::kInUseSentence : kDamaged;
-        m_openReason = inUse ? OpenReason::InUse : unrecovered ? OpenReason::Other : OpenReason::Damaged;
-        if (unrecovered)
-            m_openRemedy = fw::Failure::Remedy::WritableFolder;
+        takeOpenFailure(fw::sql::unreadableFile(path, *m_db));
         return false;
     }
     if (const fw::Failure foreign = fw::sql::foreignSchema(*m_db, path); foreign.failed()) {

@@ -7,6 +7,10 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
@@ -101,6 +105,9 @@ private slots:
             QTest::addRow("%s: newer version", how) << "newer" << readOnly << int(R::NewerVersion);
             QTest::addRow("%s: held by another program", how) << "held" << readOnly << int(R::InUse);
         }
+        // SQLite cannot open it at all (the process has no descriptor left):
+        // not a file it read and refused.
+        QTest::addRow("read: no descriptor left") << "no descriptor" << true << int(R::Other);
         QTest::addRow("work: folder gone") << "no folder" << false << int(R::Missing);
     }
 
@@ -121,7 +128,7 @@ private slots:
             QVERIFY(other.exec(QStringLiteral("create table notes (x);")));
             other.close();
         }
-        if (file == QLatin1String("newer") || file == QLatin1String("held")) {
+        if (file == QLatin1String("newer") || file == QLatin1String("held") || file == QLatin1String("no descriptor")) {
             CompanyDatabase made;
             QVERIFY(made.Init(path, false, false, true, QString()));
             if (file == QLatin1String("newer"))
@@ -137,10 +144,27 @@ private slots:
         CompanyDatabase cdb;
         // A file that is gone is made only by the opening that creates files.
         const bool create = file != QLatin1String("gone");
+        rlimit files{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &files) == 0);
+        QList<int> filler;
+        if (file == QLatin1String("no descriptor")) {
+            // Every descriptor below a low limit taken: the next open fails
+            // with EMFILE.
+            rlimit few = files;
+            few.rlim_cur = 256;
+            QVERIFY(setrlimit(RLIMIT_NOFILE, &few) == 0);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                filler << fd;
+        }
         const bool opened = readOnly ? cdb.openReadOnly(path) : cdb.Init(path, true, false, create, QString());
+        for (int fd : filler)
+            ::close(fd);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &files) == 0);
         QVERIFY(!opened);
         QCOMPARE(int(cdb.openReason()), reason);
         QVERIFY(!cdb.openFailure().isEmpty());
+        // Only a file read and refused is called damaged.
+        QCOMPARE(cdb.openFailure().contains(QLatin1String("damaged")), reason == int(CompanyDatabase::OpenReason::Damaged));
         cdb.Close();
     }
 
