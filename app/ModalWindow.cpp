@@ -15,6 +15,16 @@ ModalWindow::ModalWindow(int closeCode, QWidget* parent)
 {
 }
 
+ModalWindow::~ModalWindow()
+{
+    // A window that goes while shown (its parent closing, a window on the
+    // stack) is hidden by QWidget's destructor, after its own class has
+    // gone: the field that loses the focus then ends its editing, which
+    // must not reach a slot of the window's class.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 int ModalWindow::runModal()
 {
     static quint64 runs = 0;

@@ -13,6 +13,7 @@ class ModalWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ModalWindow(int closeCode, QWidget* parent = nullptr);
+    ~ModalWindow() override;
 
     // Runs the window application-modally; answers the code that ended it.
     int runModal();

@@ -57,6 +57,8 @@ private slots:
     void jobStartedNowWaitedForLater_data();
     void jobStartedNowWaitedForLater();
 
+    void windowGoneWhileShownReachesNoSlot();
+
     void namePromptLayouts_data();
     void namePromptLayouts();
     void namePromptLengthLimit();
@@ -275,6 +277,51 @@ void TestDialogs::welcomeCopyAndPrint()
              QStringLiteral("Welcome to\nFennowick 1095 for 2025\n\n\n\n") + text);
     QCOMPARE(previewText, QStringLiteral("Welcome to\nFennowick 1095 for 2025\n\n") + text);
     QCOMPARE(env.platform().modals[0].result, 1234);
+}
+
+namespace {
+// A window whose field ends its editing into a slot of the window's class,
+// as the Create Database and New Employer windows' names do.
+class EditingWindow : public ModalWindow {
+public:
+    static inline int ended = 0;
+    EditingWindow() : ModalWindow(1000)
+    {
+        field = new QLineEdit(this);
+        other = new QLineEdit(this);
+        other->move(0, 40);
+        connect(field, &QLineEdit::editingFinished, this, &EditingWindow::editingEnded);
+        field->setFocus();
+    }
+    void editingEnded() { ++ended; }
+    QLineEdit* field = nullptr;
+    QLineEdit* other = nullptr;
+};
+} // namespace
+
+// A window that goes while shown, its field focused (its parent closing, or
+// one on the stack), loses the focus after its own class has gone: the
+// field's end of editing reaches no slot of it then (a debug build stops
+// at such a call).
+void TestDialogs::windowGoneWhileShownReachesNoSlot()
+{
+    TestEnv env;
+    EditingWindow::ended = 0;
+    {
+        EditingWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.field);
+        // While the window stands, leaving the field edited ends its editing.
+        w.field->setText(QStringLiteral("Acme"));
+        w.other->setFocus();
+        QCOMPARE(EditingWindow::ended, 1);
+        w.field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.field);
+        w.field->setText(QStringLiteral("Acme Payroll"));
+    }
+    QCOMPARE(EditingWindow::ended, 1);
 }
 
 void TestDialogs::namePromptLayouts_data()
