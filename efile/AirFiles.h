@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class CompanyDatabase;
 class QIODevice;
@@ -112,6 +113,17 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
 
 // Checks the transmitter row, the employer and every selected recipient.
 AirPlan planMessageFile(Family family, const MessageJob& job);
+
+// How many statements a filing of the chosen recipients of the employer
+// carries: the plan's writable records (planMessageFile), which a run files
+// and nothing else, so neither another employer's, one gone, one marked
+// VOID, nor one the check lists with a problem the user may go on past.
+// The printed transmittal counts by it (1094-B line 9, 1094-C line 18).
+// With none chosen, every one of the employer's statements is. None when
+// the records could not be read (the connection's failure tells why) or
+// progress (given to count the records checked) was cancelled.
+std::optional<int> carriedStatementCount(Family family, CompanyDatabase& db, int employerKey, QList<int> chosen,
+                                         fw::JobProgress* progress = nullptr);
 
 // The transmission's type as the manifest names it: "C" for a correction,
 // else "R" for a replacement, else "O", an original.

@@ -1,4 +1,5 @@
 #include "print/FormJob.h"
+#include "efile/AirFiles.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include "platform/JobProgress.h"
@@ -8,7 +9,6 @@
 #include "print/SubstitutePages.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
-#include "storage/company/PrintedMarks.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -33,14 +33,25 @@ bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }
 // statements, as if read: every read of the job is watched (failure()).
 class Records {
 public:
-    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer)
+    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer, fw::JobProgress& progress)
         : m_db(db), m_request(r), m_watch(db.db())
     {
         m_instructions = renderer.instructionPages(r.form);
-        if (fw::familyOf(r.form) == fw::FormFamily::GEN)
+        const fw::FormFamily family = fw::familyOf(r.form);
+        if (family == fw::FormFamily::GEN)
             m_gen = db.getCompanyInfo(r.employer);
         else
             m_ale = db.getCompanyALEInfo(r.employer);
+        if (!perRecipient(r.form)) {
+            // The statements a filing of the choice carries, decided as
+            // E-File's Create decides them; the check counts on the job's
+            // progress, which the pages then take over.
+            const QString label = progress.label();
+            m_carried = fw::efile::carriedStatementCount(family, db, r.employer, r.recipients, &progress);
+            progress.setLabel(label);
+            progress.setDone(0);
+            m_unread = !m_carried && !progress.cancelled();
+        }
     }
     int size() const { return perRecipient(m_request.form) ? int(m_request.recipients.size()) : 1; }
     QList<PageModel> pages(int i)
@@ -48,15 +59,12 @@ public:
         switch (m_request.form) {
         case fw::FormKind::Transmittal1094B:
         case fw::FormKind::Transmittal1094C: {
-            const bool gen = m_request.form == fw::FormKind::Transmittal1094B;
-            // The statements the choice files, as E-File's Create counts them.
-            const std::optional<int> filed = PrintedMarks::filedStatementCount(
-                m_db, gen ? fw::FormFamily::GEN : fw::FormFamily::ALE, m_request.employer, m_request.recipients);
-            if (!filed) {
+            if (!m_carried) {
                 m_unread = true;
                 return {};
             }
-            return gen ? FormPages::form1094B(m_gen, *filed) : FormPages::form1094C(m_ale, *filed);
+            return m_request.form == fw::FormKind::Transmittal1094B ? FormPages::form1094B(m_gen, *m_carried)
+                                                                     : FormPages::form1094C(m_ale, *m_carried);
         }
         case fw::FormKind::Statement1095B: {
             const int key = m_request.recipients.at(i);
@@ -93,6 +101,7 @@ private:
     const Request& m_request;
     const fw::sql::FailureWatch m_watch;
     bool m_unread = false;
+    std::optional<int> m_carried; // a transmittal's statements
     int m_instructions = 1;
     QString m_whose;
     CompanyGENInfo m_gen;
@@ -285,7 +294,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     if (!asked.refusal.isEmpty())
         return fail(asked.refusal);
     Outcome result;
-    Records records(db, request, renderer);
+    Records records(db, request, renderer, progress);
     // A read that failed fails the job: nothing composed is kept, so no
     // form goes out blank or miscounted and no record is marked printed.
     auto unread = [&] {

@@ -41,9 +41,9 @@ private:
 };
 
 // What one job prints: the employer's form and, for a statement, the
-// recipients'. A transmittal counts the recipients chosen that a filing
-// carries, or with none chosen every one of the employer's
-// (PrintedMarks::filedStatementCount).
+// recipients'. A transmittal counts the recipients chosen that a filing of
+// them carries, or with none chosen those of every one of the employer's
+// (fw::efile::carriedStatementCount).
 struct Request {
     fw::FormKind form = fw::FormKind::Transmittal1094B;
     int employer = -1;

@@ -2,8 +2,9 @@
 // Which statements (Forms 1095-B, 1095-C) a filing carries: every one of
 // the employer's but those marked VOID, which the message file has no place
 // for and which would reach the tax authority as returns. The e-file's check
-// and writers, the run's questions, and the count a printed transmittal
-// gives (1094-B line 9, 1094-C line 18) all read this one rule.
+// (its plan, whose records the count a printed transmittal gives follows,
+// fw::efile::carriedStatementCount), its writers and the run's questions all
+// read this one rule.
 //
 // And whether a statement was filed at all: its record and submission ids
 // are those of the last e-file that carried it, but a statement never filed

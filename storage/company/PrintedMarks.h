@@ -7,8 +7,6 @@
 
 #include <QList>
 
-#include <optional>
-
 class CompanyDatabase;
 
 namespace PrintedMarks {
@@ -18,14 +16,4 @@ bool SetPrinted(CompanyDatabase& db, fw::FormKind form, int key);
 // Marks every key in one transaction. False, with nothing marked, when any
 // mark cannot be stored; a key with no stored row is passed over.
 bool SetPrinted(CompanyDatabase& db, fw::FormKind form, const QList<int>& keys);
-
-// How many statements an employer's transmittal counts: those of the
-// choice that a filing carries, as E-File's Create files them. Of the keys
-// chosen in the main window's list, each once, the employer's recipients of
-// the family (1095-B recipients or 1095-C employees) that are filed
-// (fw::statementFiled: those marked VOID are left out); with none chosen,
-// every one of the employer's that is filed. None when they could not be
-// read (the connection's failure tells why).
-std::optional<int> filedStatementCount(CompanyDatabase& db, fw::FormFamily family, int employerKey,
-                                       const QList<int>& chosen = {});
 } // namespace PrintedMarks

@@ -1,6 +1,7 @@
 // The printed transmittal counts the statements its filing carries: the
 // 1094-C's line 18 and the 1094-B's line 9 against the message file written
-// for the same employer and the same choice, one statement marked VOID.
+// for the same employer and the same choice, one statement marked VOID, and
+// one the check lists with a problem the user goes on past.
 
 #include "efile/AirFiles.h"
 #include "platform/Clock.h"
@@ -35,23 +36,34 @@ private slots:
     // The choice: none (the print counts the employer's statements, the
     // filing carries all of them), a part of them, or the corrected ones
     // alone (a correction run); one of the employer's statements is VOID.
+    // With a problem, the statement not corrected that is not VOID cannot
+    // be filed as it is (a 1095-B without a covered individual, a 1095-C
+    // the rules refuse): the filing leaves it out.
     void transmittalCountsWhatTheFilingCarries_data()
     {
         QTest::addColumn<Family>("family");
         QTest::addColumn<QString>("choice");
-        for (const auto& [family, form] : {std::pair{Family::ALE, "1094-C line 18"}, std::pair{Family::GEN, "1094-B line 9"}})
+        QTest::addColumn<bool>("problem");
+        for (const auto& [family, form] : {std::pair{Family::ALE, "1094-C line 18"}, std::pair{Family::GEN, "1094-B line 9"}}) {
             for (const char* choice : {"none", "part", "corrected"})
-                QTest::addRow("%s, %s chosen", form, choice) << family << QString::fromLatin1(choice);
+                QTest::addRow("%s, %s chosen", form, choice) << family << QString::fromLatin1(choice) << false;
+            for (const char* choice : {"none", "all"})
+                QTest::addRow("%s, %s chosen, one with a problem", form, choice)
+                    << family << QString::fromLatin1(choice) << true;
+        }
     }
     void transmittalCountsWhatTheFilingCarries()
     {
         QFETCH(Family, family);
         QFETCH(QString, choice);
+        QFETCH(bool, problem);
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
         const bool gen = family == Family::GEN;
         airtest::World w;
-        airtest::makeWorld(w, m_dir.filePath(QStringLiteral("%1 %2 2025.db").arg(gen ? "B" : "C", choice)));
+        airtest::makeWorld(w, m_dir.filePath(QStringLiteral("%1 %2%3 2025.db")
+                                                 .arg(gen ? "B" : "C", choice, problem ? " problem" : "")));
+        QVERIFY(w.db);
         CompanyDatabase& db = *w.db;
         const int employer = gen ? w.genKey : w.aleKey;
         const QList<int> keys = gen ? w.genRecipients : w.aleEmployees;
@@ -65,19 +77,37 @@ private slots:
             r.setVoided(true);
             QVERIFY(db.updateALERecipientInfo(r));
         }
+        // The one neither VOID nor corrected (the B family's third, the C
+        // family's second).
+        const int plain = keys.at(gen ? 2 : 1);
+        if (problem && gen) {
+            RecipientGENInfo r = db.getGENRecipientInfo(plain);
+            for (int row = 1; row <= 18; ++row) {
+                r.setFieldValue(QStringLiteral("CName%1").arg(row), QString());
+                r.setFieldValue(QStringLiteral("CLName%1").arg(row), QString());
+            }
+            QVERIFY(db.updateGENRecipientInfo(r));
+        } else if (problem) {
+            RecipientALEInfo r = db.getALERecipientInfo(plain);
+            r.setZip(QString());
+            QVERIFY(db.updateALERecipientInfo(r));
+        }
         // Of the three: the VOID one and the next (a part), the corrected
-        // ones (the B family's second, the C family's third).
+        // ones (the B family's second, the C family's third), or all.
         QList<int> chosen;
         if (choice == QLatin1String("part"))
             chosen = keys.mid(0, 2);
         else if (choice == QLatin1String("corrected"))
             chosen = {keys.at(gen ? 1 : 2)};
+        else if (choice == QLatin1String("all"))
+            chosen = keys;
 
         // The filing of the choice (every statement when none is chosen),
         // the one marked VOID left out.
         MessageJob job{&db, employer, chosen.isEmpty() ? keys : chosen, false, QString()};
         const AirPlan plan = airtest::planRun(family, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        QCOMPARE(plan.leftOut, problem ? 1 : 0);
         const QString name = messageFileName(family, db.getEFileInfo(0).getTCC(), fw::Clock::now());
         const MessageOutcome written = saveMessageFile(family, m_dir.filePath(name), job, plan.writable);
         QVERIFY2(written.ok, qPrintable(written.error));
@@ -85,7 +115,8 @@ private slots:
         const QRegularExpression attached(gen ? QStringLiteral("<p1:Form1095BAttachedCnt>(\\d+)<")
                                               : QStringLiteral("<p1:Form1095CAttachedCnt>(\\d+)<"));
         const QString filed = attached.match(xml).captured(1);
-        QCOMPARE(filed, QString::number(choice == QLatin1String("none") ? 2 : 1));
+        QCOMPARE(filed, QString::number((choice == QLatin1String("none") || choice == QLatin1String("all") ? 2 : 1)
+                                        - (problem ? 1 : 0)));
 
         // The printed transmittal of the same employer and choice.
         const QString pdf = m_dir.filePath(gen ? QStringLiteral("1094b.pdf") : QStringLiteral("1094c.pdf"));

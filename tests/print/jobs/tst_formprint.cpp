@@ -64,18 +64,30 @@ private:
             c.setDesignName(QStringLiteral("Entity kept"));
             world.db().insertCompanyALEInfo(c);
             employer = c.getPK();
+            // Employees an e-file carries, which the transmittal counts.
             for (int i = 0; i < 3; ++i) {
                 RecipientALEInfo e;
                 e.setCompany_FK(employer);
-                e.setName(QStringLiteral("Emp%1").arg(i));
+                e.setName(QStringLiteral("Emp") + QChar(u'A' + i));
                 e.setLName(QStringLiteral("Worker"));
+                e.setSSN(QStringLiteral("123-45-678%1").arg(i));
+                e.setStreet(QStringLiteral("2 Oak St"));
+                e.setCity(QStringLiteral("Austin"));
+                e.setZip(QStringLiteral("78702"));
+                e.setCountry(QStringLiteral("US"));
                 e.setState(QStringLiteral("Texas-TX"));
                 e.setJanOffCov(QStringLiteral("1E"));
                 e.setJanEmpShare(12345 + i);
-                e.setCName1(QStringLiteral("Kid%1").arg(i));
+                e.setCName1(QStringLiteral("Kid") + QChar(u'A' + i));
+                e.setCLName1(QStringLiteral("Worker"));
+                e.setSSN1(QStringLiteral("234-56-789%1").arg(i));
                 e.setAll1(true);
-                if (i == 2)
+                if (i == 2) {
                     e.setCName15(QStringLiteral("Fifteenth"));
+                    e.setCLName15(QStringLiteral("Worker"));
+                    e.setSSN15(QStringLiteral("345-67-8901"));
+                    e.setAll15(true);
+                }
                 world.db().insertALERecipientInfo(e);
                 employees << e.getPK();
             }
@@ -290,7 +302,7 @@ private slots:
         }
         const QString text = pageTexts(choice.fileName).join(QLatin1Char(' '));
         QVERIFY2(text.contains(QStringLiteral("Bravo")) && text.contains(QStringLiteral("Young")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Harbor Foods")) && !text.contains(QStringLiteral("Emp0")),
+        QVERIFY2(!text.contains(QStringLiteral("Harbor Foods")) && !text.contains(QStringLiteral("EmpA")),
                  qPrintable(text));
         QVERIFY(other.getALERecipientInfo(e.getPK()).getPrinted());
     }
@@ -1602,23 +1614,27 @@ private slots:
 
     // The printed 1094-B line 9 and 1094-C line 18 count what E-File's
     // Create files of the same choice: each chosen statement of the employer
-    // once, none marked VOID; with none chosen, every one of the employer's.
+    // once, none marked VOID nor one its check refuses; with none chosen,
+    // every one of the employer's.
     void countLinesCountTheChosenStatements_data()
     {
         QTest::addColumn<QList<int>>("chosen"); // indexes of the employer's three; 3: another employer's
         QTest::addColumn<int>("voided");        // index of one marked VOID, -1 none
+        QTest::addColumn<int>("refused");       // index of one without its ZIP code, -1 none
         QTest::addColumn<QString>("count");
-        QTest::newRow("none chosen") << QList<int>{} << -1 << "3";
-        QTest::newRow("none chosen, one VOID") << QList<int>{} << 1 << "2";
-        QTest::newRow("one of three") << QList<int>{0} << -1 << "1";
-        QTest::newRow("two, one chosen twice") << QList<int>{2, 0, 2} << -1 << "2";
-        QTest::newRow("all three and another employer's") << QList<int>{0, 1, 2, 3} << -1 << "3";
-        QTest::newRow("two chosen, one VOID") << QList<int>{0, 1} << 1 << "1";
+        QTest::newRow("none chosen") << QList<int>{} << -1 << -1 << "3";
+        QTest::newRow("none chosen, one VOID") << QList<int>{} << 1 << -1 << "2";
+        QTest::newRow("one of three") << QList<int>{0} << -1 << -1 << "1";
+        QTest::newRow("two, one chosen twice") << QList<int>{2, 0, 2} << -1 << -1 << "2";
+        QTest::newRow("all three and another employer's") << QList<int>{0, 1, 2, 3} << -1 << -1 << "3";
+        QTest::newRow("two chosen, one VOID") << QList<int>{0, 1} << 1 << -1 << "1";
+        QTest::newRow("all three, one VOID, one refused") << QList<int>{0, 1, 2} << 1 << 2 << "1";
     }
     void countLinesCountTheChosenStatements()
     {
         QFETCH(QList<int>, chosen);
         QFETCH(int, voided);
+        QFETCH(int, refused);
         QFETCH(QString, count);
         Fixture fx;
         CompanyGENInfo gen;
@@ -1628,14 +1644,30 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             RecipientGENInfo r;
             r.setCompany_FK(gen.getPK());
-            r.setName(QStringLiteral("R%1").arg(i));
+            r.setName(QStringLiteral("Rec") + QChar(u'A' + i));
+            r.setLName(QStringLiteral("Holder"));
+            r.setSSN(QStringLiteral("123-45-678%1").arg(i));
+            r.setStreet(QStringLiteral("2 Oak St"));
+            r.setCity(QStringLiteral("Austin"));
+            r.setState(QStringLiteral("Texas-TX"));
+            r.setZip(i == refused ? QString() : QStringLiteral("78702"));
+            r.setCountry(QStringLiteral("US"));
+            r.setPolicyOrigin(QStringLiteral("B"));
+            r.setCName1(r.getName());
+            r.setCLName1(r.getLName());
+            r.setSSN1(r.getSSN());
+            r.setAll1(true);
             r.setVoided(i == voided);
             fx.world.db().insertGENRecipientInfo(r);
             genRecipients << r.getPK();
         }
-        if (voided >= 0) {
-            RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(voided));
-            e.setVoided(true);
+        for (int i : {voided, refused}) {
+            if (i < 0)
+                continue;
+            RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(i));
+            e.setVoided(i == voided);
+            if (i == refused)
+                e.setZip(QString());
             QVERIFY(fx.world.db().updateALERecipientInfo(e));
         }
         // Another employer's recipient counts for that employer only.
