@@ -15,15 +15,14 @@
 // of the program with that database open and listed.
 //
 // With --older, each database is opened instead as a file of the previous
-// schema (version 20: no rules_version, no Filed columns): the open brings the schema up
-// to date, shows the file and its lists, then judges the marks of every
-// record marked validated again (one in three) in a job. Each pair opens
-// such a copy and then, in another fresh process, the same file brought up
-// to date by then (each open the first of its process, which touches fresh
-// memory): the older open against the upgraded one, in wall and CPU time
-// (every thread), the median and range of the pairs, to the first window
-// (the file shown in the main window with its lists, painted, as the marks'
-// job starts) and to the marks judged.
+// schema (version 20: no rules_version, no Filed columns): the open brings the
+// schema up to date and judges the marks of every record marked validated
+// again (one in three) in one job, then shows the file and its lists. Each
+// pair opens such a copy and then, in another fresh process, the same file
+// brought up to date by then (each open the first of its process, which
+// touches fresh memory): the older open against the upgraded one, in wall
+// and CPU time (every thread), the median and range of the pairs, to the
+// file listed with its marks judged and the window idle.
 //
 // Usage: bench_mainwindow [N ...]            (default 1000 10000 40000)
 //        bench_mainwindow --older[=pairs] N ...     (default 5 pairs)
@@ -603,17 +602,16 @@ bool makeOlder(const QString& path)
 }
 
 // One open of the file through the main window, the first of a fresh
-// process, until it is idle with the file shown (and, in an older file, its
-// marks judged), then closed. Prints "ms cpu firstWindowMs firstWindowCpu":
-// the open to its first window, the moment its marks' job starts with the
-// window laid out and painted (the whole open where no job starts).
+// process, until it is idle with the file shown (in an older file, brought
+// up to date with its marks judged first), then closed. Prints "ms cpu".
 int measureOpen(int family, const QString& path, int rows, bool older)
 {
     fw::test::TestEnv env;
     AppMessageBoxes boxes;
     const databaseInfo e = listedEntry(env, boxes, path);
     AppDelegate::integrityCheckDelayMs() = 24 * 3600 * 1000;
-    Cost whole, firstWindow{-1, -1};
+    Cost whole;
+    bool upgradeJob = false;
     {
         AppDelegate w;
         w.show();
@@ -621,40 +619,32 @@ int measureOpen(int family, const QString& path, int rows, bool older)
         w.CompanyTypeChanged();
         waitIdle();
         g_operation = "open";
-        QElapsedTimer clock;
-        double cpu0 = 0;
-        dashboard::marksJobStarting() = [&](fw::JobProgress&) {
-            // What the user sees before the job: the lists laid out and painted.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            w.repaint();
-            if (fw::test::rowCount(w.Emp_Sel) != rows)
-                failed("the older database's employees were not listed before its marks were judged");
-            firstWindow = {clock.nsecsElapsed() / 1e6, processCpuMs() - cpu0};
+        dashboard::upgradeJobStarting() = [&](fw::JobProgress&) {
+            upgradeJob = true;
+            if (fw::test::rowCount(w.Emp_Sel) != 0)
+                failed("the older database was listed before it was brought up to date");
         };
         whole = timeUntilIdle([&] {
-            clock.start();
-            cpu0 = processCpuMs();
             if (!w.OpenDatabase(e))
                 failed("the main window did not open the database");
         });
-        dashboard::marksJobStarting() = nullptr;
+        dashboard::upgradeJobStarting() = nullptr;
         if (!w.companyDatabase().IsReady() || w.companyDatabase().rulesVersion() != fw::kRulesVersion
             || fw::test::rowCount(w.Emp_Sel) != rows)
             failed("the database was not brought up to date and listed");
-        if ((firstWindow.ms >= 0) != older)
-            failed(older ? "the older database's marks were not judged in a job" : "the upgraded database was judged again");
-        if (firstWindow.ms < 0)
-            firstWindow = whole;
+        if (upgradeJob != older)
+            failed(older ? "the older database was not brought up to date in a job"
+                         : "the upgraded database was judged again");
         w.CloseDatabase();
     }
     resetStartupGlobals();
     fw::setMessageBoxService(nullptr);
-    std::printf("%.2f %.2f %.2f %.2f\n", whole.ms, whole.cpu, firstWindow.ms, firstWindow.cpu);
+    std::printf("%.2f %.2f\n", whole.ms, whole.cpu);
     return 0;
 }
 
 // The figures measureOpen prints, from a fresh process.
-Cost openInProcess(int family, const QString& path, int rows, bool older, Cost* firstWindow)
+Cost openInProcess(int family, const QString& path, int rows, bool older)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), QString::number(family), path,
@@ -662,9 +652,8 @@ Cost openInProcess(int family, const QString& path, int rows, bool older, Cost* 
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         failed("the measuring process failed");
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-    if (f.size() != 4)
+    if (f.size() != 2)
         failed("the measuring process said no figures");
-    *firstWindow = {f.at(2).toDouble(), f.at(3).toDouble()};
     return {f.at(0).toDouble(), f.at(1).toDouble()};
 }
 
@@ -679,8 +668,7 @@ int runOlder(int pairs, const QList<int>& sizes)
             const QString made = env.path(QStringLiteral("bench %1 %2 2025.db").arg(family).arg(n));
             if (!makeDatabase(made, family, n))
                 failed("the company database could not be made");
-            QList<double> wall, cpu, olderMs, olderCpu, upgradedMs, upgradedCpu, firstMs, firstCpu, firstWall,
-                firstCpuRatio;
+            QList<double> wall, cpu, olderMs, olderCpu, upgradedMs, upgradedCpu;
             for (int k = 0; k < pairs; ++k) {
                 const QString path = env.path(QStringLiteral("older %1 %2 2025.db").arg(family).arg(n));
                 QFile::remove(path);
@@ -688,38 +676,27 @@ int runOlder(int pairs, const QList<int>& sizes)
                     failed("the older copy could not be made");
                 // Each open the first of a fresh process: the older copy
                 // (its marks judged), then the same file, upgraded by then.
-                Cost first, unused;
-                const Cost older = openInProcess(family, path, n, true, &first);
-                const Cost upgraded = openInProcess(family, path, n, false, &unused);
+                const Cost older = openInProcess(family, path, n, true);
+                const Cost upgraded = openInProcess(family, path, n, false);
                 olderMs << older.ms;
                 olderCpu << older.cpu;
                 upgradedMs << upgraded.ms;
                 upgradedCpu << upgraded.cpu;
-                firstMs << first.ms;
-                firstCpu << first.cpu;
                 wall << olderMs.last() / qMax(0.01, upgradedMs.last());
                 cpu << olderCpu.last() / qMax(0.01, upgradedCpu.last());
-                firstWall << firstMs.last() / qMax(0.01, upgradedMs.last());
-                firstCpuRatio << firstCpu.last() / qMax(0.01, upgradedCpu.last());
                 QFile::remove(path);
             }
             QFile::remove(made);
-            for (QList<double>* v : {&wall, &cpu, &olderMs, &olderCpu, &upgradedMs, &upgradedCpu, &firstMs, &firstCpu,
-                                     &firstWall, &firstCpuRatio})
+            for (QList<double>* v : {&wall, &cpu, &olderMs, &olderCpu, &upgradedMs, &upgradedCpu})
                 std::sort(v->begin(), v->end());
             const qsizetype mid = pairs / 2;
             const char* form = family == 0 ? "1095-B" : "1095-C";
             std::printf("%s, %d recipients (one in three marked validated), over %d pairs, load %s:\n", form, n, pairs,
                         qPrintable(bench::loadAverage()));
-            std::printf("  to the first window (the file listed, its marks' job starting): older %.0f ms (CPU %.0f "
-                        "ms), upgraded %.0f ms (CPU %.0f ms): wall %.2fx (%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx)\n",
-                        firstMs.at(mid), firstCpu.at(mid), upgradedMs.at(mid), upgradedCpu.at(mid), firstWall.at(mid),
-                        firstWall.first(), firstWall.last(), firstCpuRatio.at(mid), firstCpuRatio.first(),
-                        firstCpuRatio.last());
-            std::printf("  to the marks judged and the window idle: older %.0f ms (CPU %.0f ms): wall %.2fx "
-                        "(%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx)\n",
-                        olderMs.at(mid), olderCpu.at(mid), wall.at(mid), wall.first(), wall.last(), cpu.at(mid),
-                        cpu.first(), cpu.last());
+            std::printf("  to the file listed, its marks judged, and the window idle: older %.0f ms (CPU %.0f ms), "
+                        "upgraded %.0f ms (CPU %.0f ms): wall %.2fx (%.2f-%.2fx), CPU %.2fx (%.2f-%.2fx)\n",
+                        olderMs.at(mid), olderCpu.at(mid), upgradedMs.at(mid), upgradedCpu.at(mid), wall.at(mid),
+                        wall.first(), wall.last(), cpu.at(mid), cpu.first(), cpu.last());
             std::fflush(stdout);
         }
     }

@@ -236,10 +236,6 @@ private:
     // it was); at the start, a last database another copy holds, or one
     // gone from its path, is kept for one note once the window is up.
     void tellNotOpened(const fw::Failure& why, const QString& notOpened);
-    // Judges again, with the file just opened on screen, the marks older
-    // rules set; a Cancel or a failure closes the file again (told), so no
-    // one works with marks the rules no longer set. False when it closed.
-    bool judgeMarksOfOpenedFile(const QString& notOpened);
     bool m_launching = false;
     fw::Failure m_heldAtLaunch;
 

@@ -26,7 +26,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
-#include "records/RulesVersion.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/JobOutcome.h"
@@ -136,7 +135,10 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
         return false;
     }
     const QString notOpened = explanation + QStringLiteral("\n\n    ") + path;
-    const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this);
+    // An older file is brought up to date, its marks judged by this
+    // version's rules with it, before anything of the open one changes.
+    dashboard::MarksCleared cleared;
+    const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this, &cleared);
     if (upgrade.cancelled())
         return false;
     if (upgrade.state == fw::JobOutcome::State::NotOpened || upgrade.state == fw::JobOutcome::State::Failed) {
@@ -210,42 +212,11 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
     FillCompanyList(shownFamily());
     chooseTheEmployer();
     Refresh();
-    if (db.rulesVersion() < fw::kRulesVersion && !judgeMarksOfOpenedFile(notOpened))
-        return false;
+    // The marks the judging took away, told once the lists show the file.
+    if (cleared.total() > 0)
+        dashboard::tellMarksCleared(path, cleared);
     checkOpenedDatabase(path);
     return true;
-}
-
-bool AppDelegate::judgeMarksOfOpenedFile(const QString& notOpened)
-{
-    // Judging the marks of a large employer costs more than opening and
-    // listing it, so the window shows the file first. From the job's first
-    // moment the window and its commands are held: no editor, import, print
-    // or e-file acts on a mark about to change or changes a record being
-    // judged.
-    const QString path = companyDatabase().GetPath();
-    dashboard::MarksJudged judged;
-    {
-        const CommandsHeld held(*this);
-        judged = dashboard::judgeMarksAsJob(openFile(), this);
-    }
-    if (judged.job.done()) {
-        if (judged.cleared.total() > 0) {
-            FillCompanyList(shownFamily());
-            chooseTheEmployer();
-            Refresh();
-            dashboard::tellMarksCleared(path, judged.cleared);
-        }
-        return true;
-    }
-    // Nothing was stored: the file keeps the marks older rules set, so it is
-    // not worked in; it is judged again at its next open.
-    CloseDatabase();
-    if (judged.job.cancelled())
-        dashboard::tellOpenCancelled();
-    else
-        tellNotOpened(judged.job.failure, notOpened);
-    return false;
 }
 
 void AppDelegate::tellNotOpened(const fw::Failure& why, const QString& notOpened)

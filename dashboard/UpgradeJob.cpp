@@ -155,7 +155,8 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, Mark
     if (!db.storeMarksJudged(refused, fw::kRulesVersion))
         return fw::storage::failureOf(
             db.GetPath(), watch, QStringLiteral("The records checked by this version's rules could not be marked."));
-    if (progress)
+    // Inside an upgrade's unit nothing is kept before the unit commits.
+    if (progress && !db.db().inTransaction())
         progress->setCommitted();
     if (cleared) {
         cleared->byForm.clear();
@@ -169,50 +170,53 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, Mark
 void tellOpenCancelled()
 {
     fwDatabase::fwMessageBox(QStringLiteral("Opening the database was cancelled."),
-                             QStringLiteral("The database was not brought up to this version of the program and "
-                                            "was left as it was. Open it again to bring it up to date."),
+                             QStringLiteral("Nothing in the database was changed: it was neither brought up to this "
+                                            "version of the program nor were its records checked by this version's "
+                                            "rules, so the version that made it still opens it. Open it again to "
+                                            "bring it up to date."),
                              4, QString(), 0x200, false);
 }
 
-fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent)
+fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent, MarksCleared* cleared)
 {
     const Stored stored = storedVersions(path);
-    if (stored.version < 1 || stored.version >= CompanyDatabase::kCurrentVersion)
+    if (stored.version < 1 || stored.version > CompanyDatabase::kCurrentVersion
+        || (stored.version == CompanyDatabase::kCurrentVersion && stored.rules >= fw::kRulesVersion))
         return {};
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Bringing the database up to date..."));
-    // Opening the file for the job is the upgrade.
-    const fw::JobOutcome job = fw::runJob(QStringLiteral("Open Database"), progress,
-                                          fw::JobFile::upgradedCompany(path), [](fw::JobContext&) {}, parent);
+    if (upgradeJobStarting())
+        upgradeJobStarting()(progress);
+    MarksCleared judged;
+    // Opened as it is: the schema and the marks are one unit, so nothing is
+    // written before it begins.
+    const fw::JobOutcome job = fw::runJob(
+        QStringLiteral("Open Database"), progress, fw::JobFile::company(path),
+        [&judged](fw::JobContext& context) {
+            CompanyDatabase& db = context.company();
+            fw::Failure notJudged;
+            db.setJobProgress(&context.progress());
+            const bool kept = db.upgradeInOneUnit([&] {
+                notJudged = judgeMarksAgain(db, &context.progress(), &judged);
+                // A Cancel met while judging left the verdicts incomplete.
+                return !notJudged.failed() && !context.progress().stopped();
+            });
+            db.setJobProgress(nullptr);
+            if (!kept && !context.progress().stopped())
+                context.fail(notJudged.failed() ? notJudged : db.failure());
+        },
+        parent);
     if (job.cancelled())
         tellOpenCancelled();
+    if (job.done() && cleared)
+        *cleared = judged;
     return job;
 }
 
-std::function<void(fw::JobProgress&)>& marksJobStarting()
+std::function<void(fw::JobProgress&)>& upgradeJobStarting()
 {
     static std::function<void(fw::JobProgress&)> hook;
     return hook;
-}
-
-MarksJudged judgeMarksAsJob(const fw::CompanyFile& file, QWidget* parent)
-{
-    MarksJudged judged;
-    fw::JobProgress progress;
-    progress.setLabel(QStringLiteral("Checking the records by this version's rules..."));
-    if (marksJobStarting())
-        marksJobStarting()(progress);
-    judged.job = fw::runJob(QStringLiteral("Open Database"), progress, fw::JobFile::company(file),
-                            [&judged](fw::JobContext& context) {
-                                if (const fw::Failure why =
-                                        judgeMarksAgain(context.company(), &context.progress(), &judged.cleared);
-                                    why.failed())
-                                    context.fail(why);
-                            },
-                            parent);
-    if (!judged.job.done())
-        judged.cleared = {};
-    return judged;
 }
 
 fw::JobOutcome withUpgradedFile(const QString& title, const QString& path,

@@ -14,25 +14,11 @@
 
 class CompanyDatabase;
 namespace fw {
-class CompanyFile;
 class JobProgress;
 } // namespace fw
 class QWidget;
 
 namespace dashboard {
-
-// Brings the file at path up to this version's schema as a job (its data
-// passes with progress and Cancel); a file of this version (or one it
-// cannot read, which the opening that follows refuses) needs nothing: Done.
-// Its validated marks are judged once the window shows it (judgeMarksAsJob).
-// A Cancel is told here (the file is as it was); a file the job could not
-// open or bring up to date ends NotOpened or Failed with the failure, for
-// the caller to tell.
-fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent);
-
-// Told when the user cancelled bringing a file up to date (its schema or
-// its marks): the file was left as it was and is not open.
-void tellOpenCancelled();
 
 // The validated marks judgeMarksAgain took away: how many records of each
 // form.
@@ -41,40 +27,45 @@ struct MarksCleared {
     int total() const;
 };
 
+// Brings the file at path up to date before it is opened for work, as one
+// job and one unit: its schema (the upgrade chain with its data passes)
+// and, where older rules set its validated marks, those marks judged again
+// by this version's rules (judgeMarksAgain), with progress and Cancel. A
+// Cancel, or a failure anywhere, keeps nothing: the file is byte for byte
+// as it was, so an earlier version of the program still opens it. A file of
+// this version whose marks this version's rules set needs nothing (nor one
+// it cannot read, which the opening that follows refuses): Done. A Cancel
+// is told here (tellOpenCancelled); a file the job could not open or bring
+// up to date ends NotOpened or Failed with the failure, for the caller to
+// tell. cleared (when given) receives the marks the judging took away, to
+// be told once the file is listed (tellMarksCleared).
+fw::JobOutcome upgradeAsJob(const QString& path, QWidget* parent, MarksCleared* cleared = nullptr);
+
+// Told when the user cancelled bringing a file up to date: nothing in it
+// was changed and it is not open.
+void tellOpenCancelled();
+
 // Judges again by this version's rules the validated marks of a file that
 // older rules set (its rules version below fw::kRulesVersion): a record
 // marked validated that the rules now refuse loses its mark (a mark is only
 // taken away: an import's doubt about a record stays), and the file records
-// this version, all in one unit. The employees are read in batches on
-// several connections, as the print check reads them, counted on progress
-// and stopped by its Cancel (nothing stored). Nothing to do for a file whose
-// marks are this version's. Answers why nothing was stored, else none; once
-// stored, cleared (when given) says how many marks went.
+// this version, all in one unit (inside the upgrade's, when it runs in
+// one). The employees are read in batches (on several connections, as the
+// print check reads them, unless the connection is inside a transaction
+// no other sees), counted on progress and stopped by its Cancel (nothing
+// stored). Nothing to do for a file whose marks are this version's.
+// Answers why nothing was stored, else none; once stored, cleared (when
+// given) says how many marks went.
 fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, MarksCleared* cleared = nullptr);
-
-// How the judging of an open file's marks ended, and which marks it took
-// away.
-struct MarksJudged {
-    fw::JobOutcome job;
-    MarksCleared cleared;
-};
-
-// judgeMarksAgain as a job on the file a window holds open, on a connection
-// of its own, the windows disabled from its first moment, progress after
-// half a second, Cancel keeping nothing. The file's marks stay what older
-// rules set unless the job is done. Nothing is told: the window first lists
-// the marks written, then tells them (tellMarksCleared), or closes the file
-// when the job did not end done.
-MarksJudged judgeMarksAsJob(const fw::CompanyFile& file, QWidget* parent);
 
 // Tells once, with how many records of each form and why, the marks the
 // rules took away from the file at path.
 void tellMarksCleared(const QString& path, const MarksCleared& cleared);
 
-// Tests and benches: called on the window's thread with the progress of each
-// marks' job just before it starts (the file listed in its window), to act
-// at a chosen step of it.
-std::function<void(fw::JobProgress&)>& marksJobStarting();
+// Tests and benches: called on the window's thread with the progress of
+// the job that brings a file up to date just before it starts (the file
+// not yet open in the window), to act at a chosen step of it.
+std::function<void(fw::JobProgress&)>& upgradeJobStarting();
 
 // Opens the company file at path for work on a connection of its own in a
 // job, brought up to date first (its data passes with progress and Cancel),

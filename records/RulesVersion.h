@@ -3,7 +3,7 @@
 // validated marks were set by. Raise it with every change of a rule that can
 // refuse what it passed before (a new rule, a narrower one): a file whose
 // marks were set by an older version has them judged again, once, when the
-// main window opens it (dashboard::judgeMarksAsJob), so that the
+// main window opens it (dashboard::upgradeAsJob), so that the
 // lists' "Validated" is what print and E-File will do. A file made now takes
 // this version, as everything stored in it is judged by these rules.
 

@@ -358,19 +358,12 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         ok = update(1);
     } else if (upgrade) {
         verifySchema();
-        // Before the upgrade chain: its data passes read every recipient,
-        // which needs the child tables' key indexes. A file of a version
-        // this program does not know is refused untouched.
-        const int version = intQuery(QStringLiteral("select current_version from database;"), {}, 0);
-        if (version >= 1 && version <= kCurrentVersion)
-            createReadIndexes();
-        ok = update(0);
+        ok = upgradeInOneUnit();
     }
     if (!ok)
         return refuse(OpenReason::Other, m_openFailure);
-    // A file made here, or whose tables the chain made, gets them now; on
-    // any other file this is one read.
-    if (tables == 0 || upgrade)
+    // A file made here gets them now.
+    if (tables == 0)
         createReadIndexes();
 
     // Opening for work marks the file in use and, since a backup copy opened

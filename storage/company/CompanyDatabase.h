@@ -119,6 +119,16 @@ public:
     // 1 creates the schema, 0 upgrades it. Answers NO when it failed
     // (openFailure and schemaProblem then say why).
     bool update(int create);
+    // Brings the open file to the current schema with its read indexes and
+    // then runs also (when given) on it, as one transaction: a step, also or
+    // a Cancel of the job progress that fails keeps nothing, and the file is
+    // byte for byte as it was (no journal left beside it). Answers NO then;
+    // openFailure and schemaProblem say why a step failed, also's own
+    // failure is its caller's to keep. A file of the current version that
+    // has its read indexes runs also alone (what it writes is its own unit,
+    // and it may read on other connections meanwhile); one of a version this
+    // program does not know is refused untouched, as update refuses it.
+    bool upgradeInOneUnit(const std::function<bool()>& also = {});
 
     // --- the database row
     bool SetName(const QString& name);
@@ -529,6 +539,8 @@ private:
     // Indexes on the recipient child tables' keys, which the file format
     // lacks; made when missing whenever a file is brought to the current schema.
     void createReadIndexes();
+    // Whether the file has every one of them (one read).
+    bool readIndexesMade();
     bool addColumn(const QString& table, const QString& column, const QString& type,
                    const QVariant& value, bool setValue = true);
     bool rebuildCompaniesB();

@@ -19,6 +19,7 @@
 #include <QPair>
 #include <sqlite3.h>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -199,52 +200,65 @@ bool CompanyDatabase::createMissingIndex(const QString& index, const QString& ta
     return run(QStringLiteral("create index %1 ON %2(%3);").arg(index, table, columns));
 }
 
+namespace {
+
+// One recipient's child rows are read by its key, one employer's by the
+// employer key; without these every such read scans the table. Older
+// program versions read and write the file unchanged with them.
+struct ReadIndex {
+    const char* index;
+    const char* table;
+    const char* columns;
+};
+const ReadIndex kReadIndexes[] = {
+    {"RecB2RecipientIndex", "recipient_B_2", "recipient_B_1_FK"},
+    {"RecB2CompanyIndex", "recipient_B_2", "company_FK"},
+    {"RecB3RecipientIndex", "recipient_B_3", "recipient_B_1_FK"},
+    {"RecB3CompanyIndex", "recipient_B_3", "company_FK"},
+    {"RecC2RecipientIndex", "recipient_C_2", "Rec_C_1_FK"},
+    {"RecC2CompanyIndex", "recipient_C_2", "Company_FK"},
+    {"RecC3RecipientIndex", "recipient_C_3", "Rec_C_1_FK"},
+    {"RecC3CompanyIndex", "recipient_C_3", "Company_FK"},
+    // The lists, in their order (name, then key): read along these, a
+    // list of any length comes out sorted, never through a sorter that
+    // spills to a temporary file. They hold every column a list row
+    // shows, so the rows themselves are not read.
+    {"RecB1ListIndex", "recipient_B_1",
+     "Lname collate nocase, respo_name collate nocase, pk, Mname, company_FK, void, printed, completed, "
+     "validated, corrected"},
+    {"RecC1ListIndex", "recipient_C_1",
+     "Lname collate nocase, name collate nocase, pk, Mname, Company_FK, void, printed, validated, corrected"},
+};
+
+} // namespace
+
+bool CompanyDatabase::readIndexesMade()
+{
+    QStringList names;
+    for (const ReadIndex& i : kReadIndexes)
+        names << QString::fromLatin1(i.index);
+    fw::sql::CachedStatement s(*m_db, QStringLiteral("select count(*) from sqlite_master where type = 'index' "
+                                                     "and name in (%1);")
+                                          .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        s->bind(int(i) + 1, names.at(i));
+    return s->next() && s->toInt(0) == int(names.size());
+}
+
 void CompanyDatabase::createReadIndexes()
 {
-    // One recipient's child rows are read by its key, one employer's by the
-    // employer key; without these every such read scans the table. Older
-    // program versions read and write the file unchanged with them.
-    struct ReadIndex {
-        const char* index;
-        const char* table;
-        const char* columns;
-    };
-    static const ReadIndex kIndexes[] = {
-        {"RecB2RecipientIndex", "recipient_B_2", "recipient_B_1_FK"},
-        {"RecB2CompanyIndex", "recipient_B_2", "company_FK"},
-        {"RecB3RecipientIndex", "recipient_B_3", "recipient_B_1_FK"},
-        {"RecB3CompanyIndex", "recipient_B_3", "company_FK"},
-        {"RecC2RecipientIndex", "recipient_C_2", "Rec_C_1_FK"},
-        {"RecC2CompanyIndex", "recipient_C_2", "Company_FK"},
-        {"RecC3RecipientIndex", "recipient_C_3", "Rec_C_1_FK"},
-        {"RecC3CompanyIndex", "recipient_C_3", "Company_FK"},
-        // The lists, in their order (name, then key): read along these, a
-        // list of any length comes out sorted, never through a sorter that
-        // spills to a temporary file. They hold every column a list row
-        // shows, so the rows themselves are not read.
-        {"RecB1ListIndex", "recipient_B_1",
-         "Lname collate nocase, respo_name collate nocase, pk, Mname, company_FK, void, printed, completed, "
-         "validated, corrected"},
-        {"RecC1ListIndex", "recipient_C_1",
-         "Lname collate nocase, name collate nocase, pk, Mname, Company_FK, void, printed, validated, corrected"},
-    };
     // Every open for work comes here: one read answers the usual case, a file
     // that has them all, without a write transaction.
-    {
-        QStringList names;
-        for (const ReadIndex& i : kIndexes)
-            names << QString::fromLatin1(i.index);
-        fw::sql::CachedStatement s(*m_db, QStringLiteral("select count(*) from sqlite_master where type = 'index' "
-                                                         "and name in (%1);")
-                                              .arg(QStringList(names.size(), QStringLiteral("?")).join(u',')));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            s->bind(int(i) + 1, names.at(i));
-        if (s->next() && s->toInt(0) == int(names.size()))
-            return;
-    }
-    fw::sql::Transaction t(*m_db);
-    bool ok = t.ok();
-    for (const ReadIndex& i : kIndexes) {
+    if (readIndexesMade())
+        return;
+    // Inside an upgrade's unit they join it: one that cannot be made is
+    // passed over there too, without undoing the unit.
+    const bool joined = m_db->inTransaction();
+    std::optional<fw::sql::Transaction> own;
+    if (!joined)
+        own.emplace(*m_db);
+    bool ok = joined || own->ok();
+    for (const ReadIndex& i : kReadIndexes) {
         const QString table = QString::fromLatin1(i.table);
         if (!ok || !m_db->tableExists(table))
             continue;
@@ -256,10 +270,12 @@ void CompanyDatabase::createReadIndexes()
         if (columns)
             ok = createMissingIndex(QString::fromLatin1(i.index), table, QString::fromLatin1(i.columns));
     }
-    if (ok)
-        ok = t.commit();
-    else
-        t.rollback();
+    if (own) {
+        if (ok)
+            ok = own->commit();
+        else
+            own->rollback();
+    }
     // The file stays correct without them, only slower to read.
     if (!ok)
         qCWarning(fwLog).noquote() << "read indexes not created:" << m_db->lastError();
@@ -484,6 +500,47 @@ bool CompanyDatabase::runUpgradeChain(int fromVersion, bool created)
         return false;
     }
     if (!all.commit()) {
+        reportUpgradeFailure(kCurrentVersion, watch.failure());
+        return false;
+    }
+    // Kept only once the outermost unit commits.
+    if (m_jobProgress && !m_db->inTransaction())
+        m_jobProgress->setCommitted();
+    return true;
+}
+
+bool CompanyDatabase::upgradeInOneUnit(const std::function<bool()>& also)
+{
+    const int version = intQuery(QStringLiteral("select current_version from database;"), {}, 0);
+    if (version < 0 || version > kCurrentVersion)
+        return update(0);
+    if (version == kCurrentVersion && readIndexesMade())
+        return !also || also();
+    if (version == kCurrentVersion && !also) {
+        createReadIndexes();
+        return true;
+    }
+    // Nothing is written before the unit begins, so a Cancel or a failure
+    // anywhere in it leaves the file as an earlier program left it, and
+    // that program still opens it.
+    const fw::sql::FailureWatch watch(*m_db);
+    fw::sql::Transaction unit(*m_db);
+    if (!unit.ok()) {
+        reportUpgradeFailure(version + 1, watch.failure());
+        return false;
+    }
+    // Before the chain: its data passes read every recipient, which needs
+    // the child tables' key indexes; after it, the lists' indexes over the
+    // columns it added.
+    createReadIndexes();
+    bool ok = update(0);
+    if (ok)
+        createReadIndexes();
+    if (!ok || (also && !also())) {
+        unit.rollback();
+        return false;
+    }
+    if (!unit.commit()) {
         reportUpgradeFailure(kCurrentVersion, watch.failure());
         return false;
     }

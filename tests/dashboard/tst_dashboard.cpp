@@ -456,7 +456,7 @@ private slots:
         fw::setMessageBoxService(nullptr);
         boxes.reset();
         AppDelegate::hooks() = AppDelegate::Hooks();
-        dashboard::marksJobStarting() = nullptr;
+        dashboard::upgradeJobStarting() = nullptr;
         env.reset();
     }
 
@@ -881,19 +881,19 @@ private slots:
 
         AppDelegate w;
         w.CompanyType->setCurrentIndex(family);
-        // The list first shows the marks older rules set (both validated);
-        // once the marks are judged it is read again.
-        QStringList notValidatedBeforeJudged{QStringLiteral("not listed")};
-        dashboard::marksJobStarting() = [&](fw::JobProgress&) {
-            w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
-            w.AllStatusChanged();
-            notValidatedBeforeJudged = fw::test::rowTexts(w.Emp_Sel);
+        // The file is listed only once its marks are judged: no list ever
+        // shows the marks older rules set.
+        int listedBeforeJudged = -1;
+        dashboard::upgradeJobStarting() = [&](fw::JobProgress&) {
+            listedBeforeJudged = fw::test::rowCount(w.Emp_Sel);
         };
         // The mark taken away is told once, with how many and why.
         env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
-        dashboard::marksJobStarting() = nullptr;
-        QCOMPARE(notValidatedBeforeJudged, QStringList());
+        dashboard::upgradeJobStarting() = nullptr;
+        QCOMPARE(listedBeforeJudged, 0);
+        w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
+        w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Adams, Al ")});
         QCOMPARE(env->platform().modals.size(), 1);
         const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
@@ -926,11 +926,6 @@ private slots:
         QCOMPARE(env->platform().modals.size(), 1);
     }
 
-    // The marks are judged with the file on screen: at the job's first step
-    // the window lists the file and takes no click, its commands held. A
-    // Cancel, or a judging that fails, stores nothing: the file closes with
-    // its older rules version and marks, that is told once, and the next
-    // open judges it.
     // The marks taken away are counted as the main window counts its
     // employees, each form on its line, one of a kind without a plural.
     void marksClearedAreCountedAsTheListCounts()
@@ -946,51 +941,78 @@ private slots:
                  qPrintable(told));
     }
 
-    void marksJudgedAfterTheFileShows_data()
+    // A file whose marks older rules set (of this schema, or of the
+    // previous one, which a colleague's earlier version still opens) is
+    // brought up to date and judged in one job before the window shows it:
+    // at the job's steps the window lists nothing and takes no click. A
+    // Cancel at the check, or a judging that fails, keeps nothing: the file
+    // is not opened and a Cancel leaves it byte for byte as it was, no
+    // journal beside it, and says so; the next open judges it.
+    void olderFileIsJudgedBeforeItShows_data()
     {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("olderSchema");
         QTest::addColumn<bool>("cancel"); // else the judging cannot read the file
-        QTest::newRow("cancelled") << true;
-        QTest::newRow("failed") << false;
+        for (int family : {0, 1}) {
+            const char* form = family == 0 ? "1095-B" : "1095-C";
+            QTest::addRow("%s, previous schema, cancelled", form) << family << true << true;
+            QTest::addRow("%s, older rules, cancelled", form) << family << false << true;
+            QTest::addRow("%s, older rules, failed", form) << family << false << false;
+        }
     }
-    void marksJudgedAfterTheFileShows()
+    void olderFileIsJudgedBeforeItShows()
     {
+        QFETCH(int, family);
+        QFETCH(bool, olderSchema);
         QFETCH(bool, cancel);
-        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
-        QVERIFY(editRecipient(e.path(), 1, QStringLiteral("Adams"), [](auto& r) {
+        const databaseInfo e =
+            makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [](auto& r) {
             r.setCName1(QStringLiteral("Robin")); // a covered person with no month: refused today
             r.setCLName1(QStringLiteral("Adams"));
             r.setSSN1(QStringLiteral("123-45-6780"));
             r.setValidated(true);
         }));
-        const int older = fw::kRulesVersion - 1;
         const auto raw = [&](const QString& sql) {
             fw::sql::Database other;
             return other.open(e.path(), fw::sql::Database::Mode::ReadWrite) && other.exec(sql);
         };
-        QVERIFY(raw(QStringLiteral("update database set rules_version = %1;").arg(older)));
-        const auto stored = [&](const QString& sql) {
-            fw::sql::Database other;
-            return other.open(e.path(), fw::sql::Database::Mode::ReadOnly) ? other.scalar(sql).toInt() : -1;
+        // As the previous schema left it: no rules version kept, no word of
+        // which statements were filed.
+        if (olderSchema)
+            for (const QString& sql : {QStringLiteral("alter table database drop column rules_version;"),
+                                       QStringLiteral("alter table recipient_B_1 drop column Filed;"),
+                                       QStringLiteral("alter table recipient_C_1 drop column Filed;"),
+                                       QStringLiteral("update database set current_version = %1;")
+                                           .arg(CompanyDatabase::kRulesVersionKept - 1)})
+                QVERIFY2(raw(sql), qPrintable(sql));
+        else
+            QVERIFY(raw(QStringLiteral("update database set rules_version = %1;").arg(fw::kRulesVersion - 1)));
+        // Another program renames a table of the employer's record.
+        const QString part = family == 0 ? QStringLiteral("companies_B_Issuer") : QStringLiteral("companies_C_2");
+        if (!cancel)
+            QVERIFY(raw(QStringLiteral("alter table %1 rename to %1_away;").arg(part)));
+        const auto bytes = [&] {
+            QFile f(e.path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
+        const QByteArray before = bytes();
 
         AppDelegate w;
-        w.CompanyType->setCurrentIndex(1);
+        w.CompanyType->setCurrentIndex(family);
         w.show();
-        QStringList listedAtFirstStep;
-        bool heldAtFirstStep = false;
-        std::once_flag firstStep;
-        dashboard::marksJobStarting() = [&](fw::JobProgress& progress) {
-            if (!cancel) // another program renames a table of the employer's record
-                QVERIFY(raw(QStringLiteral("alter table companies_C_2 rename to companies_C_2_away;")));
+        int listedAtTheCheck = -1;
+        bool heldAtTheCheck = false;
+        std::once_flag atTheCheck;
+        dashboard::upgradeJobStarting() = [&](fw::JobProgress& progress) {
             progress.setDoneHook([&](qint64 done) {
-                if (done > 0)
-                    std::call_once(firstStep, [&] {
+                if (done > 0 && cancel && progress.label().startsWith(QLatin1String("Checking the records")))
+                    std::call_once(atTheCheck, [&] {
                         QMetaObject::invokeMethod(
                             qApp,
                             [&] {
-                                listedAtFirstStep = fw::test::rowTexts(w.Emp_Sel);
-                                heldAtFirstStep = !w.isEnabled() && !on(w, "PrintFormsForEmployer")
-                                                  && !on(w, "FM_OpenDB");
+                                listedAtTheCheck = fw::test::rowCount(w.Emp_Sel);
+                                heldAtTheCheck = !w.isEnabled();
                             },
                             Qt::BlockingQueuedConnection);
                         progress.cancel();
@@ -999,10 +1021,13 @@ private slots:
         };
         env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(!w.OpenDatabase(e));
-        dashboard::marksJobStarting() = nullptr;
+        dashboard::upgradeJobStarting() = nullptr;
         if (cancel) {
-            QCOMPARE(listedAtFirstStep, (QStringList{QStringLiteral("Adams, Al "), QStringLiteral("Burr, Bo ")}));
-            QVERIFY(heldAtFirstStep);
+            QCOMPARE(listedAtTheCheck, 0);
+            QVERIFY(heldAtTheCheck);
+            QVERIFY(bytes() == before);
+            for (const char* beside : {"-journal", "-wal"})
+                QVERIFY2(!QFile::exists(e.path() + QLatin1String(beside)), beside);
         }
         QVERIFY(!w.companyDatabase().IsReady());
         QCOMPARE(fw::test::rowCount(w.Emp_Sel), 0);
@@ -1010,22 +1035,32 @@ private slots:
         QCOMPARE(env->platform().modals.size(), 1);
         const QString told = env->platform().modals.first().texts.join(QLatin1Char('\n'));
         QVERIFY2(!told.contains(QLatin1String("no longer marked validated"))
-                     && told.contains(cancel ? QLatin1String("Opening the database was cancelled")
-                                             : QLatin1String("Unable to open")),
+                     && (cancel ? told.contains(QLatin1String("Opening the database was cancelled"))
+                                      && told.contains(QLatin1String("Nothing in the database was changed"))
+                                : told.contains(QLatin1String("Unable to open"))),
                  qPrintable(told));
-        QCOMPARE(stored(QStringLiteral("select rules_version from database;")), older);
-        QCOMPARE(stored(QStringLiteral("select validated from recipient_C_1 where Lname = 'Adams';")), 1);
+        const auto stored = [&](const QString& sql) {
+            fw::sql::Database other;
+            return other.open(e.path(), fw::sql::Database::Mode::ReadOnly) ? other.scalar(sql).toInt() : -1;
+        };
+        if (!olderSchema)
+            QCOMPARE(stored(QStringLiteral("select rules_version from database;")), fw::kRulesVersion - 1);
+        const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        QCOMPARE(stored(QStringLiteral("select validated from %1 where Lname = 'Adams';").arg(table)), 1);
 
-        // Opened again, readable, the file is judged and says so once.
+        // Opened again, readable, the file is brought up to date, judged,
+        // and says so once.
         if (!cancel)
-            QVERIFY(raw(QStringLiteral("alter table companies_C_2_away rename to companies_C_2;")));
+            QVERIFY(raw(QStringLiteral("alter table %1_away rename to %1;").arg(part)));
         env->platform().modals.clear();
         env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
         QCOMPARE(env->platform().modals.size(), 1);
         QVERIFY(env->platform().modals.first().texts.join(QLatin1Char('\n')).contains(
-            QLatin1String("1 1095-C employee\n")));
+            family == 0 ? QLatin1String("1 1095-B recipient\n") : QLatin1String("1 1095-C employee\n")));
         QCOMPARE(w.companyDatabase().rulesVersion(), fw::kRulesVersion);
+        QCOMPARE(w.companyDatabase().db().scalar(QStringLiteral("select current_version from database")).toInt(),
+                 CompanyDatabase::kCurrentVersion);
         w.AllStatus->setCurrentText(QStringLiteral("NOT Validated"));
         w.AllStatusChanged();
         QCOMPARE(fw::test::rowTexts(w.Emp_Sel), QList<QString>{QStringLiteral("Adams, Al ")});

@@ -8,6 +8,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QtTest>
 
 using fw::test::TestEnv;
@@ -152,9 +153,10 @@ private slots:
         QCOMPARE(at(path, QStringLiteral("select Country from recipient_C_1 where pk = 1")), QString());
     }
 
-    // The upgrade chain is one transaction: a Cancel during a data pass
-    // leaves every row and the version as they were, and the file opens
-    // and upgrades later as if nothing had happened.
+    // The upgrade chain is one transaction, the read indexes made for it
+    // included: a Cancel during a data pass leaves the file byte for byte
+    // as it was, with no journal beside it, and it opens and upgrades later
+    // as if nothing had happened.
     void cancelledUpgradeLeavesTheRows()
     {
         TestEnv env;
@@ -189,6 +191,12 @@ private slots:
             return out;
         };
         const QStringList before = rows();
+        const auto bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray file = bytes();
+        QVERIFY(!file.isEmpty());
         {
             fw::JobProgress progress;
             progress.cancelWhenDoneReaches(500);
@@ -198,6 +206,9 @@ private slots:
             QVERIFY(progress.stopped());
         }
         QCOMPARE(rows(), before);
+        QVERIFY(bytes() == file);
+        for (const char* beside : {"-journal", "-wal"})
+            QVERIFY2(!QFile::exists(path + QLatin1String(beside)), beside);
         {
             CompanyDatabase db;
             QVERIFY(db.Init(path, true, true, true, QString()));
