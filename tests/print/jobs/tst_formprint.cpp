@@ -48,6 +48,20 @@ using Ranges = QList<QPair<int, int>>;
 class TestFormPrint : public QObject {
     Q_OBJECT
 private:
+    // The i-th person of a kind an e-file carries: a name of letters, an
+    // SSN and a US address.
+    template <class Recipient>
+    static void fileable(Recipient& r, const QString& first, const QString& last, int i)
+    {
+        r.setName(first + QChar(u'A' + i));
+        r.setLName(last);
+        r.setSSN(QStringLiteral("123-45-678%1").arg(i));
+        r.setStreet(QStringLiteral("2 Oak St"));
+        r.setCity(QStringLiteral("Austin"));
+        r.setState(QStringLiteral("Texas-TX"));
+        r.setZip(QStringLiteral("78702"));
+        r.setCountry(QStringLiteral("US"));
+    }
     struct Fixture {
         printkit::World world;
         int employer = -1;
@@ -68,14 +82,7 @@ private:
             for (int i = 0; i < 3; ++i) {
                 RecipientALEInfo e;
                 e.setCompany_FK(employer);
-                e.setName(QStringLiteral("Emp") + QChar(u'A' + i));
-                e.setLName(QStringLiteral("Worker"));
-                e.setSSN(QStringLiteral("123-45-678%1").arg(i));
-                e.setStreet(QStringLiteral("2 Oak St"));
-                e.setCity(QStringLiteral("Austin"));
-                e.setZip(QStringLiteral("78702"));
-                e.setCountry(QStringLiteral("US"));
-                e.setState(QStringLiteral("Texas-TX"));
+                fileable(e, QStringLiteral("Emp"), QStringLiteral("Worker"), i);
                 e.setJanOffCov(QStringLiteral("1E"));
                 e.setJanEmpShare(12345 + i);
                 e.setCName1(QStringLiteral("Kid") + QChar(u'A' + i));
@@ -1644,14 +1651,9 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             RecipientGENInfo r;
             r.setCompany_FK(gen.getPK());
-            r.setName(QStringLiteral("Rec") + QChar(u'A' + i));
-            r.setLName(QStringLiteral("Holder"));
-            r.setSSN(QStringLiteral("123-45-678%1").arg(i));
-            r.setStreet(QStringLiteral("2 Oak St"));
-            r.setCity(QStringLiteral("Austin"));
-            r.setState(QStringLiteral("Texas-TX"));
-            r.setZip(i == refused ? QString() : QStringLiteral("78702"));
-            r.setCountry(QStringLiteral("US"));
+            fileable(r, QStringLiteral("Rec"), QStringLiteral("Holder"), i);
+            if (i == refused)
+                r.setZip(QString());
             r.setPolicyOrigin(QStringLiteral("B"));
             r.setCName1(r.getName());
             r.setCLName1(r.getLName());
