@@ -599,13 +599,13 @@ private slots:
     {
         QTest::addColumn<int>("position"); // 0 employee, 1 covered individual
         QTest::addColumn<QString>("text");
-        QTest::newRow("nine digits") << 0 << "123456789";
-        QTest::newRow("dashed SSN") << 0 << "123-45-6789";
+        QTest::newRow("nine digits") << 0 << "123456788";
+        QTest::newRow("dashed SSN") << 0 << "123-45-6788";
         QTest::newRow("EIN form") << 0 << "12-3456789";
         QTest::newRow("12 characters") << 0 << "900-78-03011";
         QTest::newRow("13 digits") << 0 << "1234567890123";
         QTest::newRow("empty") << 0 << "";
-        QTest::newRow("covered dashed") << 1 << "123-45-6789";
+        QTest::newRow("covered dashed") << 1 << "123-45-6788";
         QTest::newRow("covered 13 digits") << 1 << "1234567890123";
         QTest::newRow("covered empty") << 1 << "";
     }
@@ -837,7 +837,7 @@ private slots:
         openCompany();
         const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 7, 14});
         const QString path = write(QStringLiteral("c.csv"),
-                                   "Ann,\"Lee, Jr.\",1 Elm St,123-45-6789,E\r\n\r\nBob,Ray,2 Oak St,987654321,1\r\n");
+                                   "Ann,\"Lee, Jr.\",1 Elm St,123-45-6788,E\r\n\r\nBob,Ray,2 Oak St,987654321,1\r\n");
         ScriptedQuestions q;
         q.file = path;
         const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), q);
@@ -1006,14 +1006,14 @@ private slots:
         const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
         const QList<int> gen = QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
-                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << true << "";
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1A") << true << "";
         QTest::newRow("1095-C 1E needs line 15")
-            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1E")
             << false
             << "All 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details refer "
                "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
-                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6788,1A") << false
                                         << "Employee's ZIP: \"750\" is not a ZIP: write 5 digits, or 5 and 4 more "
                                            "(XXXXX or XXXXX-XXXX).";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
@@ -1026,20 +1026,20 @@ private slots:
                "leading zero. Enter all nine digits (012-34-5678, if that is the SSN).";
         const QByteArray covered = kGenCoveredCells;
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
-                                         << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B" + covered << true << "";
+                                         << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,B" + covered << true << "";
         QTest::newRow("1095-B birth date instead of SSN")
             << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9} + genCoveredPositions()
             << "Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B" + covered << true << "";
         // Its file record cannot be without a covered individual.
         QTest::newRow("1095-B without covered individual")
             << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 9}
-            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << false
+            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,B") << false
             << fw::rules::noCoveredIndividualMessage();
         QTest::newRow("1095-B SSN no one is given")
             << int(ImportKind::GenEmployee) << gen << "Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B" + covered
             << false << "Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
-                                          << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + covered << false
+                                          << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788," + covered << false
                                           << "Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                              "'a' to 'g'.";
     }
@@ -1135,7 +1135,7 @@ private slots:
         ScriptedQuestions q;
         const QByteArray usual = last.size() == 2 ? "1E,95.00" : "1E,2C,9.50,50";
         q.file = write(QStringLiteral("x.csv"), "Bob,Ray,2 Oak St,Austin,TX,75001,123-45-6781," + usual + "\r\n"
-                                                "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + cells + "\r\n"
+                                                "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788," + cells + "\r\n"
                                                 "Cal,Fox,3 Ash St,Austin,TX,75001,123-45-6782," + usual + "\r\n");
         QList<int> columns{0, 2, 3, 4, 5, 6, 7};
         columns += last;
@@ -1175,7 +1175,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("stored"); // -1: refused
-        const QByteArray first = "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E,12.00,2C\r\n";
+        const QByteArray first = "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1E,12.00,2C\r\n";
         QTest::newRow("cut inside an amount") << first + "Bob,Ray,2 Oak St,Dallas,TX,75002,123-45-6790,1E,12" << -1;
         QTest::newRow("a line being written") << first + "Bo" << -1;
         QTest::newRow("cut inside a quoted value") << first + "Bob,\"Ray" << -1;
@@ -1291,7 +1291,7 @@ private slots:
         openCompany();
         RecipientALEInfo onFile;
         onFile.setName(QStringLiteral("Old"));
-        onFile.setSSN(QStringLiteral("123456789"));
+        onFile.setSSN(QStringLiteral("123456788"));
         onFile.setCompany_FK(0);
         QVERIFY(m_db->insertALERecipientInfo(onFile));
         fw::JobProgress progress;
@@ -1317,7 +1317,7 @@ private slots:
         q.progress = &progress;
         q.at = moment;
         q.conflictAnswer = QList<int>{0};
-        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456789\n");
+        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456788\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q,
             &progress);
@@ -1459,7 +1459,7 @@ private slots:
             QVERIFY(m_db->db().exec(QStringLiteral("create trigger no_update before update on recipient_B_1 "
                                                    "begin select raise(abort, 'refused'); end;")));
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("t.txt"), "Ann\tLee\t  1 Elm St  \t123-45-6789\n");
+        q.file = write(QStringLiteral("t.txt"), "Ann\tLee\t  1 Elm St  \t123-45-6788\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
@@ -1477,8 +1477,8 @@ private slots:
     {
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6789\nBob\tRay\t" +
-                                                    QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
+        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6788\nBob\tRay\t" +
+                                                    QByteArray(40, 's') + "\t912654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
         // One row per fault, in the form's own words, naming who: Ann's and
@@ -1494,7 +1494,7 @@ private slots:
         const QString tooLong = QStringLiteral("Recipient's Address: \"%1\" is too long for the file's two address "
                                                "lines of 35 characters each. Shorten it.");
         QCOMPARE(got, (QStringList{
-                          "1|Ann Lee|6789|" + tooLong.arg(QString(41, 's')),
+                          "1|Ann Lee|6788|" + tooLong.arg(QString(41, 's')),
                           "2|Bob Ray|4321|" + tooLong.arg(QString(40, 's')),
                           "3|Cy Do|2345|Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank "
                           "then SSN is must.",
@@ -1986,12 +1986,12 @@ private slots:
         openCompany();
         RecipientALEInfo r;
         r.setName(QStringLiteral("Old"));
-        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setSSN(QStringLiteral("123-45-6788"));
         r.setCompany_FK(0);
         r.setPrinted(true);
         QVERIFY(m_db->insertALERecipientInfo(r));
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("a.txt"), "New\tLee\t1 Elm\t123456789\n");
+        q.file = write(QStringLiteral("a.txt"), "New\tLee\t1 Elm\t123456788\n");
         q.conflictAnswer = QList<int>{0};
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
@@ -2048,7 +2048,7 @@ private slots:
     {
         openCompany();
         const QStringList sel = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 335, 336});
-        const QByteArray row[] = {"Ann B", "Lee", "1 Elm St", "Town", "tx", "75001", "123456789", "1980-01-02", "A",
+        const QByteArray row[] = {"Ann B", "Lee", "1 Elm St", "Town", "tx", "75001", "123456788", "1980-01-02", "A",
                                   "1", "Kid", "Lee", "1", "", "0"};
         QByteArray tab, comma;
         for (const QByteArray& f : row) {

@@ -528,9 +528,9 @@ private slots:
         const QString instead = QStringLiteral("Left out: 1 with the SSN of another line, which was chosen instead.");
         const QString zoe = QStringLiteral("Zoe|Orr|9 Fir St|400119999");
         QTest::newRow("preselected: the line with a name") << QList<int>{} << QList<bool>{} << false
-                                                          << QStringList{"Ann|Lee|1 Elm St|123456789", zoe} << instead;
+                                                          << QStringList{"Ann|Lee|1 Elm St|123456788", zoe} << instead;
         QTest::newRow("the nameless line chosen, the other taken")
-            << QList<int>{1} << QList<bool>{true} << false << QStringList{"Ann|Lee|1 Elm St|123456789", zoe}
+            << QList<int>{1} << QList<bool>{true} << false << QStringList{"Ann|Lee|1 Elm St|123456788", zoe}
             << instead;
         QTest::newRow("the nameless line chosen, neither taken")
             << QList<int>{1} << QList<bool>{false} << false << QStringList{zoe}
@@ -552,7 +552,7 @@ private slots:
         q.yesNoAnswers = yesNo;
         q.cancelYesNo = cancel;
         const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}),
-                                    "Ann,Lee,1 Elm St,123456789\r\n,Lee,2 Elm St,123-45-6789\r\n"
+                                    "Ann,Lee,1 Elm St,123456788\r\n,Lee,2 Elm St,123-45-6788\r\n"
                                     "Zoe,Orr,9 Fir St,400119999\r\n",
                                     q);
         QCOMPARE(q.duplicatePreselected, QList<int>{0});
@@ -565,7 +565,7 @@ private slots:
             return;
         }
         if (!yesNo.isEmpty())
-            QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6789, has no "
+            QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6788, has no "
                                                                     "first name and cannot be imported. Import line 1 "
                                                                     "(Ann Lee) for that SSN instead?")),
                      qPrintable(q.yesNoAsked.first()));

@@ -421,8 +421,8 @@ private slots:
     void duplicateLinesWindow()
     {
         using fw::import::EmployeeRow;
-        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6789", QString(), "Ann | Lee | 1 Elm St | 123-45-6789"},
-                                         {3, "Ann Lee", "6789", QString(), "Ann | Lee | 9 New Rd | 123456789"}};
+        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6788", QString(), "Ann | Lee | 1 Elm St | 123-45-6788"},
+                                         {3, "Ann Lee", "6788", QString(), "Ann | Lee | 9 New Rd | 123456788"}};
         fw::import::WindowQuestions ask;
         QString title;
         QList<int> shownSelected;
