@@ -7,6 +7,7 @@
 #include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
+#include "import/ImportReport.h"
 #include "import/ImportSelection.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
@@ -1503,6 +1504,43 @@ private slots:
         QCOMPARE(o.stored, 3);
     }
 
+    // Notes of one cause in one column are one row of the list, counted,
+    // their rows in spans (a few named, the others counted); a note alone
+    // keeps its own words, and one of another column or cause stands
+    // apart. The failures come first, each on its own, by line.
+    void notesOfOneCauseToldOnce_data()
+    {
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QString>("told");
+        const QString read = QStringLiteral("SSNs written with thousands separators were read as the numbers, rows ");
+        QTest::newRow("one") << QList<int>{7} << "line 7: read as 450603850";
+        QTest::newRow("a run") << QList<int>{3, 4, 5, 6} << "4 " + read + "3\u20136";
+        QTest::newRow("spans past the few named")
+            << QList<int>{2, 3, 4, 7, 9, 11, 13, 15} << "8 " + read + "2\u20134, 7, 9, 11 and 2 more";
+    }
+    void notesOfOneCauseToldOnce()
+    {
+        QFETCH(QList<int>, lines);
+        QFETCH(QString, told);
+        ErrorList list;
+        for (int line : std::as_const(lines))
+            list.add({line, QStringLiteral("Pat Diaz"), QString(), QString(), QString()}, QStringLiteral("SSN"),
+                     QStringLiteral("line %1: read as 450603850").arg(line), true, NoteCause::GroupedSsnRead);
+        list.add({9, QStringLiteral("Quy Diaz"), QString(), QString(), QString()}, QStringLiteral("ZIP"),
+                 QStringLiteral("line 9: may have lost its zeros"), true, NoteCause::ShortZip);
+        list.add({20, QStringLiteral("Rae Diaz"), QString(), QString(), QString()}, QStringLiteral("SSN"),
+                 QStringLiteral("fails"));
+        list.add({1, QStringLiteral("Sam Diaz"), QString(), QString(), QString()}, QStringLiteral("Street"),
+                 QStringLiteral("fails"));
+        QStringList got;
+        for (const EmployeeRow& r : list.rows())
+            got << QStringLiteral("%1|%2|%3|%4").arg(r.line).arg(r.field, r.note ? QStringLiteral("note") : QString(),
+                                                                 r.reason);
+        QCOMPARE(got, (QStringList{"1|Street||fails", "20|SSN||fails",
+                                   QStringLiteral("%1|SSN|note|%2").arg(lines.first()).arg(told),
+                                   "9|ZIP|note|line 9: may have lost its zeros"}));
+    }
+
     void errorListOfAHugeFileIsBounded()
     {
         openCompany();
@@ -1544,25 +1582,28 @@ private slots:
 
     // A line without an SSN is matched on file by first and last name (and
     // birth date where both have one) and offered for overwriting like an
-    // SSN match, not added a second time.
+    // SSN match, not added a second time; of the same name and another
+    // birth date, it is added only where the user says so.
     void linesWithoutSsnAreMatchedByName_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("again");
         QTest::addColumn<int>("matched"); // rows in the conflict list
+        QTest::addColumn<int>("asked");   // lines the user adds as new (all of them) or leaves out
         QTest::newRow("1095-C the same file again") << int(ImportKind::AleEmployee) << QByteArray("ann,LEE,,9 New Rd")
-                                                    << 1;
+                                                    << 1 << 0;
         QTest::newRow("1095-B same birth date") << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1990-02-03,9 New Rd")
-                                                << 1;
+                                                << 1 << 0;
         QTest::newRow("1095-B another birth date") << int(ImportKind::GenEmployee)
-                                                   << QByteArray("Ann,Lee,1991-02-03,9 New Rd") << 0;
-        QTest::newRow("another name") << int(ImportKind::GenEmployee) << QByteArray("Ann,Leigh,,9 New Rd") << 0;
+                                                   << QByteArray("Ann,Lee,1991-02-03,9 New Rd") << 0 << 1;
+        QTest::newRow("another name") << int(ImportKind::GenEmployee) << QByteArray("Ann,Leigh,,9 New Rd") << 0 << 0;
     }
     void linesWithoutSsnAreMatchedByName()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, again);
         QFETCH(int, matched);
+        QFETCH(int, asked);
         const ImportKind k = ImportKind(kind);
         openCompany();
         // The 1095-C has no birth-date column: its third column is the ZIP.
@@ -1573,8 +1614,10 @@ private slots:
         ScriptedQuestions q;
         q.file = write(QStringLiteral("n2.csv"), again + ",\r\n");
         q.conflictAnswer = QList<int>{0};
+        q.addAnswer = QList<int>{0};
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), q);
         QCOMPARE(q.conflictRows.size(), matched);
+        QCOMPARE(q.addRows.size(), asked);
         QCOMPARE(o.stored, 1 - matched);
         QCOMPARE(o.overwritten, matched);
         if (matched)
@@ -1705,6 +1748,72 @@ private slots:
         for (qsizetype i = 0; i < listed.size(); ++i)
             QVERIFY2(got.at(i).startsWith(listed.at(i)), qPrintable(got.at(i)));
         QCOMPARE(m_db->getALERecipientInfo(1).getSSN(), QString::fromLatin1(onFile));
+    }
+
+    // Someone on file whose SSN was typed in the program since, in a sheet
+    // whose SSN cell still holds no SSN a person holds: found by name and
+    // offered, never added; chosen, the line's values are stored and the
+    // SSN on file kept, noted (no failure, so the record passes as stored).
+    void ssnOnFileKeptForALineWithoutOne_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("cell"); // the SSN cell, and what follows it; "-" for a line ending before it
+        QTest::addColumn<QString>("noted");
+        for (int k : {int(ImportKind::AleEmployee), int(ImportKind::GenEmployee)}) {
+            const char* family = k == int(ImportKind::AleEmployee) ? "1095-C" : "1095-B";
+            QTest::addRow("%s, a word", family) << k << QByteArray("pending")
+                                                << "line 1: the SSN cell reads \"pending\", which is no SSN a person holds";
+            QTest::addRow("%s, empty", family) << k << QByteArray("") << "line 1: the SSN cell is empty";
+            QTest::addRow("%s, an apostrophe before the digits", family)
+                << k << QByteArray("'400-11-1111") << "line 1: the SSN cell reads \"'400-11-1111\"";
+            QTest::addRow("%s, the example number", family)
+                << k << QByteArray("123-45-6789") << "(it is the example number forms show";
+            QTest::addRow("%s, the line ends before it", family)
+                << k << QByteArray("-") << "line 1: the line ends before its SSN column";
+        }
+    }
+    void ssnOnFileKeptForALineWithoutOne()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, noted);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        const QStringList sel = caps(k, {0, 2, 3, 4, 5, 6, 7});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 1);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"),
+                       "Ann,Lee,9 New Rd,Austin,TX,78701" + (cell == "-" ? QByteArray() : "," + cell) + "\n");
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), q);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.overwritten, 1);
+        QVERIFY2(q.conflictRows.value(0).reason.startsWith(QLatin1String("Same name as Ann Lee, already on file, and no "
+                                                                         "SSN a person holds in the file, so an SSN "
+                                                                         "on file is kept")),
+                 qPrintable(q.conflictRows.value(0).reason));
+        const auto ssnRow = [&](const EmployeeRow& r) { return r.field == captions(k).at(kEmployeeSsnPosition); };
+        QStringList failures, notes;
+        for (const EmployeeRow& r : q.errorRows)
+            if (ssnRow(r))
+                (r.note ? notes : failures) << r.reason;
+        QCOMPARE(failures, QStringList{});
+        QVERIFY2(notes.size() == 1 && notes.first().contains(noted)
+                     && notes.first().endsWith(QLatin1String(": the SSN of Ann Lee on file is kept")),
+                 qPrintable(notes.join(u'\n')));
+        if (k == ImportKind::AleEmployee) {
+            const QList<RecipientALEInfo> all = m_db->getALERecipients(0);
+            QCOMPARE(all.size(), 1);
+            const RecipientALEInfo ann = m_db->getALERecipientInfo(all.first().getPK());
+            QCOMPARE(ann.getSSN() + QLatin1Char('|') + ann.getStreet(), QStringLiteral("400-11-1111|9 New Rd"));
+        } else {
+            const QList<RecipientGENInfo> all = m_db->getGENRecipients(0);
+            QCOMPARE(all.size(), 1);
+            const RecipientGENInfo ann = m_db->getGENRecipientInfo(all.first().getPK());
+            QCOMPARE(ann.getSSN() + QLatin1Char('|') + ann.getStreet(), QStringLiteral("400-11-1111|9 New Rd"));
+        }
     }
 
     void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
