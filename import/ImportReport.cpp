@@ -15,6 +15,8 @@ void ErrorList::add(const EmployeeRow& who, const QString& field, const QString&
                                                      : field + QChar(0x1f) + QString::number(int(cause));
         const auto at = key.isEmpty() ? m_noteGroupOf.cend() : m_noteGroupOf.constFind(key);
         if (at == m_noteGroupOf.cend()) {
+            if (m_notes.size() >= kMaxRows)
+                return;
             if (!key.isEmpty())
                 m_noteGroupOf.insert(key, m_notes.size());
             NoteGroup& g = m_notes.emplace_back();
