@@ -48,8 +48,8 @@ QList<const Conflict*> ConflictList::choose(ImportQuestions& ask, int* listed) c
             row.reason = QStringLiteral("Same SSN as %1, already on file").arg(c->storedName);
             break;
         case Conflict::By::Name:
-            row.reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file: "
-                                        "not chosen, the line is not imported")
+            row.reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file, "
+                                        "so an SSN on file is kept: not chosen, the line is not imported")
                              .arg(c->storedName);
             break;
         case Conflict::By::NameGivesSsn:

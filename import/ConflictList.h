@@ -14,8 +14,9 @@ namespace fw::import {
 
 // A line that would overwrite an employee on file.
 struct Conflict {
-    // What found the employee: the line's SSN; its name, the line without
-    // an SSN, or with one no one on file holds where the employee has none
+    // What found the employee: the line's SSN; its name (and birth date),
+    // the line without an SSN a person holds (the SSN on file kept), or
+    // with one no one on file holds where the employee has none
     // (NameGivesSsn); its name where its SSN cell gives no SSN.
     enum class By { Ssn, Name, NameGivesSsn, UnreadableSsn };
     int storedKey = -1;

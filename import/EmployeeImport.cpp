@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <deque>
 
 namespace fw::import {
 
@@ -171,13 +172,15 @@ public:
             refuse(fileName, ReadProblem::Empty);
             return ended(ImportEnd::NoData);
         }
+        if (p.ok)
+            p.ok = settleByName(p);
         settleSharedEmployees(p);
         if (p.ok && !p.failures.isEmpty() && !m_ask.continueDespiteErrors(p.failures.rows())) {
             t.rollback();
             return ended(ImportEnd::ErrorListCancelled);
         }
         p.failures = ErrorList();
-        if (!overwriteChosen(p)) {
+        if (!overwriteChosen(p) || !addChosenLines(p)) {
             t.rollback();
             return cancelled();
         }
@@ -215,6 +218,16 @@ public:
     }
 
 private:
+    // A line held until it is known whom it is: as read (its amounts cut
+    // in two joined), and what it fits on file.
+    struct HeldLine {
+        ImportLine line;
+        QList<CutAmount> cuts;
+        Namesakes namesakes;
+        EmployeeRow row; // as the list of lines to add shows it
+        bool valid = false; // stored as a new employee, it passes every check
+    };
+
     // What the pass that stores keeps from line to line.
     struct Pass {
         Pass(ImportOutcome& o, const PeopleOnFile& people) : out(o), onFile(people) {}
@@ -227,6 +240,12 @@ private:
         // one employee overwrites it; no line of several fitting does.
         QHash<int, QList<int>> linesFitting;
         QHash<int, bool> leftOut; // rows whose SSN another line takes: true when it is stored instead
+        // The lines whose SSN is no key, of a name someone on file has,
+        // until every line is read: which one each is depends on the others.
+        std::deque<HeldLine> byName;
+        // Those that are no one on file for certain, until the user says
+        // which are added as new.
+        std::deque<HeldLine> uncertain;
         bool ok = true;
         bool anyLine = false;
         bool cancelledAtLine = false;
@@ -287,30 +306,36 @@ private:
         m_lines.apply(r, line, cuts, state, false);
         if (skipNameless(r.getName().isEmpty(), line.row, p))
             return !p.cancelledAtLine;
-        m_lines.noteShortZip(line, state);
-        // A file imported again must not add those without an SSN a second
-        // time; nor those on file without one (none, or a placeholder) whose
-        // SSN the file now gives, which no one on file holds: each is the
-        // one of its name on file, offered, never joined unasked.
-        if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
-            !named.isEmpty()) {
+        // A file imported again must not add anyone a second time. A line
+        // whose SSN is no key (none, a placeholder, words, a part of one)
+        // is someone on file of its name, whatever SSN was typed in the
+        // program since: settled once every line is read. Nor are those on
+        // file without one (none, or a placeholder) whose SSN the file now
+        // gives, which no one on file holds, added again: each is the one
+        // of its name on file, offered, never joined unasked.
+        if (key.isEmpty()) {
+            if (Namesakes n = p.onFile.namesakes(r.getName(), r.getLName(), r.getDOB()); !n.all.isEmpty()) {
+                for (const OnFile& f : std::as_const(n.fitting))
+                    p.linesFitting[f.key] << line.row;
+                p.byName.push_back({std::move(line), cuts, std::move(n), {}, false});
+                return true;
+            }
+        } else if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
+                   !named.isEmpty()) {
             for (const OnFile& f : named)
                 p.linesFitting[f.key] << line.row;
             if (named.size() > 1) {
                 listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
-                              QStringLiteral("%1, and %2 %3 on file without one fit this line (%4): the line is not "
-                                             "imported, and none of them is changed. %5, then import it again")
-                                  .arg(key.isEmpty() ? QStringLiteral("no SSN")
-                                                     : QStringLiteral("an SSN no one on file holds"))
+                              QStringLiteral("an SSN no one on file holds, and %1 %2 on file without one fit this "
+                                             "line (%3): the line is not imported, and none of them is changed. "
+                                             "Enter their SSNs on file, then import it again")
                                   .arg(named.size())
-                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(named),
-                                       key.isEmpty() ? QStringLiteral("Give the line its SSN")
-                                                     : QStringLiteral("Enter their SSNs on file")));
+                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(named)));
                 return true;
             }
-            return p.ok = holdOverwrite(line, cuts, named.first(),
-                                        key.isEmpty() ? Conflict::By::Name : Conflict::By::NameGivesSsn, p);
+            return p.ok = holdOverwrite(line, cuts, named.first(), Conflict::By::NameGivesSsn, p);
         }
+        m_lines.noteShortZip(line, state);
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
         const bool valid = rulesPass(p, who, state, r);
@@ -375,6 +400,10 @@ private:
             return false;
         LineState state = lineState(p);
         m_lines.apply(over, line, cuts, state, true);
+        // A line that ends before its SSN column gives no SSN: the one on
+        // file stays, as for an empty cell.
+        if (m_ssnColumn >= line.fields.size())
+            state.keepOnFile << kEmployeeSsnPosition;
         if (!state.keepOnFile.isEmpty() || holdsDroppedZeros(m_columns, line.fields)) {
             // Read whole only for such a line, which few are.
             if (!F::readStored(m_db, match.key, {}, m_stored))
@@ -397,13 +426,128 @@ private:
         return true;
     }
 
+    // The lines whose SSN is no key, once every line is read: a line that
+    // is the one of its name on file for certain, and the only line that
+    // fits that one, overwrites it (offered, the SSN on file kept); any
+    // other is no one on file for certain, listed and held for the user to
+    // add as new or leave out. False when an employee on file could not be
+    // read.
+    bool settleByName(Pass& p)
+    {
+        for (HeldLine& h : p.byName) {
+            const Namesakes& n = h.namesakes;
+            if (n.certain && p.linesFitting.value(n.fitting.first().key).size() == 1) {
+                if (!holdOverwrite(h.line, h.cuts, n.fitting.first(), Conflict::By::Name, p))
+                    return false;
+                continue;
+            }
+            Record r;
+            LineState state = lineState(p);
+            m_lines.apply(r, h.line, h.cuts, state, false);
+            m_lines.noteShortZip(h.line, state);
+            h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(), uncertainReason(h, r, p)};
+            // Listed as it would be stored, and why it waits for the user.
+            listFieldFailures(p, h.row, state);
+            h.valid = rulesPass(p, h.row, state, r);
+            p.failures.add(h.row, captions(F::kind).value(kEmployeeSsnPosition),
+                           QStringLiteral("line %1: %2. You choose next whether it is added as a new %3 or not "
+                                          "imported")
+                               .arg(h.line.row)
+                               .arg(h.row.reason, peopleOf(F::kind).one));
+            p.uncertain.push_back(std::move(h));
+        }
+        p.byName.clear();
+        return true;
+    }
+
+    // Why a line whose SSN is no key is no one of its name on file for
+    // certain.
+    QString uncertainReason(const HeldLine& h, const Record& r, const Pass& p) const
+    {
+        const Namesakes& n = h.namesakes;
+        const QString cell = m_ssnColumn >= 0 && m_ssnColumn < h.line.fields.size()
+            ? ssnCellValue(h.line.fields.at(m_ssnColumn))
+            : QString();
+        const QString ssn = cell.isEmpty() ? QStringLiteral("the line has no SSN")
+                                           : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person "
+                                                            "holds")
+                                                 .arg(cell);
+        const People people = peopleOf(F::kind);
+        QString why;
+        if (n.certain) {
+            QStringList others;
+            for (int row : p.linesFitting.value(n.fitting.first().key))
+                if (row != h.line.row)
+                    others << QString::number(row);
+            why = QStringLiteral("its name fits %1 on file, and so do line(s) %2: which line is %1 cannot be told")
+                      .arg(PeopleOnFile::names(n.fitting), others.join(QStringLiteral(", ")));
+        } else if (n.fitting.isEmpty()) {
+            why = QStringLiteral("its name fits %1 on file (%2), born on another day than the line's %3")
+                      .arg(n.all.size() == 1 ? people.aOne : QStringLiteral("%1 %2").arg(n.all.size()).arg(people.many),
+                           PeopleOnFile::names(n.all), storedDate(r.getDOB()));
+        } else {
+            why = QStringLiteral("its name fits %1 %2 on file (%3): which one it is cannot be told")
+                      .arg(n.all.size())
+                      .arg(people.many, PeopleOnFile::names(n.all));
+        }
+        return ssn + QStringLiteral(", and ") + why;
+    }
+
+    // The lines that are no one on file for certain: those the user
+    // chooses are added as new employees, the others left out. False for
+    // the progress window's Cancel.
+    bool addChosenLines(Pass& p)
+    {
+        if (!p.ok || p.uncertain.empty())
+            return true;
+        QList<EmployeeRow> rows;
+        for (const HeldLine& h : p.uncertain) {
+            EmployeeRow& row = rows.emplace_back(h.row);
+            row.reason = QStringLiteral("%1: chosen, the line is added as a new %2; not chosen, it is not "
+                                        "imported")
+                             .arg(h.row.reason, peopleOf(F::kind).one);
+        }
+        QList<int> picked = m_ask.chooseLinesToAdd(rows).value_or(QList<int>{});
+        std::sort(picked.begin(), picked.end());
+        picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+        picked.removeIf([&](int i) { return i < 0 || i >= int(p.uncertain.size()); });
+        if (m_progress && !picked.isEmpty()) {
+            m_progress->setLabel(QStringLiteral("Adding the chosen %1...").arg(peopleOf(F::kind).many));
+            m_progress->setTotal(picked.size());
+            m_progress->setDone(0);
+        }
+        for (int i : std::as_const(picked)) {
+            if (!p.ok)
+                break;
+            if (m_progress && m_progress->cancelled())
+                return false;
+            const HeldLine& h = p.uncertain.at(size_t(i));
+            Record r;
+            LineState state;
+            state.wantReasons = false;
+            m_lines.apply(r, h.line, h.cuts, state, false);
+            r.setCompany_FK(m_setup.employerKey);
+            r.setValidated(h.valid);
+            p.ok = F::insert(m_db, r);
+            if (p.ok) {
+                ++p.out.stored;
+                p.out.validated += h.valid ? 1 : 0;
+            }
+            if (m_progress)
+                m_progress->advance();
+        }
+        p.out.notAdded = int(p.uncertain.size()) - int(picked.size());
+        p.uncertain.clear();
+        return !(m_progress && m_progress->cancelled());
+    }
+
     // An employee on file that several lines fit, where a line fits it by
     // something else than its SSN, is overwritten by none of those: which
     // is the person cannot be told.
     void settleSharedEmployees(Pass& p)
     {
         for (Conflict& c : p.conflicts.all()) {
-            if (c.by == Conflict::By::Ssn)
+            if (c.by == Conflict::By::Ssn || c.by == Conflict::By::Name)
                 continue;
             const QList<int>& fitting = p.linesFitting.value(c.storedKey);
             if (fitting.size() < 2)
@@ -424,15 +568,10 @@ private:
                 continue;
             }
             listAmbiguous(p, c.row,
-                          c.by == Conflict::By::Name
-                              ? QStringLiteral("no SSN, and line(s) %1 fit %2, on file without an SSN, too: none of "
-                                               "these lines is imported, and %2 is not changed. Give the lines their "
-                                               "SSNs, then import them again")
-                                    .arg(lines, c.storedName)
-                              : QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without "
-                                               "an SSN, too: none of these lines is imported, and %2 is not changed. "
-                                               "Enter %2's SSN on file, then import them again")
-                                    .arg(lines, c.storedName));
+                          QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without an "
+                                         "SSN, too: none of these lines is imported, and %2 is not changed. Enter "
+                                         "%2's SSN on file, then import them again")
+                              .arg(lines, c.storedName));
         }
     }
 
@@ -501,7 +640,7 @@ private:
         for (const FieldFailure& f : state.failures)
             p.failures.add(who, captions(F::kind).value(f.position), f.reason);
         for (const FieldFailure& f : state.notes)
-            p.failures.add(who, captions(F::kind).value(f.position), f.reason, true);
+            p.failures.add(who, captions(F::kind).value(f.position), f.reason, true, f.cause);
     }
 
     // Every line also meets the form's rules, and the list names what they

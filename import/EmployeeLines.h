@@ -119,12 +119,12 @@ public:
         if ((zip.size() != 3 && zip.size() != 8) || !std::all_of(zip.begin(), zip.end(), [](QChar c) { return c.isDigit(); }))
             return;
         const QString padded = QString((zip.size() == 8 ? 9 : 5) - zip.size(), QLatin1Char('0')) + zip;
-        state.notes.append({kEmployeeZipPosition, QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a "
-                                                                 "spreadsheet: %3, if that is the ZIP")
-                                                      .arg(line.row)
-                                                      .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-')
-                                                                                         + padded.mid(5)
-                                                                                   : padded)});
+        state.notes.append({kEmployeeZipPosition,
+                            QStringLiteral("line %1: the ZIP %2 may have lost its leading zeros in a spreadsheet: %3, "
+                                           "if that is the ZIP")
+                                .arg(line.row)
+                                .arg(zip, padded.size() == 9 ? padded.left(5) + QLatin1Char('-') + padded.mid(5) : padded),
+                            NoteCause::ShortZip});
     }
 
     // Whether the line leaves the first name empty, as applying it would.
@@ -149,12 +149,17 @@ private:
     // it was taken). Over an employee on file, a cell that is no SSN a
     // person holds (a placeholder, too few digits, words) keeps the value
     // on file, listed: such a line was matched by name, never by that value.
+    // So does the employee's own empty cell, where the SSN on file is one
+    // (OverwriteRule).
     void readSsnCell(Record& r, int position, const QString& cell, int row, bool overwriting, LineState& state) const
     {
         bool grouped = false;
         const QString value = ssnCellValue(cell, &grouped);
-        if (value.isEmpty())
+        if (value.isEmpty()) {
+            if (overwriting && position == kEmployeeSsnPosition)
+                state.keepOnFile << position;
             return;
+        }
         if (overwriting && ssnMatchKey(value).isEmpty()) {
             r.setValidated(false);
             state.failures.append(
@@ -169,10 +174,12 @@ private:
             return;
         }
         if (grouped && !overwriting && state.wantReasons)
-            state.notes.append({position, QStringLiteral("line %1: the SSN cell reads \"%2\", a number the "
-                                                         "spreadsheet showed with thousands separators: read as %3")
-                                              .arg(row)
-                                              .arg(cell.trimmed(), value)});
+            state.notes.append({position,
+                                QStringLiteral("line %1: the SSN cell reads \"%2\", a number the spreadsheet showed "
+                                               "with thousands separators: read as %3")
+                                    .arg(row)
+                                    .arg(cell.trimmed(), value),
+                                NoteCause::GroupedSsnRead});
     }
 
     // A quote that opened a value and did not close it on its line, a
@@ -201,10 +208,12 @@ private:
             return;
         }
         if (state.wantReasons)
-            state.notes.append({position, QStringLiteral("line %1: the quoted value in %2 holds a line break, as a "
-                                                         "spreadsheet writes one in a cell: read as one value")
-                                              .arg(line.row)
-                                              .arg(where())});
+            state.notes.append({position,
+                                QStringLiteral("line %1: the quoted value in %2 holds a line break, as a spreadsheet "
+                                               "writes one in a cell: read as one value")
+                                    .arg(line.row)
+                                    .arg(where()),
+                                NoteCause::LineBreakInCell});
     }
 
     const MappingContext& m_ctx;

@@ -29,11 +29,25 @@ struct MappingContext {
     static MappingContext make(const QStringList& selected, const QString& middleCaption, bool commaRun);
 };
 
-// A value of a line that failed its check: the caption position of its
-// column and why.
+// What a note tells, so that the list tells the notes of one cause in one
+// column once, with their count and rows.
+enum class NoteCause {
+    None,
+    GroupedSsnRead,     // an SSN shown with thousands separators, read as the number
+    GroupedSsnOnFile,   // the same, taken as the SSN on file
+    SsnZerosGivenBack,  // an SSN that lost its leading zeros, taken as the SSN on file
+    ZipZerosGivenBack,  // the same of a ZIP
+    ShortZip,           // a ZIP that may have lost its leading zeros
+    LineBreakInCell,    // a quoted value holding a line break
+    SsnKeptOnFile,      // an SSN cell that holds no SSN, the SSN on file kept
+};
+
+// A value of a line that failed its check, or a note: the caption position
+// of its column and why.
 struct FieldFailure {
     int position;
     QString reason;
+    NoteCause cause = NoteCause::None;
 };
 
 // What one line leaves besides the record.

@@ -40,9 +40,12 @@ struct ImportOutcome {
     int unreadableSsn = 0;
     int nameless = 0;    // no first name
     int misplaced = 0;   // a value shaped as an SSN outside an SSN column: its values do not fit their columns
+    // No SSN a person holds, and of a name that fits someone on file who
+    // cannot be told for certain: not chosen to be added as new.
+    int notAdded = 0;
     int leftOut() const
     {
-        return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced;
+        return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced + notAdded;
     }
     // The rows that hold no one: titles and column headings, at the top
     // and where a second export was joined on, and rows of no one's name or

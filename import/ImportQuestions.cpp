@@ -91,4 +91,14 @@ std::optional<QList<int>> JobQuestions::chooseDuplicateLines(const QList<Employe
     return chosen;
 }
 
+std::optional<QList<int>> JobQuestions::chooseLinesToAdd(const QList<EmployeeRow>& rows)
+{
+    std::optional<QList<int>> chosen;
+    m_progress.ask([&] {
+        chosen = m_window.chooseLinesToAdd(rows);
+        return 0;
+    });
+    return chosen;
+}
+
 } // namespace fw::import

@@ -87,6 +87,17 @@ public:
         Q_UNUSED(rows);
         return preselected;
     }
+    // Lines whose SSN is none a person holds and whose name fits someone on
+    // file who cannot be told for certain (several of the name, another
+    // birth date, another line of the name), each with why: the rows added
+    // as new people (indexes into rows), the others left out; nothing after
+    // Cancel or the close box, which adds none. Stand-ins that never meet
+    // such lines add none.
+    virtual std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows)
+    {
+        Q_UNUSED(rows);
+        return QList<int>{};
+    }
 };
 
 // Hands every question of a run working off the window's thread to the
@@ -107,6 +118,7 @@ public:
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                    const QList<int>& preselected) override;
+    std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows) override;
 
 private:
     ImportQuestions& m_window;

@@ -7,17 +7,53 @@
 
 namespace fw::import {
 
-void ErrorList::add(const EmployeeRow& who, const QString& field, const QString& reason, bool note)
+void ErrorList::add(const EmployeeRow& who, const QString& field, const QString& reason, bool note, NoteCause cause)
 {
+    if (note) {
+        // A note of no cause named is told alone.
+        const QString key = cause == NoteCause::None ? QString()
+                                                     : field + QChar(0x1f) + QString::number(int(cause));
+        const auto at = key.isEmpty() ? m_noteGroupOf.cend() : m_noteGroupOf.constFind(key);
+        if (at == m_noteGroupOf.cend()) {
+            if (m_notes.size() >= kMaxRows)
+                return;
+            if (!key.isEmpty())
+                m_noteGroupOf.insert(key, m_notes.size());
+            NoteGroup& g = m_notes.emplace_back();
+            g.first = who;
+            g.first.field = field;
+            g.first.reason = reason;
+            g.first.note = true;
+            g.cause = cause;
+            g.count = 1;
+            g.spans << std::pair{who.line, who.line};
+            return;
+        }
+        NoteGroup& g = m_notes[at.value()];
+        ++g.count;
+        const int line = who.line;
+        for (std::pair<int, int>& span : g.spans) {
+            if (line >= span.first && line <= span.second)
+                return;
+            if (line == span.second + 1) {
+                span.second = line;
+                return;
+            }
+        }
+        if (g.spans.size() < kShownSpans)
+            g.spans << std::pair{line, line};
+        else
+            ++g.rowsNotShown;
+        return;
+    }
     if (full()) {
-        if (!note)
-            unlisted(who.line);
+        unlisted(who.line);
         return;
     }
     EmployeeRow& row = m_rows.emplace_back(who);
     row.field = field;
     row.reason = reason;
-    row.note = note;
+    row.note = false;
 }
 
 void ErrorList::unlisted(int line)
@@ -27,14 +63,76 @@ void ErrorList::unlisted(int line)
     m_lastUnlisted = line;
 }
 
+namespace {
+
+// "3–44", "2, 5, 9–12 and 30 more".
+QString rowsText(const QList<std::pair<int, int>>& spans, int notShown)
+{
+    QStringList parts;
+    for (const auto& [from, to] : spans)
+        parts << (from == to ? QString::number(from) : QStringLiteral("%1\u2013%2").arg(from).arg(to));
+    if (notShown > 0)
+        return parts.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(notShown);
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The notes of one cause in one column, told once.
+QString notesText(NoteCause cause, int count, const QString& rows)
+{
+    const char* what = nullptr;
+    switch (cause) {
+    case NoteCause::GroupedSsnRead:
+        what = "SSNs written with thousands separators were read as the numbers";
+        break;
+    case NoteCause::GroupedSsnOnFile:
+        what = "SSNs written with thousands separators were taken as the SSNs on file";
+        break;
+    case NoteCause::SsnZerosGivenBack:
+        what = "SSNs whose leading zeros a spreadsheet dropped were taken as the SSNs on file";
+        break;
+    case NoteCause::ZipZerosGivenBack:
+        what = "ZIPs whose leading zeros a spreadsheet dropped were taken as the ZIPs on file";
+        break;
+    case NoteCause::ShortZip:
+        what = "ZIPs of 3 or 8 digits may have lost their leading zeros in a spreadsheet";
+        break;
+    case NoteCause::LineBreakInCell:
+        what = "quoted values hold a line break, as a spreadsheet writes one in a cell, and were each read as one value";
+        break;
+    case NoteCause::SsnKeptOnFile:
+        what = "SSN cells hold no SSN a person holds, so the SSNs on file are kept";
+        break;
+    case NoteCause::None:
+        return QString();
+    }
+    return QStringLiteral("%1 %2, rows %3").arg(count).arg(QLatin1String(what), rows);
+}
+
+} // namespace
+
 QList<EmployeeRow> ErrorList::rows() const
 {
     QList<EmployeeRow> out = m_rows;
+    // Lines settled after the reading (which employee on file they are) are
+    // listed where their lines stand.
+    std::stable_sort(out.begin(), out.end(), [](const EmployeeRow& a, const EmployeeRow& b) { return a.line < b.line; });
     if (m_more > 0) {
         EmployeeRow last;
         last.line = out.constLast().line;
         last.reason = QStringLiteral("... and %1 more lines with failing values after these, not listed").arg(m_more);
         out << last;
+    }
+    for (const NoteGroup& g : m_notes) {
+        if (g.count == 1) {
+            out << g.first;
+            continue;
+        }
+        EmployeeRow& row = out.emplace_back();
+        row.line = g.first.line;
+        row.field = g.first.field;
+        row.reason = notesText(g.cause, g.count, rowsText(g.spans, g.rowsNotShown));
+        row.note = true;
     }
     return out;
 }
@@ -113,6 +211,9 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
     add(o.unreadableSsn, QStringLiteral("whose SSN cell gives no SSN (a spreadsheet's error value, or a number it "
                                         "showed in scientific notation) and who are no one on file for certain (see "
                                         "the list of errors)"));
+    add(o.notAdded, QStringLiteral("without an SSN a person holds, whose name fits %1 on file who could not be "
+                                   "told for certain, not chosen to be added as new (see the list of errors)")
+                        .arg(people.many));
     add(o.nameless, QStringLiteral("without a first name"));
     add(o.misplaced, QStringLiteral("whose values do not fit their columns: a value shaped as an SSN stands in "
                                     "another column (see the list of errors)"));

@@ -2,6 +2,7 @@
 
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
+#include "records/IdentityRules.h"
 #include "records/RecordFields.h"
 
 namespace fw::import {
@@ -150,6 +151,37 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
         if (why == NoValue::None)
             state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
     }
+    // The employee's own SSN cell that holds no SSN a person holds (a
+    // placeholder, words, an apostrophe before the digits, nothing, or a
+    // line that ends before it): the line was matched by name, and an SSN
+    // on file, typed in the program since, stays, noted. Where the value on
+    // file is no SSN either, an empty cell empties it as the sheet does,
+    // and another value keeps it, listed.
+    if (state.keepOnFile.contains(kEmployeeSsnPosition)) {
+        const qsizetype at = columns.columnOf(kEmployeeSsnPosition);
+        const bool reached = at >= 0 && at < fields.size();
+        if (!reached || columns.noValue(at, fields.at(at)) == NoValue::None) {
+            const QString value = reached ? ssnCellValue(fields.at(at)) : QString();
+            const QString field = fieldsSetByColumn(columns.kind(), kEmployeeSsnPosition).value(0);
+            if (!ssnMatchKey(textOf(stored, field)).isEmpty()) {
+                state.failures.removeIf([](const FieldFailure& f) { return f.position == kEmployeeSsnPosition; });
+                if (state.wantReasons) {
+                    const QString cell = !reached ? QStringLiteral("the line ends before its SSN column")
+                        : value.isEmpty()         ? QStringLiteral("the SSN cell is empty")
+                                                  : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a "
+                                                                   "person holds (%2)")
+                                                .arg(fields.at(at).trimmed(), fw::ssnUnissuedReason(value));
+                    state.notes.append({kEmployeeSsnPosition,
+                                        QStringLiteral("line %1: %2: the SSN of %3 on file is kept")
+                                            .arg(row)
+                                            .arg(cell, storedName),
+                                        NoteCause::SsnKeptOnFile});
+                }
+            } else if (value.isEmpty()) {
+                state.keepOnFile.removeAll(kEmployeeSsnPosition);
+            }
+        }
+    }
     for (int position : std::as_const(state.keepOnFile))
         for (const QString& name : fieldsSetByColumn(columns.kind(), position))
             copyField(over, stored, name);
@@ -205,29 +237,33 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
                 f->set(over, taken);
             const QString what = ssn ? QStringLiteral("SSN") : QStringLiteral("ZIP");
             if (grouped)
-                state.notes.append({position, QStringLiteral("line %1: the SSN %2 is taken as %3, %4")
-                                                  .arg(row)
-                                                  .arg(shown, taken,
-                                                       position == kEmployeeSsnPosition
-                                                           ? QStringLiteral("the SSN of %1 on file").arg(storedName)
-                                                           : QStringLiteral("as on file"))});
+                state.notes.append({position,
+                                    QStringLiteral("line %1: the SSN %2 is taken as %3, %4")
+                                        .arg(row)
+                                        .arg(shown, taken,
+                                             position == kEmployeeSsnPosition
+                                                 ? QStringLiteral("the SSN of %1 on file").arg(storedName)
+                                                 : QStringLiteral("as on file")),
+                                    NoteCause::GroupedSsnOnFile});
             else
-                state.notes.append({position, position == kEmployeeSsnPosition
-                                                  ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of "
-                                                                   "%4 on file: a spreadsheet dropped its leading "
-                                                                   "zeros")
-                                                        .arg(row)
-                                                        .arg(cell, taken, storedName)
-                                                  : QStringLiteral("line %1: the %2 %3 is taken as %4, as on file: a "
-                                                                   "spreadsheet dropped its leading zeros")
-                                                        .arg(row)
-                                                        .arg(what, cell, taken)});
+                state.notes.append({position,
+                                    position == kEmployeeSsnPosition
+                                        ? QStringLiteral("line %1: the SSN %2 is taken as %3, the SSN of %4 on file: "
+                                                         "a spreadsheet dropped its leading zeros")
+                                              .arg(row)
+                                              .arg(cell, taken, storedName)
+                                        : QStringLiteral("line %1: the %2 %3 is taken as %4, as on file: a "
+                                                         "spreadsheet dropped its leading zeros")
+                                              .arg(row)
+                                              .arg(what, cell, taken),
+                                    ssn ? NoteCause::SsnZerosGivenBack : NoteCause::ZipZerosGivenBack});
             continue;
         }
         if (grouped && value.size() == 9) {
             // Another SSN than on file, as the sheet shows it.
             if (state.wantReasons)
-                state.notes.append({position, QStringLiteral("line %1: the SSN %2 read as %3").arg(row).arg(shown, value)});
+                state.notes.append({position, QStringLiteral("line %1: the SSN %2 read as %3").arg(row).arg(shown, value),
+                                    NoteCause::GroupedSsnRead});
             continue;
         }
         // Another person's row on file: the value stays as the cell gives

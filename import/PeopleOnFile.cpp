@@ -57,6 +57,19 @@ QList<OnFile> PeopleOnFile::withoutSsnNamed(const QString& first, const QString&
     return named(m_withoutSsnByName, first, last, dob);
 }
 
+Namesakes PeopleOnFile::namesakes(const QString& first, const QString& last, const QString& dob) const
+{
+    Namesakes n;
+    n.all = m_byName.value(nameKey(first, last));
+    if (n.all.isEmpty())
+        return n;
+    n.fitting = named(m_byName, first, last, dob);
+    const QString date = storedDate(dob);
+    n.certain = n.fitting.size() == 1
+        && (n.all.size() == 1 || (!date.isEmpty() && n.fitting.first().dob == date));
+    return n;
+}
+
 QList<OnFile> PeopleOnFile::fittingUnreadableSsn(const QString& first, const QString& last, const QString& dob,
                                                  const QString& cell) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The employees already on file that an import's lines may be: found by the
-// SSN a line holds, by name where it holds none, and, where its SSN cell
-// gives none a spreadsheet can give back, only where the rest of the line
-// leaves no doubt who it is.
+// SSN a line holds, by name (and birth date) where it holds none a person
+// holds, and, where its SSN cell gives none a spreadsheet can give back,
+// only where the rest of the line leaves no doubt who it is.
 
 #include "storage/company/CompanyDatabase.h"
 
@@ -20,16 +20,30 @@ struct OnFile {
     QString ssn;  // as stored
 };
 
+// Those on file of a line's first and last name, for a line whose SSN is
+// no key (none, a placeholder, words, a part of one).
+struct Namesakes {
+    QList<OnFile> all;     // whatever SSN each holds
+    QList<OnFile> fitting; // of those, each not born on another day than the line's
+    // The line is that one for certain: one fits, and where others share
+    // the name the birth dates are the same.
+    bool certain = false;
+};
+
 class PeopleOnFile {
 public:
     explicit PeopleOnFile(const QList<CompanyDatabase::RecipientOnFile>& stored);
 
     // Those whose SSN has the match key (ssnMatchKey), none when none.
     const QList<OnFile>* withSsn(const QString& key) const;
-    // For a line without an SSN: those without one, of the same first and
-    // last name and the same birth date where both have one. (One with an
-    // SSN of its own is not the person of a line without one.)
+    // For a line whose SSN no one on file holds: those without one, of the
+    // same first and last name and the same birth date where both have one.
+    // (One with an SSN of their own is another person.)
     QList<OnFile> withoutSsnNamed(const QString& first, const QString& last, const QString& dob) const;
+    // For a line whose SSN is no key: everyone of its name, whatever SSN
+    // each holds, since the SSN typed in the program since, or the sheet's
+    // placeholder, tells nothing.
+    Namesakes namesakes(const QString& first, const QString& last, const QString& dob) const;
     // For a line whose SSN cell gives none (`cell`, a spreadsheet's error
     // value or a number shown in scientific notation): everyone of the same
     // first and last name and birth date where both have one, and, for such

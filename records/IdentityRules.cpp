@@ -120,6 +120,16 @@ QString ssnUnissuedReason(const QString& text)
     const int area = number(digits, 0, 3);
     const int group = number(digits, 3, 2);
     const int serial = number(digits, 5, 4);
+    // Numbers whose shape is an SSN's or an ITIN's but that no one holds:
+    // typed where the number is not known yet, printed in advertisements,
+    // or voided once thousands had used them.
+    if (area == 123 && group == 45 && serial == 6789)
+        return QStringLiteral("it is the example number forms show, typed where the number is not known yet, no "
+                              "one's number");
+    if (area == 987 && group == 65 && serial >= 4320 && serial <= 4329)
+        return QStringLiteral("987-65-4320 to 987-65-4329 are kept for advertisements, no one's number");
+    if ((area == 78 && group == 5 && serial == 1120) || (area == 219 && group == 9 && serial == 9999))
+        return QStringLiteral("it was voided, no one's number");
     if (area == 0 || area == 666)
         return QStringLiteral("no number begins with %1").arg(QLatin1StringView(digits, 3));
     if (group == 0)

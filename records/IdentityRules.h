@@ -10,8 +10,11 @@ namespace fw {
 // Whether number (dashes and blanks allowed between the digits) is a
 // taxpayer number a person can hold. False for anything but nine digits,
 // for area 000 or 666, group 00, serial 0000, nine times the same digit (a
-// placeholder: 999-99-9999), and for an area of 9xx unless
-// its group is one given to individuals: ITINs (groups 50-65, 70-88, 90-92,
+// placeholder: 999-99-9999), for the numbers no one was given or that were
+// voided (123-45-6789, the example forms show, which people type where the
+// number is not known yet; 987-65-4320 to 987-65-4329, kept for
+// advertisements; 078-05-1120 and 219-09-9999), and for an area of 9xx
+// unless its group is one given to individuals: ITINs (groups 50-65, 70-88, 90-92,
 // 94-99) and ATINs for children placed for adoption (group 93). Social
 // security numbers themselves are never issued in the 9xx areas.
 bool ssnCanBeIssued(const QString& number);

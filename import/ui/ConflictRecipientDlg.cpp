@@ -17,10 +17,11 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     setWindowFlag(Qt::Window);
 
     auto* heading = m_heading = new QLabel(QStringLiteral("These %1 are already on file: each line of the file has "
-                                                          "the SSN of one, or the name of one on file without an "
-                                                          "SSN. Select the ones to overwrite with the imported data, "
-                                                          "then press OK. The others stay as they are, and their "
-                                                          "lines are not imported.")
+                                                          "the SSN of one, or the name of one where the line or the "
+                                                          "one on file has no SSN a person holds. Select the ones to "
+                                                          "overwrite with the imported data, then press OK. The "
+                                                          "others stay as they are, and their lines are not "
+                                                          "imported.")
                                                    .arg(people.many),
                                                this);
     heading->setObjectName(QStringLiteral("ConflictHeading"));

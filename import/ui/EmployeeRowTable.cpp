@@ -3,12 +3,17 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace fw::import {
 
 namespace {
 
-// Sorts the line column by number, the others as text.
+constexpr int kLineRole = Qt::UserRole + 1;
+constexpr int kNoteRole = Qt::UserRole + 2;
+
+// Sorts the line column by number, the failures before the notes (which
+// tell how values were read), and the others as text.
 class RowItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
@@ -16,7 +21,8 @@ public:
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column == 0)
-            return data(0, Qt::UserRole + 1).toInt() < other.data(0, Qt::UserRole + 1).toInt();
+            return std::pair(data(0, kNoteRole).toBool(), data(0, kLineRole).toInt())
+                < std::pair(other.data(0, kNoteRole).toBool(), other.data(0, kLineRole).toInt());
         return text(column).localeAwareCompare(other.text(column)) < 0;
     }
 };
@@ -57,7 +63,8 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
         texts << (r.note ? QStringLiteral("Note: ") + r.reason : r.reason);
         auto* item = new RowItem(texts);
         item->setData(0, Qt::UserRole, int(i));
-        item->setData(0, Qt::UserRole + 1, r.line);
+        item->setData(0, kLineRole, r.line);
+        item->setData(0, kNoteRole, r.note);
         item->setToolTip(texts.size() - 1, texts.constLast());
         items << item;
     }

@@ -130,4 +130,19 @@ std::optional<QList<int>> WindowQuestions::chooseDuplicateLines(const QList<Empl
     return dialog.getselection().value_or(QList<int>{});
 }
 
+std::optional<QList<int>> WindowQuestions::chooseLinesToAdd(const QList<EmployeeRow>& rows)
+{
+    ConflictRecipientDlg dialog(m_owner, m_people);
+    dialog.setPurpose(QStringLiteral("%1 That May Be on File").arg(m_people.Many),
+                      QStringLiteral("These lines have no SSN a person holds, and each one's name fits %1 on "
+                                     "file, but which one it is cannot be told for certain (the reason says why). "
+                                     "Select the lines to add as new %1, then press OK. A line not selected is not "
+                                     "imported, and no one on file is changed.")
+                          .arg(m_people.many));
+    dialog.geterrors(rows);
+    if (dialog.run() != ConflictRecipientDlg::OkCode)
+        return std::nullopt;
+    return dialog.getselection().value_or(QList<int>{});
+}
+
 } // namespace fw::import

@@ -31,6 +31,7 @@ public:
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                    const QList<int>& preselected) override;
+    std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows) override;
 
 private:
     QWidget* m_owner;

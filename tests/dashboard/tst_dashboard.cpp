@@ -117,7 +117,7 @@ void completeForTheRules(CompanyALEInfo& c, bool valid)
 }
 void completeForTheRules(RecipientGENInfo& r, bool valid)
 {
-    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setSSN(QStringLiteral("123-45-6788"));
     r.setStreet(QStringLiteral("2 Oak St"));
     r.setCity(QStringLiteral("Austin"));
     r.setState(QStringLiteral("Texas-TX"));
@@ -132,7 +132,7 @@ void completeForTheRules(RecipientGENInfo& r, bool valid)
 }
 void completeForTheRules(RecipientALEInfo& r, bool valid)
 {
-    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setSSN(QStringLiteral("123-45-6788"));
     r.setStreet(QStringLiteral("2 Oak St"));
     r.setCity(QStringLiteral("Austin"));
     r.setState(QStringLiteral("Texas-TX"));
@@ -2107,13 +2107,18 @@ private slots:
         QTest::newRow("all valid") << true << QList<bool>{true, true, true} << QStringList{};
         QTest::newRow("two not validated")
             << true << QList<bool>{false, true, false}
-            << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B (SSN ending 6789)", "Cole, Cy (SSN ending 6789)"};
+            << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B (SSN ending 6788)", "Cole, Cy (SSN ending 6788)"};
         QTest::newRow("employer not validated") << false << QList<bool>{true, true, true}
                                                 << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"};
         // Stored as validated by an earlier version, yet failing the form's
         // rules now: listed, as the e-file check would list it.
         QTest::newRow("a stale validated flag") << true << QList<bool>{true, true, true}
-                                                << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo (SSN ending 6789)"};
+                                                << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo (SSN ending 6788)"};
+        // The number forms show as the example is no one's: print judges it
+        // by the one SSN rule, as the editors and E-File do.
+        QTest::newRow("the example SSN stored validated")
+            << true << QList<bool>{true, true, true}
+            << QStringList{"EMPLOYEE WITH ERRORS:", "Burr, Bo (SSN ending 6789)"};
     }
 
     void printChecks()
@@ -2125,10 +2130,14 @@ private slots:
                                             {{"Adams", "Al", "B", valid[0]}, {"Burr", "Bo", "", valid[1]},
                                              {"Cole", "Cy", "", valid[2]}},
                                             true, 0, employerValid);
-        if (QByteArray(QTest::currentDataTag()) == "a stale validated flag")
-            QVERIFY(editRecipient(e.path(), 1, QStringLiteral("Burr"), [](auto& r) {
+        const QByteArray tag(QTest::currentDataTag());
+        if (tag == "a stale validated flag" || tag == "the example SSN stored validated")
+            QVERIFY(editRecipient(e.path(), 1, QStringLiteral("Burr"), [&tag](auto& r) {
                 QVERIFY(r.getValidated());
-                r.setState(QStringLiteral("Texass"));
+                if (tag == "a stale validated flag")
+                    r.setState(QStringLiteral("Texass"));
+                else
+                    r.setSSN(QStringLiteral("123-45-6789"));
             }));
         const auto printed = [this] {
             QStringList titles;

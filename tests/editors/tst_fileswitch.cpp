@@ -129,7 +129,7 @@ void makeCompanyFile(const QString& path, const QString& city)
     employee.setCompany_FK(ale.getPK());
     employee.setName(QStringLiteral("Pat"));
     employee.setLName(QStringLiteral("Adams"));
-    employee.setSSN(QStringLiteral("123-45-6789"));
+    employee.setSSN(QStringLiteral("123-45-6788"));
     employee.setStreet(QStringLiteral("1 Main St"));
     employee.setCity(city);
     employee.setState(QStringLiteral("Ohio-OH"));
@@ -143,7 +143,7 @@ void makeCompanyFile(const QString& path, const QString& city)
     recipient.setCompany_FK(gen.getPK());
     recipient.setName(QStringLiteral("Bo"));
     recipient.setLName(QStringLiteral("Ray"));
-    recipient.setSSN(QStringLiteral("123-45-6789"));
+    recipient.setSSN(QStringLiteral("123-45-6788"));
     recipient.setStreet(QStringLiteral("1 Elm Rd"));
     recipient.setCity(city);
     recipient.setState(QStringLiteral("Texas-TX"));

@@ -46,7 +46,7 @@ struct LockWorld : genworld::World {
             RecipientALEInfo r;
             r.setName(QStringLiteral("Ann"));
             r.setLName(QStringLiteral("Lee"));
-            r.setSSN(QStringLiteral("123-45-6789"));
+            r.setSSN(QStringLiteral("123-45-6788"));
             r.setStreet(QStringLiteral("1 Main St"));
             r.setCity(QString::fromLatin1(city));
             r.setState(QStringLiteral("Ohio-OH"));

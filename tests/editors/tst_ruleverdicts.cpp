@@ -53,9 +53,9 @@ RecipientALEInfo employee()
 RecipientGENInfo recipient()
 {
     RecipientGENInfo r;
-    apply(r, QStringLiteral("Name=Jane;LName=Smith-Jones;SSN=123-45-6789;Street=12 Elm St;City=Kettering;"
+    apply(r, QStringLiteral("Name=Jane;LName=Smith-Jones;SSN=123-45-6788;Street=12 Elm St;City=Kettering;"
                             "State=Ohio-OH;Zip=45429;Country1=US;PolicyOrigin=B;"
-                            "CName1=Jane;CLName1=Smith-Jones;SSN1=123-45-6789;All1=true"));
+                            "CName1=Jane;CLName1=Smith-Jones;SSN1=123-45-6788;All1=true"));
     return r;
 }
 
@@ -105,6 +105,18 @@ void TestRuleVerdicts::verdictAndMessagesAgree_data()
                                           << QStringList{QStringLiteral("Employee's First Name")};
     QTest::newRow("1095-C SSN none can hold") << c << QStringLiteral("SSN=000-12-3456") << false
                                               << QStringList{QStringLiteral("cannot be an SSN")};
+    // Numbers no one was given, or that were voided, though their shape is an SSN's.
+    QTest::newRow("1095-C SSN the example number")
+        << c << QStringLiteral("SSN=123-45-6789") << false
+        << QStringList{QStringLiteral("Employee's SSN: 123-45-6789 cannot be an SSN: it is the example number")};
+    QTest::newRow("1095-C covered SSN of an advertisement")
+        << c << QStringLiteral("SSN1=987654325") << false
+        << QStringList{QStringLiteral("987-65-4320 to 987-65-4329 are kept for advertisements")};
+    QTest::newRow("1095-B SSN voided") << b << QStringLiteral("SSN=078-05-1120") << false
+                                       << QStringList{QStringLiteral("Recipient's SSN: 078-05-1120 cannot be an SSN: "
+                                                                     "it was voided")};
+    QTest::newRow("1095-B covered SSN voided") << b << QStringLiteral("SSN1=219-09-9999") << false
+                                               << QStringList{QStringLiteral("it was voided")};
     // Eight digits: a spreadsheet took the SSN for a number and dropped its
     // leading zero; the message gives the nine digits it would be.
     QTest::newRow("1095-C SSN of eight digits")

@@ -175,14 +175,14 @@ inline QList<std::pair<RecipientGENInfo, RecipientGENInfo1>> genRecipients(int c
     a.setName(QStringLiteral("Jane"));
     a.setMName(QStringLiteral("Q"));
     a.setLName(QStringLiteral("Smith-Jones"));
-    a.setSSN(QStringLiteral("123-45-6789"));
+    a.setSSN(QStringLiteral("123-45-6788"));
     a.setStreet(QStringLiteral("12 Elm St"));
     a.setCity(QStringLiteral("Kettering"));
     a.setState(QStringLiteral("Ohio-OH"));
     a.setZip(QStringLiteral("45429"));
     a.setCountry(QStringLiteral("US"));
     a.setPolicyOrigin(QStringLiteral("b"));
-    setCovered(a, 1, QStringLiteral("Jane"), QStringLiteral("Smith-Jones"), QStringLiteral("123-45-6789"), QString(),
+    setCovered(a, 1, QStringLiteral("Jane"), QStringLiteral("Smith-Jones"), QStringLiteral("123-45-6788"), QString(),
                true);
     setCovered(a, 3, QStringLiteral("Tim"), QStringLiteral("Smith-Jones"), QString(), QStringLiteral("2015-07-30"),
                false, {1, 2, 3, 4, 5, 6});

@@ -1143,6 +1143,9 @@ private slots:
         QTest::newRow("B SSN all zeros") << b << "SSN" << "000-00-0000" << problem << "(ending 0000) cannot be a person's: no number begins with 000.";
         QTest::newRow("C SSN area 666") << c << "SSN" << "666-12-3456" << problem << "the SSN of the employee (ending 3456) cannot be a person's: no number begins with 666.";
         QTest::newRow("C SSN 9xx group 00") << c << "SSN" << "900-00-0001" << problem << "(ending 0001) cannot be a person's: no number has 00 as its middle digits.";
+        QTest::newRow("B SSN the example number") << b << "SSN" << "123-45-6789" << problem << "(ending 6789) cannot be a person's: it is the example number forms show";
+        QTest::newRow("C covered SSN of an advertisement") << c << "SSN1" << "987-65-4320" << problem << "(ending 4320) cannot be a person's: 987-65-4320 to 987-65-4329 are kept for advertisements";
+        QTest::newRow("C SSN voided") << c << "SSN" << "219099999" << problem << "(ending 9999) cannot be a person's: it was voided";
         QTest::newRow("C covered SSN group 00") << c << "SSN1" << "321-00-9876" << problem << "the SSN of covered individual 1 (";
         QTest::newRow("C covered SSN group 00, reason") << c << "SSN1" << "321-00-9876" << problem << "(ending 9876) cannot be a person's: no number has 00 as its middle digits.";
         // A middle name of punctuation alone would be left out of the file: refused, as by the rules.

@@ -88,6 +88,15 @@ public:
         duplicatePreselected = preselected;
         return duplicateAnswer ? *duplicateAnswer : std::optional<QList<int>>(preselected);
     }
+    // Lines that may be someone on file: the rows added as new (none
+    // unless set), and the rows asked about.
+    std::optional<QList<int>> addAnswer = QList<int>{};
+    QList<EmployeeRow> addRows;
+    std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows) override
+    {
+        addRows = rows;
+        return addAnswer;
+    }
     QStringList titles() const
     {
         QStringList t;

@@ -352,12 +352,12 @@ private slots:
         QCOMPARE(storedValues(k, QStringLiteral("SSN")),
                  (QStringList{"Eve=012-34-5678", "Fay=001-23-4567", "Gus=7654321"}));
         QCOMPARE(storedValues(k, QStringLiteral("Zip")), (QStringList{"Eve=02134", "Fay=01001-2345", "Gus=501"}));
-        const QStringList rows = calcfiles::reasonsHolding(again.errorRows, QStringLiteral("line "));
-        for (const QString& said : {QStringLiteral("1|Eve Orr|%1|line 1: the SSN 12345678 is taken as 012-34-5678, the "
-                                                   "SSN of Eve Orr on file: a spreadsheet dropped its leading zeros"),
-                                    QStringLiteral("1|Eve Orr|%2|line 1: the ZIP 2134 is taken as 02134, as on file"),
-                                    QStringLiteral("2|Fay Ng|%1|line 2: the SSN 1234567 is taken as 001-23-4567"),
-                                    QStringLiteral("2|Fay Ng|%2|line 2: the ZIP 10012345 is taken as 01001-2345"),
+        // Told once a column for both, Gus's ZIP, of another cause, alone.
+        const QStringList rows = calcfiles::reasonsHolding(again.errorRows, QString());
+        for (const QString& said : {QStringLiteral("1||%1|2 SSNs whose leading zeros a spreadsheet dropped were taken "
+                                                   "as the SSNs on file, rows 1\u20132"),
+                                    QStringLiteral("1||%2|2 ZIPs whose leading zeros a spreadsheet dropped were taken "
+                                                   "as the ZIPs on file, rows 1\u20132"),
                                     QStringLiteral("3|Gus Poe|%2|line 3: the ZIP 501 may have lost its leading zeros "
                                                    "in a spreadsheet: 00501")}) {
             const QString want = QString(said).replace(QLatin1String("%1"), captions(k).at(7)).replace(QLatin1String("%2"), captions(k).at(6));
@@ -371,7 +371,7 @@ private slots:
         // list shows as none of the failures that leave an employee not
         // validated; the rules' finding is a failure.
         for (const EmployeeRow& r : std::as_const(again.errorRows))
-            QVERIFY2(r.note == (r.reason.contains(QLatin1String(" is taken as "))
+            QVERIFY2(r.note == (r.reason.contains(QLatin1String(" taken as "))
                                 || r.reason.contains(QLatin1String("may have lost its leading zeros in a spreadsheet:"))),
                      qPrintable(r.reason));
         QCOMPARE(o.validated, 2); // Eve and Fay, as on file

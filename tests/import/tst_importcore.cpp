@@ -7,6 +7,7 @@
 #include "import/FirstLine.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
+#include "import/ImportReport.h"
 #include "import/ImportSelection.h"
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
@@ -599,13 +600,13 @@ private slots:
     {
         QTest::addColumn<int>("position"); // 0 employee, 1 covered individual
         QTest::addColumn<QString>("text");
-        QTest::newRow("nine digits") << 0 << "123456789";
-        QTest::newRow("dashed SSN") << 0 << "123-45-6789";
+        QTest::newRow("nine digits") << 0 << "123456788";
+        QTest::newRow("dashed SSN") << 0 << "123-45-6788";
         QTest::newRow("EIN form") << 0 << "12-3456789";
         QTest::newRow("12 characters") << 0 << "900-78-03011";
         QTest::newRow("13 digits") << 0 << "1234567890123";
         QTest::newRow("empty") << 0 << "";
-        QTest::newRow("covered dashed") << 1 << "123-45-6789";
+        QTest::newRow("covered dashed") << 1 << "123-45-6788";
         QTest::newRow("covered 13 digits") << 1 << "1234567890123";
         QTest::newRow("covered empty") << 1 << "";
     }
@@ -837,7 +838,7 @@ private slots:
         openCompany();
         const QStringList sel = caps(ImportKind::AleEmployee, {0, 2, 3, 7, 14});
         const QString path = write(QStringLiteral("c.csv"),
-                                   "Ann,\"Lee, Jr.\",1 Elm St,123-45-6789,E\r\n\r\nBob,Ray,2 Oak St,987654321,1\r\n");
+                                   "Ann,\"Lee, Jr.\",1 Elm St,123-45-6788,E\r\n\r\nBob,Ray,2 Oak St,987654321,1\r\n");
         ScriptedQuestions q;
         q.file = path;
         const ImportOutcome o = runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma, sel), q);
@@ -1006,14 +1007,14 @@ private slots:
         const QList<int> ale = {0, 2, 3, 4, 5, 6, 7, 10};
         const QList<int> gen = QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
-                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A") << true << "";
+                                         << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1A") << true << "";
         QTest::newRow("1095-C 1E needs line 15")
-            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1E")
             << false
             << "All 'Employee Required Contribution' (line 15) is required for offer code 1E, for more details refer "
                "instructions.";
         QTest::newRow("1095-C bad ZIP") << int(ImportKind::AleEmployee) << ale
-                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6789,1A") << false
+                                        << QByteArray("Ann,Lee,1 Elm St,Austin,TX,750,123-45-6788,1A") << false
                                         << "Employee's ZIP: \"750\" is not a ZIP: write 5 digits, or 5 and 4 more "
                                            "(XXXXX or XXXXX-XXXX).";
         QTest::newRow("1095-C bad SSN") << int(ImportKind::AleEmployee) << ale
@@ -1026,20 +1027,20 @@ private slots:
                "leading zero. Enter all nine digits (012-34-5678, if that is the SSN).";
         const QByteArray covered = kGenCoveredCells;
         QTest::newRow("1095-B complete") << int(ImportKind::GenEmployee) << gen
-                                         << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B" + covered << true << "";
+                                         << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,B" + covered << true << "";
         QTest::newRow("1095-B birth date instead of SSN")
             << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9} + genCoveredPositions()
             << "Ann,Lee,1 Elm St,Austin,TX,75001,,1980-02-03,B" + covered << true << "";
         // Its file record cannot be without a covered individual.
         QTest::newRow("1095-B without covered individual")
             << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7, 9}
-            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B") << false
+            << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,B") << false
             << fw::rules::noCoveredIndividualMessage();
         QTest::newRow("1095-B SSN no one is given")
             << int(ImportKind::GenEmployee) << gen << "Ann,Lee,1 Elm St,Austin,TX,75001,900-00-0801,B" + covered
             << false << "Recipient's SSN: 900-00-0801 cannot be an SSN: no number has 00 as its middle digits.";
         QTest::newRow("1095-B no origin") << int(ImportKind::GenEmployee) << gen
-                                          << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + covered << false
+                                          << "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788," + covered << false
                                           << "Recipient's 'Origin of the Policy' must be of any value from 'A' to 'G' or "
                                              "'a' to 'g'.";
     }
@@ -1135,7 +1136,7 @@ private slots:
         ScriptedQuestions q;
         const QByteArray usual = last.size() == 2 ? "1E,95.00" : "1E,2C,9.50,50";
         q.file = write(QStringLiteral("x.csv"), "Bob,Ray,2 Oak St,Austin,TX,75001,123-45-6781," + usual + "\r\n"
-                                                "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789," + cells + "\r\n"
+                                                "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788," + cells + "\r\n"
                                                 "Cal,Fox,3 Ash St,Austin,TX,75001,123-45-6782," + usual + "\r\n");
         QList<int> columns{0, 2, 3, 4, 5, 6, 7};
         columns += last;
@@ -1175,7 +1176,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("stored"); // -1: refused
-        const QByteArray first = "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1E,12.00,2C\r\n";
+        const QByteArray first = "Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1E,12.00,2C\r\n";
         QTest::newRow("cut inside an amount") << first + "Bob,Ray,2 Oak St,Dallas,TX,75002,123-45-6790,1E,12" << -1;
         QTest::newRow("a line being written") << first + "Bo" << -1;
         QTest::newRow("cut inside a quoted value") << first + "Bob,\"Ray" << -1;
@@ -1291,7 +1292,7 @@ private slots:
         openCompany();
         RecipientALEInfo onFile;
         onFile.setName(QStringLiteral("Old"));
-        onFile.setSSN(QStringLiteral("123456789"));
+        onFile.setSSN(QStringLiteral("123456788"));
         onFile.setCompany_FK(0);
         QVERIFY(m_db->insertALERecipientInfo(onFile));
         fw::JobProgress progress;
@@ -1317,7 +1318,7 @@ private slots:
         q.progress = &progress;
         q.at = moment;
         q.conflictAnswer = QList<int>{0};
-        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456789\n");
+        q.file = write(QStringLiteral("c.txt"), "Ann\tLee\t\t111223333\nNew\tOne\t1 Elm\t123456788\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q,
             &progress);
@@ -1459,7 +1460,7 @@ private slots:
             QVERIFY(m_db->db().exec(QStringLiteral("create trigger no_update before update on recipient_B_1 "
                                                    "begin select raise(abort, 'refused'); end;")));
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("t.txt"), "Ann\tLee\t  1 Elm St  \t123-45-6789\n");
+        q.file = write(QStringLiteral("t.txt"), "Ann\tLee\t  1 Elm St  \t123-45-6788\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
@@ -1477,8 +1478,8 @@ private slots:
     {
         openCompany();
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6789\nBob\tRay\t" +
-                                                    QByteArray(40, 's') + "\t987654321\nCy\tDo\t\t12345\n");
+        q.file = write(QStringLiteral("e.txt"), "Ann\tLee\t" + QByteArray(41, 's') + "\t123-45-6788\nBob\tRay\t" +
+                                                    QByteArray(40, 's') + "\t912654321\nCy\tDo\t\t12345\n");
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::GenEmployee, Separator::Tab, caps(ImportKind::GenEmployee, {0, 2, 3, 7})), q);
         // One row per fault, in the form's own words, naming who: Ann's and
@@ -1494,13 +1495,50 @@ private slots:
         const QString tooLong = QStringLiteral("Recipient's Address: \"%1\" is too long for the file's two address "
                                                "lines of 35 characters each. Shorten it.");
         QCOMPARE(got, (QStringList{
-                          "1|Ann Lee|6789|" + tooLong.arg(QString(41, 's')),
+                          "1|Ann Lee|6788|" + tooLong.arg(QString(41, 's')),
                           "2|Bob Ray|4321|" + tooLong.arg(QString(40, 's')),
                           "3|Cy Do|2345|Recipient's SSN: Must be of form XXX-XX-XXXX or XXXXXXXXX and if DOB is blank "
                           "then SSN is must.",
                           "3|Cy Do|2345|Recipient's Address is empty: enter it.",
                       }));
         QCOMPARE(o.stored, 3);
+    }
+
+    // Notes of one cause in one column are one row of the list, counted,
+    // their rows in spans (a few named, the others counted); a note alone
+    // keeps its own words, and one of another column or cause stands
+    // apart. The failures come first, each on its own, by line.
+    void notesOfOneCauseToldOnce_data()
+    {
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QString>("told");
+        const QString read = QStringLiteral("SSNs written with thousands separators were read as the numbers, rows ");
+        QTest::newRow("one") << QList<int>{7} << "line 7: read as 450603850";
+        QTest::newRow("a run") << QList<int>{3, 4, 5, 6} << "4 " + read + "3\u20136";
+        QTest::newRow("spans past the few named")
+            << QList<int>{2, 3, 4, 7, 9, 11, 13, 15} << "8 " + read + "2\u20134, 7, 9, 11 and 2 more";
+    }
+    void notesOfOneCauseToldOnce()
+    {
+        QFETCH(QList<int>, lines);
+        QFETCH(QString, told);
+        ErrorList list;
+        for (int line : std::as_const(lines))
+            list.add({line, QStringLiteral("Pat Diaz"), QString(), QString(), QString()}, QStringLiteral("SSN"),
+                     QStringLiteral("line %1: read as 450603850").arg(line), true, NoteCause::GroupedSsnRead);
+        list.add({9, QStringLiteral("Quy Diaz"), QString(), QString(), QString()}, QStringLiteral("ZIP"),
+                 QStringLiteral("line 9: may have lost its zeros"), true, NoteCause::ShortZip);
+        list.add({20, QStringLiteral("Rae Diaz"), QString(), QString(), QString()}, QStringLiteral("SSN"),
+                 QStringLiteral("fails"));
+        list.add({1, QStringLiteral("Sam Diaz"), QString(), QString(), QString()}, QStringLiteral("Street"),
+                 QStringLiteral("fails"));
+        QStringList got;
+        for (const EmployeeRow& r : list.rows())
+            got << QStringLiteral("%1|%2|%3|%4").arg(r.line).arg(r.field, r.note ? QStringLiteral("note") : QString(),
+                                                                 r.reason);
+        QCOMPARE(got, (QStringList{"1|Street||fails", "20|SSN||fails",
+                                   QStringLiteral("%1|SSN|note|%2").arg(lines.first()).arg(told),
+                                   "9|ZIP|note|line 9: may have lost its zeros"}));
     }
 
     void errorListOfAHugeFileIsBounded()
@@ -1544,25 +1582,28 @@ private slots:
 
     // A line without an SSN is matched on file by first and last name (and
     // birth date where both have one) and offered for overwriting like an
-    // SSN match, not added a second time.
+    // SSN match, not added a second time; of the same name and another
+    // birth date, it is added only where the user says so.
     void linesWithoutSsnAreMatchedByName_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("again");
         QTest::addColumn<int>("matched"); // rows in the conflict list
+        QTest::addColumn<int>("asked");   // lines the user adds as new (all of them) or leaves out
         QTest::newRow("1095-C the same file again") << int(ImportKind::AleEmployee) << QByteArray("ann,LEE,,9 New Rd")
-                                                    << 1;
+                                                    << 1 << 0;
         QTest::newRow("1095-B same birth date") << int(ImportKind::GenEmployee) << QByteArray("Ann,Lee,1990-02-03,9 New Rd")
-                                                << 1;
+                                                << 1 << 0;
         QTest::newRow("1095-B another birth date") << int(ImportKind::GenEmployee)
-                                                   << QByteArray("Ann,Lee,1991-02-03,9 New Rd") << 0;
-        QTest::newRow("another name") << int(ImportKind::GenEmployee) << QByteArray("Ann,Leigh,,9 New Rd") << 0;
+                                                   << QByteArray("Ann,Lee,1991-02-03,9 New Rd") << 0 << 1;
+        QTest::newRow("another name") << int(ImportKind::GenEmployee) << QByteArray("Ann,Leigh,,9 New Rd") << 0 << 0;
     }
     void linesWithoutSsnAreMatchedByName()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, again);
         QFETCH(int, matched);
+        QFETCH(int, asked);
         const ImportKind k = ImportKind(kind);
         openCompany();
         // The 1095-C has no birth-date column: its third column is the ZIP.
@@ -1573,8 +1614,10 @@ private slots:
         ScriptedQuestions q;
         q.file = write(QStringLiteral("n2.csv"), again + ",\r\n");
         q.conflictAnswer = QList<int>{0};
+        q.addAnswer = QList<int>{0};
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), q);
         QCOMPARE(q.conflictRows.size(), matched);
+        QCOMPARE(q.addRows.size(), asked);
         QCOMPARE(o.stored, 1 - matched);
         QCOMPARE(o.overwritten, matched);
         if (matched)
@@ -1705,6 +1748,72 @@ private slots:
         for (qsizetype i = 0; i < listed.size(); ++i)
             QVERIFY2(got.at(i).startsWith(listed.at(i)), qPrintable(got.at(i)));
         QCOMPARE(m_db->getALERecipientInfo(1).getSSN(), QString::fromLatin1(onFile));
+    }
+
+    // Someone on file whose SSN was typed in the program since, in a sheet
+    // whose SSN cell still holds no SSN a person holds: found by name and
+    // offered, never added; chosen, the line's values are stored and the
+    // SSN on file kept, noted (no failure, so the record passes as stored).
+    void ssnOnFileKeptForALineWithoutOne_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("cell"); // the SSN cell, and what follows it; "-" for a line ending before it
+        QTest::addColumn<QString>("noted");
+        for (int k : {int(ImportKind::AleEmployee), int(ImportKind::GenEmployee)}) {
+            const char* family = k == int(ImportKind::AleEmployee) ? "1095-C" : "1095-B";
+            QTest::addRow("%s, a word", family) << k << QByteArray("pending")
+                                                << "line 1: the SSN cell reads \"pending\", which is no SSN a person holds";
+            QTest::addRow("%s, empty", family) << k << QByteArray("") << "line 1: the SSN cell is empty";
+            QTest::addRow("%s, an apostrophe before the digits", family)
+                << k << QByteArray("'400-11-1111") << "line 1: the SSN cell reads \"'400-11-1111\"";
+            QTest::addRow("%s, the example number", family)
+                << k << QByteArray("123-45-6789") << "(it is the example number forms show";
+            QTest::addRow("%s, the line ends before it", family)
+                << k << QByteArray("-") << "line 1: the line ends before its SSN column";
+        }
+    }
+    void ssnOnFileKeptForALineWithoutOne()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, noted);
+        const ImportKind k = ImportKind(kind);
+        openCompany();
+        const QStringList sel = caps(k, {0, 2, 3, 4, 5, 6, 7});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Ann,Lee,1 Elm St,Austin,TX,78701,400-11-1111\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), first).stored, 1);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"),
+                       "Ann,Lee,9 New Rd,Austin,TX,78701" + (cell == "-" ? QByteArray() : "," + cell) + "\n");
+        q.conflictAnswer = QList<int>{0};
+        const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, sel), q);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.overwritten, 1);
+        QVERIFY2(q.conflictRows.value(0).reason.startsWith(QLatin1String("Same name as Ann Lee, already on file, and no "
+                                                                         "SSN a person holds in the file, so an SSN "
+                                                                         "on file is kept")),
+                 qPrintable(q.conflictRows.value(0).reason));
+        const auto ssnRow = [&](const EmployeeRow& r) { return r.field == captions(k).at(kEmployeeSsnPosition); };
+        QStringList failures, notes;
+        for (const EmployeeRow& r : q.errorRows)
+            if (ssnRow(r))
+                (r.note ? notes : failures) << r.reason;
+        QCOMPARE(failures, QStringList{});
+        QVERIFY2(notes.size() == 1 && notes.first().contains(noted)
+                     && notes.first().endsWith(QLatin1String(": the SSN of Ann Lee on file is kept")),
+                 qPrintable(notes.join(u'\n')));
+        if (k == ImportKind::AleEmployee) {
+            const QList<RecipientALEInfo> all = m_db->getALERecipients(0);
+            QCOMPARE(all.size(), 1);
+            const RecipientALEInfo ann = m_db->getALERecipientInfo(all.first().getPK());
+            QCOMPARE(ann.getSSN() + QLatin1Char('|') + ann.getStreet(), QStringLiteral("400-11-1111|9 New Rd"));
+        } else {
+            const QList<RecipientGENInfo> all = m_db->getGENRecipients(0);
+            QCOMPARE(all.size(), 1);
+            const RecipientGENInfo ann = m_db->getGENRecipientInfo(all.first().getPK());
+            QCOMPARE(ann.getSSN() + QLatin1Char('|') + ann.getStreet(), QStringLiteral("400-11-1111|9 New Rd"));
+        }
     }
 
     void conflictsOverwriteOnlyChosenRowsAndKeepWhatTheFileLacks()
@@ -1986,12 +2095,12 @@ private slots:
         openCompany();
         RecipientALEInfo r;
         r.setName(QStringLiteral("Old"));
-        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setSSN(QStringLiteral("123-45-6788"));
         r.setCompany_FK(0);
         r.setPrinted(true);
         QVERIFY(m_db->insertALERecipientInfo(r));
         ScriptedQuestions q;
-        q.file = write(QStringLiteral("a.txt"), "New\tLee\t1 Elm\t123456789\n");
+        q.file = write(QStringLiteral("a.txt"), "New\tLee\t1 Elm\t123456788\n");
         q.conflictAnswer = QList<int>{0};
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Tab, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
@@ -2048,7 +2157,7 @@ private slots:
     {
         openCompany();
         const QStringList sel = caps(ImportKind::GenEmployee, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 335, 336});
-        const QByteArray row[] = {"Ann B", "Lee", "1 Elm St", "Town", "tx", "75001", "123456789", "1980-01-02", "A",
+        const QByteArray row[] = {"Ann B", "Lee", "1 Elm St", "Town", "tx", "75001", "123456788", "1980-01-02", "A",
                                   "1", "Kid", "Lee", "1", "", "0"};
         QByteArray tab, comma;
         for (const QByteArray& f : row) {

@@ -263,69 +263,95 @@ private slots:
         QCOMPARE(shape.open.row, openRow);
     }
 
-    // A line without an SSN matches one employee on file without an SSN, by
-    // first and last name and the birth date where both have one, or none:
-    // where several fit, or several lines fit one, nothing is overwritten
-    // for them, and they are listed. Each stored employee keeps its own
-    // values, and the box counts every line.
+    // A line without an SSN is the one employee on file of its first and
+    // last name, whatever SSN that one holds, where the birth date (where
+    // both have one) leaves no doubt: offered, the SSN on file kept. Where
+    // several fit, the birth dates differ, or several lines fit one, it is
+    // no one for certain: listed, and the user adds it as new or leaves it
+    // out. Each stored employee keeps its own values, and the box counts
+    // every line.
     void namesakesWithoutSsn_data()
     {
         QTest::addColumn<QByteArray>("onFile"); // first|last|birth date|street|ssn lines
         QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<bool>("add");      // every line asked about added as new, or none
         QTest::addColumn<int>("offered");  // rows in the list of employees on file
-        QTest::addColumn<int>("newOnes");
-        QTest::addColumn<int>("ambiguous");
-        QTest::addColumn<QStringList>("streets"); // on file afterwards, sorted
+        QTest::addColumn<int>("asked");    // lines that are no one on file for certain
+        QTest::addColumn<QStringList>("stored"); // street|SSN on file afterwards, sorted
         QTest::newRow("two of one name imported twice")
             << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\nKim,Lee,,2 B St,\r\n")
-            << QByteArray("Kim,Lee,1980-01-02,1 A St Apt 9,\r\nKim,Lee,,2 B St Apt 9,\r\n") << 0 << 0 << 2
-            << QStringList{"1 A St", "2 B St"};
-        QTest::newRow("namesakes with their own SSNs are not offered")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St Apt 9,\r\nKim,Lee,,2 B St Apt 9,\r\n") << false << 0 << 2
+            << QStringList{"1 A St|", "2 B St|"};
+        QTest::newRow("namesakes with their own SSNs are namesakes too")
             << QByteArray("Kim,Lee,,1 A St,100100001\r\nKim,Lee,,2 B St,100100002\r\nKim,Lee,,3 C St,\r\n")
-            << QByteArray("Kim,Lee,,9 New Rd,\r\n") << 1 << 0 << 0 << QStringList{"1 A St", "2 B St", "9 New Rd"};
-        QTest::newRow("two on file fit one line") << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\nKim,Lee,1990-03-04,2 B St,\r\n")
-                                                  << QByteArray("Kim,Lee,,9 New Rd,\r\n") << 0 << 0 << 1
-                                                  << QStringList{"1 A St", "2 B St"};
+            << QByteArray("Kim,Lee,,9 New Rd,\r\n") << false << 0 << 1
+            << QStringList{"1 A St|100100001", "2 B St|100100002", "3 C St|"};
+        QTest::newRow("two on file fit one line, added")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\nKim,Lee,1990-03-04,2 B St,\r\n")
+            << QByteArray("Kim,Lee,,9 New Rd,\r\n") << true << 0 << 1 << QStringList{"1 A St|", "2 B St|", "9 New Rd|"};
         QTest::newRow("two lines fit one on file") << QByteArray("Kim,Lee,,1 A St,\r\n")
-                                                   << QByteArray("Kim,Lee,,8 Old Rd,\r\nKim,Lee,,9 New Rd,\r\n") << 0 << 0
-                                                   << 2 << QStringList{"1 A St"};
-        QTest::newRow("another birth date is someone else")
-            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\n") << QByteArray("Kim,Lee,1990-03-04,9 New Rd,\r\n") << 0 << 1
-            << 0 << QStringList{"1 A St", "9 New Rd"};
+                                                   << QByteArray("Kim,Lee,,8 Old Rd,\r\nKim,Lee,,9 New Rd,\r\n") << false
+                                                   << 0 << 2 << QStringList{"1 A St|"};
+        QTest::newRow("another birth date, added")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\n") << QByteArray("Kim,Lee,1990-03-04,9 New Rd,\r\n") << true
+            << 0 << 1 << QStringList{"1 A St|", "9 New Rd|"};
+        QTest::newRow("another birth date, left out")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,\r\n") << QByteArray("Kim,Lee,1990-03-04,9 New Rd,\r\n") << false
+            << 0 << 1 << QStringList{"1 A St|"};
+        // Her SSN typed in the program since: the line without one is her.
+        QTest::newRow("the one of the name, her SSN on file kept")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,100100001\r\n") << QByteArray("Kim,Lee,1980-01-02,9 New Rd,\r\n")
+            << false << 1 << 0 << QStringList{"9 New Rd|100100001"};
+        QTest::newRow("birth dates tell namesakes apart")
+            << QByteArray("Kim,Lee,1980-01-02,1 A St,100100001\r\nKim,Lee,1990-03-04,2 B St,100100002\r\n")
+            << QByteArray("Kim,Lee,03/04/1990,9 New Rd,pending\r\n") << false << 1 << 0
+            << QStringList{"1 A St|100100001", "9 New Rd|100100002"};
     }
     void namesakesWithoutSsn()
     {
         QFETCH(QByteArray, onFile);
         QFETCH(QByteArray, again);
+        QFETCH(bool, add);
         QFETCH(int, offered);
-        QFETCH(int, newOnes);
-        QFETCH(int, ambiguous);
-        QFETCH(QStringList, streets);
+        QFETCH(int, asked);
+        QFETCH(QStringList, stored);
         const ImportKind k = ImportKind::GenEmployee;
         const QStringList sel = caps(k, {0, 2, 8, 3, 7});
         ScriptedQuestions first;
-        const ImportOutcome stored = run(k, Separator::Comma, sel, onFile, first);
-        QCOMPARE(stored.stored, int(onFile.count('\n')));
+        const ImportOutcome seeded = run(k, Separator::Comma, sel, onFile, first);
+        QCOMPARE(seeded.stored, int(onFile.count('\n')));
         ScriptedQuestions q;
         q.conflictAnswer = QList<int>{0, 1, 2}; // Select All
+        if (add)
+            q.addAnswer = QList<int>{0, 1, 2};
         const ImportOutcome o = run(k, Separator::Comma, sel, again, q);
         QCOMPARE(q.conflictRows.size(), offered);
         QCOMPARE(o.overwritten, offered);
-        QCOMPARE(o.stored, newOnes);
-        QCOMPARE(o.ambiguous, ambiguous);
+        QCOMPARE(q.addRows.size(), asked);
+        const int added = add ? asked : 0;
+        QCOMPARE(o.stored, added);
+        QCOMPARE(o.notAdded, asked - added);
+        QCOMPARE(o.ambiguous, 0);
         const int lines = int(again.count('\n'));
         QCOMPARE(o.stored + o.overwritten + o.leftOut(), lines);
-        QVERIFY2(q.messages.value(0).startsWith(counts(k, newOnes, offered, lines - newOnes - offered)),
+        QVERIFY2(q.messages.value(0).startsWith(counts(k, added, offered, lines - added - offered)),
                  qPrintable(q.messages.value(0)));
+        // Each line asked about is named in the list of errors first.
         int listed = 0;
         for (const EmployeeRow& r : q.errorRows)
-            listed += r.reason.contains(QLatin1String("none of")) ? 1 : 0;
-        QCOMPARE(listed, ambiguous);
+            listed += r.reason.contains(QLatin1String("You choose next whether it is added")) ? 1 : 0;
+        QCOMPARE(listed, asked);
+        for (const EmployeeRow& r : q.addRows)
+            QVERIFY2(r.reason.contains(QLatin1String("chosen, the line is added as a new recipient; not chosen, it is "
+                                                     "not imported")),
+                     qPrintable(r.reason));
         QStringList got;
-        for (const RecipientGENInfo& r : m_db->getGENRecipients(0))
-            got << m_db->getGENRecipientInfo(r.getPK()).getStreet();
+        for (const RecipientGENInfo& r : m_db->getGENRecipients(0)) {
+            const RecipientGENInfo full = m_db->getGENRecipientInfo(r.getPK());
+            got << full.getStreet() + QLatin1Char('|') + full.getSSN();
+        }
         got.sort();
-        QCOMPARE(got, streets);
+        QCOMPARE(got, stored);
     }
 
     // Two employees on file with one SSN: a line of that SSN cannot be told
@@ -477,7 +503,8 @@ private slots:
 
     // An SSN or EIN column's value is stored as written, never cut to fit:
     // one character too many is no SSN, listed once, not validated, and no
-    // match for the employee on file whose SSN it begins with.
+    // match for the employee on file whose SSN it begins with (Amy is not
+    // Ann, whom only her name would find).
     void valuesAreNotCutToFit_data()
     {
         QTest::addColumn<int>("kind");
@@ -498,7 +525,7 @@ private slots:
         QCOMPARE(run(k, Separator::Comma, sel, "Ann,Lee,1 Elm St,Austin,TX,75001,900-78-0301,B\r\n", first).stored, 1);
         ScriptedQuestions q;
         const ImportOutcome o =
-            run(k, Separator::Comma, sel, "Ann,Lee,2 Oak St,Austin,TX,75001,900-78-03011,Bethany Rose\r\n", q);
+            run(k, Separator::Comma, sel, "Amy,Lee,2 Oak St,Austin,TX,75001,900-78-03011,Bethany Rose\r\n", q);
         QVERIFY(q.conflictRows.isEmpty());
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.validated, 0);
@@ -507,7 +534,7 @@ private slots:
             if (r.reason.contains(QLatin1String("SSN")))
                 ssnReasons << r.reason;
         QCOMPARE(ssnReasons, QStringList{reason});
-        QCOMPARE(stored(k), (QStringList{"Ann|Lee|1 Elm St|900-78-0301", "Ann|Lee|2 Oak St|900-78-03011"}));
+        QCOMPARE(stored(k), (QStringList{"Amy|Lee|2 Oak St|900-78-03011", "Ann|Lee|1 Elm St|900-78-0301"}));
         const QString middle = k == ImportKind::AleEmployee ? m_db->getALERecipientInfo(1).getMName()
                                                             : m_db->getGENRecipientInfo(1).getMName();
         QCOMPARE(middle, QStringLiteral("Bethany Rose"));
@@ -528,9 +555,9 @@ private slots:
         const QString instead = QStringLiteral("Left out: 1 with the SSN of another line, which was chosen instead.");
         const QString zoe = QStringLiteral("Zoe|Orr|9 Fir St|400119999");
         QTest::newRow("preselected: the line with a name") << QList<int>{} << QList<bool>{} << false
-                                                          << QStringList{"Ann|Lee|1 Elm St|123456789", zoe} << instead;
+                                                          << QStringList{"Ann|Lee|1 Elm St|123456788", zoe} << instead;
         QTest::newRow("the nameless line chosen, the other taken")
-            << QList<int>{1} << QList<bool>{true} << false << QStringList{"Ann|Lee|1 Elm St|123456789", zoe}
+            << QList<int>{1} << QList<bool>{true} << false << QStringList{"Ann|Lee|1 Elm St|123456788", zoe}
             << instead;
         QTest::newRow("the nameless line chosen, neither taken")
             << QList<int>{1} << QList<bool>{false} << false << QStringList{zoe}
@@ -552,7 +579,7 @@ private slots:
         q.yesNoAnswers = yesNo;
         q.cancelYesNo = cancel;
         const ImportOutcome o = run(k, Separator::Comma, caps(k, {0, 2, 3, 7}),
-                                    "Ann,Lee,1 Elm St,123456789\r\n,Lee,2 Elm St,123-45-6789\r\n"
+                                    "Ann,Lee,1 Elm St,123456788\r\n,Lee,2 Elm St,123-45-6788\r\n"
                                     "Zoe,Orr,9 Fir St,400119999\r\n",
                                     q);
         QCOMPARE(q.duplicatePreselected, QList<int>{0});
@@ -565,7 +592,7 @@ private slots:
             return;
         }
         if (!yesNo.isEmpty())
-            QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6789, has no "
+            QVERIFY2(q.yesNoAsked.first().startsWith(QLatin1String("Line 2, chosen for the SSN ending in 6788, has no "
                                                                     "first name and cannot be imported. Import line 1 "
                                                                     "(Ann Lee) for that SSN instead?")),
                      qPrintable(q.yesNoAsked.first()));

@@ -396,10 +396,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("openLine"); // 0: stored
         QTest::newRow("last line cut in its amount")
-            << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,5\r\nBob,Ray,2 Oak St,987654321,\"1E\",\"1,2") << 2;
-        QTest::newRow("closed quote at the very end") << 1 << QByteArray("Ann,Lee,1 Elm St,123456789,1E,\"1,234.56\"") << 0;
-        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20") << 1;
-        QTest::newRow("a closed quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456789\t1E\t\"1.20\"")
+            << 1 << QByteArray("Ann,Lee,1 Elm St,123456788,1E,5\r\nBob,Ray,2 Oak St,987654321,\"1E\",\"1,2") << 2;
+        QTest::newRow("closed quote at the very end") << 1 << QByteArray("Ann,Lee,1 Elm St,123456788,1E,\"1,234.56\"") << 0;
+        QTest::newRow("a quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456788\t1E\t\"1.20") << 1;
+        QTest::newRow("a closed quote in a tab file") << 0 << QByteArray("Ann\tLee\t1 Elm St\t123456788\t1E\t\"1.20\"")
                                                       << 0;
     }
     void fileEndingInAnOpenQuoteIsRefused()
@@ -517,7 +517,7 @@ private slots:
                                              << QByteArray("Ann,Lee,,1 Elm Street") << false << false;
         QTest::newRow("data with a word for its SSN") << ale << 1 << QList<int>{0, 2, 6, 7}
                                                       << QByteArray("Ann,Lee,75001,none") << false << false;
-        QTest::newRow("data") << ale << 1 << QList<int>{0, 2, 7} << QByteArray("Ann,Lee,123456789") << false << false;
+        QTest::newRow("data") << ale << 1 << QList<int>{0, 2, 7} << QByteArray("Ann,Lee,123456788") << false << false;
     }
     void headingLinesAsPeopleWriteThem()
     {
@@ -574,9 +574,9 @@ private slots:
             gen << 11 + j;
         }
         QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << ale
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,1A");
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1A");
         QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << gen
-                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6789,B,Pat,Lee,2010-01-01,1");
+                                << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,B,Pat,Lee,2010-01-01,1");
     }
     void emptyCoveredRowsAreNoRows()
     {
@@ -587,9 +587,9 @@ private slots:
         ScriptedQuestions q;
         // Empty cells, unticked boxes written as 0, and a row named in part.
         q.file = write(QStringLiteral("c.csv"), employee + ",,,,,,,\r\n" + QByteArray(employee).replace("Ann", "Bea")
-                                                    .replace("123-45-6789", "111-22-3333") +
+                                                    .replace("123-45-6788", "111-22-3333") +
                                                     ",,,,,,0,0\r\n" + QByteArray(employee).replace("Ann", "Cy")
-                                                    .replace("123-45-6789", "222-33-4444") +
+                                                    .replace("123-45-6788", "222-33-4444") +
                                                     ",Kid,,,,,1,\r\n");
         const ImportOutcome o = runEmployeeImport(*m_db, setup(k, Separator::Comma, captionsAt(k, columns)), q);
         QCOMPARE(o.stored, 3);
@@ -633,9 +633,9 @@ private slots:
         onFile.setSSN(QStringLiteral("555-66-7777"));
         onFile.setCompany_FK(0);
         QVERIFY(m_db->insertALERecipientInfo(onFile));
-        const QByteArray file = "Ann,Lee,1 Elm St,123-45-6789\r\n"
+        const QByteArray file = "Ann,Lee,1 Elm St,123-45-6788\r\n"
                                 "Bob,Ray,2 Oak St,111-22-3333\r\n"
-                                "Cy,Do,3 Ash St,123456789\r\n"
+                                "Cy,Do,3 Ash St,123456788\r\n"
                                 "Dee,Ma,4 Oak St,555667777\r\n"
                                 "Eve,Ng,5 Elm St,555-66-7777\r\n";
         ScriptedQuestions q;
@@ -648,8 +648,8 @@ private slots:
         const ImportOutcome o = runEmployeeImport(
             *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 7})), q);
         QCOMPARE(rowsText(q.duplicateRows), (QStringList{
-                                                "1|Ann Lee|6789||Ann | Lee | 1 Elm St | 123-45-6789",
-                                                "3|Cy Do|6789||Cy | Do | 3 Ash St | 123456789",
+                                                "1|Ann Lee|6788||Ann | Lee | 1 Elm St | 123-45-6788",
+                                                "3|Cy Do|6788||Cy | Do | 3 Ash St | 123456788",
                                                 "4|Dee Ma|7777||Dee | Ma | 4 Oak St | 555667777",
                                                 "5|Eve Ng|7777||Eve | Ng | 5 Elm St | 555-66-7777",
                                             }));

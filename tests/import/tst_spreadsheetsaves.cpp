@@ -7,8 +7,12 @@
 // gives no SSN never makes a new person, and an amount cut in two in any
 // column leaves the cells after it in their columns. Then the same people
 // imported again over those on file: what a cell cannot give keeps the
-// value on file, byte for byte, as SQLite holds it.
+// value on file, byte for byte, as SQLite holds it; a sheet imported again
+// over the people it stored, also once their SSNs were typed in the
+// program, adds no one and changes only what the sheet changed; and notes
+// of one cause in a column are told once.
 #include "import/EmployeeImport.h"
+#include "import/EmployeeMapping.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "tests/import/ImportCaps.h"
@@ -92,6 +96,64 @@ QStringList changedColumns(const RawRows& before, const RawRows& after)
     return out;
 }
 
+// The sheet's bytes with one person's street another: the row of the
+// first name given, as a bookkeeper changes it between two imports.
+QByteArray withStreet(const QByteArray& bytes, const QByteArray& first, const QByteArray& from, const QByteArray& to)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        if (line.startsWith(first + ',') || line.startsWith(first + '\t'))
+            line.replace(from, to);
+    return lines.join('\n');
+}
+
+// SSNs typed in the program's window since the import, for everyone
+// stored with none a person holds, in the order of their first names
+// (400-22-0001, ...): stored, and marked as the form's rules judge the
+// record, as the window's save does. "First=SSN" of each.
+QStringList typeSsns(CompanyDatabase& db, fw::import::ImportKind kind)
+{
+    QStringList typed;
+    int n = 0;
+    const auto next = [&n] { return QStringLiteral("400-22-%1").arg(++n, 4, 10, QLatin1Char('0')); };
+    if (kind == fw::import::ImportKind::AleEmployee) {
+        for (RecipientALEInfo r : fw::import::storedEmployees<RecipientALEInfo>(db)) {
+            if (!fw::import::ssnMatchKey(r.getSSN()).isEmpty())
+                continue;
+            r.setSSN(next());
+            r.setValidated(fw::rules::passes1095C(r));
+            if (!db.updateALERecipientInfo(r))
+                return {};
+            typed << r.getName() + QLatin1Char('=') + r.getSSN();
+        }
+        return typed;
+    }
+    for (RecipientGENInfo r : fw::import::storedEmployees<RecipientGENInfo>(db)) {
+        if (!fw::import::ssnMatchKey(r.getSSN()).isEmpty())
+            continue;
+        r.setSSN(next());
+        r.setValidated(fw::rules::passes1095B(r, db.getGENRecipientInfo1(r.getPK())));
+        if (!db.updateGENRecipientInfo(r))
+            return {};
+        typed << r.getName() + QLatin1Char('=') + r.getSSN();
+    }
+    return typed;
+}
+
+// "First=SSN" of everyone stored, and how many.
+QStringList storedSsns(CompanyDatabase& db, fw::import::ImportKind kind)
+{
+    QStringList out;
+    if (kind == fw::import::ImportKind::AleEmployee) {
+        for (const RecipientALEInfo& r : fw::import::storedEmployees<RecipientALEInfo>(db))
+            out << r.getName() + QLatin1Char('=') + r.getSSN();
+    } else {
+        for (const RecipientGENInfo& r : fw::import::storedEmployees<RecipientGENInfo>(db))
+            out << r.getName() + QLatin1Char('=') + r.getSSN();
+    }
+    return out;
+}
+
 } // namespace saves
 
 class TestSpreadsheetSaves : public QObject {
@@ -125,10 +187,13 @@ private slots:
         const QString notesNamed = QStringLiteral("Column 10 (\"Notes\") of the file was not imported");
         // Notes with line breaks and more commas than a row has separators,
         // a doubled quote in one: three people, as the spreadsheet shows them.
+        // Told once for the column, counted.
+        const QString breaks = QStringLiteral("3 quoted values hold a line break, as a spreadsheet writes one in a "
+                                              "cell, and were each read as one value, rows 2\u20134");
         QTest::newRow("notes, CSV") << "notes.csv" << QByteArray() << 1 << three << QStringList{"1|h"} << notesNamed
-                                    << "holds a line break, as a spreadsheet writes one in a cell";
+                                    << breaks;
         QTest::newRow("notes, tab") << "notes.txt" << QByteArray() << 0 << three << QStringList{"1|h"} << notesNamed
-                                    << "holds a line break";
+                                    << breaks;
         // One note of 40,000 characters on 400 lines, semicolons in each.
         QTest::newRow("a long note, tab") << "longnote.txt" << QByteArray() << 0 << three << QStringList{"1|h"}
                                           << notesNamed << "holds a line break";
@@ -305,14 +370,12 @@ private slots:
                 << f << ale << withKid << QByteArray()
                 << QStringList{"Ann|450603850", "Bob|64643878", "Cal|400-11-3333", "Dee|1234567"} << addedC
                 << QStringList{"1|h"} << "4 new employee(s) imported"
-                << "line 2: the SSN cell reads \"450,603,850\", a number the spreadsheet showed with thousands "
-                   "separators: read as 450603850";
+                << "3 SSNs written with thousands separators were read as the numbers, rows 2\u20133 and 5";
             QTest::addRow("%s, over people on file", f)
                 << f << ale << withKid << people(grouped)
                 << QStringList{"Ann|450-60-3850", "Bob|064-64-3878", "Cal|400-11-3333", "Dee|001-23-4567"}
                 << QStringList{} << QStringList{"1|h"} << "4 employee(s) on file overwritten"
-                << "line 3: the SSN cell reads \"64,643,879\", a number the spreadsheet showed with thousands "
-                   "separators and without its leading zeros, is taken as 064-64-3879, as on file";
+                << "2 SSNs written with thousands separators were taken as the SSNs on file, rows 2\u20133";
         }
         // Placeholders are no SSN: six people stay six, never offered as
         // "the same SSN" as each other or as Ann (all zeros on file) and Eve
@@ -495,6 +558,154 @@ private slots:
             QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return r.contains(listed); }),
                      qPrintable(reasons.join(u'\n')));
         }
+    }
+
+    // A bookkeeper's second pass over a client's sheet as Calc saved it:
+    // imported into an empty company, then again over the people it
+    // stored, then again once the SSNs its cells lack (a word, nothing, an
+    // apostrophe before the digits, zeros, a number no one holds, an area
+    // alone) were typed in the program, then once more with one street
+    // changed in the sheet. No person is ever stored twice or asked about,
+    // the box's numbers add up to the file's rows every time, and SQLite
+    // holds no value changed but the one the sheet changed; the SSNs typed
+    // stay.
+    void importedAgainAddsNoOne_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<int>("people");
+        const int ale = int(ImportKind::AleEmployee);
+        const int gen = int(ImportKind::GenEmployee);
+        const QList<int> seven{0, 2, 3, 4, 5, 6, 7};
+        const QList<int> dated = seven + QList<int>{8}; // the 1095-B's birth date
+        const QList<int> narrow{0, 2, 7, 3, 4};
+        QTest::newRow("words, nothing, an apostrophe, zeros, 1095-C") << "again-words.csv" << ale << seven << 6;
+        QTest::newRow("words, nothing, an apostrophe, zeros, 1095-B") << "again-words.txt" << gen << dated << 6;
+        QTest::newRow("numbers no one holds, 1095-C") << "again-unissued.txt" << ale << seven << 7;
+        QTest::newRow("numbers no one holds, 1095-B") << "again-unissued.csv" << gen << dated << 7;
+        QTest::newRow("placeholders, 1095-C") << "ssn-placeholders.csv" << ale << saves::kColumns << 6;
+        QTest::newRow("placeholders, 1095-B") << "ssn-placeholders.txt" << gen << seven << 6;
+        QTest::newRow("an SSN in three columns, 1095-C") << "ssn-split.txt" << ale << seven << 3;
+        QTest::newRow("an SSN in three columns, 1095-B") << "ssn-split.csv" << gen << seven << 3;
+        QTest::newRow("41 grouped SSNs, one pending, 1095-C") << "ssn-grouped-41.csv" << ale << saves::kColumns << 41;
+        QTest::newRow("41 grouped SSNs, one pending, 1095-B") << "ssn-grouped-41.txt" << gen << seven << 41;
+        QTest::newRow("headings among words, 1095-C") << "heading-middle-words.csv" << ale << narrow << 4;
+        QTest::newRow("headings among words, 1095-B") << "heading-middle-words.txt" << gen << narrow << 4;
+    }
+    void importedAgainAddsNoOne()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(int, people);
+        const ImportKind k = ImportKind(kind);
+        const Separator sep = fixture.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+        const QStringList tables = k == ImportKind::AleEmployee
+            ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
+            : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        const QString street = k == ImportKind::AleEmployee ? QStringLiteral("recipient_C_1.Address")
+                                                            : QStringLiteral("recipient_B_1.street");
+        const QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + fixture));
+        QVERIFY(!sheet.isEmpty());
+        const int rows = int(splitImportLines(decodeImportBytes(sheet), sep).size());
+        // One import; what SQLite holds changed by it; the box adds up.
+        const auto importAgain = [&](const QByteArray& bytes, QStringList* changed) {
+            const saves::RawRows before = saves::rawRows(m_world.db().filePath(), tables);
+            ScriptedQuestions q;
+            QList<int> all;
+            for (int i = 0; i < rows; ++i)
+                all << i;
+            q.conflictAnswer = all;
+            const ImportOutcome o = run(k, sep, columns, bytes, q);
+            *changed = saves::changedColumns(before, saves::rawRows(m_world.db().filePath(), tables));
+            if (o.end != ImportEnd::Completed || !q.duplicateRows.isEmpty() || !q.addRows.isEmpty()
+                || !q.firstLineShown.isEmpty())
+                return QStringLiteral("ended %1, %2 asked as one SSN, %3 asked to add, first line asked: %4")
+                    .arg(int(o.end))
+                    .arg(q.duplicateRows.size())
+                    .arg(q.addRows.size())
+                    .arg(q.firstLineShown.value(0));
+            if (o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()) != rows)
+                return QStringLiteral("the box counts %1 of %2 rows: %3").arg(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size())).arg(rows).arg(q.messages.constLast());
+            return QString();
+        };
+
+        QStringList changed;
+        QCOMPARE(importAgain(sheet, &changed), QString());
+        QCOMPARE(int(saves::storedSsns(m_world.db(), k).size()), people);
+
+        // Over the people it stored: found, not one added, nothing changed.
+        QCOMPARE(importAgain(sheet, &changed), QString());
+        QCOMPARE(changed, QStringList{});
+        QCOMPARE(int(saves::storedSsns(m_world.db(), k).size()), people);
+
+        // Over the SSNs typed since: each kept.
+        const QStringList typed = saves::typeSsns(m_world.db(), k);
+        QVERIFY(!typed.isEmpty());
+        const QStringList withTyped = saves::storedSsns(m_world.db(), k);
+        QCOMPARE(importAgain(sheet, &changed), QString());
+        QCOMPARE(changed, QStringList{});
+        QCOMPARE(saves::storedSsns(m_world.db(), k), withTyped);
+
+        // The sheet moves Ann: her street alone changes, on her record.
+        const QByteArray moved = saves::withStreet(sheet, "Ann", "1 Elm St", "9 New Rd");
+        QVERIFY(moved != sheet);
+        QCOMPARE(importAgain(moved, &changed), QString());
+        QCOMPARE(changed, QStringList{street});
+        QCOMPARE(saves::storedSsns(m_world.db(), k), withTyped);
+        QStringList streets;
+        if (k == ImportKind::AleEmployee) {
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                if (r.getStreet() == QLatin1String("9 New Rd"))
+                    streets << r.getName();
+        } else {
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                if (r.getStreet() == QLatin1String("9 New Rd"))
+                    streets << r.getName();
+        }
+        QCOMPARE(streets, QStringList{"Ann"});
+    }
+
+    // A client of 41 whose SSN column a spreadsheet showed with thousands
+    // separators, one SSN not known yet: the one failure is listed first,
+    // and the 40 numbers read are one note for the column, counted, with
+    // their rows.
+    void groupedColumnToldOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee) << saves::kColumns;
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee) << QList<int>{0, 2, 3, 4, 5, 6, 7};
+    }
+    void groupedColumnToldOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        const ImportKind k = ImportKind(kind);
+        const QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/ssn-grouped-41.csv")));
+        ScriptedQuestions q;
+        QCOMPARE(int(run(k, Separator::Comma, columns, sheet, q).stored), 41);
+        QStringList notes;
+        qsizetype firstNote = -1, lastFailure = -1;
+        for (qsizetype i = 0; i < q.errorRows.size(); ++i) {
+            const EmployeeRow& r = q.errorRows.at(i);
+            if (r.note) {
+                notes << QStringLiteral("%1|%2|%3").arg(r.line).arg(r.field, r.reason);
+                firstNote = firstNote < 0 ? i : firstNote;
+            } else {
+                lastFailure = i;
+            }
+        }
+        QCOMPARE(notes, QStringList{QStringLiteral("2|%1|40 SSNs written with thousands separators were read as the "
+                                                   "numbers, rows 2\u201320 and 22\u201342")
+                                        .arg(captions(k).at(kEmployeeSsnPosition))});
+        QVERIFY(lastFailure < firstNote);
+        const auto tom = std::find_if(q.errorRows.cbegin(), q.errorRows.cend(), [](const EmployeeRow& r) {
+            return r.line == 21 && r.reason.contains(QLatin1String("SSN"));
+        });
+        QVERIFY2(tom != q.errorRows.cend(), qPrintable(q.errorRows.value(0).reason));
+        QCOMPARE(tom->name, QStringLiteral("Tom Diaz"));
     }
 
     // People on file imported again from a sheet that shows their SSNs in

@@ -386,6 +386,12 @@ private slots:
         });
         ask.chooseConflicts(rows);
         QCOMPARE(conflictTitle, people + QStringLiteral(" Already on File"));
+        platform().answerModal([&](QWidget* dlg) {
+            texts(dlg);
+            return -1;
+        });
+        ask.chooseLinesToAdd(rows);
+        QVERIFY(shown.contains(people + QStringLiteral(" That May Be on File")));
         QVERIFY(shown.size() > 4);
         QVERIFY2(shown.join(QLatin1Char('\n')).contains(people.toLower()), qPrintable(shown.join(QLatin1Char('\n'))));
         for (const QString& text : std::as_const(shown))
@@ -393,8 +399,9 @@ private slots:
     }
 
     // The error list tells a note (how a value was read) from a failure:
-    // its reason is shown as a note, and the heading does not say that a
-    // note leaves its employee not validated.
+    // its reason is shown as a note, after every failure whatever its line,
+    // and the heading does not say that a note leaves its employee not
+    // validated.
     void errorListTellsNotesFromFailures()
     {
         using fw::import::EmployeeRow;
@@ -412,7 +419,7 @@ private slots:
             return -1;
         });
         QVERIFY(fw::import::WindowQuestions().continueDespiteErrors(rows));
-        QCOMPARE(reasons, (QStringList{"Note: line 4: ZIP 4101 taken as 04101", "line 5: ZIP 4074 not on file"}));
+        QCOMPARE(reasons, (QStringList{"line 5: ZIP 4074 not on file", "Note: line 4: ZIP 4101 taken as 04101"}));
         QVERIFY2(heading.contains(QLatin1String("\"Note:\" is no error")), qPrintable(heading));
     }
 
@@ -421,8 +428,8 @@ private slots:
     void duplicateLinesWindow()
     {
         using fw::import::EmployeeRow;
-        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6789", QString(), "Ann | Lee | 1 Elm St | 123-45-6789"},
-                                         {3, "Ann Lee", "6789", QString(), "Ann | Lee | 9 New Rd | 123456789"}};
+        const QList<EmployeeRow> rows = {{1, "Ann Lee", "6788", QString(), "Ann | Lee | 1 Elm St | 123-45-6788"},
+                                         {3, "Ann Lee", "6788", QString(), "Ann | Lee | 9 New Rd | 123456788"}};
         fw::import::WindowQuestions ask;
         QString title;
         QList<int> shownSelected;
@@ -446,6 +453,34 @@ private slots:
         QCOMPARE(ask.chooseDuplicateLines(rows, {1}), std::optional<QList<int>>(QList<int>{0}));
         platform().answerModalClick(QStringLiteral("Cancel"));
         QCOMPARE(ask.chooseDuplicateLines(rows, {1}), std::optional<QList<int>>());
+        QVERIFY(platform().allAnswersUsed());
+    }
+
+    // Lines that may be someone on file: none is preselected, OK adds the
+    // lines selected then, Cancel none.
+    void linesToAddWindow()
+    {
+        using fw::import::EmployeeRow;
+        const QList<EmployeeRow> rows = {
+            {2, "Ann Lee", "", QString(), "the SSN cell reads \"pending\": its name fits 2 employees on file"},
+            {5, "Bob Ray", "", QString(), "the line has no SSN: its name fits Bob Ray on file, and so do line(s) 6"}};
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::GenEmployee));
+        QString title;
+        QList<int> shownSelected{-1};
+        platform().answerModal([&](QWidget* dlg) {
+            title = dlg->windowTitle();
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            shownSelected = fw::import::selectedEmployeeRows(list);
+            fw::import::selectEmployeeRows(list, {1});
+            emit list->itemSelectionChanged();
+            dlg->findChild<QPushButton*>(QStringLiteral("OK_OUTLET"))->click();
+            return -1;
+        });
+        QCOMPARE(ask.chooseLinesToAdd(rows), std::optional<QList<int>>(QList<int>{1}));
+        QCOMPARE(title, QStringLiteral("Recipients That May Be on File"));
+        QCOMPARE(shownSelected, QList<int>{});
+        platform().answerModalClick(QStringLiteral("Cancel"));
+        QCOMPARE(ask.chooseLinesToAdd(rows), std::optional<QList<int>>());
         QVERIFY(platform().allAnswersUsed());
     }
 

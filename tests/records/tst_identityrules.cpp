@@ -12,9 +12,20 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("canBeIssued");
-        QTest::newRow("plain") << "123-45-6789" << true;
-        QTest::newRow("digits only") << "123456789" << true;
-        QTest::newRow("blanks between") << "123 45 6789" << true;
+        QTest::newRow("plain") << "123-45-6788" << true;
+        QTest::newRow("digits only") << "123456788" << true;
+        QTest::newRow("blanks between") << "123 45 6788" << true;
+        // Numbers no one was given, or that were voided, whatever their shape.
+        QTest::newRow("the example number") << "123-45-6789" << false;
+        QTest::newRow("the example number, digits only") << "123456789" << false;
+        QTest::newRow("the example number, blanks between") << "123 45 6789" << false;
+        QTest::newRow("advertising, first") << "987-65-4320" << false;
+        QTest::newRow("advertising, last") << "987654329" << false;
+        QTest::newRow("ITIN beside the advertising ones") << "987-65-4330" << true;
+        QTest::newRow("ITIN below the advertising ones") << "987-65-4319" << true;
+        QTest::newRow("voided, of a wallet insert") << "078-05-1120" << false;
+        QTest::newRow("voided, of an advertisement") << "219-09-9999" << false;
+        QTest::newRow("beside a voided one") << "078-05-1121" << true;
         QTest::newRow("all zeros") << "000-00-0000" << false;
         QTest::newRow("area 000") << "000-12-3456" << false;
         QTest::newRow("area 666") << "666-12-3456" << false;
@@ -61,6 +72,9 @@ private slots:
         QTest::newRow("9xx") << "912-49-1234" << "a number beginning with 9 is an ITIN only with middle digits 50 to 65";
         QTest::newRow("short") << "12345" << "it does not have 9 digits";
         QTest::newRow("placeholder") << "999-99-9999" << "nine times the same digit is a placeholder";
+        QTest::newRow("the example number") << "123456789" << "it is the example number forms show";
+        QTest::newRow("advertising") << "987-65-4325" << "987-65-4320 to 987-65-4329 are kept for advertisements";
+        QTest::newRow("voided") << "219-09-9999" << "it was voided";
     }
     void unissuedReason()
     {

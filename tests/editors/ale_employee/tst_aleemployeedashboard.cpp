@@ -98,7 +98,7 @@ private slots:
         QVERIFY(w.editorOpen(AppDelegate::RecipientALE));
 
         const QList<QPair<const char*, const char*>> typed = {
-            {"FName", "Cleo"}, {"LName", "Cole"}, {"SSN", "123456789"}, {"Addr", "1 Elm St"},
+            {"FName", "Cleo"}, {"LName", "Cole"}, {"SSN", "123456788"}, {"Addr", "1 Elm St"},
             {"City", "Akron"}, {"ZIP", "44301"},  {"Country", "US"},     {"Alll1", "1A"}};
         for (const auto& [name, text] : typed) {
             QLineEdit* f = editor->findChild<QLineEdit*>(QString::fromLatin1(name));

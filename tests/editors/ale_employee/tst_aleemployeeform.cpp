@@ -16,7 +16,7 @@ fw::FormSnapshot validEmployee()
     fw::FormSnapshot s;
     s.setText("FName", "Ann");
     s.setText("LName", "Lee");
-    s.setText("SSN", "123-45-6789");
+    s.setText("SSN", "123-45-6788");
     s.setText("Addr", "1 Main St");
     s.setText("City", "Akron");
     s.setText("State", "Ohio-OH");
@@ -49,7 +49,7 @@ RecipientALEInfo filledRecord()
     r.setName("Ann");
     r.setMName("B");
     r.setLName("Lee");
-    r.setSSN("123-45-6789");
+    r.setSSN("123-45-6788");
     r.setStreet("1 Main St");
     r.setCity("Akron");
     r.setState("Ohio-OH");
@@ -479,18 +479,18 @@ void TestAleEmployeeForm::coveredRows_data()
         << 13 << "Kid" << "Lee" << "" << "2001-02-28" << true << QList<int>{};
     QTest::newRow("birth date that is no day") << 13 << "Kid" << "Lee" << "" << "2001-02-31" << true << QList<int>{88};
     QTest::newRow("birth date badly written") << 13 << "Kid" << "Lee" << "" << "2001-2-3" << true << QList<int>{88};
-    QTest::newRow("name and SSN") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << true << QList<int>{};
+    QTest::newRow("name and SSN") << 2 << "Kid" << "Lee" << "123-45-6788" << "" << true << QList<int>{};
     // A person covered in no month: the row's own slot, its All box coloured.
-    QTest::newRow("name and SSN, no month") << 2 << "Kid" << "Lee" << "123-45-6789" << "" << false << QList<int>{187};
+    QTest::newRow("name and SSN, no month") << 2 << "Kid" << "Lee" << "123-45-6788" << "" << false << QList<int>{187};
     QTest::newRow("row 18, no month") << 18 << "Ana" << "Ruiz" << "" << "2020-05-01" << false << QList<int>{203};
     QTest::newRow("EIN form is no SSN") << 2 << "Kid" << "Lee" << "12-3456789" << "" << true << QList<int>{54};
     QTest::newRow("SSN that cannot be issued") << 2 << "Kid" << "Lee" << "666-12-3456" << "" << true << QList<int>{54};
-    QTest::newRow("SSN and birth date both") << 1 << "Kid" << "Lee" << "123456789" << "2001-02-03" << true
+    QTest::newRow("SSN and birth date both") << 1 << "Kid" << "Lee" << "123456788" << "2001-02-03" << true
                                              << QList<int>{52};
-    QTest::newRow("first name of 21") << 1 << "ABCDEFGHIJKLMNOPQRSTU" << "Lee" << "123456789" << "" << true
+    QTest::newRow("first name of 21") << 1 << "ABCDEFGHIJKLMNOPQRSTU" << "Lee" << "123456788" << "" << true
                                       << QList<int>{50};
-    QTest::newRow("no last name") << 1 << "Kid" << "" << "123456789" << "" << true << QList<int>{108};
-    QTest::newRow("accented names") << 3 << QString::fromUtf8("Zoë") << QString::fromUtf8("Nuñez") << "123456789"
+    QTest::newRow("no last name") << 1 << "Kid" << "" << "123456788" << "" << true << QList<int>{108};
+    QTest::newRow("accented names") << 3 << QString::fromUtf8("Zoë") << QString::fromUtf8("Nuñez") << "123456788"
                                     << "" << true << QList<int>{};
     QTest::newRow("row 14 is checked as the others")
         << 14 << "" << "" << "bad" << "bad" << true << QList<int>{121, 122, 123, 124};
@@ -544,7 +544,7 @@ void TestAleEmployeeForm::errorTexts()
     s.setText("Feb4", "x");
     s.setText("FName1", "Kid");
     s.setText("LName1", "Lee");
-    s.setText("SSN1", "123456789");
+    s.setText("SSN1", "123456788");
     s.setText("DOB1", "2001-01-01");
     s.setText("DOB2", "soon");
     s.setText("FName2", "Kid");

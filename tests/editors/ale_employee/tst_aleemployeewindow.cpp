@@ -77,7 +77,7 @@ struct World {
         RecipientALEInfo r;
         r.setName(first);
         r.setLName(last);
-        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setSSN(QStringLiteral("123-45-6788"));
         r.setStreet(QStringLiteral("1 Main St"));
         r.setCity(QStringLiteral("Akron"));
         r.setState(QStringLiteral("Ohio-OH"));
@@ -134,7 +134,7 @@ void fillValid(QWidget* w)
 {
     type(w, "FName", "Ann");
     type(w, "LName", "Lee");
-    type(w, "SSN", "123-45-6789");
+    type(w, "SSN", "123-45-6788");
     type(w, "Addr", "1 Main St");
     type(w, "City", "Akron");
     auto* state = w->findChild<QComboBox*>("State");
@@ -1084,7 +1084,7 @@ void TestAleEmployeeWindow::layoutIsTidy()
     for (int row = 1; row <= ale::kFormRows; ++row) {
         r.setFieldValue(ale::coveredRecordText(0, row), QStringLiteral("Christopher"));
         r.setFieldValue(ale::coveredRecordText(2, row), QStringLiteral("Whitfield-Jones"));
-        r.setFieldValue(ale::coveredRecordText(3, row), QStringLiteral("123-45-6789"));
+        r.setFieldValue(ale::coveredRecordText(3, row), QStringLiteral("123-45-6788"));
         r.setFieldValue(ale::coveredRecordFlag(row % 12 + 1, row), true);
     }
     if (withErrors) {

@@ -104,7 +104,7 @@ public:
         r.setCompany_FK(company);
         r.setName(first);
         r.setLName(last);
-        r.setSSN(QStringLiteral("123-45-6789"));
+        r.setSSN(QStringLiteral("123-45-6788"));
         r.setStreet(QStringLiteral("1 Elm Rd"));
         r.setCity(QStringLiteral("Austin"));
         r.setState(QStringLiteral("Texas-TX"));

@@ -62,7 +62,7 @@ FormSnapshot validRecipient()
     FormSnapshot s;
     s.setText(QStringLiteral("Fname"), QStringLiteral("John"));
     s.setText(QStringLiteral("Lname"), QStringLiteral("Doe"));
-    s.setText(QStringLiteral("SSN"), QStringLiteral("123-45-6789"));
+    s.setText(QStringLiteral("SSN"), QStringLiteral("123-45-6788"));
     s.setText(QStringLiteral("Street"), QStringLiteral("1 Elm Rd"));
     s.setText(QStringLiteral("City"), QStringLiteral("Austin"));
     s.setText(QStringLiteral("State"), QStringLiteral("Texas-TX"));
@@ -72,7 +72,7 @@ FormSnapshot validRecipient()
     // The file record of a 1095-B carries at least one covered individual.
     s.setText(QStringLiteral("Fname1"), QStringLiteral("John"));
     s.setText(QStringLiteral("Lname1"), QStringLiteral("Doe"));
-    s.setText(QStringLiteral("SSN1"), QStringLiteral("123-45-6789"));
+    s.setText(QStringLiteral("SSN1"), QStringLiteral("123-45-6788"));
     s.setTick(QStringLiteral("All1"), true);
     return s;
 }
@@ -115,7 +115,7 @@ void TestGenForms::employerChecks_data()
     QTest::newRow("valid") << Overrides{} << QList<int>{} << QString();
     QTest::newRow("empty name") << Overrides{{"EmprName_text", ""}} << QList<int>{0} << kEmployerMessages[0];
     QTest::newRow("blank name is empty") << Overrides{{"EmprName_text", " "}} << QList<int>{0} << kEmployerMessages[0];
-    QTest::newRow("ein in ssn form") << Overrides{{"EIN_text", "123-45-6789"}} << QList<int>{1} << kEmployerMessages[1];
+    QTest::newRow("ein in ssn form") << Overrides{{"EIN_text", "123-45-6788"}} << QList<int>{1} << kEmployerMessages[1];
     QTest::newRow("ein nine digits") << Overrides{{"EIN_text", "123456789"}} << QList<int>{} << QString();
     QTest::newRow("first name blank") << Overrides{{"Fname_txt", " "}} << QList<int>{2} << kEmployerMessages[2];
     QTest::newRow("first name digit") << Overrides{{"Fname_txt", "Ann2"}} << QList<int>{2}
@@ -461,12 +461,12 @@ void TestGenForms::recipientChecks_data()
                                          "ticked, so the statement and the file would show the individual covered in "
                                          "no month. Tick All 12 Months or each month covered, or empty the row.")};
     QTest::newRow("row 18 with no month")
-        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}, {"SSN18", "123-45-6789"}} << QList<int>{noMonthSlot(18)}
+        << Overrides{{"Fname18", "Kid"}, {"Lname18", "Lee"}, {"SSN18", "123-45-6788"}} << QList<int>{noMonthSlot(18)}
         << QStringList{QStringLiteral("Recipient's Covered Individual 40 (Kid Lee): no month of coverage is ticked, so "
                                       "the statement and the file would show the individual covered in no month. Tick "
                                       "All 12 Months or each month covered, or empty the row.")};
     QTest::newRow("row with ssn no name")
-        << Overrides{{"SSN2", "123456789"}, {"tick:Feb2", "1"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
+        << Overrides{{"SSN2", "123456788"}, {"tick:Feb2", "1"}} << QList<int>{firstNameSlot(2), lastNameSlot(2)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name24 is empty: enter it."),
                        QStringLiteral("Recipient's Covered Individual Last Name24 is empty: enter it.")};
     QTest::newRow("row with name only")
@@ -480,10 +480,10 @@ void TestGenForms::recipientChecks_data()
                                       "for the file, which takes at most 20 characters: \"a\" would be cut off. "
                                       "Shorten it.")};
     QTest::newRow("row 15 no full stop")
-        << Overrides{{"SSN15", "123-45-6789"}, {"Lname15", "Lee"}, {"tick:Dec15", "1"}} << QList<int>{firstNameSlot(15)}
+        << Overrides{{"SSN15", "123-45-6788"}, {"Lname15", "Lee"}, {"tick:Dec15", "1"}} << QList<int>{firstNameSlot(15)}
         << QStringList{QStringLiteral("Recipient's Covered Individual First Name37 is empty: enter it.")};
     QTest::newRow("row ssn and dob")
-        << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6789"}, {"DOB1", "2001-01-01"}, {"tick:All1", "1"}}
+        << Overrides{{"Fname1", "Ann"}, {"Lname1", "Lee"}, {"SSN1", "123-45-6788"}, {"DOB1", "2001-01-01"}, {"tick:All1", "1"}}
         << QList<int>{dobSlot(1)}
         << QStringList{QStringLiteral("Recipient's Covered Individual DOB23 is not required if SSN23 is given.")};
     QTest::newRow("row bad dob")
@@ -550,7 +550,7 @@ void TestGenForms::recipientTransferRoundTrip()
     RecipientGENInfo r;
     r.setName(QStringLiteral("Jane"));
     r.setLName(QStringLiteral("Roe"));
-    r.setSSN(QStringLiteral("123-45-6789"));
+    r.setSSN(QStringLiteral("123-45-6788"));
     r.setState(QStringLiteral("Utah-UT"));
     r.setPolicyOrigin(QStringLiteral("C"));
     r.setShop(QStringLiteral("shop"));

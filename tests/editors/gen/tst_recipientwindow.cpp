@@ -667,7 +667,7 @@ void TestRecipientWindow::closeChangedRecord()
     QPointer<RecipientGenInfoDetails> w = openEditor(co, key);
     if (!stored) {
         typeInto(w, QStringLiteral("Fname"), QStringLiteral("Cy"));
-        typeInto(w, QStringLiteral("SSN"), QStringLiteral("123-45-6789"));
+        typeInto(w, QStringLiteral("SSN"), QStringLiteral("123-45-6788"));
         clickBox(w, QStringLiteral("Jan1"));
     }
     typeInto(w, QStringLiteral("City"), QStringLiteral("Waco"));
