@@ -289,25 +289,38 @@ private:
     QString m_key;
 };
 
-// A writer's hold on a database file: "begin immediate" on a connection of
-// its own, with nothing written. While it is held no other program begins a
-// change in the file (readers still read); a file another program is
-// writing (its own writer's lock held, a change not yet committed) cannot be
-// held: in use. A command that copies a file and removes the original, or
-// deletes it, holds it from before the copy until the file is gone, so that
-// no change another program makes meanwhile is lost with it. Belongs to the
-// thread that took it; let go (rolled back, nothing written) when destroyed.
+// A hold on a database file against every other program: "begin
+// exclusive" on a connection of its own, with nothing written, so it is
+// taken only while no other connection reads or writes the file (a
+// reader's open transaction, a writer's change not yet committed): in use.
+// A reader's transaction would otherwise see the file vanish or change
+// under it, and its later change fail with nothing kept. From then on it
+// keeps other programs' writers out (Out::Writers: readers may still read,
+// so the program's own copy of the file can be made), or everyone
+// (Out::Everyone: the step that replaces or removes the file). A command
+// that copies a file and removes the original, or deletes or replaces it,
+// holds it from before the copy until the file is gone, so that no change
+// another program makes meanwhile is lost with it. Belongs to the thread
+// that took it; let go (nothing written) when destroyed.
 class WriteHold {
 public:
+    enum class Out { Writers, Everyone };
     // Null, with why (InUse for a lock, waited for up to waitMs; else why
     // the file could not be opened or held), when not held.
-    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000);
+    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000,
+                                           Out out = Out::Writers);
+    // Keeps every other connection out from now on, readers too (waited
+    // for up to waitMs): none when done; else why (InUse), and the hold is
+    // let go (nothing written).
+    Failure lockOut(int waitMs = 1000);
     ~WriteHold();
     WriteHold(const WriteHold&) = delete;
     WriteHold& operator=(const WriteHold&) = delete;
 
 private:
     WriteHold() = default;
+    Failure failedBegin(const QString& statement);
+    QString m_path;
     Database m_db;
 };
 

@@ -17,6 +17,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <sqlite3.h>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -421,36 +422,75 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
         .arg(name, where, since);
 }
 
-std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs)
+std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs, Out out)
 {
     const auto refuse = [&](const Failure& f) -> std::unique_ptr<WriteHold> {
         if (why)
             *why = f;
         return nullptr;
     };
-    const Failure inUse = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
     std::unique_ptr<WriteHold> hold(new WriteHold);
+    hold->m_path = path;
     Database& db = hold->m_db;
     if (!db.open(path, Database::Mode::ReadWrite))
-        return refuse(isLockCode(db.openErrorCode()) ? inUse : unreadableFile(path, db));
+        return refuse(isLockCode(db.openErrorCode())
+                          ? Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged()
+                          : unreadableFile(path, db));
     db.setBusyTimeout(waitMs);
-    if (!db.exec(QStringLiteral("begin immediate;"))) {
-        const Database::Failure met = db.lastFailure();
-        if (isLockCode(met.code))
-            return refuse(inUse);
-        if (Failure f = whyFailed(path, met); f.failed())
-            return refuse(f);
-        Failure f = unreadableFile(path, met.code);
-        f.unchanged = true;
-        return refuse(f);
+    // An exclusive lock is had only while no other connection reads or
+    // writes the file: a reader's open transaction is in use as a writer's
+    // change is.
+    if (!db.exec(QStringLiteral("begin exclusive;")))
+        return refuse(hold->failedBegin(QStringLiteral("begin exclusive")));
+    if (out == Out::Everyone) {
+        // SQLite keeps the lock past the (empty) transaction until the
+        // connection closes.
+        if (!db.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;")) || !db.exec(QStringLiteral("commit;")))
+            return refuse(hold->failedBegin(QStringLiteral("commit")));
+        return hold;
     }
+    // Readers may read again (the program's own copy among them); a writer
+    // begins nothing until the hold goes.
+    db.exec(QStringLiteral("rollback;"));
+    if (!db.exec(QStringLiteral("begin immediate;")))
+        return refuse(hold->failedBegin(QStringLiteral("begin immediate")));
     return hold;
+}
+
+Failure WriteHold::lockOut(int waitMs)
+{
+    if (!m_db.isOpen())
+        return Failure::of(Failure::Reason::InUse, kInUseSentence, m_path).leftUnchanged();
+    if (sqlite3_get_autocommit(m_db.handle()))
+        return {}; // every other connection is out already
+    // Ending the empty transaction in exclusive locking mode takes the
+    // exclusive lock, once every reader is done, and keeps it.
+    m_db.setBusyTimeout(waitMs);
+    if (m_db.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;")) && m_db.exec(QStringLiteral("commit;")))
+        return {};
+    const Failure why = failedBegin(QStringLiteral("commit"));
+    // Let go whole: a lock half taken would keep new readers out.
+    m_db.close();
+    return why;
+}
+
+Failure WriteHold::failedBegin(const QString& statement)
+{
+    const Database::Failure met = m_db.lastFailure();
+    qCInfo(fwLog).noquote() << "hold on a database not taken at" << statement;
+    if (isLockCode(met.code))
+        return Failure::of(Failure::Reason::InUse, kInUseSentence, m_path).leftUnchanged();
+    if (Failure f = whyFailed(m_path, met); f.failed())
+        return f;
+    Failure f = unreadableFile(m_path, met.code);
+    f.unchanged = true;
+    return f;
 }
 
 WriteHold::~WriteHold()
 {
-    if (m_db.isOpen())
-        m_db.exec(QStringLiteral("rollback;"));
+    // Nothing was written: closing rolls back whatever is open and lets go.
+    m_db.close();
 }
 
 QString SharedUse::markPath(const QString& path)
