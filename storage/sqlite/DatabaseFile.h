@@ -177,13 +177,27 @@ private:
 // none when all three are free.
 Failure sideNameInTheWay(const QString& path);
 // For a database about to be opened or read at path: a journal's name that
-// holds anything but a regular file (a regular one is a crash's journal,
-// played back), and anything at all at the log's or its index's names,
-// which this program never uses. None when nothing is in the way. A log
-// beside a file kept in write-ahead log mode is another program's own
-// (keptInWriteAheadLog); beside one that is not, it is no program's log of
-// that file (a copy of another file's, or planted), and the words say so.
+// holds anything but a regular file, a journal this program did not write
+// for that file (another program's, or another file's copied there; one a
+// crash of the program left is played back), and anything at all at the
+// log's or its index's names, which this program never uses. None when
+// nothing is in the way. A log beside a file kept in write-ahead log mode
+// is another program's own (keptInWriteAheadLog); beside one that is not,
+// it is no program's log of that file (a copy of another file's, or
+// planted), and the words say so.
 Failure strangerBeside(const QString& path);
+
+// A journal is played into a database only when this program wrote it for
+// that very file: its head (a number SQLite draws for each journal, the
+// sizes and the page size) is noted before SQLite writes it, in the process
+// and in the claim beside a company file, which a crash leaves there. The
+// program's VFS refuses to open any other journal to play it back, and the
+// statement that would have read the file fails (whyFailed names the
+// journal). A database every copy of the program writes, which no claim
+// covers (the configuration and preferences databases), is named here
+// before it is opened: a journal beside it is any copy's, played back as
+// SQLite does.
+void playAnyJournalOf(const QString& path);
 
 // A file whose header asks for write-ahead log mode: another program (a
 // SQLite tool) keeps it so, and its last changes may be in "-wal" beside it

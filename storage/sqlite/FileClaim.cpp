@@ -39,6 +39,7 @@ struct HeldClaim {
     int fd = -1;
     QByteArray lockPath;
     int users = 0;
+    QByteArray databasePath;
 };
 
 // Never destroyed: a database still open at exit (held by a global) releases
@@ -56,6 +57,49 @@ QHash<QString, HeldClaim>& claims()
 }
 
 using fw::accountName;
+
+// The heads of the journals this process began, or took over from a claim
+// file a copy that ended left, by database ("device:inode"); guarded by
+// claimsLock, as the claims that note them on disk are.
+QHash<QString, QByteArray>& ownJournals()
+{
+    static auto* h = new QHash<QString, QByteArray>;
+    return *h;
+}
+
+// Databases every copy of the program writes, whose journals any copy may
+// have left (canonical paths); guarded by claimsLock.
+QSet<QString>& anyCopysJournals()
+{
+    static auto* s = new QSet<QString>;
+    return *s;
+}
+
+QString keyOf(dev_t device, ino_t inode)
+{
+    return QStringLiteral("%1:%2").arg(qulonglong(device)).arg(qulonglong(inode));
+}
+
+// A journal's head as a claim file notes it, at fw::kLockNoteAt.
+QByteArray noteText(const QByteArray& print) { return QByteArray(fw::kLockNoteTag) + print.toHex() + '\n'; }
+
+QByteArray noteIn(int fd)
+{
+    char text[64] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text, fw::kLockNoteAt);
+    const QByteArray found(text, n > 0 ? qsizetype(n) : 0);
+    const qsizetype tag = qsizetype(sizeof fw::kLockNoteTag) - 1;
+    if (!found.startsWith(fw::kLockNoteTag) || found.size() < tag + 2 * kJournalPrintSize)
+        return {};
+    return QByteArray::fromHex(found.mid(tag, 2 * kJournalPrintSize));
+}
+
+void writeNote(int fd, const QByteArray& print)
+{
+    const QByteArray text = noteText(print);
+    if (::pwrite(fd, text.constData(), size_t(text.size()), fw::kLockNoteAt) != text.size())
+        qCWarning(fwLog) << "a journal could not be noted beside its database:" << std::strerror(errno);
+}
 
 QString userName() { return accountName(::geteuid()); }
 
@@ -98,16 +142,17 @@ bool writeHolder(int fd)
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Everyone who may write the database may read its claim, so a second user
-// meets the claim (a lock needs no more than a read) rather than a file they
-// cannot open. Only its owner may write it: what it says of its holder is
-// then the owner's word.
+// Everyone who may read or write the database may read its claim, so a
+// second user meets the claim (a lock needs no more than a read) rather than
+// a file they cannot open, and a reader knows a journal a crash left for the
+// program's own by the note in it. Only its owner may write it: what it says
+// of its holder is then the owner's word.
 void shareLikeDatabase(int fd, const struct stat& database)
 {
     mode_t mode = 0600;
-    if (database.st_mode & S_IWGRP)
+    if (database.st_mode & (S_IWGRP | S_IRGRP))
         mode |= 0040;
-    if (database.st_mode & S_IWOTH)
+    if (database.st_mode & (S_IWOTH | S_IROTH))
         mode |= 0004;
     if ((mode & 0040) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
         qCInfo(fwLog) << "claim file not given the database's group:" << std::strerror(errno);
@@ -262,6 +307,10 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                                e == ENOSPC ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))),
                       Failure::Remedy::ByReason, e);
     };
+    // The journal a copy that ended in the middle of a change noted in the
+    // claim it left: taken over with the claim, so that journal is known
+    // for the program's own until it is played back.
+    QByteArray leftJournal;
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A fresh claim file, made by us: the only file the holder is ever
         // written into. Noted first, so that a start after a crash removes
@@ -289,7 +338,12 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ::close(fd);
                 return cannotNote(e);
             }
-            claims().insert(key, HeldClaim{fd, lockPath, 1});
+            if (!leftJournal.isEmpty()) {
+                writeNote(fd, leftJournal);
+                ::fdatasync(fd);
+                ownJournals().insert(key, leftJournal);
+            }
+            claims().insert(key, HeldClaim{fd, lockPath, 1, encoded(canonical)});
             removeOrphanClaims(QFileInfo(canonical).absolutePath());
             return std::shared_ptr<FileClaim>(new FileClaim(key));
         }
@@ -367,6 +421,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         }
         // Left by a copy that ended: removed while we hold its lock (no one
         // else can be taking it), then made afresh.
+        if (const QByteArray noted = noteIn(fd); !noted.isEmpty())
+            leftJournal = noted;
         struct stat named {};
         const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
         const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
@@ -393,10 +449,16 @@ FileClaim::~FileClaim()
     if (it == claims().end() || --it->users > 0)
         return;
     // Removed while still locked, so that no one takes the old name's lock;
-    // only when the name is still our file.
+    // only when the name is still our file. One that notes a journal of
+    // ours still beside the database (a change that could not be rolled
+    // back) stays, for the next opening to take over.
     struct stat held {};
     struct stat named {};
-    if (::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0 && sameFile(held, named))
+    struct stat journal {};
+    const bool journalLeft = ownJournals().contains(m_key)
+        && ::lstat((it->databasePath + "-journal").constData(), &journal) == 0;
+    if (!journalLeft && ::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0
+        && sameFile(held, named))
         ::unlink(it->lockPath.constData());
     fw::forgetLockFile(QFile::decodeName(it->lockPath));
     ::close(it->fd);
@@ -420,6 +482,80 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
     }
     return QStringLiteral("\"%1\" is open %2%3. Only one window can work in a database at a time.")
         .arg(name, where, since);
+}
+
+// ---- the program's own journals ---------------------------------------------
+
+void noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
+{
+    const QString key = keyOf(device, inode);
+    const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
+    QMutexLocker guard(&claimsLock());
+    ownJournals().insert(key, head);
+    if (const auto it = claims().constFind(key); it != claims().cend())
+        writeNote(it->fd, head);
+}
+
+void syncOwnJournalNote(dev_t device, ino_t inode)
+{
+    QMutexLocker guard(&claimsLock());
+    if (const auto it = claims().constFind(keyOf(device, inode)); it != claims().cend())
+        ::fdatasync(it->fd);
+}
+
+void forgetOwnJournal(dev_t device, ino_t inode)
+{
+    const QString key = keyOf(device, inode);
+    QMutexLocker guard(&claimsLock());
+    if (!ownJournals().remove(key))
+        return;
+    if (const auto it = claims().constFind(key); it != claims().cend() && ::ftruncate(it->fd, fw::kLockNoteAt) != 0)
+        qCWarning(fwLog) << "a journal's note could not be taken back:" << std::strerror(errno);
+}
+
+bool journalIsOwn(const QString& database, const unsigned char* print)
+{
+    const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
+    const QString canonical = QFileInfo(database).canonicalFilePath();
+    struct stat st {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
+        return false;
+    {
+        QMutexLocker guard(&claimsLock());
+        if (anyCopysJournals().contains(canonical) || ownJournals().value(keyOf(st.st_dev, st.st_ino)) == head)
+            return true;
+    }
+    // Noted in the claim a copy of the program left beside the file (one
+    // that ended in the middle of the change, or another that works in it).
+    const int fd = ::open(encoded(FileClaim::claimPath(canonical)).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat claim {};
+    const bool own = ::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode) && noteIn(fd) == head;
+    ::close(fd);
+    return own;
+}
+
+void expectJournalOf(const QString& copy, const unsigned char* print)
+{
+    struct stat st {};
+    if (::stat(encoded(copy).constData(), &st) != 0)
+        return;
+    QMutexLocker guard(&claimsLock());
+    ownJournals().insert(keyOf(st.st_dev, st.st_ino),
+                         QByteArray(reinterpret_cast<const char*>(print), kJournalPrintSize));
+}
+
+void playAnyJournalOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString canonical = info.exists() ? info.canonicalFilePath()
+        : folder.isEmpty()                  ? info.absoluteFilePath()
+                                            : folder + QLatin1Char('/') + info.fileName();
+    QMutexLocker guard(&claimsLock());
+    anyCopysJournals().insert(canonical);
 }
 
 std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs, Out out)

@@ -271,6 +271,120 @@ private slots:
         QCOMPARE(recipientCount(path), 30 + 20);
     }
 
+    // A journal at the file's "-journal" name that this program did not
+    // write for it is never played in: another company file's hot journal
+    // copied there, or one another program (a SQLite tool) left when it
+    // stopped in the middle of a change to the file. At the open, and beside
+    // a file already open at its next read and write, it is refused naming
+    // the journal, and the file and the journal stay byte for byte.
+    void aJournalTheProgramDidNotWriteIsNeverPlayedIn_data()
+    {
+        QTest::addColumn<bool>("anotherFiles");
+        QTest::addColumn<bool>("whileOpen");
+        for (const bool another : {true, false})
+            for (const bool open : {false, true})
+                QTest::addRow("%s, %s",
+                              another ? "another company file's journal copied there"
+                                      : "another program's, left when it stopped",
+                              open ? "beside the open file" : "at the open")
+                    << another << open;
+    }
+
+    void aJournalTheProgramDidNotWriteIsNeverPlayedIn()
+    {
+        QFETCH(bool, anotherFiles);
+        QFETCH(bool, whileOpen);
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString journal = path + QStringLiteral("-journal");
+        const QString change = QStringLiteral("update recipient_C_1 set LName = 'Elsewhere'; create table filler (b);"
+                                              "insert into filler values (randomblob(300000));");
+        CompanyDatabase open;
+        if (whileOpen)
+            QVERIFY(open.Init(path, true, false, false, QString()));
+        if (anotherFiles) {
+            // The program's own journal, of another file of the same shape.
+            const QString other = env.path(QStringLiteral("other/Other 2025.db"));
+            QVERIFY(QDir().mkpath(QFileInfo(other).absolutePath()));
+            {
+                CompanyDatabase made;
+                QVERIFY(made.Init(other, true, true, true, QStringLiteral("Other")));
+                addRecipients(made, 30, QStringLiteral("Other"));
+            }
+            QVERIFY(fw::test::leaveHotJournal(other, change));
+            QVERIFY(QFile::copy(other + QStringLiteral("-journal"), journal));
+        } else {
+            QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, change));
+        }
+        const QByteArray fileBefore = fw::test::fileBytes(path);
+        const QByteArray journalBefore = fw::test::fileBytes(journal);
+
+        QStringList told;
+        if (whileOpen) {
+            const fw::sql::FailureWatch watch(open.db());
+            const QList<RecipientALEInfo> read = open.getALERecipients(0);
+            QVERIFY(watch.failed());
+            told << fw::failureMessage(fw::storage::failureOf(path, watch, QString()), QString());
+            RecipientALEInfo r;
+            r.setCompany_FK(0);
+            r.setLName(QStringLiteral("Stored"));
+            const fw::sql::FailureWatch store(open.db());
+            QVERIFY(!open.insertALERecipientInfo(r) || store.failed());
+            told << fw::failureMessage(fw::storage::failureOf(path, store, QString()), QString());
+        } else {
+            CompanyDatabase work;
+            QVERIFY(!work.Init(path, true, true, true, QString()));
+            told << fw::failureMessage(work.failure(), QString());
+            CompanyDatabase read;
+            QVERIFY(!read.openReadOnly(path));
+            told << fw::failureMessage(read.failure(), QString());
+            const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, env.path(QStringLiteral("copy.db")));
+            QVERIFY(!copied.copied());
+            told << fw::failureMessage(copied.failure, QString());
+        }
+        for (const QString& words : std::as_const(told)) {
+            QVERIFY2(words.contains(QLatin1String("the file \"Acme 2025.db-journal\" holds a change that Fennowick "
+                                                  "1095 did not begin"))
+                         && words.contains(QLatin1String("Nothing was changed."))
+                         && words.contains(QLatin1String("move it away")),
+                     qPrintable(words));
+            for (const char* wrong : {"damaged", "read-only", "Read & Write", "read and written"})
+                QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
+        }
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+        QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+        open.Close();
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+    }
+
+    // The program's own journal after a crash is rolled back as SQLite
+    // does, also once the next start has swept what the crashed run left:
+    // the claim beside the file, which notes the journal, stays for the
+    // opening that plays it back, and goes then.
+    void theProgramsOwnJournalIsRolledBackAfterTheSweep()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
+                                                              "create table filler (b);"
+                                                              "insert into filler values (randomblob(300000));")));
+        fw::sweepLeftovers();
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden).size(), 1);
+        CompanyDatabase db;
+        QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+        QStringList names;
+        for (const RecipientALEInfo& r : db.getALERecipients(0))
+            names << r.getLName().left(5);
+        names.removeDuplicates();
+        QCOMPARE(names, QStringList{QStringLiteral("Sound")});
+        QVERIFY(!db.db().tableExists(QStringLiteral("filler")));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        db.Close();
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // A file a crash left with its journal, while another program reads it
     // (its read lock held): the journal cannot be rolled back for now. The
     // check and a read say "in use" in the one sentence every lock is told
@@ -701,6 +815,10 @@ private slots:
             pageSize = db.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
         }
         QVERIFY(accountsPage > 1 && pageSize > 0);
+        // Another account that may read the file reads the claim the crash
+        // left beside it, which knows the journal for the program's own.
+        if (readOnlyFolder)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         QVERIFY(fw::test::leaveHotJournal(
             path, QStringLiteral("update recipient_C_1 set LName = 'Half done'; create table filler (b);"
                                  "insert into filler values (randomblob(300000));")));
