@@ -54,7 +54,10 @@ Failure::Reason reasonOf(int sqliteCode, int systemErrno);
 // owner and group named), Missing, InUse or Damaged, from the open's code;
 // Other for a file a crash left unfinished that could not be recovered.
 // problem: the open's own words (Database::openProblem), when it has any.
-Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString());
+// systemErrno: the system's error number behind openCode; a process that
+// wants a descriptor or memory is told so (fw::resourceFailure), never
+// that the file may not be read.
+Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString(), int systemErrno = 0);
 // The same for a connection whose open() failed: its own refusal
 // (Database::openRefusal) whole, with its remedy, where it has one.
 Failure unreadableFile(const QString& path, const Database& db);
@@ -74,6 +77,7 @@ struct Recovery {
     State state = State::Failed;
     QString readPath; // where the recovered file is: the file, or its private copy
     QString why;      // in words for the user, when in use or failed
+    int systemErrno = 0; // the system's error number behind a failure
     std::shared_ptr<void> copyFolder; // holds the private copy while kept
 };
 // inPlace false: only ever on a private copy (a reader that promised not to
@@ -213,7 +217,8 @@ bool isReadError(int sqliteCode);
 Failure readError(const QString& path, int sqliteCode, int systemErrno);
 
 // Why a statement on the database at path failed, where the cause is one of
-// its own and no reason's advice would help: a log or a name SQLite reads
+// its own and no reason's advice would help: the system's want of a
+// descriptor or memory (fw::resourceFailure), a log or a name SQLite reads
 // beside the file (the statement that would have read it failed, so
 // nothing was read or written), the file kept in write-ahead log mode by
 // another program since, the file moved, renamed or deleted since it was

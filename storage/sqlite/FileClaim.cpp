@@ -298,8 +298,21 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     const QString lockName = claimPath(canonical);
     const QByteArray lockPath = encoded(lockName);
     const QString folder = shown(QFileInfo(canonical).absolutePath());
+    // For want of a descriptor (or memory, or a lock) the claim is not
+    // made or looked at: told by that want, nothing changed.
+    auto wanting = [&](int e) {
+        if (why)
+            *why = resourceFailure(e, databasePath,
+                                   QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note beside it "
+                                                  "that it works in the database")
+                                       .arg(databaseName));
+        qCInfo(fwLog).noquote() << "claim refused for" << databaseName;
+        return std::shared_ptr<FileClaim>();
+    };
     // The claim file could not be made or written (errno e).
     auto cannotNote = [&](int e) {
+        if (isResourceErrno(e))
+            return wanting(e);
         return refuse(reasonOfErrno(e),
                       QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
                                      "that it works in the database (%3).")
@@ -364,6 +377,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             const int e = errno;
             if (e == ENOENT)
                 continue; // removed meanwhile by its holder
+            if (isResourceErrno(e))
+                return wanting(e);
             if (e == ELOOP)
                 return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a link to another file")),
                               Failure::Remedy::AskToRemove);
@@ -414,6 +429,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 return refuse(R::InUse, inUseText(databasePath, other));
             }
             ::close(fd);
+            if (isResourceErrno(e))
+                return wanting(e);
             return refuse(R::Other,
                           QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3).")
                               .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))),

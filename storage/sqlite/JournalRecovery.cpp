@@ -245,8 +245,10 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
         r.readPath = path;
         return r;
     case Copied::Failed:
-        r.why = notRecovered(path, QStringLiteral("it could not be copied (%1)")
-                                       .arg(QString::fromLocal8Bit(std::strerror(err))));
+        r.systemErrno = err;
+        r.why = notRecovered(path, isResourceErrno(err) ? resourceWords(err)
+                                                        : QStringLiteral("it could not be copied (%1)")
+                                                              .arg(QString::fromLocal8Bit(std::strerror(err))));
         return r;
     case Copied::Done:
         break;
@@ -261,6 +263,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
     const bool rolledBack = writer.open(copy, Database::Mode::ReadWrite);
     writer.close();
     if (!rolledBack || QFileInfo::exists(copy + QStringLiteral("-journal"))) {
+        r.systemErrno = writer.openSystemErrno();
         r.why = notRecovered(path, QStringLiteral("its journal could not be played back (%1)")
                                        .arg(QString::fromUtf8(sqlite3_errstr(writer.openErrorCode()))));
         return r;

@@ -589,6 +589,7 @@ bool Database::open(const QString& path, Mode mode)
 {
     close();
     m_openError = 0;
+    m_openErrno = 0;
     m_openProblem.clear();
     m_openRefusal = {};
     m_recovered.reset();
@@ -652,6 +653,7 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, kVfsName); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
         m_openError = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        m_openErrno = m_db ? sqlite3_system_errno(m_db) : 0;
         if (m_db)
             sqlite3_close(m_db);
         m_db = nullptr;
@@ -712,8 +714,10 @@ bool Database::readable()
     if (scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid())
         return true;
     const int code = sqlite3_extended_errcode(m_db);
+    const int systemErrno = sqlite3_system_errno(m_db);
     close();
     m_openError = code ? code : SQLITE_ERROR;
+    m_openErrno = systemErrno;
     return false;
 }
 
@@ -724,8 +728,9 @@ bool Database::openRecovered(const QString& path, bool inPlace)
     const Recovery recovery = recoverHotJournal(path, inPlace);
     if (recovery.state == Recovery::State::InUse || recovery.state == Recovery::State::Failed) {
         m_openError = recovery.state == Recovery::State::InUse ? SQLITE_BUSY : SQLITE_READONLY_ROLLBACK;
+        m_openErrno = recovery.systemErrno;
         m_openProblem = recovery.why;
-        m_openRefusal = unreadableFile(path, m_openError, recovery.why);
+        m_openRefusal = unreadableFile(path, m_openError, recovery.why, recovery.systemErrno);
         return false;
     }
     if (!openHandle(recovery.readPath, path, SQLITE_OPEN_READONLY) || !readable())

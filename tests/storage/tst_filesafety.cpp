@@ -26,6 +26,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -223,6 +224,58 @@ FW_CHILD_ROLE(filesafety_judge)
     return 0;
 }
 
+// One of the ways the program opens a company file, run with only spare
+// descriptors left under a real limit on open files (RLIMIT_NOFILE): what
+// it told, on one line, or "ok" once done.
+FW_CHILD_ROLE(filesafety_few_descriptors)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    const QString way = channel.args.value(1);
+    const int spare = channel.args.value(2).toInt();
+    // The run's own folder, which a run makes once, is made before.
+    fw::runFolder();
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 1;
+    rlimit few = files;
+    few.rlim_cur = 256;
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+        return 1;
+    QList<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler << fd;
+    for (int i = 0; i < spare && !filler.isEmpty(); ++i)
+        ::close(filler.takeLast());
+    QString told = QStringLiteral("ok");
+    if (way == QLatin1String("work")) {
+        CompanyDatabase db;
+        if (!db.Init(path, true, true, true, QString()))
+            told = fw::failureMessage(db.failure(), QString());
+        db.Close();
+    } else if (way == QLatin1String("read")) {
+        CompanyDatabase db;
+        if (!db.openReadOnly(path))
+            told = fw::failureMessage(db.failure(), QString());
+    } else if (way == QLatin1String("check")) {
+        const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+        if (!check.sound())
+            told = (check.state == fw::sql::FileCheck::State::Damaged ? QStringLiteral("damaged: ") : QString())
+                + fw::failureMessage(check.failure, QString());
+    } else if (way == QLatin1String("copy")) {
+        const fw::sql::FileCopy copied =
+            fw::sql::copyDatabaseFile(path, QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db"));
+        if (!copied.copied())
+            told = fw::failureMessage(copied.failure, QString());
+    }
+    for (const int fd : std::as_const(filler))
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    channel.say(told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return 0;
+}
+
 // A company file the account "nobody" may also write, in a folder it may
 // write in: a folder shared by two users.
 QString makeSharedCompanyFile(const TestEnv& env)
@@ -383,6 +436,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
         db.Close();
         QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Short of descriptors (a real limit on open files, stepped from none
+    // spare to enough across the steps of each way in: the claim, the
+    // connection, its journal, the copy's files, the check, a crash's
+    // recovery), a refusal names that want and what helps (close what is
+    // not needed, have the limit raised), never access, a read-only file or
+    // folder, damage or a check that did not run; and the file is as it was.
+    void wantOfDescriptorsIsToldAsSuch_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("crashLeft");
+        QTest::newRow("open for work") << "work" << false;
+        QTest::newRow("open to read") << "read" << false;
+        QTest::newRow("the check") << "check" << false;
+        QTest::newRow("a copy") << "copy" << false;
+        QTest::newRow("open to read a file a crash left") << "read" << true;
+        QTest::newRow("open for work a file a crash left") << "work" << true;
+    }
+
+    void wantOfDescriptorsIsToldAsSuch()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, crashLeft);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("copies"))));
+        int refused = 0;
+        int done = 0;
+        for (int spare = 0; spare <= 8; ++spare) {
+            const QString path = makeCompanyFile(env);
+            QVERIFY(!path.isEmpty());
+            if (crashLeft)
+                QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half';"
+                                                                      "create table filler (b);"
+                                                                      "insert into filler values (randomblob(300000));")));
+            const QString journal = path + QStringLiteral("-journal");
+            const QByteArray before = fw::test::fileBytes(path);
+            const QByteArray journalBefore = crashLeft ? fw::test::fileBytes(journal) : QByteArray();
+            Child child("filesafety_few_descriptors", {path, way, QString::number(spare)});
+            const QString told = QString::fromUtf8(child.nextLine());
+            QCOMPARE(child.finish(), 0);
+            if (told == QLatin1String("ok")) {
+                ++done;
+            } else {
+                ++refused;
+                QVERIFY2(told.contains(QLatin1String("limit on open files")) && told.contains(QLatin1String("Close"))
+                             && told.contains(QLatin1String("raise the limit on open files")),
+                         qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
+                for (const char* wrong : {"read-only", "Read & Write", "write access", "writable", "may not", "damaged",
+                                          "did not pass", "restore", "read and written", "not a database"})
+                    QVERIFY2(!told.contains(QLatin1String(wrong), Qt::CaseInsensitive),
+                             qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
+                QCOMPARE(fw::test::fileBytes(path), before);
+                if (crashLeft)
+                    QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+            }
+            QVERIFY(QFile::remove(path));
+            QFile::remove(journal);
+            QFile::remove(env.path(QStringLiteral("copies/Acme copy.db")));
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(done > 0);
     }
 
     // A file a crash left with its journal, while another program reads it
