@@ -684,6 +684,14 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         // names SQLite reads beside it: a file put there meanwhile is never
         // replaced.
         fw::Failure why = fw::sql::sideNameInTheWay(newPath);
+        // No other program reads or writes the file while it takes its new
+        // name (the store above needed as much; one may have begun since).
+        std::unique_ptr<fw::sql::WriteHold> hold;
+        if (!why.failed()) {
+            hold = fw::sql::WriteHold::take(oldPath, &why, 1000, fw::sql::WriteHold::Out::Everyone);
+            if (!hold && why.reason != fw::Failure::Reason::InUse)
+                why = {};
+        }
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
                 why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
@@ -691,6 +699,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
             else if (err != 0)
                 why = fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
         }
+        hold.reset();
         if (why.failed()) {
             // The file keeps its old name inside as well as outside.
             undoName();

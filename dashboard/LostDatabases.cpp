@@ -316,10 +316,15 @@ bool settleMove(AppDatabase& app, const Change& c)
     if (originalThere) {
         // The copy is removed only while no copy of the program works in it.
         std::shared_ptr<fw::sql::FileClaim> copyClaim;
+        std::unique_ptr<fw::sql::WriteHold> copyHold;
         if (copyThere) {
             fw::Failure refused;
             copyClaim = fw::sql::FileClaim::take(newPath, nullptr, &refused);
             if (!copyClaim && refused.reason == fw::Failure::Reason::InUse)
+                return false;
+            // Nor while another program reads or writes it.
+            copyHold = fw::sql::WriteHold::take(newPath, &refused, 1000, fw::sql::WriteHold::Out::Everyone);
+            if (!copyHold && refused.reason == fw::Failure::Reason::InUse)
                 return false;
         }
         if (copyThere && ::unlink(QFile::encodeName(newPath).constData()) != 0) {
