@@ -278,9 +278,12 @@ std::function<bool(const QString&)>& syncFolder();
 // not to a name: the claim file is named by the database's inode
 // (".fw1095-<inode>.lock"), so hard-linked names in one folder meet one
 // claim, and a rename keeps it; a file that also has a name in another
-// folder (where a second copy would meet another claim) is refused. A claim file is only ever written when this
-// process has just made it; one found there is opened without following a
-// link and accepted only as a regular file with one name. One that cannot be
+// folder (where a second copy would meet another claim) is refused. A claim
+// file is only ever written through the descriptor of the process that made
+// it (its holder, and the note of a journal it begins: journalIsOwn); one
+// found there is opened without following a link and accepted only as a
+// regular file with one name, and the note of one left by a copy that ended
+// is taken over. One that cannot be
 // taken, read or checked refuses the open, saying why.
 class FileClaim {
 public:

@@ -26,8 +26,9 @@
 #include <unistd.h>
 
 // The holds on a database file: this program's claim (one copy works in a
-// file at a time), a writer's hold against other programs, and the shared
-// use of the configuration database.
+// file at a time) with the notes of the journals this program begins, a
+// hold against other programs, and the shared use of the configuration
+// database.
 
 namespace fw::sql {
 

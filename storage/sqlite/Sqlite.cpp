@@ -139,7 +139,7 @@ const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
 
 // What the program's VFS keeps of each file it opens, after the system's own
 // part: for a journal it begins, the database's identity, so that the head
-// SQLite writes there is noted as this program's own (JournalNotes).
+// SQLite writes there is noted as this program's own (noteOwnJournal).
 struct FileExtra {
     bool ownJournal = false;
     bool notePending = false; // noted, not yet made durable
@@ -190,7 +190,7 @@ QByteArray databaseOfJournal(const char* name)
 }
 
 // A journal SQLite found beside a database and opens to play back: only one
-// this program wrote for that very file is played in (JournalNotes), unless
+// this program wrote for that very file is played in (journalIsOwn), unless
 // the database is one every copy of the program writes (its settings).
 bool mayPlayBack(const QByteArray& database, sqlite3_file* file)
 {
