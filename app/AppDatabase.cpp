@@ -1,4 +1,5 @@
 #include "app/AppDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "app/Teller.h"
 #include "storage/company/Integrity.h"
 
@@ -67,6 +68,9 @@ bool AppDatabase::Init(const QString& path, bool showErrors)
 
     // A file that cannot be opened or made is not a usable configuration
     // store; saying so lets the start-up offer new configuration files.
+    // Every copy of the program (of every account sharing the data folder)
+    // writes it, under no claim: a journal a crash left is any copy's.
+    fw::sql::playAnyJournalOf(path);
     if (!m_db.open(path, fw::sql::Database::Mode::ReadWriteCreate))
         return fail(m_db.openProblem().isEmpty() ? QStringLiteral("Unable to open the application database.")
                                                  : m_db.openProblem(),
@@ -106,6 +110,7 @@ bool AppDatabase::fileOpen(bool)
 {
     if (m_filePath.isEmpty())
         return false;
+    fw::sql::playAnyJournalOf(m_filePath);
     if (!m_db.open(m_filePath, fw::sql::Database::Mode::ReadWrite))
         return false;
     m_dbIsOpen = true;

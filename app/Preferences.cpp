@@ -85,6 +85,9 @@ bool Preferences::init(const QString& location, bool)
     m_location = location;
 
     QDir().mkpath(QFileInfo(location).absolutePath());
+    // The account's copies write it under no claim: a journal a crash left
+    // is any copy's.
+    fw::sql::playAnyJournalOf(location);
     if (!m_db.open(location, fw::sql::Database::Mode::ReadWriteCreate)) {
         // Not fatal: every start then counts as the first run of the year.
         qCWarning(fwLog) << "preferences database not usable";

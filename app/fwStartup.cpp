@@ -441,6 +441,7 @@ bool fwStartup::InitAppDatabase(const FennowickDir* priorYear)
     // A pipe or link at its journal's name, or anything where a write-ahead
     // log would be, is told as it is, never waited on or played in, and the
     // file is not set aside for it: it is not damaged.
+    fw::sql::playAnyJournalOf(path);
     if (const fw::Failure odd = fw::sql::strangerBeside(path); odd.failed()) {
         g_configNotAccessible = true;
         showAppDatabaseNotAccessible(odd);

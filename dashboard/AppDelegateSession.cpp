@@ -271,12 +271,15 @@ void AppDelegate::runIntegrityCheck(const QString& path)
                 QTimer::singleShot(integrityRetryDelayMs(), this, [this, path] { runIntegrityCheck(path); });
                 return;
             }
+            // Only a check that ran and found the file wrong says it failed;
+            // one that could not run (no descriptor left, the disk) says so.
             const bool damaged = check->state == State::Damaged;
             fw::tellFailure(check->failure,
                             damaged ? QStringLiteral("The open database is damaged.")
                                     : QStringLiteral("The open database could not be checked."),
-                            QStringLiteral("The following 1095 Company Database did not pass its check:\n\n    ")
-                                + path);
+                            (damaged ? QStringLiteral("The following 1095 Company Database did not pass its check:")
+                                     : QStringLiteral("The following 1095 Company Database could not be checked:"))
+                                + QStringLiteral("\n\n    ") + path);
         });
 }
 

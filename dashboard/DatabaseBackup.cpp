@@ -729,32 +729,33 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
     // never unclaimed.
     const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
         fw::sql::FileClaim::take(side.stagedPath(), nullptr, nullptr);
-    // Looked at again, then a writer's hold on the open file from here until
-    // it is replaced: a change another program began since the first look
-    // is in use, and none begins under the swap to be lost with the file.
+    // Looked at again, then a hold on the open file from here until it is
+    // replaced that keeps every other program out: one reading or writing
+    // it now (a reader's open transaction too, whose next change would go
+    // nowhere) is in use, told at once, and none begins under the swap.
     // (A file that cannot be held otherwise, gone or replaced, fails at the
     // swap and is told there.)
     fw::Failure notHeld = notReplaceable(openPath);
-    bool cleared = false;
     std::unique_ptr<fw::sql::WriteHold> hold;
     if (!notHeld.failed()) {
-        cleared = db.SetInUse(0);
-        hold = fw::sql::WriteHold::take(openPath, &notHeld);
+        hold = fw::sql::WriteHold::take(openPath, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
         if (!hold && notHeld.reason != fw::Failure::Reason::InUse)
             notHeld = {};
     }
     if (notHeld.failed()) {
-        if (cleared)
-            db.SetInUse(1);
         fw::tellFailure(notHeld, kRestoreFailed, nothingRestored);
         return;
     }
+    // The file is replaced as it stands: its in-use mark goes with it, and
+    // no connection but the hold's may write it now.
+    db.setCheckInUse(false);
     db.Close();
     const fw::sql::FileCopy swapped = side.commit();
     hold.reset();
     if (!swapped.copied()) {
         fw::tellFailure(swapped.failure, kRestoreFailed, copyFailed);
-        if (!db.Init(openPath, false, false, false, openName)) {
+        // Open for work again, marked in use as any opening is.
+        if (!db.Init(openPath, true, false, false, openName)) {
             // The program goes on without a file open, saying why, rather
             // than ending: the backup and every other file are as they were.
             const fw::Failure why = db.failure();

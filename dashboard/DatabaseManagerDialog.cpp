@@ -430,7 +430,8 @@ std::unique_ptr<fw::sql::WriteHold> DatabaseManagerDialog::holdToDelete(const QS
     // A file SQLite cannot read is held by no one the way a database is:
     // only a lock stops the delete.
     fw::Failure notHeld;
-    std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(path, &notHeld);
+    std::unique_ptr<fw::sql::WriteHold> hold =
+        fw::sql::WriteHold::take(path, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
     // Nor one another program keeps in write-ahead log mode with its log
     // beside it: that program's last changes may be in the log alone.
     const bool othersLog = notHeld.remedy == fw::Failure::Remedy::OtherProgramsLog
@@ -449,8 +450,8 @@ fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
     progress.setLabel(QStringLiteral("Reading the database..."));
     return fw::runJob(QStringLiteral("Remove Database"), progress, fw::JobFile::none(),
                       [&](fw::JobContext& context) {
-                          // A writer's lock, taken and given back: no page and
-                          // no journal is written.
+                          // A lock that keeps everyone out, taken and given
+                          // back: no page and no journal is written.
                           fw::Failure inUse;
                           holdToDelete(path, &inUse);
                           if (inUse.failed())
@@ -683,6 +684,14 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         // names SQLite reads beside it: a file put there meanwhile is never
         // replaced.
         fw::Failure why = fw::sql::sideNameInTheWay(newPath);
+        // No other program reads or writes the file while it takes its new
+        // name (the store above needed as much; one may have begun since).
+        std::unique_ptr<fw::sql::WriteHold> hold;
+        if (!why.failed()) {
+            hold = fw::sql::WriteHold::take(oldPath, &why, 1000, fw::sql::WriteHold::Out::Everyone);
+            if (!hold && why.reason != fw::Failure::Reason::InUse)
+                why = {};
+        }
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
                 why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
@@ -690,6 +699,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
             else if (err != 0)
                 why = fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
         }
+        hold.reset();
         if (why.failed()) {
             // The file keeps its old name inside as well as outside.
             undoName();
@@ -764,9 +774,9 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         tell(fw::Failure::of(fw::Failure::Reason::NoAccess, denied, folder), kMoveFailed, notMoved);
         return;
     }
-    // A writer's hold on the file from before the copy until the original
-    // is gone, as Rename's store takes one: a file another program is
-    // writing is in use, and no change begun meanwhile is lost with it.
+    // A hold on the file from before the copy until the original is gone:
+    // a file another program reads or writes is in use (Rename's store
+    // meets the same), and no change begun meanwhile is lost with it.
     fw::Failure notHeld;
     std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(oldPath, &notHeld);
     if (!hold) {
@@ -836,6 +846,14 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     }
     step("copied");
+    // From here until the original is gone no other program reads it
+    // either: a reader that began during the copy would see its file vanish
+    // and its next change go nowhere, so the move is undone instead.
+    if (const fw::Failure readers = hold->lockOut(); readers.failed()) {
+        removeCopy();
+        tellLetGo(readers, kMoveFailed, notMoved);
+        return;
+    }
 
     // The program's folders go under the chosen one once the copy is there;
     // folders that cannot be made take the copy back with them.

@@ -120,10 +120,11 @@ private:
     // in a job without writing anything: a file on a full disk, of a newer
     // version or damaged may still be deleted.
     fw::JobOutcome heldByAnotherProgram(const QString& path);
-    // A writer's hold on the file at path, to delete it under: null with why
-    // when another program holds it (in use, or kept in write-ahead log mode
-    // with its log beside it); null with no why when it cannot be held
-    // otherwise (a file SQLite cannot read is held by no one).
+    // A hold on the file at path that keeps every other program out, to
+    // delete it under: null with why when another program reads or writes
+    // it (in use) or keeps it in write-ahead log mode with its log beside
+    // it; null with no why when it cannot be held otherwise (a file SQLite
+    // cannot read is held by no one).
     static std::unique_ptr<fw::sql::WriteHold> holdToDelete(const QString& path, fw::Failure* why);
     // The folders of the program's tree under a folder that do not exist
     // yet, and their removal (those still empty) when a move does not finish.

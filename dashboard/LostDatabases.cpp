@@ -288,6 +288,16 @@ bool settleMove(AppDatabase& app, const Change& c)
     if (copyThere && (app.IsListed(newPath) || !originalThere)) {
         if (!app.IsListed(newPath) && !relist(app, c.oldPath, c.entry, caption))
             return false;
+        // The original goes only while no other program reads or writes it.
+        std::unique_ptr<fw::sql::WriteHold> hold;
+        if (originalThere) {
+            fw::Failure notHeld;
+            hold = fw::sql::WriteHold::take(c.oldPath, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
+            if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+                qCInfo(fwLog) << "an unfinished change waits: its file is in use";
+                return false;
+            }
+        }
         followRecent(c.oldPath, c.entry);
         QString original;
         if (originalThere) {
@@ -306,10 +316,15 @@ bool settleMove(AppDatabase& app, const Change& c)
     if (originalThere) {
         // The copy is removed only while no copy of the program works in it.
         std::shared_ptr<fw::sql::FileClaim> copyClaim;
+        std::unique_ptr<fw::sql::WriteHold> copyHold;
         if (copyThere) {
             fw::Failure refused;
             copyClaim = fw::sql::FileClaim::take(newPath, nullptr, &refused);
             if (!copyClaim && refused.reason == fw::Failure::Reason::InUse)
+                return false;
+            // Nor while another program reads or writes it.
+            copyHold = fw::sql::WriteHold::take(newPath, &refused, 1000, fw::sql::WriteHold::Out::Everyone);
+            if (!copyHold && refused.reason == fw::Failure::Reason::InUse)
                 return false;
         }
         if (copyThere && ::unlink(QFile::encodeName(newPath).constData()) != 0) {

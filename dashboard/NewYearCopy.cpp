@@ -732,6 +732,21 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         return false;
     }
     newYearStep("staged");
+    // A restart replaces the existing file under a hold that keeps every
+    // other program out until it is gone: one reading or writing it now is
+    // in use, and its change is never lost with the file.
+    std::unique_ptr<fw::sql::WriteHold> hold;
+    if (exists && QFileInfo::exists(path)) {
+        fw::Failure notHeld;
+        hold = fw::sql::WriteHold::take(path, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
+        if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+            removeTemporaryCopy();
+            fw::tellFailure(notHeld, QStringLiteral("Unable to restart new year."),
+                            QStringLiteral("The existing 2025 database was not replaced:\n\n    ")
+                                + QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
     // Noted in the list before the file takes its name: a run stopped
     // between the file and the list offers it back at the next start.
     if (const fw::Failure unnoted = app.NotePendingListing(QString(), listed); unnoted.failed()) {
@@ -742,7 +757,9 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
         return false;
     }
     newYearStep("noted");
-    if (const fw::sql::FileCopy put = side.commit(); !put.copied()) {
+    const fw::sql::FileCopy put = side.commit();
+    hold.reset();
+    if (!put.copied()) {
         app.DropPendingListing(path);
         removeTemporaryCopy();
         fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),

@@ -10,6 +10,50 @@
 
 namespace fw {
 
+bool isResourceErrno(int err)
+{
+    switch (err) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+    case ENOLCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString resourceWords(int err)
+{
+    switch (err) {
+    case EMFILE:
+        return QStringLiteral("Fennowick 1095 has as many files open as the system lets one program have (its limit "
+                              "on open files)");
+    case ENFILE:
+        return QStringLiteral("the system has as many files open as it lets all programs together have");
+    case ENOMEM:
+    case ENOBUFS:
+        return QStringLiteral("the system has no memory left for it");
+    case ENOLCK:
+        return QStringLiteral("the system has no room left for another lock on a file");
+    default:
+        return QString();
+    }
+}
+
+Failure resourceFailure(int err, const QString& path, const QString& what)
+{
+    Failure f = Failure::of(Failure::Reason::Other,
+                            QStringLiteral("%1 at the moment: %2, so it could not open one more file. That says "
+                                           "nothing about the file, its folder or its disk.")
+                                .arg(what, resourceWords(err)),
+                            path);
+    f.systemErrno = err;
+    f.unchanged = true;
+    return f;
+}
+
 Failure::Reason reasonOfErrno(int err)
 {
     switch (err) {
@@ -49,6 +93,12 @@ QString deniedWords(const QString& path)
 
 Failure failureOfErrno(int err, const QString& path, const QString& words)
 {
+    if (isResourceErrno(err) && words.isEmpty())
+        return resourceFailure(err, path,
+                               QStringLiteral("Fennowick 1095 could not open a file in the folder \"%1\"")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(path).isDir()
+                                                                     ? path
+                                                                     : QFileInfo(path).absolutePath())));
     Failure f;
     f.reason = reasonOfErrno(err);
     f.path = path;

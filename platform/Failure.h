@@ -48,6 +48,7 @@ struct Failure {
         CheckConnection,    // a download failed on the network
         ContactSupport,     // nothing the user can mend
         OtherProgramsLog,   // another program keeps the file in write-ahead log mode
+        OtherProgramsJournal,// a journal beside the file that the program did not write
         DiskReadError,      // the disk could not read it at the moment
         FileOwnRule,        // a rule the file holds (a constraint) refused a change
         None,               // the words need no advice (a cancel, a choice)
@@ -97,10 +98,27 @@ struct Failure {
 // NoAccess is worded by it, whichever call met it.
 QString deniedWords(const QString& path);
 
+// Whether a system error number is the system's want of something a
+// program needs to open or hold a file (a free descriptor under its limit
+// on open files, room in the system's table of open files, memory, a
+// lock), which says nothing about the file, its folder or its disk.
+bool isResourceErrno(int err);
+// That want in words, ending where "so" can follow ("Fennowick 1095 has as
+// many files open as its limit on open files allows"); "" for any other
+// number.
+QString resourceWords(int err);
+// A failure for want of a resource met on path (reason Other, the system's
+// error number kept, nothing changed): what could not be done (what, as
+// "\"Acme 2025.db\" could not be opened"), then why in resourceWords. The
+// advice (fw::failureAdvice) follows the number: close what is not needed,
+// have the limit raised.
+Failure resourceFailure(int err, const QString& path, const QString& what);
+
 // The reason a system error number gives (ENOSPC: DiskFull, EACCES: ReadOnly...).
 Failure::Reason reasonOfErrno(int err);
 // A failure from a system error number met on path: its reason and, when no
-// words are given, the system's words for it (fw::writeCause).
+// words are given, the system's words for it (fw::writeCause; for want of
+// a resource, resourceFailure's).
 Failure failureOfErrno(int err, const QString& path, const QString& words = QString());
 // Nothing is at path, where a file was looked for (reason Missing).
 Failure missingFile(const QString& path);

@@ -111,6 +111,22 @@ QString reasonAdvice(const Failure& f)
                           "again.");
 }
 
+// For want of a resource: what frees it, and who can raise the limit.
+QString resourceAdvice(int err)
+{
+    switch (err) {
+    case EMFILE:
+        return QStringLiteral("Close the windows and databases of Fennowick 1095 you do not need, then try again. If "
+                              "it comes back, ask a system administrator to raise the limit on open files for your "
+                              "account (\"ulimit -n\"), then start Fennowick 1095 again.");
+    case ENFILE:
+        return QStringLiteral("Close some other programs, then try again. If it comes back, ask a system "
+                              "administrator to raise the system's limit on open files.");
+    default:
+        return QStringLiteral("Close some other programs, then try again.");
+    }
+}
+
 } // namespace
 
 QString failureAdvice(const Failure& f)
@@ -118,6 +134,10 @@ QString failureAdvice(const Failure& f)
     using M = Failure::Remedy;
     if (!f.failed())
         return QString();
+    // Wanting a resource is never the file's, its folder's or the disk's
+    // fault, whoever met it.
+    if (isResourceErrno(f.systemErrno) && f.remedy != M::None)
+        return resourceAdvice(f.systemErrno);
     // A lock is a lock whoever met it: in use, try again.
     if (f.reason == Failure::Reason::InUse && f.remedy != M::WhenOtherUserCloses)
         return reasonAdvice(f);
@@ -164,6 +184,10 @@ QString failureAdvice(const Failure& f)
                               "writes its log into the file. Or open it there once and set its journal mode back to "
                               "DELETE (PRAGMA journal_mode = DELETE). Then try again. Do not delete or move the "
                               "\"-wal\" file beside it: that program's last changes may be there alone.");
+    case M::OtherProgramsJournal:
+        return QStringLiteral("If a SQLite tool or another program was changing the file when it stopped, open the "
+                              "file there once: it finishes what it began. Otherwise that journal belongs to no "
+                              "change of this file: move it away, then try again.");
     case M::DiskReadError:
         return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
                               "the connection to the network folder) checked, and copy the file to another disk "

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -180,6 +181,42 @@ int removeSideFile(const QByteArray& path)
     return 1;
 }
 
+// Whether the claim file at path (open as fd) notes the journal of a change
+// its holder began, and that journal is still beside its database (the file
+// of the folder with the inode the claim is named by).
+bool notesALeftJournal(int fd, const QByteArray& path)
+{
+    char tag[sizeof kLockNoteTag - 1] = {};
+    if (::pread(fd, tag, sizeof tag, kLockNoteAt) != ssize_t(sizeof tag)
+        || std::memcmp(tag, kLockNoteTag, sizeof tag) != 0)
+        return false;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(".");
+    const QByteArray name = path.mid(slash + 1);
+    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
+    const QRegularExpressionMatch m = claimName.match(QFile::decodeName(name));
+    if (!m.hasMatch())
+        return false;
+    const ino_t inode = ino_t(m.captured(1).toULongLong());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return true; // not known to be gone
+    bool left = false;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_ino == inode) {
+            struct stat journal {};
+            left = ::fstatat(::dirfd(dir), (QByteArray(e->d_name) + "-journal").constData(), &journal,
+                             AT_SYMLINK_NOFOLLOW)
+                == 0;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return left;
+}
+
 // A lock file noted by a run that ended (a company file's claim): removed
 // only while we hold its lock and the name is still that file, as its holder
 // would remove it, so a file another copy made afresh and holds is never
@@ -193,7 +230,7 @@ int removeLockFile(const QByteArray& path)
     struct stat named {};
     int removed = 0;
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !notesALeftJournal(fd, path) && ::lstat(path.constData(), &named) == 0
         && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.constData()) == 0)
         removed = 1;
     ::close(fd);

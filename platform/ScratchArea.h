@@ -58,6 +58,13 @@ void forgetSideFile(const QString& path);
 // removed.
 void noteLockFile(const QString& path);
 void forgetLockFile(const QString& path);
+// Where a claim file notes the journal of a change its holder has begun
+// ("journal=" and what identifies it): one whose holder ended in the middle
+// of the change, its journal still beside the database, is kept by the
+// sweep, so that the next opening of the database knows that journal for
+// the program's own and plays it back.
+constexpr long kLockNoteAt = 1024;
+inline constexpr char kLockNoteTag[] = "journal=";
 
 // A new owner-only folder made beside the user's files (a patch unpacked on
 // the Desktop), named prefix and six random letters, noted for removal after

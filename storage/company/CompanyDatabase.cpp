@@ -236,6 +236,12 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         const int made = errno;
         if (fd < 0 && made != EEXIST) {
             qCWarning(fwLog).noquote() << "company database cannot be opened:" << QFileInfo(path).fileName();
+            if (fw::isResourceErrno(made)) {
+                takeOpenFailure(fw::resourceFailure(made, path,
+                                                    QStringLiteral("\"%1\" could not be made")
+                                                        .arg(QFileInfo(path).fileName())));
+                return false;
+            }
             m_openFailure = QStringLiteral("The database could not be made in the folder \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fw::writeCause(made));
             m_openErrno = made;
@@ -374,6 +380,14 @@ bool CompanyDatabase::Init(const QString& path, bool inUse, bool /*unused*/, boo
         // read-only folder refuses the journal: every later change would be
         // lost, so such a file is not opened for work.
         qCWarning(fwLog).noquote() << "company database cannot be written:" << QFileInfo(path).fileName();
+        // A cause of its own (no descriptor left for the journal, a name
+        // beside the file taken) is told as such, never as a read-only file.
+        if (const fw::Failure own = fw::sql::whyFailed(path, m_db->lastFailure()); own.failed()) {
+            m_openRemedy = own.remedy;
+            refuse(openReasonOf(own.reason), own.words);
+            m_openErrno = own.systemErrno;
+            return false;
+        }
         const int systemErrno = sqlite3_system_errno(m_db->handle());
         const OpenReason reason = cannotWriteReason(systemErrno, m_db->lastErrorCode());
         const QString words = cannotWriteWords(path, systemErrno, m_db->lastErrorCode());

@@ -92,8 +92,15 @@ FileCopy failure(FileCopy::State state, const Failure& why)
 // account may not write in it).
 Failure writeRefused(Database& to, const QString& folder, const QString& words)
 {
-    const int e = sqlite3_system_errno(to.handle());
-    const int code = to.lastErrorCode();
+    const int e = to.handle() ? sqlite3_system_errno(to.handle()) : to.openSystemErrno();
+    const int code = to.handle() ? to.lastErrorCode() : to.openErrorCode();
+    // No descriptor (or memory) for the copy: told by that want, not by the folder.
+    if (isResourceErrno(e)) {
+        Failure f = resourceFailure(e, folder, QStringLiteral("A copy could not be made in the folder \"%1\"")
+                                                   .arg(QDir::toNativeSeparators(folder)));
+        f.sqliteCode = code;
+        return f;
+    }
     Failure f = failureOfErrno(e, folder, words);
     if (const Failure::Reason r = reasonOf(code, e); r != Failure::Reason::Other)
         f.reason = r;

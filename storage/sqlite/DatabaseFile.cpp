@@ -69,12 +69,31 @@ Failure::Reason reasonOf(int sqliteCode, int systemErrno)
     }
 }
 
-Failure unreadableFile(const QString& path, int openCode, const QString& problem)
+namespace {
+// Whether SQLite's result code with the system's error number behind it is
+// the want of a descriptor or memory (the number means something only with
+// a code SQLite records it for).
+int resourceWanted(int sqliteCode, int systemErrno)
+{
+    const int primary = sqliteCode & 0xff;
+    if (primary == SQLITE_NOMEM)
+        return ENOMEM;
+    return (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && isResourceErrno(systemErrno) ? systemErrno : 0;
+}
+} // namespace
+
+Failure unreadableFile(const QString& path, int openCode, const QString& problem, int systemErrno)
 {
     Failure f;
     f.path = path;
     f.sqliteCode = openCode;
-    if (isLockCode(openCode)) {
+    // Kept for the advice: a crash's file not recovered for want of a
+    // descriptor is told by that want.
+    f.systemErrno = isResourceErrno(systemErrno) ? systemErrno : 0;
+    if (const int wanted = resourceWanted(openCode, systemErrno)) {
+        f = resourceFailure(wanted, path, QStringLiteral("\"%1\" could not be opened").arg(QFileInfo(path).fileName()));
+        f.sqliteCode = openCode;
+    } else if (isLockCode(openCode)) {
         f.reason = Failure::Reason::InUse;
         f.words = problem.isEmpty() ? kInUseSentence : problem;
         f.unchanged = true;
@@ -111,7 +130,7 @@ Failure unreadableFile(const QString& path, const Database& db)
 {
     if (db.openRefusal().failed())
         return db.openRefusal();
-    return unreadableFile(path, db.openErrorCode(), db.openProblem());
+    return unreadableFile(path, db.openErrorCode(), db.openProblem(), db.openSystemErrno());
 }
 
 bool isReadError(int sqliteCode)
@@ -196,6 +215,14 @@ FileCheck checkDatabaseFile(const QString& path, JobProgress* progress, int busy
 Failure whyFailed(const QString& path, const Database::Failure& failure)
 {
     const int primary = failure.code & 0xff;
+    // A file SQLite could not open for the statement (its journal, a
+    // temporary file) for want of a descriptor: nothing was read or written.
+    if (const int wanted = resourceWanted(failure.code, failure.systemErrno)) {
+        Failure f = resourceFailure(wanted, path,
+                                    QStringLiteral("\"%1\" could not be read or changed").arg(QFileInfo(path).fileName()));
+        f.sqliteCode = failure.code;
+        return f;
+    }
     // The program's connections open no log: a read that met one failed
     // before it read anything.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {

@@ -54,7 +54,10 @@ Failure::Reason reasonOf(int sqliteCode, int systemErrno);
 // owner and group named), Missing, InUse or Damaged, from the open's code;
 // Other for a file a crash left unfinished that could not be recovered.
 // problem: the open's own words (Database::openProblem), when it has any.
-Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString());
+// systemErrno: the system's error number behind openCode; a process that
+// wants a descriptor or memory is told so (fw::resourceFailure), never
+// that the file may not be read.
+Failure unreadableFile(const QString& path, int openCode, const QString& problem = QString(), int systemErrno = 0);
 // The same for a connection whose open() failed: its own refusal
 // (Database::openRefusal) whole, with its remedy, where it has one.
 Failure unreadableFile(const QString& path, const Database& db);
@@ -74,6 +77,7 @@ struct Recovery {
     State state = State::Failed;
     QString readPath; // where the recovered file is: the file, or its private copy
     QString why;      // in words for the user, when in use or failed
+    int systemErrno = 0; // the system's error number behind a failure
     std::shared_ptr<void> copyFolder; // holds the private copy while kept
 };
 // inPlace false: only ever on a private copy (a reader that promised not to
@@ -177,13 +181,27 @@ private:
 // none when all three are free.
 Failure sideNameInTheWay(const QString& path);
 // For a database about to be opened or read at path: a journal's name that
-// holds anything but a regular file (a regular one is a crash's journal,
-// played back), and anything at all at the log's or its index's names,
-// which this program never uses. None when nothing is in the way. A log
-// beside a file kept in write-ahead log mode is another program's own
-// (keptInWriteAheadLog); beside one that is not, it is no program's log of
-// that file (a copy of another file's, or planted), and the words say so.
+// holds anything but a regular file, a journal this program did not write
+// for that file (another program's, or another file's copied there; one a
+// crash of the program left is played back), and anything at all at the
+// log's or its index's names, which this program never uses. None when
+// nothing is in the way. A log beside a file kept in write-ahead log mode
+// is another program's own (keptInWriteAheadLog); beside one that is not,
+// it is no program's log of that file (a copy of another file's, or
+// planted), and the words say so.
 Failure strangerBeside(const QString& path);
+
+// A journal is played into a database only when this program wrote it for
+// that very file: its head (a number SQLite draws for each journal, the
+// sizes and the page size) is noted before SQLite writes it, in the process
+// and in the claim beside a company file, which a crash leaves there. The
+// program's VFS refuses to open any other journal to play it back, and the
+// statement that would have read the file fails (whyFailed names the
+// journal). A database every copy of the program writes, which no claim
+// covers (the configuration and preferences databases), is named here
+// before it is opened: a journal beside it is any copy's, played back as
+// SQLite does.
+void playAnyJournalOf(const QString& path);
 
 // A file whose header asks for write-ahead log mode: another program (a
 // SQLite tool) keeps it so, and its last changes may be in "-wal" beside it
@@ -199,7 +217,8 @@ bool isReadError(int sqliteCode);
 Failure readError(const QString& path, int sqliteCode, int systemErrno);
 
 // Why a statement on the database at path failed, where the cause is one of
-// its own and no reason's advice would help: a log or a name SQLite reads
+// its own and no reason's advice would help: the system's want of a
+// descriptor or memory (fw::resourceFailure), a log or a name SQLite reads
 // beside the file (the statement that would have read it failed, so
 // nothing was read or written), the file kept in write-ahead log mode by
 // another program since, the file moved, renamed or deleted since it was
@@ -259,9 +278,12 @@ std::function<bool(const QString&)>& syncFolder();
 // not to a name: the claim file is named by the database's inode
 // (".fw1095-<inode>.lock"), so hard-linked names in one folder meet one
 // claim, and a rename keeps it; a file that also has a name in another
-// folder (where a second copy would meet another claim) is refused. A claim file is only ever written when this
-// process has just made it; one found there is opened without following a
-// link and accepted only as a regular file with one name. One that cannot be
+// folder (where a second copy would meet another claim) is refused. A claim
+// file is only ever written through the descriptor of the process that made
+// it (its holder, and the note of a journal it begins: journalIsOwn); one
+// found there is opened without following a link and accepted only as a
+// regular file with one name, and the note of one left by a copy that ended
+// is taken over. One that cannot be
 // taken, read or checked refuses the open, saying why.
 class FileClaim {
 public:
@@ -289,25 +311,38 @@ private:
     QString m_key;
 };
 
-// A writer's hold on a database file: "begin immediate" on a connection of
-// its own, with nothing written. While it is held no other program begins a
-// change in the file (readers still read); a file another program is
-// writing (its own writer's lock held, a change not yet committed) cannot be
-// held: in use. A command that copies a file and removes the original, or
-// deletes it, holds it from before the copy until the file is gone, so that
-// no change another program makes meanwhile is lost with it. Belongs to the
-// thread that took it; let go (rolled back, nothing written) when destroyed.
+// A hold on a database file against every other program: "begin
+// exclusive" on a connection of its own, with nothing written, so it is
+// taken only while no other connection reads or writes the file (a
+// reader's open transaction, a writer's change not yet committed): in use.
+// A reader's transaction would otherwise see the file vanish or change
+// under it, and its later change fail with nothing kept. From then on it
+// keeps other programs' writers out (Out::Writers: readers may still read,
+// so the program's own copy of the file can be made), or everyone
+// (Out::Everyone: the step that replaces or removes the file). A command
+// that copies a file and removes the original, or deletes or replaces it,
+// holds it from before the copy until the file is gone, so that no change
+// another program makes meanwhile is lost with it. Belongs to the thread
+// that took it; let go (nothing written) when destroyed.
 class WriteHold {
 public:
+    enum class Out { Writers, Everyone };
     // Null, with why (InUse for a lock, waited for up to waitMs; else why
     // the file could not be opened or held), when not held.
-    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000);
+    static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000,
+                                           Out out = Out::Writers);
+    // Keeps every other connection out from now on, readers too (waited
+    // for up to waitMs): none when done; else why (InUse), and the hold is
+    // let go (nothing written).
+    Failure lockOut(int waitMs = 1000);
     ~WriteHold();
     WriteHold(const WriteHold&) = delete;
     WriteHold& operator=(const WriteHold&) = delete;
 
 private:
     WriteHold() = default;
+    Failure failedBegin(const QString& statement);
+    QString m_path;
     Database m_db;
 };
 

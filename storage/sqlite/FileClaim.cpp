@@ -17,6 +17,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <sqlite3.h>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,8 +26,9 @@
 #include <unistd.h>
 
 // The holds on a database file: this program's claim (one copy works in a
-// file at a time), a writer's hold against other programs, and the shared
-// use of the configuration database.
+// file at a time) with the notes of the journals this program begins, a
+// hold against other programs, and the shared use of the configuration
+// database.
 
 namespace fw::sql {
 
@@ -38,6 +40,7 @@ struct HeldClaim {
     int fd = -1;
     QByteArray lockPath;
     int users = 0;
+    QByteArray databasePath;
 };
 
 // Never destroyed: a database still open at exit (held by a global) releases
@@ -55,6 +58,49 @@ QHash<QString, HeldClaim>& claims()
 }
 
 using fw::accountName;
+
+// The heads of the journals this process began, or took over from a claim
+// file a copy that ended left, by database ("device:inode"); guarded by
+// claimsLock, as the claims that note them on disk are.
+QHash<QString, QByteArray>& ownJournals()
+{
+    static auto* h = new QHash<QString, QByteArray>;
+    return *h;
+}
+
+// Databases every copy of the program writes, whose journals any copy may
+// have left (canonical paths); guarded by claimsLock.
+QSet<QString>& anyCopysJournals()
+{
+    static auto* s = new QSet<QString>;
+    return *s;
+}
+
+QString keyOf(dev_t device, ino_t inode)
+{
+    return QStringLiteral("%1:%2").arg(qulonglong(device)).arg(qulonglong(inode));
+}
+
+// A journal's head as a claim file notes it, at fw::kLockNoteAt.
+QByteArray noteText(const QByteArray& print) { return QByteArray(fw::kLockNoteTag) + print.toHex() + '\n'; }
+
+QByteArray noteIn(int fd)
+{
+    char text[64] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text, fw::kLockNoteAt);
+    const QByteArray found(text, n > 0 ? qsizetype(n) : 0);
+    const qsizetype tag = qsizetype(sizeof fw::kLockNoteTag) - 1;
+    if (!found.startsWith(fw::kLockNoteTag) || found.size() < tag + 2 * kJournalPrintSize)
+        return {};
+    return QByteArray::fromHex(found.mid(tag, 2 * kJournalPrintSize));
+}
+
+void writeNote(int fd, const QByteArray& print)
+{
+    const QByteArray text = noteText(print);
+    if (::pwrite(fd, text.constData(), size_t(text.size()), fw::kLockNoteAt) != text.size())
+        qCWarning(fwLog) << "a journal could not be noted beside its database:" << std::strerror(errno);
+}
 
 QString userName() { return accountName(::geteuid()); }
 
@@ -97,16 +143,17 @@ bool writeHolder(int fd)
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Everyone who may write the database may read its claim, so a second user
-// meets the claim (a lock needs no more than a read) rather than a file they
-// cannot open. Only its owner may write it: what it says of its holder is
-// then the owner's word.
+// Everyone who may read or write the database may read its claim, so a
+// second user meets the claim (a lock needs no more than a read) rather than
+// a file they cannot open, and a reader knows a journal a crash left for the
+// program's own by the note in it. Only its owner may write it: what it says
+// of its holder is then the owner's word.
 void shareLikeDatabase(int fd, const struct stat& database)
 {
     mode_t mode = 0600;
-    if (database.st_mode & S_IWGRP)
+    if (database.st_mode & (S_IWGRP | S_IRGRP))
         mode |= 0040;
-    if (database.st_mode & S_IWOTH)
+    if (database.st_mode & (S_IWOTH | S_IROTH))
         mode |= 0004;
     if ((mode & 0040) && ::fchown(fd, uid_t(-1), database.st_gid) != 0)
         qCInfo(fwLog) << "claim file not given the database's group:" << std::strerror(errno);
@@ -252,8 +299,21 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     const QString lockName = claimPath(canonical);
     const QByteArray lockPath = encoded(lockName);
     const QString folder = shown(QFileInfo(canonical).absolutePath());
+    // For want of a descriptor (or memory, or a lock) the claim is not
+    // made or looked at: told by that want, nothing changed.
+    auto wanting = [&](int e) {
+        if (why)
+            *why = resourceFailure(e, databasePath,
+                                   QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note beside it "
+                                                  "that it works in the database")
+                                       .arg(databaseName));
+        qCInfo(fwLog).noquote() << "claim refused for" << databaseName;
+        return std::shared_ptr<FileClaim>();
+    };
     // The claim file could not be made or written (errno e).
     auto cannotNote = [&](int e) {
+        if (isResourceErrno(e))
+            return wanting(e);
         return refuse(reasonOfErrno(e),
                       QStringLiteral("\"%1\" was not opened: Fennowick 1095 could not note in the folder \"%2\" "
                                      "that it works in the database (%3).")
@@ -261,6 +321,10 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                                e == ENOSPC ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))),
                       Failure::Remedy::ByReason, e);
     };
+    // The journal a copy that ended in the middle of a change noted in the
+    // claim it left: taken over with the claim, so that journal is known
+    // for the program's own until it is played back.
+    QByteArray leftJournal;
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A fresh claim file, made by us: the only file the holder is ever
         // written into. Noted first, so that a start after a crash removes
@@ -288,7 +352,12 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ::close(fd);
                 return cannotNote(e);
             }
-            claims().insert(key, HeldClaim{fd, lockPath, 1});
+            if (!leftJournal.isEmpty()) {
+                writeNote(fd, leftJournal);
+                ::fdatasync(fd);
+                ownJournals().insert(key, leftJournal);
+            }
+            claims().insert(key, HeldClaim{fd, lockPath, 1, encoded(canonical)});
             removeOrphanClaims(QFileInfo(canonical).absolutePath());
             return std::shared_ptr<FileClaim>(new FileClaim(key));
         }
@@ -309,6 +378,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             const int e = errno;
             if (e == ENOENT)
                 continue; // removed meanwhile by its holder
+            if (isResourceErrno(e))
+                return wanting(e);
             if (e == ELOOP)
                 return refuse(R::Other, notOurs(databaseName, lockName, QStringLiteral("a link to another file")),
                               Failure::Remedy::AskToRemove);
@@ -359,6 +430,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 return refuse(R::InUse, inUseText(databasePath, other));
             }
             ::close(fd);
+            if (isResourceErrno(e))
+                return wanting(e);
             return refuse(R::Other,
                           QStringLiteral("\"%1\" was not opened: its claim file \"%2\" could not be checked (%3).")
                               .arg(databaseName, shown(lockName), QString::fromLocal8Bit(std::strerror(e))),
@@ -366,6 +439,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         }
         // Left by a copy that ended: removed while we hold its lock (no one
         // else can be taking it), then made afresh.
+        if (const QByteArray noted = noteIn(fd); !noted.isEmpty())
+            leftJournal = noted;
         struct stat named {};
         const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
         const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
@@ -392,10 +467,16 @@ FileClaim::~FileClaim()
     if (it == claims().end() || --it->users > 0)
         return;
     // Removed while still locked, so that no one takes the old name's lock;
-    // only when the name is still our file.
+    // only when the name is still our file. One that notes a journal of
+    // ours still beside the database (a change that could not be rolled
+    // back) stays, for the next opening to take over.
     struct stat held {};
     struct stat named {};
-    if (::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0 && sameFile(held, named))
+    struct stat journal {};
+    const bool journalLeft = ownJournals().contains(m_key)
+        && ::lstat((it->databasePath + "-journal").constData(), &journal) == 0;
+    if (!journalLeft && ::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0
+        && sameFile(held, named))
         ::unlink(it->lockPath.constData());
     fw::forgetLockFile(QFile::decodeName(it->lockPath));
     ::close(it->fd);
@@ -421,36 +502,149 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
         .arg(name, where, since);
 }
 
-std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs)
+// ---- the program's own journals ---------------------------------------------
+
+void noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
+{
+    const QString key = keyOf(device, inode);
+    const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
+    QMutexLocker guard(&claimsLock());
+    ownJournals().insert(key, head);
+    if (const auto it = claims().constFind(key); it != claims().cend())
+        writeNote(it->fd, head);
+}
+
+void syncOwnJournalNote(dev_t device, ino_t inode)
+{
+    QMutexLocker guard(&claimsLock());
+    if (const auto it = claims().constFind(keyOf(device, inode)); it != claims().cend())
+        ::fdatasync(it->fd);
+}
+
+void forgetOwnJournal(dev_t device, ino_t inode)
+{
+    const QString key = keyOf(device, inode);
+    QMutexLocker guard(&claimsLock());
+    if (!ownJournals().remove(key))
+        return;
+    if (const auto it = claims().constFind(key); it != claims().cend() && ::ftruncate(it->fd, fw::kLockNoteAt) != 0)
+        qCWarning(fwLog) << "a journal's note could not be taken back:" << std::strerror(errno);
+}
+
+bool journalIsOwn(const QString& database, const unsigned char* print)
+{
+    const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
+    const QString canonical = QFileInfo(database).canonicalFilePath();
+    struct stat st {};
+    if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
+        return false;
+    {
+        QMutexLocker guard(&claimsLock());
+        if (anyCopysJournals().contains(canonical) || ownJournals().value(keyOf(st.st_dev, st.st_ino)) == head)
+            return true;
+    }
+    // Noted in the claim a copy of the program left beside the file (one
+    // that ended in the middle of the change, or another that works in it).
+    const int fd = ::open(encoded(FileClaim::claimPath(canonical)).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat claim {};
+    const bool own = ::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode) && noteIn(fd) == head;
+    ::close(fd);
+    return own;
+}
+
+void expectJournalOf(const QString& copy, const unsigned char* print)
+{
+    struct stat st {};
+    if (::stat(encoded(copy).constData(), &st) != 0)
+        return;
+    QMutexLocker guard(&claimsLock());
+    ownJournals().insert(keyOf(st.st_dev, st.st_ino),
+                         QByteArray(reinterpret_cast<const char*>(print), kJournalPrintSize));
+}
+
+void playAnyJournalOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString canonical = info.exists() ? info.canonicalFilePath()
+        : folder.isEmpty()                  ? info.absoluteFilePath()
+                                            : folder + QLatin1Char('/') + info.fileName();
+    QMutexLocker guard(&claimsLock());
+    anyCopysJournals().insert(canonical);
+}
+
+std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs, Out out)
 {
     const auto refuse = [&](const Failure& f) -> std::unique_ptr<WriteHold> {
         if (why)
             *why = f;
         return nullptr;
     };
-    const Failure inUse = Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
     std::unique_ptr<WriteHold> hold(new WriteHold);
+    hold->m_path = path;
     Database& db = hold->m_db;
     if (!db.open(path, Database::Mode::ReadWrite))
-        return refuse(isLockCode(db.openErrorCode()) ? inUse : unreadableFile(path, db));
+        return refuse(isLockCode(db.openErrorCode())
+                          ? Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged()
+                          : unreadableFile(path, db));
     db.setBusyTimeout(waitMs);
-    if (!db.exec(QStringLiteral("begin immediate;"))) {
-        const Database::Failure met = db.lastFailure();
-        if (isLockCode(met.code))
-            return refuse(inUse);
-        if (Failure f = whyFailed(path, met); f.failed())
-            return refuse(f);
-        Failure f = unreadableFile(path, met.code);
-        f.unchanged = true;
-        return refuse(f);
+    // An exclusive lock is had only while no other connection reads or
+    // writes the file: a reader's open transaction is in use as a writer's
+    // change is.
+    if (!db.exec(QStringLiteral("begin exclusive;")))
+        return refuse(hold->failedBegin(QStringLiteral("begin exclusive")));
+    if (out == Out::Everyone) {
+        // SQLite keeps the lock past the (empty) transaction until the
+        // connection closes.
+        if (!db.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;")) || !db.exec(QStringLiteral("commit;")))
+            return refuse(hold->failedBegin(QStringLiteral("commit")));
+        return hold;
     }
+    // Readers may read again (the program's own copy among them); a writer
+    // begins nothing until the hold goes.
+    db.exec(QStringLiteral("rollback;"));
+    if (!db.exec(QStringLiteral("begin immediate;")))
+        return refuse(hold->failedBegin(QStringLiteral("begin immediate")));
     return hold;
+}
+
+Failure WriteHold::lockOut(int waitMs)
+{
+    if (!m_db.isOpen())
+        return Failure::of(Failure::Reason::InUse, kInUseSentence, m_path).leftUnchanged();
+    if (sqlite3_get_autocommit(m_db.handle()))
+        return {}; // every other connection is out already
+    // Ending the empty transaction in exclusive locking mode takes the
+    // exclusive lock, once every reader is done, and keeps it.
+    m_db.setBusyTimeout(waitMs);
+    if (m_db.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;")) && m_db.exec(QStringLiteral("commit;")))
+        return {};
+    const Failure why = failedBegin(QStringLiteral("commit"));
+    // Let go whole: a lock half taken would keep new readers out.
+    m_db.close();
+    return why;
+}
+
+Failure WriteHold::failedBegin(const QString& statement)
+{
+    const Database::Failure met = m_db.lastFailure();
+    qCInfo(fwLog).noquote() << "hold on a database not taken at" << statement;
+    if (isLockCode(met.code))
+        return Failure::of(Failure::Reason::InUse, kInUseSentence, m_path).leftUnchanged();
+    if (Failure f = whyFailed(m_path, met); f.failed())
+        return f;
+    Failure f = unreadableFile(m_path, met.code);
+    f.unchanged = true;
+    return f;
 }
 
 WriteHold::~WriteHold()
 {
-    if (m_db.isOpen())
-        m_db.exec(QStringLiteral("rollback;"));
+    // Nothing was written: closing rolls back whatever is open and lets go.
+    m_db.close();
 }
 
 QString SharedUse::markPath(const QString& path)

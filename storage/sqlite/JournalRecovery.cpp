@@ -161,6 +161,24 @@ Copied copyWithJournal(const QString& file, const QString& journal, const QStrin
     return Copied(result[0]);
 }
 
+// A journal copied beside a private copy of file is played into the copy
+// only as the file's own would be: when this program wrote it for file.
+bool playableIntoCopy(const QString& file, const QString& copy)
+{
+    const int fd = ::open(encoded(copy + QStringLiteral("-journal")).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    unsigned char head[kJournalPrint + kJournalPrintSize] = {};
+    const bool whole = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    ::close(fd);
+    if (!whole || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
+        return true; // nothing SQLite would play back
+    if (!journalIsOwn(file, head + kJournalPrint))
+        return false;
+    expectJournalOf(copy, head + kJournalPrint);
+    return true;
+}
+
 QString notRecovered(const QString& path, const QString& why)
 {
     return QStringLiteral("\"%1\" was left unfinished by a program that stopped in the middle of a change (the file "
@@ -227,16 +245,25 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
         r.readPath = path;
         return r;
     case Copied::Failed:
-        r.why = notRecovered(path, QStringLiteral("it could not be copied (%1)")
-                                       .arg(QString::fromLocal8Bit(std::strerror(err))));
+        r.systemErrno = err;
+        r.why = notRecovered(path, isResourceErrno(err) ? resourceWords(err)
+                                                        : QStringLiteral("it could not be copied (%1)")
+                                                              .arg(QString::fromLocal8Bit(std::strerror(err))));
         return r;
     case Copied::Done:
         break;
+    }
+    if (!playableIntoCopy(file, copy)) {
+        r.why = notRecovered(path, QStringLiteral("the journal beside it is not one Fennowick 1095 wrote for it (another "
+                                                  "program's, or another file's copied there), so it was not played "
+                                                  "back"));
+        return r;
     }
     Database writer;
     const bool rolledBack = writer.open(copy, Database::Mode::ReadWrite);
     writer.close();
     if (!rolledBack || QFileInfo::exists(copy + QStringLiteral("-journal"))) {
+        r.systemErrno = writer.openSystemErrno();
         r.why = notRecovered(path, QStringLiteral("its journal could not be played back (%1)")
                                        .arg(QString::fromUtf8(sqlite3_errstr(writer.openErrorCode()))));
         return r;

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The names SQLite reads beside a database, and what may stand there.
 
@@ -57,6 +60,23 @@ Failure sideNameTaken(const QString& path, const SideName& name, const struct st
                        path + QLatin1String(name.suffix), Failure::Remedy::MoveAway);
 }
 
+// Whether the regular file at path's journal name holds a journal (its
+// magic at the head) that this program did not write for path.
+bool journalOfAnotherProgram(const QString& path)
+{
+    const int fd = ::open(encoded(path + QStringLiteral("-journal")).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char head[kJournalPrint + kJournalPrintSize] = {};
+    const bool whole = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    ::close(fd);
+    // Without a whole head SQLite plays nothing back.
+    if (!whole || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
+        return false;
+    return !journalIsOwn(path, head + kJournalPrint);
+}
+
 } // namespace
 
 Failure sideNameInTheWay(const QString& path)
@@ -79,10 +99,26 @@ Failure strangerBeside(const QString& path)
 {
     for (const SideName& name : kSideNames) {
         struct stat st {};
-        // A journal a crash left is played back as SQLite would; nothing
-        // else at any of the names is ever read as the database's own.
-        if (!sideStat(path, name, &st) || (name.journal && S_ISREG(st.st_mode)))
+        // A journal a crash of the program left is played back as SQLite
+        // would; nothing else at any of the names is ever read as the
+        // database's own.
+        if (!sideStat(path, name, &st))
             continue;
+        if (name.journal && S_ISREG(st.st_mode)) {
+            if (journalOfAnotherProgram(path))
+                return Failure::of(
+                           Failure::Reason::Other,
+                           QStringLiteral("Beside \"%1\" in the folder \"%2\", the file \"%1-journal\" holds a "
+                                          "change that Fennowick 1095 did not begin in \"%1\": another program "
+                                          "left it there when it stopped in the middle of a change to the file, or "
+                                          "it is another file's journal, copied or put there. It was not played "
+                                          "into \"%1\", which holds what it held before, and it was left as it is.")
+                               .arg(QFileInfo(path).fileName(),
+                                    QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                           path + QLatin1String(name.suffix), Failure::Remedy::OtherProgramsJournal)
+                    .leftUnchanged();
+            continue;
+        }
         if (name.journal)
             return sideNameTaken(path, name, st,
                                  QStringLiteral("Beside \"%1\" in the folder \"%2\", the name \"%1%4\", where its "

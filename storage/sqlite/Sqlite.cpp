@@ -1,6 +1,7 @@
 #include "storage/sqlite/Sqlite.h"
 
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/DatabaseFileParts.h"
 
 #include "platform/SharedFolder.h"
 #include "platform/Log.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +114,9 @@ int readTellingDiskErrors(sqlite3_file* file, void* buffer, int amount, sqlite3_
     return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
 }
 
+int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset);
+int syncNotingJournals(sqlite3_file* file, int flags);
+
 const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
 {
     const std::lock_guard<std::mutex> guard(g_methodsLock);
@@ -123,9 +128,79 @@ const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
         return original;
     g_methods[n].copy = *original;
     g_methods[n].copy.xRead = readTellingDiskErrors;
+    if (original->xWrite)
+        g_methods[n].copy.xWrite = writeNotingJournals;
+    if (original->xSync)
+        g_methods[n].copy.xSync = syncNotingJournals;
     g_methods[n].original.store(original, std::memory_order_relaxed);
     g_methodCount.store(n + 1, std::memory_order_release);
     return &g_methods[n].copy;
+}
+
+// What the program's VFS keeps of each file it opens, after the system's own
+// part: for a journal it begins, the database's identity, so that the head
+// SQLite writes there is noted as this program's own (noteOwnJournal).
+struct FileExtra {
+    bool ownJournal = false;
+    bool notePending = false; // noted, not yet made durable
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+int g_extraAt = 0;
+
+FileExtra* extraOf(sqlite3_file* file)
+{
+    return reinterpret_cast<FileExtra*>(reinterpret_cast<char*>(file) + g_extraAt);
+}
+
+constexpr int kJournalHead = 28;
+
+int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    FileExtra* extra = extraOf(file);
+    // The head of a journal this program begins (the random number, sizes
+    // and page size that no other journal shares; SQLite writes its magic
+    // only once the journal is synced) is noted before it is written: a
+    // crash never leaves it unnoted.
+    if (extra->ownJournal && offset == 0 && amount >= kJournalHead) {
+        noteOwnJournal(extra->device, extra->inode, static_cast<const unsigned char*>(data) + kJournalPrint);
+        extra->notePending = true;
+    }
+    return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
+}
+
+int syncNotingJournals(sqlite3_file* file, int flags)
+{
+    // The note is on the disk before the journal is: SQLite changes the
+    // database only once its journal is.
+    FileExtra* extra = extraOf(file);
+    if (extra->notePending) {
+        syncOwnJournalNote(extra->device, extra->inode);
+        extra->notePending = false;
+    }
+    return originalOf(file->pMethods)->xSync(file, flags);
+}
+
+// The database a journal's name belongs to: the name without "-journal".
+QByteArray databaseOfJournal(const char* name)
+{
+    const size_t n = std::strlen(name);
+    constexpr size_t kSuffix = sizeof("-journal") - 1;
+    return n > kSuffix && endsWith(name, "-journal") ? QByteArray(name, qsizetype(n - kSuffix)) : QByteArray();
+}
+
+// A journal SQLite found beside a database and opens to play back: only one
+// this program wrote for that very file is played in (journalIsOwn), unless
+// the database is one every copy of the program writes (its settings).
+bool mayPlayBack(const QByteArray& database, sqlite3_file* file)
+{
+    unsigned char head[kJournalHead] = {};
+    // A journal too short for its head, or without the magic, has nothing
+    // SQLite would play back.
+    if (file->pMethods->xRead(file, head, kJournalHead, 0) != SQLITE_OK
+        || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
+        return true;
+    return journalIsOwn(QFile::decodeName(database), head + kJournalPrint);
 }
 
 int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
@@ -135,10 +210,32 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
         errno = 0; // no system call failed: not to be read as one
         return SQLITE_CANTOPEN;
     }
+    FileExtra* extra = new (extraOf(file)) FileExtra;
     const int rc = g_root->xOpen(g_root, name, file, flags, outFlags);
-    if (rc == SQLITE_OK && file->pMethods)
-        file->pMethods = withReadErrorsTold(file->pMethods);
-    return rc;
+    if (rc != SQLITE_OK || !file->pMethods)
+        return rc;
+    file->pMethods = withReadErrorsTold(file->pMethods);
+    if (!(flags & SQLITE_OPEN_MAIN_JOURNAL) || !name)
+        return rc;
+    const QByteArray database = databaseOfJournal(name);
+    struct stat st {};
+    if (database.isEmpty() || ::stat(database.constData(), &st) != 0)
+        return rc;
+    if (flags & SQLITE_OPEN_CREATE) {
+        // A journal of this connection's own change.
+        extra->ownJournal = true;
+        extra->device = st.st_dev;
+        extra->inode = st.st_ino;
+        return rc;
+    }
+    // Opened to see whether it holds a crashed change, and to play it back.
+    if (mayPlayBack(database, file))
+        return rc;
+    qCWarning(fwLog) << "a journal beside a database was not played back: this program did not write it";
+    file->pMethods->xClose(file);
+    file->pMethods = nullptr;
+    errno = 0;
+    return SQLITE_CANTOPEN;
 }
 
 int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)
@@ -147,7 +244,14 @@ int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)
         errno = 0;
         return SQLITE_IOERR_DELETE;
     }
-    return g_root->xDelete(g_root, name, syncDir);
+    const int rc = g_root->xDelete(g_root, name, syncDir);
+    // A journal gone is no longer noted: its change ended.
+    if (const QByteArray database = name ? databaseOfJournal(name) : QByteArray(); !database.isEmpty()) {
+        struct stat st {};
+        if ((rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) && ::stat(database.constData(), &st) == 0)
+            forgetOwnJournal(st.st_dev, st.st_ino);
+    }
+    return rc;
 }
 
 void guardSideNames()
@@ -164,6 +268,8 @@ void guardSideNames()
         }
         g_root = vfs;
         g_vfs = *vfs;
+        g_extraAt = (vfs->szOsFile + int(alignof(FileExtra)) - 1) / int(alignof(FileExtra)) * int(alignof(FileExtra));
+        g_vfs.szOsFile = g_extraAt + int(sizeof(FileExtra));
         g_vfs.zName = kVfsName;
         g_vfs.pNext = nullptr;
         g_vfs.xOpen = openWithoutLog;
@@ -483,6 +589,7 @@ bool Database::open(const QString& path, Mode mode)
 {
     close();
     m_openError = 0;
+    m_openErrno = 0;
     m_openProblem.clear();
     m_openRefusal = {};
     m_recovered.reset();
@@ -546,6 +653,7 @@ bool Database::openHandle(const QString& file, const QString& path, int flags)
     if (const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, kVfsName); rc != SQLITE_OK) {
         qCWarning(fwLog) << "cannot open database:" << (m_db ? sqlite3_errmsg(m_db) : "out of memory");
         m_openError = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        m_openErrno = m_db ? sqlite3_system_errno(m_db) : 0;
         if (m_db)
             sqlite3_close(m_db);
         m_db = nullptr;
@@ -606,8 +714,10 @@ bool Database::readable()
     if (scalar(QStringLiteral("select count(*) from sqlite_master;")).isValid())
         return true;
     const int code = sqlite3_extended_errcode(m_db);
+    const int systemErrno = sqlite3_system_errno(m_db);
     close();
     m_openError = code ? code : SQLITE_ERROR;
+    m_openErrno = systemErrno;
     return false;
 }
 
@@ -618,8 +728,9 @@ bool Database::openRecovered(const QString& path, bool inPlace)
     const Recovery recovery = recoverHotJournal(path, inPlace);
     if (recovery.state == Recovery::State::InUse || recovery.state == Recovery::State::Failed) {
         m_openError = recovery.state == Recovery::State::InUse ? SQLITE_BUSY : SQLITE_READONLY_ROLLBACK;
+        m_openErrno = recovery.systemErrno;
         m_openProblem = recovery.why;
-        m_openRefusal = unreadableFile(path, m_openError, recovery.why);
+        m_openRefusal = unreadableFile(path, m_openError, recovery.why, recovery.systemErrno);
         return false;
     }
     if (!openHandle(recovery.readPath, path, SQLITE_OPEN_READONLY) || !readable())

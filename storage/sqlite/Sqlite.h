@@ -125,6 +125,10 @@ public:
     // Why the last open() failed (an SQLite result code; 0 when it opened),
     // so that a lock held by another connection is told apart from damage.
     int openErrorCode() const { return m_openError; }
+    // The system's error number behind it, as SQLite kept it (0: none), so
+    // that a process out of descriptors is told apart from a file it may
+    // not open.
+    int openSystemErrno() const { return m_openErrno; }
     // In words for the user, why a file a crash left unfinished could not
     // be recovered (openErrorCode() is then SQLITE_READONLY_ROLLBACK); ""
     // otherwise.
@@ -235,6 +239,7 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
     int m_openError = 0;
+    int m_openErrno = 0;
     qsizetype m_textReadCap = 0;
     QList<CutValue> m_cut;
     QString m_openProblem;

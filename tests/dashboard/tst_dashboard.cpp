@@ -52,6 +52,7 @@
 #include "tests/support/OtherCopy.h"
 #include "tests/print/PrintedAt.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ReadFault.h"
 #include "tests/support/TestMain.h"
 
 #include <QAction>
@@ -3026,20 +3027,25 @@ private slots:
     // runs after the window opened it, off the window's thread, and a file
     // that fails it is named in a message while the window stays usable. A
     // check that meets a lock (a long import's transaction) says nothing
-    // and tries again later.
+    // and tries again later. One that could not run (the disk could not
+    // read the file at the moment) says so, never that the file did not
+    // pass it.
     void openedDatabaseIsCheckedAfterwards_data()
     {
         QTest::addColumn<bool>("scribbled");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("sound file: nothing shown") << false << false;
-        QTest::newRow("damaged page: told") << true << false;
-        QTest::newRow("locked while checked: nothing shown") << false << true;
+        QTest::addColumn<bool>("unread");
+        QTest::newRow("sound file: nothing shown") << false << false << false;
+        QTest::newRow("damaged page: told") << true << false << false;
+        QTest::newRow("locked while checked: nothing shown") << false << true << false;
+        QTest::newRow("the check could not read the file: told it could not run") << false << false << true;
     }
 
     void openedDatabaseIsCheckedAfterwards()
     {
         QFETCH(bool, scribbled);
         QFETCH(bool, locked);
+        QFETCH(bool, unread);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {{"Smith", "John", ""}, {"Adams", "Ann", ""}});
         if (scribbled) {
             fw::sql::Database raw;
@@ -3065,8 +3071,14 @@ private slots:
             QVERIFY(import.Init(e.path(), false, false, false, QString()));
             QVERIFY(import.db().begin());
         }
+        std::optional<fw::test::ReadFault> disk;
+        if (unread) {
+            disk.emplace(e.path());
+            QVERIFY(disk->armed());
+        }
         QCoreApplication::processEvents(); // the zero-delay timer starts the check
         fw::waitForBackgroundWork();
+        disk.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         if (locked) {
@@ -3077,7 +3089,16 @@ private slots:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(env->platform().modals.size(), scribbled ? 1 : 0);
+        QCOMPARE(env->platform().modals.size(), scribbled || unread ? 1 : 0);
+        if (unread) {
+            const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+            QVERIFY2(shown.contains(QStringLiteral("The open database could not be checked."))
+                         && shown.contains(QStringLiteral("could not be checked:")) && shown.contains(e.path())
+                         && shown.contains(QStringLiteral("The disk could not read")),
+                     qPrintable(shown));
+            for (const char* wrong : {"did not pass", "damaged", "restore", "read-only", "writable", "access"})
+                QVERIFY2(!shown.contains(QLatin1String(wrong), Qt::CaseInsensitive), qPrintable(shown));
+        }
         if (scribbled) {
             const QString shown = env->platform().modals.first().texts.join(QLatin1Char('\n'));
             QVERIFY2(shown.contains(QStringLiteral("The open database is damaged.")), qPrintable(shown));

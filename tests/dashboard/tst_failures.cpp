@@ -511,6 +511,83 @@ private slots:
             QCOMPARE(fw::test::fileBytes(log), QByteArray("another file's log"));
     }
 
+    // A program reading the file in an open transaction (a SQLite tool's
+    // "begin; select ...;") keeps it, as one writing it does: Move, Delete
+    // and Restore refuse it in use at once, with the file's bytes as they
+    // were, and the change that program commits afterwards lands in the
+    // file. A reader that begins while Move copies is met before the
+    // original would go, and the copy goes instead.
+    void aReadersOpenTransactionKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {"move", "move, the reader begins during the copy", "delete", "restore"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+
+    void aReadersOpenTransactionKeepsTheFile()
+    {
+        QFETCH(QString, command);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        acme(path);
+        const QString backup = world->path(QStringLiteral("backups/Acme backup.db"));
+        if (command == QLatin1String("restore")) {
+            companyWithPeople(backup, QStringLiteral("Acme"));
+            world->app().SetRecentDatabaseInfo(world->catalogue(path, QStringLiteral("Acme")));
+            QVERIFY(world->mainFile.Init(path, true, true, true, QStringLiteral("Acme")));
+        }
+        const QByteArray before = fw::test::fileBytes(path);
+        bool reading = false;
+        if (command.contains(QLatin1String("during"))) {
+            other = std::make_unique<fw::test::OtherProgram>(path, "read", fw::test::OtherProgram::When::OnCue);
+            DatabaseManagerDialog::stepDone() = [&](const QString& step) {
+                if (step == QLatin1String("staged"))
+                    reading = other->take();
+            };
+        } else {
+            reading = trouble(Trouble::InUse, path, "read");
+        }
+        const QString target = world->path(QStringLiteral("target"));
+        QString told;
+        QStringList left;
+        if (command.startsWith(QLatin1String("move"))) {
+            QDir().mkpath(target);
+            const Told moved = moveInto(path, target);
+            told = moved.said;
+            left = moved.left;
+        } else if (command == QLatin1String("delete")) {
+            // Remove from the list? Yes. Delete the file too? Yes. The
+            // refusal (OK). Remove from the list anyway? No.
+            world->boxes.answers << 2 << 2 << 2 << 16;
+            DatabaseManagerDialog m(world->mainFile);
+            chooseIn(m, path);
+            m.DBManager_BtnRemoveDB();
+            for (const kit::Box& b : world->boxes.boxes)
+                if (b.caption == QLatin1String("Unable to delete database file."))
+                    told = b.caption + QStringLiteral(" | ") + b.details;
+            if (world->cataloguePaths() != QStringList{path})
+                left << QStringLiteral("the entry was removed");
+        } else {
+            world->boxes.answers << 16; // No: no backup first
+            world->platform().answerOpenPanel(backup);
+            DatabaseBackup::Restore_DB(world->session);
+            told = said();
+            if (!world->mainFile.IsReady())
+                left << QStringLiteral("the open file was closed");
+        }
+        DatabaseManagerDialog::stepDone() = {};
+        QVERIFY(reading);
+        QVERIFY2(told.contains(fw::sql::kInUseSentence) && told.contains(QLatin1String("try again"))
+                     && !told.contains(QLatin1String("Success")),
+                 qPrintable(told));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+        QCOMPARE(fw::test::fileBytes(path), before);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/Acme 2025.db")));
+        QCOMPARE(other->changeAndCommit(), QByteArray("committed"));
+        other->release();
+        world->mainFile.Close();
+        QCOMPARE(kit::World::read(path).name, QString::fromLatin1(fw::test::OtherProgram::kChangedName));
+    }
+
     // Move's hold on the file is let go before a box says why the move
     // stopped: no other program waits on the file while the box is open.
     // (Here the copy meets a journal's name taken at the target, which is

@@ -16,6 +16,7 @@
 #include "records/FiledStatements.h"
 #include "platform/JobProgress.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/storage/RandomRecipients.h"
 #include "editors/forms/FormRules.h"
@@ -976,6 +977,40 @@ private slots:
         QCOMPARE(digestOf(newPath), before);
         QCOMPARE(QDir(yearDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(newPath).fileName()});
         QCOMPARE(app().SelectDatabaseList().size(), 1);
+    }
+
+    // A restart replaces the current year's file only while no other
+    // program reads it: a SQLite tool's open read transaction there is in
+    // use, the file's bytes stay as they were, and the change the tool
+    // commits afterwards lands in it.
+    void restartLeavesAFileAnotherProgramReads()
+    {
+        const QString path = makePriorFile(QStringLiteral("Acme 2024.db"), 2024, [&](CompanyDatabase& db) {
+            CompanyGENInfo c = genEmployer();
+            QVERIFY(db.insertCompanyInfo(c));
+        });
+        databaseInfo entry = priorEntry(path, 2024);
+        QVERIFY(NewYearCopy({QStringLiteral("0")}, false).CloseYear(entry));
+        const QString newPath = yearDir() + QStringLiteral("Acme 2025.db");
+        fw::test::OtherProgram reader(newPath, "read");
+        QVERIFY(reader.holds());
+        const QByteArray before = digestOf(newPath);
+        boxes->calls.clear();
+        databaseInfo again = priorEntry(path, 2024);
+        boxes->answers << 2 << 2; // restart, and delete the current year's file
+        QVERIFY(!NewYearCopy({QStringLiteral("0")}, false).CloseYear(again));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Restart New Year?"), QStringLiteral("Delete current year database?"),
+                                          QStringLiteral("Unable to restart new year.")}));
+        const QString told = boxes->calls.last().details;
+        QVERIFY2(told.contains(fw::sql::kInUseSentence) && told.contains(QStringLiteral("try again")), qPrintable(told));
+        QCOMPARE(digestOf(newPath), before);
+        QCOMPARE(QDir(yearDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(newPath).fileName()});
+        QCOMPARE(reader.changeAndCommit(), QByteArray("committed"));
+        reader.release();
+        CompanyDatabase probe;
+        QVERIFY(newyear::openReadOnly(probe, newPath));
+        QCOMPARE(probe.GetName(), QString::fromLatin1(fw::test::OtherProgram::kChangedName));
+        probe.Close();
     }
 
     void restartDeletesAndRecreates()

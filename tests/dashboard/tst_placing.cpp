@@ -331,7 +331,8 @@ private slots:
         if (o == placing::Obstacle::FileTakesTheName)
             QVERIFY2(told.contains(QLatin1String("was not replaced")), qPrintable(told));
         else
-            QVERIFY2(told.contains(QFileInfo(journal).fileName()) && told.contains(QLatin1String("nothing was")),
+            QVERIFY2(told.contains(QFileInfo(journal).fileName())
+                         && told.contains(QLatin1String("nothing was"), Qt::CaseInsensitive),
                      qPrintable(told));
 
         // What stood at the journal's name is as it was.

@@ -26,6 +26,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -223,6 +224,58 @@ FW_CHILD_ROLE(filesafety_judge)
     return 0;
 }
 
+// One of the ways the program opens a company file, run with only spare
+// descriptors left under a real limit on open files (RLIMIT_NOFILE): what
+// it told, on one line, or "ok" once done.
+FW_CHILD_ROLE(filesafety_few_descriptors)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    const QString way = channel.args.value(1);
+    const int spare = channel.args.value(2).toInt();
+    // The run's own folder, which a run makes once, is made before.
+    fw::runFolder();
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 1;
+    rlimit few = files;
+    few.rlim_cur = 256;
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+        return 1;
+    QList<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler << fd;
+    for (int i = 0; i < spare && !filler.isEmpty(); ++i)
+        ::close(filler.takeLast());
+    QString told = QStringLiteral("ok");
+    if (way == QLatin1String("work")) {
+        CompanyDatabase db;
+        if (!db.Init(path, true, true, true, QString()))
+            told = fw::failureMessage(db.failure(), QString());
+        db.Close();
+    } else if (way == QLatin1String("read")) {
+        CompanyDatabase db;
+        if (!db.openReadOnly(path))
+            told = fw::failureMessage(db.failure(), QString());
+    } else if (way == QLatin1String("check")) {
+        const fw::sql::FileCheck check = fw::storage::checkCompanyFile(path);
+        if (!check.sound())
+            told = (check.state == fw::sql::FileCheck::State::Damaged ? QStringLiteral("damaged: ") : QString())
+                + fw::failureMessage(check.failure, QString());
+    } else if (way == QLatin1String("copy")) {
+        const fw::sql::FileCopy copied =
+            fw::sql::copyDatabaseFile(path, QFileInfo(path).absolutePath() + QStringLiteral("/copies/Acme copy.db"));
+        if (!copied.copied())
+            told = fw::failureMessage(copied.failure, QString());
+    }
+    for (const int fd : std::as_const(filler))
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    channel.say(told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return 0;
+}
+
 // A company file the account "nobody" may also write, in a folder it may
 // write in: a folder shared by two users.
 QString makeSharedCompanyFile(const TestEnv& env)
@@ -269,6 +322,182 @@ private slots:
         import.Close();
         QVERIFY(fw::storage::checkCompanyFile(path).sound());
         QCOMPARE(recipientCount(path), 30 + 20);
+    }
+
+    // A journal at the file's "-journal" name that this program did not
+    // write for it is never played in: another company file's hot journal
+    // copied there, or one another program (a SQLite tool) left when it
+    // stopped in the middle of a change to the file. At the open, and beside
+    // a file already open at its next read and write, it is refused naming
+    // the journal, and the file and the journal stay byte for byte.
+    void aJournalTheProgramDidNotWriteIsNeverPlayedIn_data()
+    {
+        QTest::addColumn<bool>("anotherFiles");
+        QTest::addColumn<bool>("whileOpen");
+        for (const bool another : {true, false})
+            for (const bool open : {false, true})
+                QTest::addRow("%s, %s",
+                              another ? "another company file's journal copied there"
+                                      : "another program's, left when it stopped",
+                              open ? "beside the open file" : "at the open")
+                    << another << open;
+    }
+
+    void aJournalTheProgramDidNotWriteIsNeverPlayedIn()
+    {
+        QFETCH(bool, anotherFiles);
+        QFETCH(bool, whileOpen);
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        const QString journal = path + QStringLiteral("-journal");
+        const QString change = QStringLiteral("update recipient_C_1 set LName = 'Elsewhere'; create table filler (b);"
+                                              "insert into filler values (randomblob(300000));");
+        CompanyDatabase open;
+        if (whileOpen)
+            QVERIFY(open.Init(path, true, false, false, QString()));
+        if (anotherFiles) {
+            // The program's own journal, of another file of the same shape.
+            const QString other = env.path(QStringLiteral("other/Other 2025.db"));
+            QVERIFY(QDir().mkpath(QFileInfo(other).absolutePath()));
+            {
+                CompanyDatabase made;
+                QVERIFY(made.Init(other, true, true, true, QStringLiteral("Other")));
+                addRecipients(made, 30, QStringLiteral("Other"));
+            }
+            QVERIFY(fw::test::leaveHotJournal(other, change));
+            QVERIFY(QFile::copy(other + QStringLiteral("-journal"), journal));
+        } else {
+            QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, change));
+        }
+        const QByteArray fileBefore = fw::test::fileBytes(path);
+        const QByteArray journalBefore = fw::test::fileBytes(journal);
+
+        QStringList told;
+        if (whileOpen) {
+            const fw::sql::FailureWatch watch(open.db());
+            const QList<RecipientALEInfo> read = open.getALERecipients(0);
+            QVERIFY(watch.failed());
+            told << fw::failureMessage(fw::storage::failureOf(path, watch, QString()), QString());
+            RecipientALEInfo r;
+            r.setCompany_FK(0);
+            r.setLName(QStringLiteral("Stored"));
+            const fw::sql::FailureWatch store(open.db());
+            QVERIFY(!open.insertALERecipientInfo(r) || store.failed());
+            told << fw::failureMessage(fw::storage::failureOf(path, store, QString()), QString());
+        } else {
+            CompanyDatabase work;
+            QVERIFY(!work.Init(path, true, true, true, QString()));
+            told << fw::failureMessage(work.failure(), QString());
+            CompanyDatabase read;
+            QVERIFY(!read.openReadOnly(path));
+            told << fw::failureMessage(read.failure(), QString());
+            const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, env.path(QStringLiteral("copy.db")));
+            QVERIFY(!copied.copied());
+            told << fw::failureMessage(copied.failure, QString());
+        }
+        for (const QString& words : std::as_const(told)) {
+            QVERIFY2(words.contains(QLatin1String("the file \"Acme 2025.db-journal\" holds a change that Fennowick "
+                                                  "1095 did not begin"))
+                         && words.contains(QLatin1String("Nothing was changed."))
+                         && words.contains(QLatin1String("move it away")),
+                     qPrintable(words));
+            for (const char* wrong : {"damaged", "read-only", "Read & Write", "read and written"})
+                QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
+        }
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+        QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+        open.Close();
+        QCOMPARE(fw::test::fileBytes(path), fileBefore);
+    }
+
+    // The program's own journal after a crash is rolled back as SQLite
+    // does, also once the next start has swept what the crashed run left:
+    // the claim beside the file, which notes the journal, stays for the
+    // opening that plays it back, and goes then.
+    void theProgramsOwnJournalIsRolledBackAfterTheSweep()
+    {
+        TestEnv env;
+        const QString path = makeCompanyFile(env);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
+                                                              "create table filler (b);"
+                                                              "insert into filler values (randomblob(300000));")));
+        fw::sweepLeftovers();
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden).size(), 1);
+        CompanyDatabase db;
+        QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+        QStringList names;
+        for (const RecipientALEInfo& r : db.getALERecipients(0))
+            names << r.getLName().left(5);
+        names.removeDuplicates();
+        QCOMPARE(names, QStringList{QStringLiteral("Sound")});
+        QVERIFY(!db.db().tableExists(QStringLiteral("filler")));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        db.Close();
+        QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Short of descriptors (a real limit on open files, stepped from none
+    // spare to enough across the steps of each way in: the claim, the
+    // connection, its journal, the copy's files, the check, a crash's
+    // recovery), a refusal names that want and what helps (close what is
+    // not needed, have the limit raised), never access, a read-only file or
+    // folder, damage or a check that did not run; and the file is as it was.
+    void wantOfDescriptorsIsToldAsSuch_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("crashLeft");
+        QTest::newRow("open for work") << "work" << false;
+        QTest::newRow("open to read") << "read" << false;
+        QTest::newRow("the check") << "check" << false;
+        QTest::newRow("a copy") << "copy" << false;
+        QTest::newRow("open to read a file a crash left") << "read" << true;
+        QTest::newRow("open for work a file a crash left") << "work" << true;
+    }
+
+    void wantOfDescriptorsIsToldAsSuch()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, crashLeft);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("copies"))));
+        int refused = 0;
+        int done = 0;
+        for (int spare = 0; spare <= 8; ++spare) {
+            const QString path = makeCompanyFile(env);
+            QVERIFY(!path.isEmpty());
+            if (crashLeft)
+                QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half';"
+                                                                      "create table filler (b);"
+                                                                      "insert into filler values (randomblob(300000));")));
+            const QString journal = path + QStringLiteral("-journal");
+            const QByteArray before = fw::test::fileBytes(path);
+            const QByteArray journalBefore = crashLeft ? fw::test::fileBytes(journal) : QByteArray();
+            Child child("filesafety_few_descriptors", {path, way, QString::number(spare)});
+            const QString told = QString::fromUtf8(child.nextLine());
+            QCOMPARE(child.finish(), 0);
+            if (told == QLatin1String("ok")) {
+                ++done;
+            } else {
+                ++refused;
+                QVERIFY2(told.contains(QLatin1String("limit on open files")) && told.contains(QLatin1String("Close"))
+                             && told.contains(QLatin1String("raise the limit on open files")),
+                         qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
+                for (const char* wrong : {"read-only", "Read & Write", "write access", "writable", "may not", "damaged",
+                                          "did not pass", "restore", "read and written", "not a database"})
+                    QVERIFY2(!told.contains(QLatin1String(wrong), Qt::CaseInsensitive),
+                             qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
+                QCOMPARE(fw::test::fileBytes(path), before);
+                if (crashLeft)
+                    QCOMPARE(fw::test::fileBytes(journal), journalBefore);
+            }
+            QVERIFY(QFile::remove(path));
+            QFile::remove(journal);
+            QFile::remove(env.path(QStringLiteral("copies/Acme copy.db")));
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(done > 0);
     }
 
     // A file a crash left with its journal, while another program reads it
@@ -701,6 +930,10 @@ private slots:
             pageSize = db.scalar(QStringLiteral("PRAGMA page_size;")).toInt();
         }
         QVERIFY(accountsPage > 1 && pageSize > 0);
+        // Another account that may read the file reads the claim the crash
+        // left beside it, which knows the journal for the program's own.
+        if (readOnlyFolder)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         QVERIFY(fw::test::leaveHotJournal(
             path, QStringLiteral("update recipient_C_1 set LName = 'Half done'; create table filler (b);"
                                  "insert into filler values (randomblob(300000));")));

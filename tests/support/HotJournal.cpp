@@ -1,5 +1,7 @@
 #include "tests/support/HotJournal.h"
 
+#include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/Sqlite.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QFile>
@@ -7,16 +9,13 @@
 #include <csignal>
 #include <sqlite3.h>
 
-// The writer killed mid-change: opens the file (its path), runs the
-// change in one transaction on a cache of two pages, so that the change
-// spills into the file long before a commit would write it, and waits.
-FW_CHILD_ROLE(hot_journal_writer)
+namespace {
+
+// The change on a cache of two pages, so that it spills into the file long
+// before a commit would write it; then the writer waits to be killed.
+int changeAndWait(sqlite3* db, const fw::test::Child::Channel& channel)
 {
-    const QByteArray file = QFile::encodeName(channel.args.value(0));
     const QByteArray sql = channel.args.value(1).toUtf8();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return 1;
     if (sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return 2;
@@ -25,12 +24,10 @@ FW_CHILD_ROLE(hot_journal_writer)
     return 0;
 }
 
-namespace fw::test {
-
-bool leaveHotJournal(const QString& path, const QString& change)
+bool leftHot(const char* role, const QString& path, const QString& change)
 {
     const QByteArray file = QFile::encodeName(path);
-    Child writer("hot_journal_writer", {path, change});
+    fw::test::Child writer(role, {path, change});
     if (writer.nextLine() != "changing")
         return false;
     writer.kill();
@@ -44,6 +41,42 @@ bool leaveHotJournal(const QString& path, const QString& change)
     }
     sqlite3_close(reader);
     return rc == SQLITE_READONLY_ROLLBACK;
+}
+
+} // namespace
+
+// The program's writer: its claim, then its own connection (path).
+FW_CHILD_ROLE(hot_journal_writer)
+{
+    const QString path = channel.args.value(0);
+    fw::Failure refused;
+    const auto claim = fw::sql::FileClaim::take(path, nullptr, &refused);
+    fw::sql::Database db;
+    if (!claim || !db.open(path, fw::sql::Database::Mode::ReadWrite))
+        return 1;
+    return changeAndWait(db.handle(), channel);
+}
+
+// Another program's writer: SQLite's own VFS, no claim.
+FW_CHILD_ROLE(other_hot_journal_writer)
+{
+    const QByteArray file = QFile::encodeName(channel.args.value(0));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    return changeAndWait(db, channel);
+}
+
+namespace fw::test {
+
+bool leaveHotJournal(const QString& path, const QString& change)
+{
+    return leftHot("hot_journal_writer", path, change);
+}
+
+bool leaveOtherProgramsHotJournal(const QString& path, const QString& change)
+{
+    return leftHot("other_hot_journal_writer", path, change);
 }
 
 } // namespace fw::test

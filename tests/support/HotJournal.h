@@ -7,10 +7,16 @@
 
 namespace fw::test {
 
-// A child process runs change (SQL statements) in one transaction, on a
-// cache so small that the changed pages reach the file, and is killed
-// before it commits. True when the journal stayed and a read-only reader is
-// refused for it (SQLITE_READONLY_ROLLBACK), as after a crash.
+// Left by this program: a child process runs change (SQL statements) in one
+// transaction on the program's own connection, under its claim on the file
+// as a window's work is, on a cache so small that the changed pages reach
+// the file long before a commit would write them, and is killed before it
+// commits. True when the journal stayed and a read-only reader is refused
+// for it (SQLITE_READONLY_ROLLBACK), as after a crash.
 bool leaveHotJournal(const QString& path, const QString& change);
+
+// The same left by another program (a SQLite tool, through SQLite's own
+// VFS, with no claim): a journal this program did not write.
+bool leaveOtherProgramsHotJournal(const QString& path, const QString& change);
 
 } // namespace fw::test

@@ -1,7 +1,8 @@
 #pragma once
 // Another program in a company file, a process of its own: "exclusive"
-// keeps readers out, "immediate" only writers, until the test lets it go
-// (or the OtherProgram goes).
+// keeps readers out, "immediate" only writers, "read" keeps a reader's
+// transaction open (as a SQLite tool's "begin; select ...;" does), until
+// the test lets it go (or the OtherProgram goes).
 
 #include "tests/support/ChildProcess.h"
 
@@ -21,6 +22,10 @@ public:
     bool take();
     // True once the other program holds its lock.
     bool holds();
+    // Stores kChangedName as the database's name in its transaction and
+    // commits: "committed", else "failed: " and SQLite's words.
+    QByteArray changeAndCommit();
+    static constexpr const char* kChangedName = "Changed by another program";
     void release();
 
 private:
