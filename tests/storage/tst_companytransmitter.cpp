@@ -1,4 +1,5 @@
 #include "storage/company/CompanyDatabase.h"
+#include "records/FiledStatements.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -304,6 +305,50 @@ private slots:
         QCOMPARE(family_B ? m_db->getRec_RecordID(n, company) : m_db->getRec_RecordID1(n, company), -1);
         QVERIFY(family_B ? m_db->UpdateRec_RecordId_B(n, company, 99) : m_db->UpdateRec_RecordId_C(n, company, 99));
         QCOMPARE(family_B ? m_db->getRec_RecordID(n, 0) : m_db->getRec_RecordID1(n, 0), 1);
+    }
+
+    // A run's store of the filing ids replaces those a statement holds
+    // exactly where fw::runReplacesFiling says so, for every value the
+    // column may hold (one no version writes, NULL too), in both families.
+    void storeFollowsTheRuleOfReplacement_data()
+    {
+        QTest::addColumn<bool>("family_B");
+        QTest::addColumn<bool>("testRun");
+        for (bool b : {true, false})
+            for (bool test : {false, true})
+                QTest::addRow("%s, %s", b ? "1095-B" : "1095-C", test ? "a test run" : "a run that is no test")
+                    << b << test;
+    }
+    void storeFollowsTheRuleOfReplacement()
+    {
+        QFETCH(bool, family_B);
+        QFETCH(bool, testRun);
+        auto& db = m_db->db();
+        const int company = 2;
+        const QString table = family_B ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const QString key = family_B ? QStringLiteral("company_FK") : QStringLiteral("Company_FK");
+        const QList<QVariant> held = {QVariant(), -2, -1, 0, 1, 2, 7};
+        QList<int> keys;
+        for (int i = 0; i < held.size(); ++i) {
+            QVERIFY(db.exec(QStringLiteral("insert into %1 (%2, pk, SubmissionID, RecordID, Filed) values (?, ?, 5, 50, ?)")
+                                .arg(table, key),
+                            {company, i, held.at(i)}));
+            keys << i;
+        }
+        QVERIFY(family_B ? m_db->UpdateRecs_FilingIds_B(keys, company, 100, 9, testRun)
+                         : m_db->UpdateRecs_FilingIds_C(keys, company, 100, 9, testRun));
+        for (int i = 0; i < held.size(); ++i) {
+            const bool replaced = fw::runReplacesFiling(fw::filingOf(held.at(i).toInt()), testRun);
+            const QString ids = db.scalar(QStringLiteral("select SubmissionID || '|' || RecordID || '|' || ifnull(Filed, 'null') "
+                                                         "from %1 where pk = ?")
+                                              .arg(table),
+                                          {i})
+                                    .toString();
+            const QString expected = replaced ? QStringLiteral("9|%1|%2").arg(100 + i).arg(fw::filingStored(testRun))
+                                              : QStringLiteral("5|50|%1").arg(held.at(i).isNull() ? QStringLiteral("null")
+                                                                                                 : held.at(i).toString());
+            QVERIFY2(ids == expected, qPrintable(QStringLiteral("held %1: %2, not %3").arg(held.at(i).toString(), ids, expected)));
+        }
     }
 
     void failedIdentifierUpdatesAnswerNo()
