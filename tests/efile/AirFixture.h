@@ -102,10 +102,10 @@ inline QString sha256sum(const QString& path)
 }
 
 // The receipt ID of an earlier transmission of the family, as the tax
-// authority gives it; the world's one transmitter row holds the 1095-B one.
+// authority gives it; the world's one transmitter row holds the 1094-B one.
 inline QString receiptOf(fw::efile::Family family)
 {
-    return family == fw::efile::Family::GEN ? QStringLiteral("1095B-25-00012345") : QStringLiteral("1095C-25-00012345");
+    return family == fw::efile::Family::GEN ? QStringLiteral("1094B-26-00012345") : QStringLiteral("1094C-26-00012345");
 }
 
 inline E_FileInfo transmitter()

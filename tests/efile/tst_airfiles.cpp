@@ -529,7 +529,7 @@ private slots:
         case 4:
             t.setReSubmit(true);
             db.updateEFileInfo(t);
-            db.UpdateOrgRecipitId(QStringLiteral("1095B-25-00099999"), 0);
+            db.UpdateOrgRecipitId(QStringLiteral("1094B-26-00099999"), 0);
             break;
         case 5: {
             CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
@@ -883,20 +883,20 @@ private slots:
         QTest::addColumn<QStringList>("asked"); // empty when nothing is asked
         const QString filed = QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
                                              "e-file that was not a test. Filed in another original, they would");
-        const QString typed = QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no form "
+        const QString typed = QStringLiteral("The Original Receipt ID \"1094C-26-00000077\" is typed, but no form "
                                              "it carries is marked CORRECTED:");
         QTest::newRow("after a real run") << false << "" << "" << QStringList{filed};
         QTest::newRow("after a test run") << true << "" << "" << QStringList{};
-        QTest::newRow("receipt typed, after a test run") << true << "1095C-25-00000077" << "" << QStringList{typed};
-        QTest::newRow("both") << false << " 1095C-25-00000077 " << "" << QStringList{filed, typed};
-        QTest::newRow("a correction") << false << "1095C-25-00000077" << "corrected" << QStringList{};
-        QTest::newRow("a replacement") << false << "1095C-25-00000077" << "replacement" << QStringList{};
-        QTest::newRow("a test") << false << "1095C-25-00000077" << "test" << QStringList{};
+        QTest::newRow("receipt typed, after a test run") << true << "1094C-26-00000077" << "" << QStringList{typed};
+        QTest::newRow("both") << false << " 1094C-26-00000077 " << "" << QStringList{filed, typed};
+        QTest::newRow("a correction") << false << "1094C-26-00000077" << "corrected" << QStringList{};
+        QTest::newRow("a replacement") << false << "1094C-26-00000077" << "replacement" << QStringList{};
+        QTest::newRow("a test") << false << "1094C-26-00000077" << "test" << QStringList{};
         QTest::newRow("after a real run and a test") << false << "" << "then tested" << QStringList{filed};
         // A form filed, then marked VOID and CORRECTED, is not carried: it
         // makes no correction.
         QTest::newRow("receipt typed, a VOID form marked CORRECTED")
-            << false << "1095C-25-00000077" << "void corrected"
+            << false << "1094C-26-00000077" << "void corrected"
             << QStringList{QStringLiteral("1 of the 2 Forms 1095-C it carries was filed already"),
                            QStringLiteral("is typed, but no form it carries is marked CORRECTED (a form marked VOID "
                                           "is not carried):")};
@@ -966,35 +966,55 @@ private slots:
     }
 
     // The receipt ID a correction or a replacement names is the tax
-    // authority's receipt of a transmission of the run's family and year.
+    // authority's receipt of a transmission of the run's family: today's
+    // 1094B-/1094C-, the first years' 1095B-/1095C-, processed from the tax
+    // year to the year after today's.
     void receiptIds_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("thisYear");
         QTest::addColumn<QString>("reason"); // "" when taken
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("C receipt") << c << "1095C-25-00012345" << "";
-        QTest::newRow("B receipt") << b << "1095B-25-00012345" << "";
-        QTest::newRow("blanks around it") << c << " \t1095C-25-00012345 " << "";
-        QTest::newRow("processed the year after") << c << "1095C-26-00012345" << "";
-        QTest::newRow("a longer number") << b << "1095B-25-000123456" << "";
-        QTest::newRow("the other family's") << c << "1095B-25-00012345" << "is the receipt of a transmission of Forms "
-                                                                          "1094-B and 1095-B";
-        QTest::newRow("B run, C receipt") << b << "1095C-25-00012345" << "whose receipt IDs begin with 1095B";
-        QTest::newRow("last year's") << c << "1095C-24-00012345" << "of another year (2024)";
-        QTest::newRow("lower case") << c << "1095c-25-00012345" << "is in lower case";
-        QTest::newRow("a non-breaking space inside") << c << "1095C-25-\u00a000012345" << "holds a non-breaking space";
-        QTest::newRow("a blank inside") << c << "1095C-25 00012345" << "holds a blank";
-        QTest::newRow("|4 appended") << c << "1095C-25-00012345|4" << "holds \"|\": type the receipt ID alone";
-        QTest::newRow("a number cut short") << c << "1095C-25-0012345" << "is not a receipt ID";
-        QTest::newRow("empty") << c << "  " << "is empty";
+        QTest::newRow("C receipt") << c << "1094C-26-00012345" << 2026 << "";
+        QTest::newRow("B receipt") << b << "1094B-26-00012345" << 2026 << "";
+        QTest::newRow("C receipt of the first years' shape") << c << "1095C-26-00012345" << 2026 << "";
+        QTest::newRow("B receipt of the first years' shape") << b << "1095B-25-00012345" << 2026 << "";
+        QTest::newRow("blanks around it") << c << " \t1094C-26-00012345 " << 2026 << "";
+        QTest::newRow("the tax year's own") << c << "1094C-25-00012345" << 2026 << "";
+        QTest::newRow("sent late, processed in 2027") << c << "1094C-27-00012345" << 2027 << "";
+        QTest::newRow("a correction in 2029") << b << "1094B-29-00012345" << 2029 << "";
+        QTest::newRow("the year after today's") << c << "1094C-27-00012345" << 2026 << "";
+        QTest::newRow("two years after today's")
+            << c << "1094C-28-00012345" << 2026 << "carries the year 2028, which has not come yet";
+        QTest::newRow("a clock before the tax year") << c << "1094C-26-00012345" << 2019 << "";
+        QTest::newRow("a longer number") << b << "1094B-26-000123456" << 2026 << "is not a receipt ID";
+        QTest::newRow("the other family's") << c << "1094B-26-00012345" << 2026
+                                            << "is the receipt of a transmission of Forms 1094-B and 1095-B";
+        QTest::newRow("B run, C receipt") << b << "1094C-26-00012345" << 2026 << "whose receipt IDs begin with 1094B";
+        QTest::newRow("B run, C receipt of the first years")
+            << b << "1095C-26-00012345" << 2026 << "whose receipt IDs begin with 1094B";
+        QTest::newRow("a 1094-A receipt") << c << "1094A-26-00012345" << 2026
+                                          << "is not the receipt of a transmission of Forms 1094-C and 1095-C";
+        QTest::newRow("last year's") << c << "1094C-24-00012345" << 2026 << "of another year (2024)";
+        QTest::newRow("lower case") << c << "1094c-26-00012345" << 2026 << "is in lower case";
+        QTest::newRow("a non-breaking space inside") << c << "1094C-26-\u00a000012345" << 2026
+                                                     << "holds a non-breaking space";
+        QTest::newRow("a blank inside") << c << "1094C-26 00012345" << 2026 << "holds a blank";
+        QTest::newRow("|4 appended") << c << "1094C-26-00012345|4" << 2026 << "holds \"|\": type the receipt ID alone";
+        QTest::newRow("a number cut short") << c << "1094C-26-0012345" << 2026 << "is not a receipt ID";
+        QTest::newRow("another form") << c << "1099C-26-00012345" << 2026 << "is not a receipt ID";
+        QTest::newRow("empty") << c << "  " << 2026 << "is empty";
     }
     void receiptIds()
     {
         QFETCH(int, family);
         QFETCH(QString, typed);
+        QFETCH(int, thisYear);
         QFETCH(QString, reason);
+        fw::Clock::setFixed(QDateTime(QDate(thisYear, 6, 30), QTime(12, 0), Qt::UTC));
         const QString why = receiptIdProblem(Family(family), typed);
+        fw::Clock::setFixed(fixedTime());
         if (reason.isEmpty())
             QCOMPARE(why, QString());
         else
@@ -1012,11 +1032,11 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::addColumn<bool>("noted");
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("1094-B, another kept") << b << "1095B-25-00099999" << "1095B-25-00099999" << true;
-        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1095B-25-00012345 " << "1095B-25-00012345"
+        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999" << "1094B-26-00099999" << true;
+        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 " << "1094B-26-00012345"
                                                                  << false;
-        QTest::newRow("1094-B, none kept") << b << "" << "1095B-25-00012345" << false;
-        QTest::newRow("1094-C, another kept") << c << "1095C-25-00099999" << "1095C-25-00012345" << false;
+        QTest::newRow("1094-B, none kept") << b << "" << "1094B-26-00012345" << false;
+        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999" << "1094C-26-00012345" << false;
     }
     void replacementReceiptNamedIsShown()
     {

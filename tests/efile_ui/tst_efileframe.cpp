@@ -616,9 +616,9 @@ private slots:
         QTest::addColumn<bool>("storedTicked");
         QTest::addColumn<QString>("storedOriginal");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("newly ticked") << false << "" << "1095C-25-00000077";
-        QTest::newRow("ticked before, none kept") << true << "" << "1095C-25-00000077";
-        QTest::newRow("ticked before, kept") << true << "1095C-24-00000001" << "1095C-24-00000001";
+        QTest::newRow("newly ticked") << false << "" << "1094C-26-00000077";
+        QTest::newRow("ticked before, none kept") << true << "" << "1094C-26-00000077";
+        QTest::newRow("ticked before, kept") << true << "1094C-24-00000001" << "1094C-24-00000001";
     }
     void originalReceiptId()
     {
@@ -632,7 +632,7 @@ private slots:
         w->show();
         if (!storedTicked)
             QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
-        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1094C-26-00000077"));
         fileDespiteNotes();
         m_env->platform().answerSavePanel(QString()); // the message panel is cancelled
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -654,14 +654,14 @@ private slots:
                 .toString();
         QVERIFY(made.endsWith(u')'));
         QVERIFY(sql.exec(QStringLiteral("alter table transmitter rename to transmitter_was;"))
-                && sql.exec(made.chopped(1) + QStringLiteral(", check (OrgRecipitId is not '1095C-25-00000077'))"))
+                && sql.exec(made.chopped(1) + QStringLiteral(", check (OrgRecipitId is not '1094C-26-00000077'))"))
                 && sql.exec(QStringLiteral("insert into transmitter select * from transmitter_was;"))
                 && sql.exec(QStringLiteral("drop table transmitter_was;")));
         const int submission = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         auto* w = new EFileFrameController(m_main->session);
         w->show();
         QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
-        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1094C-26-00000077"));
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save the transmitter information.")});
         const QString told = m_boxes->boxes.at(0).details;
@@ -730,7 +730,7 @@ private slots:
         RecipientALEInfo voided = db().getALERecipientInfo(keys.last());
         voided.setVoided(true);
         QVERIFY(db().updateALERecipientInfo(voided));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         select(fw::efile::Family::ALE, keys);
         const int before = db().getCompanyALEInfo(employer).getSubmissionID();
 
@@ -764,7 +764,7 @@ private slots:
         QVERIFY2(asked.contains(QStringLiteral("Create an original e-file?"))
                      && asked.contains(QStringLiteral("Both Forms 1095-C it carries were filed already by an earlier "
                                                       "e-file that was not a test"))
-                     && asked.contains(QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no "
+                     && asked.contains(QStringLiteral("The Original Receipt ID \"1094C-26-00000077\" is typed, but no "
                                                       "form it carries is marked CORRECTED (a form marked "
                                                       "VOID is not carried)")),
                  qPrintable(asked));
@@ -933,7 +933,7 @@ private slots:
     void messageFileThatIsNotWrittenStopsTheRun()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         auto* w = new EFileFrameController(m_main->session);
         w->show();
@@ -988,7 +988,7 @@ private slots:
             QVERIFY(QDir(expected) != QDir(configDir.GetReportsDir()));
         }
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const QString chosen = m_dir->filePath(QStringLiteral("chosen"));
         QVERIFY(QDir().mkpath(chosen));
         QString remembered;
@@ -1031,7 +1031,7 @@ private slots:
     void manifestPanelCancelledWritesNothing()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
         auto* w = new EFileFrameController(m_main->session);
@@ -1058,7 +1058,7 @@ private slots:
     void leftoverNamedAndManifestFailureDiscardsTheMessageFile()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const auto name = [](int day) {
             return fw::efile::messageFileName(fw::efile::Family::ALE, QStringLiteral("BB12C"),
@@ -1103,7 +1103,7 @@ private slots:
     void runStoppedBetweenTheRenamesIsNamedAtStart()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         QStringList seenBetween;
         QByteArray journalBetween;
         fw::efile::setBetweenRenamesHook([&] {
@@ -1160,7 +1160,7 @@ private slots:
     void databaseInUseIsTold()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         fw::sql::Database other;
         QVERIFY(other.open(db().db().path()));
@@ -1208,7 +1208,7 @@ private slots:
     void recordsThatCannotBeFiledAreListedFirst()
     {
         select(fw::efile::Family::GEN, m_world.genRecipients);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094B-26-00000077")); });
         RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
         r.setDOB(QStringLiteral("2019-02-30"));
         QVERIFY(db().updateGENRecipientInfo(r));
@@ -1286,10 +1286,10 @@ private slots:
         // last year's receipt IDs are stored; its last run was a test.
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setReSubmit(true);
-            t.setRecipitId(QStringLiteral("1095C-24-00000042"));
+            t.setRecipitId(QStringLiteral("1094C-24-00000042"));
             t.setTest(true);
         });
-        prior.UpdateOrgRecipitId(QStringLiteral("1095C-24-00000041"), 0);
+        prior.UpdateOrgRecipitId(QStringLiteral("1094C-24-00000041"), 0);
         const E_FileInfo last = prior.getEFileInfo(0);
         QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty() && last.getTest());
 
@@ -1391,7 +1391,7 @@ private slots:
         if (variant == 4)
             keys << m_world.genRecipients.last();
         select(fw::efile::Family::GEN, keys);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094B-26-00000077")); });
         if (variant == 0 || variant == 3 || variant == 4) {
             RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
             if (variant == 0)
@@ -1482,7 +1482,7 @@ private slots:
     {
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setTest(true);
-            t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+            t.setRecipitId(QStringLiteral("1094C-26-00000077"));
         });
         for (int run = 0; run < 2; ++run) {
             m_boxes->boxes.clear();
@@ -1500,7 +1500,7 @@ private slots:
     // Two runs, even within the same millisecond, propose different pairs.
     void runsNeverProposeTheSameNames()
     {
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const QStringList first = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         const QStringList second = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         QCOMPARE(first.size(), 2);
@@ -1534,7 +1534,7 @@ private slots:
     {
         QFETCH(int, variant);
         QFETCH(QStringList, listed);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         if (variant == 0) {
             select(fw::efile::Family::GEN, m_world.genRecipients);
             CompanyGENInfo filer = db().getCompanyInfo(m_world.genKey);

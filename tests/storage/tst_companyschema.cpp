@@ -553,7 +553,7 @@ private slots:
         TestEnv env;
         const QString path = env.path(QStringLiteral("v.db"));
         makeFixture(path, version, leaveOut);
-        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, RecipitId) values (0, '1095C-25-00000123')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, RecipitId) values (0, '1094C-26-00000123')")));
         const bool hadReSubmit1 = !leaveOut.contains(QStringLiteral("transmitter.ReSubmit1")) && version >= 5;
         if (hadReSubmit1)
             QVERIFY(execOn(path, QStringLiteral("update transmitter set ReSubmit1 = 1")));
@@ -565,7 +565,7 @@ private slots:
         cdb.Close();
         COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(CompanyDatabase::kCurrentVersion)));
         QCOMPARE(valueOf(path, QStringLiteral("select OrgRecipitId from transmitter where pk = 0")).toString(),
-                 QStringLiteral("1095C-25-00000123"));
+                 QStringLiteral("1094C-26-00000123"));
         // A value that was there before the repair is kept.
         QCOMPARE(valueOf(path, QStringLiteral("select ReSubmit1 from transmitter")).toInt(), hadReSubmit1 ? 1 : -1);
         QCOMPARE(valueOf(path, QStringLiteral("select group_concat(Orig_SubmissionID) from (select Orig_SubmissionID from companies_B order by pk)")).toString(),

@@ -34,7 +34,7 @@ class TestCompanyTransmitter : public QObject {
         e.setContact1(QStringLiteral("Lee"));
         e.setPhone(QStringLiteral("2175551234"));
         e.setEmail(QStringLiteral("ann@example.test"));
-        e.setRecipitId(QStringLiteral("1095C-25-00000042"));
+        e.setRecipitId(QStringLiteral("1094C-26-00000042"));
         e.setOrgRecipitId(QStringLiteral("not stored by a save"));
         e.setTest(true);
         e.setReSubmit(false);
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(valueOf(m_path, QStringLiteral("select tin from transmitter")).toString(),
                  fwDatabase::Encrypt(QStringLiteral("12-3456789")));
 
-        m_db->UpdateOrgRecipitId(QStringLiteral("1095C-25-00000001"), 0);
+        m_db->UpdateOrgRecipitId(QStringLiteral("1094C-26-00000001"), 0);
         m_db->UpdateFileName(0, QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
         m_db->UpdateFilePath(0, QStringLiteral("/r/1094C_Request.xml"));
         m_db->UpdateFile_Size(0, 12345);
@@ -110,12 +110,12 @@ private slots:
         QCOMPARE(back.name(), QStringLiteral("Changed"));
         QVERIFY(!back.isTest());
         QVERIFY(back.isResubmit());
-        QCOMPARE(back.OrgRecipitId(), QStringLiteral("1095C-25-00000001"));
+        QCOMPARE(back.OrgRecipitId(), QStringLiteral("1094C-26-00000001"));
         QCOMPARE(m_db->getFileName(0), QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
         QCOMPARE(m_db->getFilePath(0), QStringLiteral("/r/1094C_Request.xml"));
         QCOMPARE(m_db->getFile_Size(0), qint64(12345));
         QCOMPARE(m_db->getUUID(0), QStringLiteral("6f1b0a52-1111-4c1e-9a5e-000000000001"));
-        QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1095C-25-00000042"));
+        QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1094C-26-00000042"));
         QVERIFY(!m_db->db().inTransaction());
     }
 
