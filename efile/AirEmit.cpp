@@ -401,6 +401,8 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                 ++m_plan.alreadyFiled;
             if (fw::filedUnknown(record.filing, m_testDatabase))
                 ++m_plan.filedUnknown;
+            if (fw::filedUnsure(record.filing, m_testDatabase))
+                ++m_plan.filedUnsure;
             m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += counts[k];

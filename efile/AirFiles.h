@@ -92,9 +92,12 @@ struct AirPlan {
     // Records the file carries that an earlier e-file that was not a test
     // carried already (fw::filedForReal), and of those, how many an e-file
     // of an earlier version carried, which did not keep whether it was a
-    // test (fw::filedUnknown).
+    // test (fw::filedUnknown), and how many hold the employer's first
+    // record's numbers in a file of an earlier version, which cannot tell
+    // whether they were filed at all (fw::filedUnsure).
     int alreadyFiled = 0;
     int filedUnknown = 0;
+    int filedUnsure = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };

@@ -906,6 +906,20 @@ private slots:
                                           "e-file (for them this company file, kept then by an earlier version of "
                                           "the program, does not say whether that e-file was a test). Filed in "
                                           "another original, they may")};
+        // An earlier version's file: the two hold the employer's first
+        // record's numbers after it filed, which cannot tell whether they
+        // were filed; they are asked about as filed.
+        QTest::newRow("in doubt after an upgrade")
+            << false << "" << "unsure"
+            << QStringList{QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
+                                          "e-file, or may have been (this company file, kept then by an earlier "
+                                          "version of the program, does not say whether they were filed at all"),
+                           QStringLiteral("Filed in another original, they may reach the tax authority twice.")};
+        QTest::newRow("one of a kind not kept, one in doubt")
+            << false << "" << "older and unsure"
+            << QStringList{QStringLiteral("does not say whether the e-file that carried 1 of them was a test, nor "
+                                          "whether 1 of them was filed at all: it holds the numbers of the "
+                                          "employer's first record")};
     }
     void originalRunQuestion()
     {
@@ -945,6 +959,14 @@ private slots:
         if (change == QLatin1String("older"))
             QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
                                  {int(fw::Filing::Carried), int(fw::Filing::RealRun)}));
+        if (change == QLatin1String("unsure"))
+            QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
+                                 {int(fw::Filing::Unsure), int(fw::Filing::RealRun)}));
+        if (change == QLatin1String("older and unsure"))
+            QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = case pk when ? then ? else ? end "
+                                                "where Filed = ?;"),
+                                 {keys.at(0), int(fw::Filing::Carried), int(fw::Filing::Unsure),
+                                  int(fw::Filing::RealRun)}));
         t.setTest(change == QLatin1String("test"));
         t.setRecipitId(receipt);
         t.setReSubmit(change == QLatin1String("replacement"));
