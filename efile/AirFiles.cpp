@@ -4,6 +4,7 @@
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
+#include "platform/Clock.h"
 #include "platform/Digest.h"
 #include "platform/Folders.h"
 #include "platform/ScratchArea.h"
@@ -516,6 +517,17 @@ MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QStrin
     db.UpdateFileName(0, o.name);
     db.UpdateFilePath(0, o.path);
     db.UpdateFile_Size(0, o.size);
+    // The e-file is kept with its numbers, and the earlier one it named
+    // keeps the receipt ID, for a later correction or replacement to name.
+    o.kept.records = o.records;
+    o.kept.fileName = o.name;
+    o.kept.made = fw::Clock::now().toUTC();
+    if (!db.keepEFile(family, job.companyKey, o.kept)
+        || (o.earlier.keepsReceipt && !db.nameEFileReceipt(o.earlier.named.key, o.receipt))) {
+        o.ok = false;
+        o.error = QStringLiteral("The e-file could not be kept in the company database with its numbers, so no file "
+                                 "was kept.");
+    }
     return o;
 }
 

@@ -1043,6 +1043,108 @@ private slots:
             QVERIFY2(why.contains(reason), qPrintable(why));
     }
 
+    // Which earlier e-file a run names by the receipt ID typed: told by the
+    // forms marked CORRECTED, by a receipt kept with an e-file, or by the
+    // employer having one; else asked, never guessed. Rows: the employer's
+    // e-files ("submission:kind[:receipt]", kind R real, T test, C an older
+    // file's), the receipt typed, a test run, whether the file names a
+    // submission, where the corrections were filed (0 none), the key
+    // chosen; then the verdict (N named, A ask, X refused, - none), the
+    // submission named or the choices' count, whether it keeps the receipt,
+    // and words the verdict holds.
+    void earlierEFileIsToldOrAsked_data()
+    {
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<bool>("testRun");
+        QTest::addColumn<bool>("namesSubmission");
+        QTest::addColumn<int>("correctedIn");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<QString>("words");
+        const QString r = QStringLiteral("1094C-26-00000101"), other = QStringLiteral("1094C-26-00000999");
+        const QStringList two = {QStringLiteral("1:R"), QStringLiteral("2:R")};
+        QTest::newRow("names nothing") << two << r << false << false << 0 << -1 << "-" << 0 << false << "";
+        QTest::newRow("the one real e-file") << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R")} << r << false
+                                             << true << 0 << -1 << "N" << 2 << true
+                                             << "is taken as the receipt of the employer's one e-file that was not a test";
+        QTest::newRow("two real, the receipt of neither kept")
+            << two << r << false << true << 0 << -1 << "A" << 2 << false << "the employer has 2 e-files that were not tests";
+        QTest::newRow("two real, the receipt kept with the second")
+            << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + r} << r << false << true << 0 << -1 << "N" << 2
+            << false << "";
+        QTest::newRow("two real, another receipt kept")
+            << QStringList{QStringLiteral("1:R:") + other, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "A"
+            << 2 << false << "";
+        QTest::newRow("the one real e-file has another receipt")
+            << QStringList{QStringLiteral("1:R:") + other} << r << false << true << 0 << -1 << "A" << 1 << false
+            << "was given the receipt ID \"" + other + "\" before";
+        QTest::newRow("tests only") << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
+                                    << false << "no earlier e-file that was not a test";
+        QTest::newRow("none at all") << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
+                                     << "no earlier e-file for this e-file to name";
+        QTest::newRow("a test names a test's") << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
+                                               << 1 << true << "";
+        QTest::newRow("a test's receipt is no filing's")
+            << QStringList{QStringLiteral("1:T:") + r, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "N" << 2
+            << true << "";
+        QTest::newRow("corrections tell it") << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
+        QTest::newRow("corrections tell it to the 1094-C") << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
+        QTest::newRow("corrections of one, the receipt kept with another")
+            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "X" << 0
+            << false << "The forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
+        QTest::newRow("corrections of one whose receipt was typed otherwise")
+            << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + other} << r << false << false << 2 << -1 << "A"
+            << 1 << false << "whose receipt ID was typed as";
+        QTest::newRow("corrections of a number only the statements hold")
+            << QStringList{QStringLiteral("1:C")} << r << false << true << 5 << -1 << "N" << 5 << false << "";
+        QTest::newRow("an older file's number") << QStringList{QStringLiteral("1:C"), QStringLiteral("2:C")} << r << false
+                                                << true << 0 << -1 << "A" << 2 << false << "";
+        QTest::newRow("asked and answered") << two << r << false << true << 0 << 12 << "N" << 2 << true << "";
+        QTest::newRow("answered with one it may not be")
+            << two << r << false << true << 0 << 99 << "X" << 0 << false << "is not one it may be the receipt of";
+    }
+    void earlierEFileIsToldOrAsked()
+    {
+        QFETCH(QStringList, kept);
+        QFETCH(QString, receipt);
+        QFETCH(bool, testRun);
+        QFETCH(bool, namesSubmission);
+        QFETCH(int, correctedIn);
+        QFETCH(int, chosen);
+        QFETCH(QString, verdict);
+        QFETCH(int, number);
+        QFETCH(bool, keeps);
+        QFETCH(QString, words);
+        QList<fw::KeptEFile> files;
+        for (const QString& k : kept) {
+            const QStringList parts = k.split(u':');
+            fw::KeptEFile e;
+            e.submission = parts.at(0).toInt();
+            e.key = 10 + e.submission;
+            e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
+                     : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
+                                                         : fw::Filing::Carried;
+            e.receipt = parts.value(2);
+            files << e;
+        }
+        const EarlierEFile e = earlierEFile(Family::ALE, files, receipt, testRun, namesSubmission,
+                                            correctedIn > 0 ? std::optional<int>(correctedIn) : std::nullopt, chosen);
+        using S = EarlierEFile::State;
+        const QString got = e.state == S::Named ? QStringLiteral("N")
+                            : e.state == S::Choose ? QStringLiteral("A")
+                            : e.state == S::Refused ? QStringLiteral("X") : QStringLiteral("-");
+        QVERIFY2(got == verdict, qPrintable(got + QLatin1Char(' ') + e.words));
+        if (e.state == S::Named)
+            QCOMPARE(e.named.submission, number);
+        if (e.state == S::Choose)
+            QCOMPARE(e.choices.size(), number);
+        QCOMPARE(e.keepsReceipt, keeps);
+        QVERIFY2(e.words.contains(words), qPrintable(e.words));
+    }
+
     // A replacement of a whole transmission: the 1094-B manifest names the
     // receipt ID kept when it was first asked for, and the check shows it
     // beside the one typed since when they differ; the 1094-C manifest
@@ -1439,7 +1541,7 @@ private slots:
         QTest::addColumn<QString>("listed");
         const int b = int(Family::GEN), c = int(Family::ALE);
         QTest::newRow("B no recipient") << b << 0 << "No 1095-B recipient";
-        QTest::newRow("B replacement of submission 1") << b << 1 << "no earlier submission";
+        QTest::newRow("B replacement with no e-file but tests") << b << 1 << "This employer has no earlier e-file that was not a test";
         QTest::newRow("C correction whose ids name no filing") << c << 2 << "never e-filed";
         QTest::newRow("transmitter abroad") << c << 3 << "outside the US, but the transmitter information holds no country";
         QTest::newRow("TCC with a vowel") << b << 4 << "not a TCC";
@@ -1472,8 +1574,11 @@ private slots:
         switch (variant) {
         case 0: keys.clear(); break;
         case 1:
+            // Every e-file the employer made was a test, and the forms
+            // chosen are not corrections.
             t.setReSubmit1(true);
-            QVERIFY(db.UpdateSubmissionID_B(w.genKey, 1));
+            keys = {keys.first()};
+            QVERIFY(db.db().exec(QStringLiteral("update efile_runs set Filed = ?;"), {int(fw::Filing::TestRun)}));
             break;
         case 2: QVERIFY(db.UpdateRec_SubmissionID_C_1(keys.last(), w.aleKey, 0)); break;
         case 3: t.setaddress_Tcomp_notus(true); break;
@@ -1984,9 +2089,10 @@ private slots:
                 r.setStreet(QStringLiteral("1234 West Meadowbrook Boulevard Building 7 Apt 5B"));
             }
         }));
-        // A correction names the earlier filing of the record.
+        // A correction names the earlier filing of the record, the one that
+        // filed the world's corrected form too.
         if (shape == QLatin1String("corrected"))
-            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 3, false)
+            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 2, false)
                         : db.UpdateRecs_FilingIds_C({key}, company, 7, 3, false));
         MessageJob job{&db, company, keys, false, QString()};
         const AirPlan plan = airtest::planRun(f, job);
@@ -2555,6 +2661,7 @@ private slots:
                                                dir.filePath(QStringLiteral("first/") + manifestName), job, keys,
                                                manifestJob(f, w, QStringLiteral("11111111-1111-4111-8111-111111111111")));
         QVERIFY2(first.ok, qPrintable(first.error));
+        airtest::typeNextReceipt(*w.db);
         const QStringList before = stored(f, w);
 
         const QString folder = dir.filePath(QStringLiteral("out"));
@@ -2702,6 +2809,7 @@ private slots:
         QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
         const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
         QVERIFY2(o.ok, qPrintable(o.error));
+        airtest::typeNextReceipt(*w.db);
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
         // Runs that ended, kept or undone, leave nothing for a start to name:
         // here the manifest's folder goes away between the renames, and the
@@ -2830,14 +2938,17 @@ private slots:
                     .startsWith(QStringLiteral("child ")));
         QVERIFY(QFile::exists(kept) && QFile::exists(keptManifest));
         QCOMPARE(w.db->getUUID(0), QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        airtest::typeNextReceipt(*w.db);
         // Finished, the manifest in another folder.
         const auto [apart, apartManifest] = names(1);
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/")) + QFileInfo(apartManifest).fileName();
         QVERIFY2(saveEFile(f, apart, elsewhere, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("88888888-8888-4888-8888-888888888888"))).ok,
                  "the run in two folders");
+        airtest::typeNextReceipt(*w.db);
         // Finished, its manifest moved away after the upload.
         const auto [moved, movedManifest] = names(2);
         QVERIFY(saveEFile(f, moved, movedManifest, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("99999999-9999-4999-8999-999999999999"))).ok);
+        airtest::typeNextReceipt(*w.db);
         QVERIFY(QFile::rename(movedManifest, dir.filePath(QStringLiteral("elsewhere/uploaded.xml"))));
         // Killed before its numbers were stored: the one pair named.
         const auto [unkept, unkeptManifest] = names(3);

@@ -1,5 +1,6 @@
 #include "storage/company/CompanyDatabase.h"
 #include "records/FiledStatements.h"
+#include "records/KeptEFiles.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -349,6 +350,68 @@ private slots:
                                                                                                  : held.at(i).toString());
             QVERIFY2(ids == expected, qPrintable(QStringLiteral("held %1: %2, not %3").arg(held.at(i).toString(), ids, expected)));
         }
+    }
+
+    // Each e-file kept goes with its employer of its family: read back in
+    // the order of the submissions, its receipt kept once a run named it,
+    // and gone with its employer, so that one given that key later
+    // inherits none.
+    void keptEFilesGoWithTheirEmployer()
+    {
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Kept Co"));
+        QVERIFY(m_db->insertCompanyALEInfo(c));
+        CompanyGENInfo g;
+        g.setName(QStringLiteral("Kept Provider"));
+        QVERIFY(m_db->insertCompanyInfo(g));
+        QCOMPARE(g.getPK(), c.getPK()); // the two families' keys are their own
+        fw::KeptEFile second;
+        second.submission = 2;
+        second.kind = fw::Filing::TestRun;
+        second.firstRecord = 4;
+        second.records = 1;
+        second.fileName = QStringLiteral("1094C_Request_BB12C_20260203T140506790Z.xml");
+        second.made = QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 790), Qt::UTC);
+        fw::KeptEFile first = second;
+        first.submission = 1;
+        first.kind = fw::Filing::RealRun;
+        first.firstRecord = 1;
+        first.records = 3;
+        QVERIFY(m_db->keepEFile(fw::FormFamily::ALE, c.getPK(), second));
+        QVERIFY(m_db->keepEFile(fw::FormFamily::ALE, c.getPK(), first));
+        fw::KeptEFile ofB;
+        ofB.submission = 1;
+        QVERIFY(m_db->keepEFile(fw::FormFamily::GEN, g.getPK(), ofB));
+        QVERIFY(m_db->nameEFileReceipt(first.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(!m_db->nameEFileReceipt(999, QStringLiteral("1094C-26-00000101")));
+        QList<fw::KeptEFile> read;
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, c.getPK(), read));
+        QCOMPARE(read.size(), 2);
+        const auto same = [](const fw::KeptEFile& a, const fw::KeptEFile& b) {
+            return a.key == b.key && a.submission == b.submission && a.kind == b.kind && a.firstRecord == b.firstRecord
+                   && a.records == b.records && a.fileName == b.fileName && a.made == b.made && a.receipt == b.receipt;
+        };
+        first.receipt = QStringLiteral("1094C-26-00000101");
+        QVERIFY(same(read.at(0), first));
+        QVERIFY(same(read.at(1), second));
+        QCOMPARE(fw::keptEFileWords(read.at(0)),
+                 QStringLiteral("submission 1 (1094C_Request_BB12C_20260203T140506790Z.xml, made 2026-02-03, 3 forms, "
+                                "receipt ID 1094C-26-00000101 as typed before)"));
+
+        QCOMPARE(m_db->deleteALECompany(c), CompanyDatabase::EmployerDeletion::Deleted);
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, c.getPK(), read));
+        QVERIFY(read.isEmpty());
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::GEN, g.getPK(), read));
+        QCOMPARE(read.size(), 1);
+        CompanyALEInfo again;
+        again.setName(QStringLiteral("Next Co"));
+        QVERIFY(m_db->insertCompanyALEInfo(again));
+        QCOMPARE(again.getPK(), c.getPK());
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, again.getPK(), read));
+        QVERIFY(read.isEmpty());
+        QCOMPARE(m_db->deleteCompany(g), CompanyDatabase::EmployerDeletion::Deleted);
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::GEN, g.getPK(), read));
+        QVERIFY(read.isEmpty());
     }
 
     void failedIdentifierUpdatesAnswerNo()
