@@ -5,6 +5,8 @@
 #include "efile/AirEmit.h"
 #include "storage/company/CompanyDatabase.h"
 
+#include <algorithm>
+
 namespace fw::efile {
 
 namespace {
@@ -63,17 +65,6 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
 
     if (correctedIn) {
         const int s = *correctedIn;
-        for (const fw::KeptEFile& e : byReceipt)
-            if (e.submission != s) {
-                out.state = EarlierEFile::State::Refused;
-                out.words = QStringLiteral("The forms marked CORRECTED were filed in submission %1, but %2 was typed "
-                                           "before as the receipt of the employer's %3. A correction names the "
-                                           "e-file its forms were filed in: type the receipt ID the tax authority "
-                                           "gave that e-file.")
-                                .arg(s)
-                                .arg(quotedReceipt(receipt), fw::keptEFileWords(e));
-                return out;
-            }
         QList<fw::KeptEFile> ofS, ofSWithReceipt;
         for (const fw::KeptEFile& e : eligible)
             if (e.submission == s) {
@@ -81,8 +72,30 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
                 if (e.receipt == receipt)
                     ofSWithReceipt << e;
             }
-        // Only the statements tell of it (kept before e-files were).
-        if (ofS.isEmpty()) {
+        // The receipt typed was kept with another e-file: the forms' own
+        // e-file is named only when the user says the receipt is its.
+        const bool keptWithAnother = !byReceipt.isEmpty()
+                                     && std::none_of(byReceipt.cbegin(), byReceipt.cend(),
+                                                     [s](const fw::KeptEFile& e) { return e.submission == s; });
+        const QString elsewhere =
+            keptWithAnother ? QStringLiteral("the forms marked CORRECTED were filed in submission %1, but %2 was typed "
+                                             "before as the receipt of the employer's %3. A correction names the "
+                                             "e-file its forms were filed in")
+                                  .arg(s)
+                                  .arg(quotedReceipt(receipt), fw::keptEFileWords(byReceipt.first()))
+                            : QString();
+        if (keptWithAnother && ofS.isEmpty()) {
+            out.state = EarlierEFile::State::Refused;
+            out.words = elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file.");
+            out.words[0] = out.words[0].toUpper();
+            return out;
+        }
+        if (keptWithAnother) {
+            choose(ofS, elsewhere + QStringLiteral(": choose it only if %1 is its receipt ID after all; otherwise "
+                                                   "Cancel and type the receipt ID the tax authority gave it.")
+                                        .arg(quotedReceipt(receipt)));
+        } else if (ofS.isEmpty()) {
+            // Only the statements tell of it (kept before e-files were).
             fw::KeptEFile told;
             told.submission = s;
             named(out, told, receipt, testRun);

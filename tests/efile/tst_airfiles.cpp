@@ -1093,8 +1093,11 @@ private slots:
         QTest::newRow("corrections tell it") << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
         QTest::newRow("corrections tell it to the 1094-C") << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
         QTest::newRow("corrections of one, the receipt kept with another")
-            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "X" << 0
-            << false << "The forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
+            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "A" << 1
+            << false << "the forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
+        QTest::newRow("corrections of one none kept, the receipt kept with another")
+            << QStringList{QStringLiteral("1:R:") + r} << r << false << false << 3 << -1 << "X" << 0 << false
+            << "The forms marked CORRECTED were filed in submission 3, but the Original Receipt ID";
         QTest::newRow("corrections of one whose receipt was typed otherwise")
             << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + other} << r << false << false << 2 << -1 << "A"
             << 1 << false << "whose receipt ID was typed as";
