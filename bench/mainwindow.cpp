@@ -15,9 +15,10 @@
 // of the program with that database open and listed.
 //
 // With --older, each database is opened instead as a file of the previous
-// schema (version 20: no rules_version, no Filed columns): the open brings the
-// schema up to date and judges the marks of every record marked validated
-// again (one in three) in one job, then shows the file and its lists. Each
+// schema (version 20: no rules_version, no Filed columns, no e-files): the
+// open brings the schema up to date and judges the marks of every record
+// marked validated again (one in three) in one job, then shows the file and
+// its lists. Each
 // pair opens such a copy and then, in another fresh process, the same file
 // brought up to date by then (each open the first of its process, which
 // touches fresh memory): the older open against the upgraded one, in wall
@@ -583,8 +584,9 @@ int measure(int family, const QString& path)
 }
 
 // The file as schema 20 left it: no rules version, so its marks were set by
-// older rules, and no column telling which statements were filed, so the
-// upgrade judges that from the filing ids as it would in a user's file.
+// older rules, no column telling which statements were filed and no e-files
+// kept, so the upgrade judges those from the filing ids as it would in a
+// user's file.
 bool makeOlder(const QString& path)
 {
     sqlite3* raw = nullptr;
@@ -594,6 +596,7 @@ bool makeOlder(const QString& path)
                                     "alter table database drop column rules_version;"
                                     "alter table recipient_B_1 drop column Filed;"
                                     "alter table recipient_C_1 drop column Filed;"
+                                    "drop table efile_runs;"
                                     "update database set current_version = 20;",
                                     nullptr, nullptr, nullptr)
                            == SQLITE_OK;

@@ -292,6 +292,11 @@ void writeCorrectedGroup(Emit& e, const QString& ext, const CorrectedRecord& c)
 {
     if (const QString why = notCorrectable(c.filing, c.submission, c.record, c.testRun); !why.isEmpty())
         e.problem(why);
+    else if (c.named > 0 && c.submission != c.named)
+        e.problem(QStringLiteral("is marked CORRECTED and was filed in submission %1, not in submission %2, which "
+                                 "this correction names.")
+                      .arg(c.submission)
+                      .arg(c.named));
     else if (c.filing == fw::Filing::Unsure)
         e.note(fw::unsureCorrectionNote());
     e.raw(QLatin1StringView("<p1:CorrectedRecordRecipientGrp>"));
@@ -397,10 +402,18 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_kept += bytes - 1 + decimalDigits(id);
             m_plan.writable.append(record.key);
             m_plan.correcting = m_plan.correcting || record.corrected;
+            if (record.corrected) {
+                CorrectedIn& in = m_correctedIn[record.storedSubmission];
+                if (in.people.size() < kCorrectedNamed)
+                    in.people << record.person;
+                ++in.count;
+            }
             if (fw::filedForReal(record.filing, m_testDatabase))
                 ++m_plan.alreadyFiled;
             if (fw::filedUnknown(record.filing, m_testDatabase))
                 ++m_plan.filedUnknown;
+            if (fw::filedUnsure(record.filing, m_testDatabase))
+                ++m_plan.filedUnsure;
             m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += counts[k];
@@ -415,6 +428,35 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             return false;
     }
     return true;
+}
+
+std::optional<int> RecordCheck::correctedIn(const QList<fw::KeptEFile>& kept, bool* split)
+{
+    *split = m_correctedIn.size() > 1;
+    if (m_correctedIn.isEmpty())
+        return std::nullopt;
+    if (!*split)
+        return m_correctedIn.firstKey();
+    m_plan.blocking << QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files, and a "
+                                      "correction names the e-file it corrects by the receipt ID the tax authority "
+                                      "gave it, one receipt ID to a run. Correct them in one run per e-file: choose "
+                                      "only the forms filed in one of them, type the receipt ID of that e-file and "
+                                      "create the e-file; then do the same for the %2.")
+                           .arg(m_correctedIn.size())
+                           .arg(m_correctedIn.size() == 2 ? QStringLiteral("other") : QStringLiteral("others"));
+    for (auto it = m_correctedIn.cbegin(); it != m_correctedIn.cend(); ++it) {
+        QString which = QStringLiteral("submission %1").arg(it.key());
+        for (const fw::KeptEFile& e : kept)
+            if (e.submission == it.key() && (m_testRun || e.kind != fw::Filing::TestRun)) {
+                which = fw::keptEFileWords(e);
+                break;
+            }
+        QString people = it->people.join(QStringLiteral("; "));
+        if (it->count > it->people.size())
+            people += QStringLiteral("; and %1 more").arg(it->count - it->people.size());
+        m_plan.blocking << QStringLiteral("Filed in %1: %2.").arg(which, people);
+    }
+    return std::nullopt;
 }
 
 void RecordCheck::tellCounted()

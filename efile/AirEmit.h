@@ -8,15 +8,22 @@
 
 #include "platform/JobProgress.h"
 #include "records/FiledStatements.h"
+#include "records/KeptEFiles.h"
 #include "records/FormFamily.h"
 
+#include <QMap>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <type_traits>
+
+class CompanyDatabase;
 
 namespace fw::efile {
 struct AirPlan;
+struct EarlierEFile;
+struct MessageJob;
 struct MessageOutcome;
 }
 
@@ -236,6 +243,10 @@ struct CorrectedRecord {
     QString first, middle, last;
     QString ssn; // digits alone; "" for none
     QString who; // "recipient", "employee"
+    // The submission the run names as the one its corrections were filed
+    // in; 0 while not known (the check). A record filed in another is a
+    // problem: it changed since the check.
+    int named = 0;
 };
 // <CorrectedRecordRecipientGrp>, with the problem of a record that has no
 // earlier record to name (notCorrectable), or the note of one whose filing
@@ -256,6 +267,20 @@ constexpr int kTestNameRoom = 39;
 
 // Recipients are read from the company database this many at a time.
 constexpr qsizetype kBatch = 500;
+
+// Where corrected forms were filed in several e-files, this many of each
+// e-file's are named.
+constexpr qsizetype kCorrectedNamed = 10;
+
+// The earlier e-file a run's writer names: the forms marked CORRECTED among
+// keys tell the submission they were filed in, the employer's kept e-files
+// the rest (earlierEFile; the user's answer is the job's earlierChoice).
+EarlierEFile earlierEFileOfRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                               const QList<int>& keys, const QString& receipt, bool testRun, bool namesSubmission);
+// The writer's start: the run names the earlier e-file o.earlier holds, or
+// writes nothing, o.error saying why (one it cannot tell is never guessed).
+// namedSubmission takes the submission named.
+bool startsWithEarlier(MessageOutcome& o, int& namedSubmission, const QString& receipt);
 
 // The keys once each, in their first order: a key selected twice is planned
 // and written once.
@@ -291,6 +316,7 @@ public:
         bool missing = false; // no longer in the company file: counted, not checked
         bool voided = false;  // marked VOID: named with its reason alone, never filed
         fw::Filing filing = fw::Filing::Never; // the last e-file that carried it
+        QString person; // a corrected record's person (personLabel), named where corrections part
     };
     // Checks records 0..n-1 of a batch: info(i) describes record i, write(i,
     // e) emits it whole with record id 0 (its digits are counted apart).
@@ -310,6 +336,17 @@ public:
     // Adds the lines of the counted notes of the records filed to the
     // plan's notes, after those of single records; once, after the last batch.
     void tellCounted();
+    // Names the earlier e-file of the run in the plan (EarlierEFile), once
+    // every batch was checked: refused, among the blocking lines; told by
+    // elimination, among the notes; named, namedSubmission takes it and the
+    // plan's size what the header (written by header) grew by.
+    void nameEarlierEFile(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QString& receipt,
+                          bool namesSubmission, int& namedSubmission, const std::function<void(Emit&)>& header);
+    // The submission the corrected records filed were filed in, when they
+    // were all filed in one; none without corrected records. Filed in
+    // several, the run is refused, the forms of each e-file named (kept
+    // names the e-files), and split is set.
+    std::optional<int> correctedIn(const QList<fw::KeptEFile>& kept, bool* split);
 
 private:
     AirPlan& m_plan;
@@ -321,6 +358,13 @@ private:
     bool m_testDatabase = false;
     bool m_testRun = false;
     NoteCounts m_counts{};
+    // The corrected records filed, by the submission they were filed in:
+    // how many, and the first of their people.
+    struct CorrectedIn {
+        qsizetype count = 0;
+        QStringList people;
+    };
+    QMap<int, CorrectedIn> m_correctedIn;
 
 public:
     // The record id the file gives the first record filed.

@@ -4,6 +4,7 @@
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 #include "platform/CheckedFile.h"
+#include "platform/Clock.h"
 #include "platform/Digest.h"
 #include "platform/Folders.h"
 #include "platform/ScratchArea.h"
@@ -132,21 +133,40 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
                   .arg(n)
                   .arg(all)
                   .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-        // An earlier version did not keep whether its e-files were tests:
-        // those it carried are not said to have been filed for certain.
-        const QString earlier = plan.filedUnknown == 0
-            ? QStringLiteral("filed already by an earlier e-file that was not a test")
-            : QStringLiteral("carried already by an earlier e-file (for %1 this company file, kept then by an "
-                             "earlier version of the program, does not say whether that e-file was a test)")
-                  .arg(plan.filedUnknown == n ? (n == 1 ? QStringLiteral("it") : QStringLiteral("them"))
-                                              : QStringLiteral("%1 of them").arg(plan.filedUnknown));
+        // An earlier version did not keep whether its e-files were tests,
+        // nor whether a form holding the employer's first record's numbers
+        // was filed at all: those are not said to have been filed for certain.
+        const auto them = [n](int k, bool subject = false) {
+            return k != n ? QStringLiteral("%1 of them").arg(k)
+                   : n == 1 ? QStringLiteral("it")
+                            : subject ? QStringLiteral("they") : QStringLiteral("them");
+        };
+        const int doubtful = plan.filedUnknown + plan.filedUnsure;
+        QString earlier;
+        if (doubtful == 0) {
+            earlier = QStringLiteral("filed already by an earlier e-file that was not a test");
+        } else if (plan.filedUnsure == 0) {
+            earlier = QStringLiteral("carried already by an earlier e-file (for %1 this company file, kept then by an "
+                                     "earlier version of the program, does not say whether that e-file was a test)")
+                          .arg(them(plan.filedUnknown));
+        } else {
+            QStringList unsaid;
+            if (plan.filedUnknown > 0)
+                unsaid << QStringLiteral("whether the e-file that carried %1 was a test").arg(them(plan.filedUnknown));
+            unsaid << QStringLiteral("whether %1 %2 filed at all: %3 the numbers of the employer's first record, "
+                                     "which every form added after its first e-file holds too")
+                          .arg(them(plan.filedUnsure, true), plan.filedUnsure == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                               plan.filedUnsure == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
+            earlier = QStringLiteral("filed already by an earlier e-file, or may have been (this company file, kept then "
+                                     "by an earlier version of the program, does not say %1)")
+                          .arg(unsaid.join(QStringLiteral(", nor ")));
+        }
         why << QStringLiteral("%1 %2. Filed in another original, %3 reach the tax authority twice. A form that "
                               "changed since is filed again as a correction: tick CORRECTED on it, choose only the "
                               "forms to correct and type the receipt ID of the e-file that carried them.")
                    .arg(which, earlier,
                         QStringLiteral("%1 %2").arg(n == 1 ? QStringLiteral("it") : QStringLiteral("they"),
-                                                    plan.filedUnknown == 0 ? QStringLiteral("would")
-                                                                           : QStringLiteral("may")));
+                                                    doubtful == 0 ? QStringLiteral("would") : QStringLiteral("may")));
     }
     if (!plan.receipt.isEmpty())
         why << QStringLiteral("The Original Receipt ID \"%1\" is typed, but no form it carries is marked "
@@ -515,6 +535,17 @@ MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QStrin
     db.UpdateFileName(0, o.name);
     db.UpdateFilePath(0, o.path);
     db.UpdateFile_Size(0, o.size);
+    // The e-file is kept with its numbers, and the earlier one it named
+    // keeps the receipt ID, for a later correction or replacement to name.
+    o.kept.records = o.records;
+    o.kept.fileName = o.name;
+    o.kept.made = fw::Clock::now().toUTC();
+    if (!db.keepEFile(family, job.companyKey, o.kept)
+        || (o.earlier.keepsReceipt && !db.nameEFileReceipt(o.earlier.named.key, o.receipt))) {
+        o.ok = false;
+        o.error = QStringLiteral("The e-file could not be kept in the company database with its numbers, so no file "
+                                 "was kept.");
+    }
     return o;
 }
 

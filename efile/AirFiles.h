@@ -14,6 +14,7 @@
 #include "platform/JobProgress.h"
 #include "records/E_FileInfo.h"
 #include "records/FiledStatements.h"
+#include "records/KeptEFiles.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +51,45 @@ struct MessageJob {
     // place (runsJournalPath()), so that a start after a crash names a
     // message file left without its manifest; "" for none.
     QString runsJournal = QString();
+    // The kept e-file (its key) the user named where the run asked which
+    // e-file the receipt ID typed is of (EarlierEFile::State::Choose); -1
+    // for none.
+    int earlierChoice = -1;
 };
+
+// The earlier e-file of the employer a run names by the Original Receipt ID
+// typed: the corrected 1094-C names its submission (CorrectedUniqueSubmissionId),
+// the replacement of a rejected submission too (OriginalUniqueSubmissionId),
+// and every corrected record must have been filed in it. Told by the
+// forms marked CORRECTED (the submission they were filed in), by the
+// receipt ID kept with an e-file a run named before, or by the employer
+// having one e-file only; otherwise the run asks, never guesses.
+struct EarlierEFile {
+    enum class State {
+        None,    // the run names no earlier submission
+        Named,   // named: the e-file, or (key -1) a submission the statements alone tell
+        Choose,  // the program cannot tell: the user chooses among choices
+        Refused, // none can be named: words say why
+    };
+    State state = State::None;
+    fw::KeptEFile named;
+    // The named e-file keeps the receipt ID typed once the run is kept.
+    bool keepsReceipt = false;
+    QList<fw::KeptEFile> choices;
+    // Choose: the question; Refused: why; Named: how the program told it
+    // where it chose the employer's only e-file ("" otherwise).
+    QString words;
+};
+
+// The rule of EarlierEFile. kept: the employer's e-files (readKeptEFiles);
+// receipt: the Original Receipt ID typed, blanks dropped; namesSubmission:
+// the message file names an earlier submission (a corrected 1094-C, a
+// replacement of a rejected submission); correctedIn: the submission the
+// forms marked CORRECTED were filed in, when any are; chosen: the key the
+// user named (MessageJob::earlierChoice), which settles a Choose. A test
+// run may name a test's e-file, no other run does.
+EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
+                          bool namesSubmission, std::optional<int> correctedIn, int chosen = -1);
 
 struct AirPlan {
     // The run cannot write a valid file: the user must correct these first.
@@ -88,14 +127,21 @@ struct AirPlan {
     bool correcting = false;
     bool replacement = false;
     bool testRun = false;
+    // The earlier e-file the run names: Choose is asked before the run
+    // writes (its answer goes in MessageJob::earlierChoice); Refused is
+    // among the blocking lines.
+    EarlierEFile earlier;
     // The Original Receipt ID typed, blanks around it left out ("" for none).
     QString receipt;
     // Records the file carries that an earlier e-file that was not a test
     // carried already (fw::filedForReal), and of those, how many an e-file
     // of an earlier version carried, which did not keep whether it was a
-    // test (fw::filedUnknown).
+    // test (fw::filedUnknown), and how many hold the employer's first
+    // record's numbers in a file of an earlier version, which cannot tell
+    // whether they were filed at all (fw::filedUnsure).
     int alreadyFiled = 0;
     int filedUnknown = 0;
+    int filedUnsure = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };
@@ -155,6 +201,11 @@ struct MessageOutcome {
     // Where the bytes are while the run has not yet put the file in place
     // (the manifest is written before either file takes its name).
     QString pending;
+    // The run's own e-file, kept with the numbers once its file is in
+    // place, and the earlier one it named (which may learn the receipt ID).
+    fw::KeptEFile kept;
+    EarlierEFile earlier;
+    QString receipt;
 };
 
 // Writes the message file of the given recipients (a plan's writable keys)

@@ -1,5 +1,6 @@
 #include "efile/AirText.h"
 
+#include "platform/Clock.h"
 #include "records/IdentityRules.h"
 #include "records/Utils.h"
 
@@ -143,8 +144,13 @@ QString characterName(QChar c)
 QString receiptIdProblem(fw::FormFamily family, const QString& typed)
 {
     const bool gen = family == fw::FormFamily::GEN;
-    const QString form = gen ? QStringLiteral("1095B") : QStringLiteral("1095C");
-    const QString example = QStringLiteral("%1-%2-00012345").arg(form).arg(kTaxYear % 100, 2, 10, QLatin1Char('0'));
+    const QChar letter = gen ? QLatin1Char('B') : QLatin1Char('C');
+    // The receipts of the forms' first years began 1095B/1095C; those given
+    // since, 1094B/1094C. The year is the one the transmission was
+    // processed in: the tax year's own at the earliest, and corrections come
+    // for years after it, up to the year after today (a clock set before the
+    // tax year does not shut every receipt out).
+    const QString example = QStringLiteral("1094%1-%2-00012345").arg(letter).arg((kTaxYear + 1) % 100, 2, 10, QLatin1Char('0'));
     const QString id = filedReceiptId(typed);
     if (id.isEmpty())
         return QStringLiteral("The Original Receipt ID is empty: a correction or a replacement names the earlier "
@@ -161,33 +167,46 @@ QString receiptIdProblem(fw::FormFamily family, const QString& typed)
             return quoted + QStringLiteral(" holds %1, which no receipt ID holds: type it as the tax authority's "
                                            "acknowledgement gives it (%2).")
                                 .arg(characterName(c), example);
-    // The form, the year's last two digits and the receipt's number; the
-    // schemas take at most 82 characters.
-    static const QRegularExpression shape(QStringLiteral("^(1095[BC])-([0-9]{2})-([0-9]{8,73})$"));
+    // The schemas' receipt: the form, the year's last two digits and an
+    // 8-digit number (ReceiptIdWithPatternType).
+    static const QRegularExpression shape(QStringLiteral("^(109[45])([A-Z])-([0-9]{2})-([0-9]{8})$"));
     const QRegularExpressionMatch m = shape.match(id);
     if (!m.hasMatch()) {
         if (shape.match(id.toUpper()).hasMatch())
             return quoted + QStringLiteral(" is in lower case: the tax authority's receipt IDs are in capitals "
                                            "(%1).")
                                 .arg(example);
-        return quoted + QStringLiteral(" is not a receipt ID of the tax authority, which reads like %1: the form, "
-                                       "the year's last two digits and a number of at least 8 digits.")
-                            .arg(example);
+        return quoted + QStringLiteral(" is not a receipt ID of the tax authority, which reads like %1: the form "
+                                       "(1094%2, or 1095%2 in the forms' first years), the year's last two digits "
+                                       "and an 8-digit number.")
+                            .arg(example, letter);
     }
-    if (m.captured(1) != form)
+    const QChar given = m.captured(2).at(0);
+    if (given != letter) {
+        if (given != QLatin1Char('B') && given != QLatin1Char('C'))
+            return quoted + QStringLiteral(" is not the receipt of a transmission of Forms %1, whose receipt IDs "
+                                           "begin with 1094%2 (1095%2 in the forms' first years).")
+                                .arg(gen ? QStringLiteral("1094-B and 1095-B") : QStringLiteral("1094-C and 1095-C"),
+                                     letter);
         return quoted + QStringLiteral(" is the receipt of a transmission of Forms %1: this e-file is of Forms %2, "
-                                       "whose receipt IDs begin with %3.")
+                                       "whose receipt IDs begin with 1094%3 (1095%3 in the forms' first years).")
                             .arg(gen ? QStringLiteral("1094-C and 1095-C") : QStringLiteral("1094-B and 1095-B"),
                                  gen ? QStringLiteral("1094-B and 1095-B") : QStringLiteral("1094-C and 1095-C"),
-                                 form);
-    // The tax year's two digits; a receipt may also carry those of the year
-    // after, in which the year's returns are processed.
-    const int year = m.captured(2).toInt();
-    if (year != kTaxYear % 100 && year != (kTaxYear + 1) % 100)
-        return quoted + QStringLiteral(" is of a transmission of another year (20%1): the forms this e-file "
+                                 letter);
+    }
+    const int year = 2000 + m.captured(3).toInt();
+    if (year < kTaxYear)
+        return quoted + QStringLiteral(" is of a transmission of another year (%1): the forms this e-file "
                                        "corrects or replaces are of tax year %2.")
-                            .arg(m.captured(2))
+                            .arg(year)
                             .arg(kTaxYear);
+    const int latest = qMax(fw::Clock::today().year(), kTaxYear) + 1;
+    if (year > latest)
+        return quoted + QStringLiteral(" carries the year %1, which has not come yet: a receipt carries the year "
+                                       "its transmission was processed in, %2 to %3.")
+                            .arg(year)
+                            .arg(kTaxYear)
+                            .arg(latest);
     return QString();
 }
 

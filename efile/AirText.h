@@ -62,9 +62,11 @@ inline bool isValidTcc(const QString& tcc) { return fw::tccOk(tcc); }
 // around it do not count.
 QString filedReceiptId(const QString& typed);
 // Why the receipt ID typed is not the tax authority's receipt of an earlier
-// transmission of the family's forms and of the tax year ("" when it is):
-// empty, "|" and a number appended, a blank or another character inside,
-// lower case, another family's, another year's, or no receipt's shape.
+// transmission of the family's forms ("" when it is): 1094B-/1094C- (1095B-/
+// 1095C- in the forms' first years), the year it was processed in (the tax
+// year's to the year after today's, by fw::Clock) and an 8-digit number.
+// Refused: empty, "|" and a number appended, a blank or another character
+// inside, lower case, another family's, another year's, no receipt's shape.
 QString receiptIdProblem(fw::FormFamily family, const QString& typed);
 // "1094B_Request_<TCC>_<yyyyMMdd>T<hhmmssSSS>Z.xml" (C in place of B for the C family).
 bool isValidMessageFileName(const QString& fileName);

@@ -141,8 +141,12 @@ struct ALERun {
     QString receipt;
     bool useTestName = false;
     QString testCompanyName;
+    // The earlier submission the run names (EarlierEFile); 0 while not told.
+    int namedSubmission = 0;
     int submission() const { return employer.getSubmissionID(); }
-    QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(submission() - 1); }
+    // A corrected 1094-C and a replacement of a rejected submission name one.
+    bool namesSubmission() const { return transmitter.getReSubmit1() || employer.getcorrected(); }
+    QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(namedSubmission); }
 };
 
 void writeALEHeader(Emit& e, const ALERun& r, int count)
@@ -439,7 +443,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
         writeCorrectedGroup(e, P1,
                             {r.receipt, fw::filingOf(rec.getFiled()), storedSubmission, storedRecord,
                              r.transmitter.getTest(), rec.getName(), rec.getMName(), rec.getLName(), ssn,
-                             QStringLiteral("employee")});
+                             QStringLiteral("employee"), r.namedSubmission});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
@@ -539,9 +543,6 @@ AirPlan planALE(const MessageJob& job)
     plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
-    if ((r.transmitter.getReSubmit1() || r.employer.getcorrected()) && !idsUsable({r.submission() - 1}))
-        plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement or correction "
-                                        "to name.");
     // A replacement's receipt is the transmitter's check.
     RecordCheck check(plan, sizing, job.progress, r.employer.getcorrected());
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
@@ -570,9 +571,13 @@ AirPlan planALE(const MessageJob& job)
                 b.keys.size(),
                 [&](qsizetype i) {
                     const RecipientALEInfo& rec = b.recs.at(i);
-                    return RecordCheck::Record{b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey,
-                                               rec.getCorrected(), rec.getSubmissionID(), rec.getRecordID(),
-                                               rec.getPK() < 0, rec.getVoided(), fw::filingOf(rec.getFiled())};
+                    return RecordCheck::Record{
+                        b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey, rec.getCorrected(),
+                        rec.getSubmissionID(), rec.getRecordID(), rec.getPK() < 0, rec.getVoided(),
+                        fw::filingOf(rec.getFiled()),
+                        rec.getCorrected() ? personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName(),
+                                                         rec.getSSN())
+                                           : QString()};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);
@@ -599,6 +604,8 @@ AirPlan planALE(const MessageJob& job)
     if (stopped)
         return plan;
     check.checkReceipt(Family::ALE, r.receipt);
+    check.nameEarlierEFile(db, Family::ALE, job, r.receipt, r.namesSubmission(), r.namedSubmission,
+                           [&r](Emit& e) { writeALEHeader(e, r, 0); });
     // Line 20 counts every 1095-C of the employer, over all its
     // transmissions; it is filed as entered, but a count other than this
     // file's is worth a look.
@@ -616,8 +623,8 @@ AirPlan planALE(const MessageJob& job)
     check.tellCounted();
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::ALE, plan, unique.size());
-    plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
-                         + QByteArray::number(plan.writable.size()).size() - 1;
+    plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
+                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
 
@@ -626,6 +633,9 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     MessageOutcome o;
     CompanyDatabase& db = *job.db;
     ALERun r = startALE(job);
+    o.earlier = earlierEFileOfRun(db, Family::ALE, job, keys, r.receipt, r.transmitter.getTest(), r.namesSubmission());
+    if (!startsWithEarlier(o, r.namedSubmission, r.receipt))
+        return o;
     if (!db.UpdateSubmissionID_C_1(job.companyKey, r.submission() + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -683,6 +693,9 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
             return true;
         },
         2, true, false); // each batch's read sets all it holds; one thread
+    o.kept.submission = r.submission();
+    o.kept.kind = fw::Filing(fw::filingStored(r.transmitter.getTest()));
+    o.kept.firstRecord = firstRecordId;
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

@@ -51,6 +51,8 @@ struct GENRun {
     E_FileInfo transmitter;
     QString receipt;
     int submission = 1; // S
+    // The earlier submission a replacement names (EarlierEFile); 0 while not told.
+    int namedSubmission = 0;
     bool useTestName = false;
     QString testCompanyName;
     // The groups every record repeats, written once: the issuer, and the
@@ -112,7 +114,7 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
     e.num(QLatin1StringView("<p1:SubmissionId>"), r.submission);
     if (r.transmitter.getReSubmit1())
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
-             r.receipt + QLatin1Char('|') + QString::number(r.submission - 1));
+             r.receipt + QLatin1Char('|') + QString::number(r.namedSubmission));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     if (r.useTestName)
         writeBusinessName(e, r.testCompanyName, QStringLiteral("the test company"), kTestNameRoom);
@@ -266,7 +268,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
         writeCorrectedGroup(e, kGenP1,
                             {r.receipt, fw::filingOf(rec.filed), rec.submissionId, rec.recordId,
                              r.transmitter.getTest(), rec[F::Name], rec[F::MName], rec[F::LName],
-                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient")});
+                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient"), r.namedSubmission});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
@@ -354,7 +356,7 @@ QByteArray linesOf(Write write)
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
-             filedReceiptId(job.db->getRecipitId(0)), 1, false, job.testCompanyName, {}, {}};
+             filedReceiptId(job.db->getRecipitId(0)), 1, 0, false, job.testCompanyName, {}, {}};
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     const CompanyGENInfo& f = r.filer;
@@ -414,9 +416,6 @@ AirPlan planGEN(const MessageJob& job)
     plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
-    if (r.transmitter.getReSubmit1() && !idsUsable({r.submission - 1}))
-        plan.blocking << QStringLiteral("This employer has no earlier submission for a replacement to name: "
-                                        "untick \"replaces a rejected submission\".");
 
     // A replacement's receipt is the transmitter's check.
     RecordCheck check(plan, sizing, job.progress, false);
@@ -447,9 +446,12 @@ AirPlan planGEN(const MessageJob& job)
                 b.keys.size(),
                 [&](qsizetype i) {
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
-                    return RecordCheck::Record{b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey,
-                                               row.corrected, row.submissionId, row.recordId, row.pk < 0,
-                                               row.voided, fw::filingOf(row.filed)};
+                    return RecordCheck::Record{
+                        b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey, row.corrected, row.submissionId,
+                        row.recordId, row.pk < 0, row.voided, fw::filingOf(row.filed),
+                        row.corrected ? personLabel(QStringLiteral("Recipient"), b.records.at(i).getName(),
+                                                    b.records.at(i).getLName(), b.records.at(i).getSSN())
+                                      : QString()};
                 },
                 [&](qsizetype i, Emit& e) {
                     GENRecipient rec;
@@ -477,9 +479,11 @@ AirPlan planGEN(const MessageJob& job)
     if (stopped)
         return plan;
     check.checkReceipt(Family::GEN, r.receipt);
+    check.nameEarlierEFile(db, Family::GEN, job, r.receipt, r.transmitter.getReSubmit1(), r.namedSubmission,
+                           [&r](Emit& e) { writeGENHeader(e, r, 0); });
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
-    plan.estimatedSize = check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
+    plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
@@ -508,6 +512,10 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("No 1095-B recipient is selected.");
         return o;
     }
+    o.earlier = earlierEFileOfRun(db, Family::GEN, job, keys, r.receipt, r.transmitter.getTest(),
+                                  r.transmitter.getReSubmit1());
+    if (!startsWithEarlier(o, r.namedSubmission, r.receipt))
+        return o;
     if (!db.UpdateSubmissionID_B(job.companyKey, r.submission + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -618,6 +626,9 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             return true;
         },
         2, true); // each batch's read sets all it holds
+    o.kept.submission = r.submission;
+    o.kept.kind = fw::Filing(fw::filingStored(r.transmitter.getTest()));
+    o.kept.firstRecord = firstRecordId;
     finishMessage(o, e, out, problems, gone, QStringLiteral("A recipient"), keys.size(),
                   [&] { return db.UpdateRecordId_B(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094BUpstreamDetail>"),

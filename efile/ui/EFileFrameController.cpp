@@ -570,7 +570,8 @@ void EFileFrameController::CreateEFile()
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;
-    if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan))
+    if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan)
+        || !efileui::chooseEarlierEFile(plan, job))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();

@@ -191,6 +191,17 @@ bool confirmOriginalRun(Family family, const fw::efile::AirPlan& plan)
         == 2;
 }
 
+bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job)
+{
+    if (plan.earlier.state != fw::efile::EarlierEFile::State::Choose)
+        return true;
+    EarlierEFileChoice choice(plan.earlier.words, plan.earlier.choices);
+    if (choice.runModal() != EarlierEFileChoice::NameCode || choice.chosen() < 0)
+        return false;
+    job.earlierChoice = choice.chosen();
+    return true;
+}
+
 namespace {
 
 // A name no file in the folder has yet: two runs in the same millisecond,

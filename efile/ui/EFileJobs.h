@@ -35,6 +35,10 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 // something else (fw::efile::originalRunQuestion); No, like Esc, writes
 // nothing. True to go on.
 bool confirmOriginalRun(fw::efile::Family family, const fw::efile::AirPlan& plan);
+// Where the program cannot tell which earlier e-file of the employer the
+// Original Receipt ID typed is of (the plan's earlier, Choose), asks; the
+// answer goes into job. False when the user cancelled: nothing is written.
+bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -289,6 +290,51 @@ void EFileCheckList::widenToLines()
 // ---- test company name ------------------------------------------------------------
 
 // The run goes on only from OK: Cancel, Esc and the close box end it.
+// ---- which earlier e-file ----------------------------------------------------
+
+EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::KeptEFile>& choices, QWidget* parent)
+    : ModalWindow(CancelCode, parent), m_choices(choices)
+{
+    setObjectName(QStringLiteral("EarlierEFileChoice"));
+    setWindowTitle(QStringLiteral("E-File"));
+    auto* layout = new QVBoxLayout(this);
+    // The question names the choices too; the list is where one is chosen.
+    auto* label = new QLabel(question.section(QStringLiteral("\n\n"), 0, 0), this);
+    label->setObjectName(QStringLiteral("question"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("EFiles"));
+    for (const fw::KeptEFile& e : choices)
+        m_list->addItem(fw::keptEFileWords(e));
+    layout->addWidget(m_list);
+    auto* hint = new QLabel(QStringLiteral("Choose the e-file whose acknowledgement gave that receipt ID (its message "
+                                           "file names its submission in SubmissionId). Cancel writes nothing."),
+                            this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto* cancel = button(this, QStringLiteral("Cancel"), "Cancel");
+    m_name = button(this, QStringLiteral("Name This E-File"), "NameEFile");
+    m_name->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_name);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_name->setEnabled(row >= 0); });
+    connect(m_name, &QPushButton::clicked, this, [this] {
+        const int row = m_list->currentRow();
+        if (row < 0 || row >= m_choices.size())
+            return;
+        m_chosen = m_choices.at(row).key;
+        endModal(NameCode);
+    });
+    setReturnButton(m_name);
+    resize(640, 360);
+}
+
 TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(CancelCode, parent)
 {
     setObjectName(QStringLiteral("TestFileComp"));

@@ -6,12 +6,14 @@
 
 #include "app/ModalWindow.h"
 #include "efile/CheckFindings.h"
+#include "records/KeptEFiles.h"
 
 #include <QStringList>
 
 class QLabel;
 class QLineEdit;
 class QListView;
+class QListWidget;
 class QPlainTextEdit;
 class CheckLinesModel;
 
@@ -68,6 +70,26 @@ private:
     QListView* m_notes = nullptr;
     CheckLinesModel* m_problemLines = nullptr;
     CheckLinesModel* m_noteLines = nullptr;
+};
+
+// Which earlier e-file of the employer the Original Receipt ID typed is of,
+// where the program cannot tell (fw::efile::EarlierEFile::State::Choose):
+// the question, the e-files it may be, Cancel (writes nothing) and Name
+// This E-File, which a chosen row enables.
+class EarlierEFileChoice : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int CancelCode = 1000; // also Esc and the close box
+    static constexpr int NameCode = 1234;
+    EarlierEFileChoice(const QString& question, const QList<fw::KeptEFile>& choices, QWidget* parent = nullptr);
+    // The key of the e-file named; -1 until one is.
+    int chosen() const { return m_chosen; }
+
+private:
+    QList<fw::KeptEFile> m_choices;
+    int m_chosen = -1;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_name = nullptr;
 };
 
 class TestFileComp : public ModalWindow {

@@ -13,6 +13,7 @@
 #include "records/E_FileInfo.h"
 #include "records/FormFamily.h"
 #include "records/FormKind.h"
+#include "records/KeptEFiles.h"
 #include "records/Login_Info.h"
 #include "records/UserInfo.h"
 #include "platform/Failure.h"
@@ -38,7 +39,7 @@ class CompanyFile;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 22;
+    static constexpr int kCurrentVersion = 23;
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;
@@ -518,6 +519,16 @@ public:
                                 bool testRun);
     bool UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId, int submissionId,
                                 bool testRun);
+    // The e-files kept of an employer (records/KeptEFiles.h), in the order
+    // of their submission numbers: each run kept adds one, in the run's own
+    // transaction; a later run that names one by its receipt ID keeps that
+    // receipt with it.
+    bool keepEFile(fw::FormFamily family, int employer, fw::KeptEFile& e);
+    bool nameEFileReceipt(int key, const QString& receipt);
+    bool readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out);
+    // The submissions that the chosen statements of the employer marked
+    // CORRECTED (and not VOID) were last filed in, each once, in order.
+    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);
@@ -545,6 +556,11 @@ private:
                    const QVariant& value, bool setValue = true);
     bool rebuildCompaniesB();
     bool addFilingColumns();
+    // The e-files table, with what an older file's statements and counters
+    // tell of the e-files made before it (CompanyEFiles.cpp).
+    bool addKeptEFiles();
+    // The e-files of an employer being deleted.
+    bool forgetKeptEFiles(fw::FormFamily family, int employer);
     // Rewrites the named text columns of the rows of table that scope (an
     // SQL condition from code) selects, a batch at a time (see the passes).
     bool rewriteColumns(const QString& label, const QString& table, const QString& scope, const QStringList& columns,

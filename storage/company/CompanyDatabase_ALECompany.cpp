@@ -235,7 +235,8 @@ CompanyDatabase::EmployerDeletion CompanyDatabase::deleteALECompany(const Compan
     const int pk = info.getPK();
     if (!db().exec(QStringLiteral("delete from companies_C_3 where Comp_C_1_FK = ?;"), {pk}) ||
         !db().exec(QStringLiteral("delete from companies_C_2 where Comp_C_1_FK = (?);"), {pk}) ||
-        !db().exec(QStringLiteral("delete from companies_C_1 where pk = (?);"), {pk}) || !t.commit())
+        !db().exec(QStringLiteral("delete from companies_C_1 where pk = (?);"), {pk}) ||
+        !forgetKeptEFiles(fw::FormFamily::ALE, pk) || !t.commit())
         return EmployerDeletion::Failed;
     return EmployerDeletion::Deleted;
 }

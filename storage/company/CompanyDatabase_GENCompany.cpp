@@ -172,7 +172,8 @@ CompanyDatabase::EmployerDeletion CompanyDatabase::deleteCompany(const CompanyGE
         return hasRecipients ? EmployerDeletion::HasEmployees : EmployerDeletion::Failed;
     }
     if (!db().exec(QStringLiteral("delete from companies_B_Issuer where Company_FK = (?);"), {info.getPK()}) ||
-        !db().exec(QStringLiteral("delete from companies_B where pk = (?);"), {info.getPK()}) || !t.commit())
+        !db().exec(QStringLiteral("delete from companies_B where pk = (?);"), {info.getPK()}) ||
+        !forgetKeptEFiles(fw::FormFamily::GEN, info.getPK()) || !t.commit())
         return EmployerDeletion::Failed;
     return EmployerDeletion::Deleted;
 }

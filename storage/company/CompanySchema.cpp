@@ -704,6 +704,8 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         return addColumn(QStringLiteral("database"), QStringLiteral("rules_version"), kInt, 0);
     case 22:
         return addFilingColumns();
+    case 23:
+        return addKeptEFiles();
     default:
         return false;
     }

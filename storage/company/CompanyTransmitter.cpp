@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 E_FileInfo CompanyDatabase::getEFileInfo(int key)
 {
@@ -281,16 +282,36 @@ bool CompanyDatabase::UpdateRec_FilingIds_C(int recipient, int company, int reco
 }
 
 namespace {
-// The batch store of a table: each statement's new ids and the kind of run,
-// where the run replaces what it holds (fw::runReplacesFiling: a test run
-// leaves alone those another kind of run carried). Every statement chosen
-// is matched, replaced or not, so the count still tells a key of another
-// employer.
-QString batchFilingIdsSql(const char* table, const char* employerKey)
+// Which statements a run's store replaces, as SQL: those whose stored kind
+// fw::runReplacesFiling lets a run of this kind replace. The condition is
+// made from that function, value by value, so the function alone decides.
+// A stored value no version writes reads as carried by a filing of a kind
+// not kept (fw::filingOf), NULL as never filed.
+QString replacedByRun(bool testRun)
 {
-    const QString replaces = QStringLiteral("(?6 = 0 or ifnull(Filed, %1) in (%1, %2))")
-                                 .arg(int(fw::Filing::Never))
-                                 .arg(int(fw::Filing::TestRun));
+    const int first = int(fw::Filing::Unsure), last = int(fw::Filing::RealRun);
+    QStringList kinds;
+    for (int v = first; v <= last; ++v)
+        if (fw::runReplacesFiling(fw::filingOf(v), testRun))
+            kinds << QString::number(v);
+    const bool others = fw::runReplacesFiling(fw::filingOf(last + 1), testRun);
+    if (others && kinds.size() == last - first + 1)
+        return QStringLiteral("1");
+    const QString held = QStringLiteral("ifnull(Filed, %1)").arg(int(fw::Filing::Never));
+    QStringList any;
+    if (!kinds.isEmpty())
+        any << QStringLiteral("%1 in (%2)").arg(held, kinds.join(u','));
+    if (others)
+        any << QStringLiteral("%1 not between %2 and %3").arg(held).arg(first).arg(last);
+    return any.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1)").arg(any.join(QStringLiteral(" or ")));
+}
+
+// The batch store of a table: each statement's new ids and the kind of run,
+// where the run replaces what it holds. Every statement chosen is matched,
+// replaced or not, so the count still tells a key of another employer.
+QString batchFilingIdsSql(const char* table, const char* employerKey, bool testRun)
+{
+    const QString replaces = replacedByRun(testRun);
     return QStringLiteral("update %1 set RecordID = case when %3 then ?1 + j.key else RecordID end, "
                           "SubmissionID = case when %3 then ?2 else SubmissionID end, "
                           "Filed = case when %3 then ?5 else Filed end "
@@ -315,8 +336,7 @@ bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<
     fw::sql::CachedStatement s(db, sql);
     if (!s->isValid())
         return false;
-    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company, fw::filingStored(testRun),
-                testRun ? 1 : 0});
+    s->bindAll({firstRecordId, submissionId, QString::fromLatin1(keys), company, fw::filingStored(testRun)});
     return s->exec() && db.changes() == recipients.size();
 }
 } // namespace
@@ -324,15 +344,17 @@ bool storeBatchFilingIds(fw::sql::Database& db, const QString& sql, const QList<
 bool CompanyDatabase::UpdateRecs_FilingIds_B(const QList<int>& recipients, int company, int firstRecordId,
                                              int submissionId, bool testRun)
 {
-    static const QString sql = batchFilingIdsSql("recipient_B_1", "company_FK");
-    return storeBatchFilingIds(*m_db, sql, recipients, company, firstRecordId, submissionId, testRun);
+    static const QString sql[2] = {batchFilingIdsSql("recipient_B_1", "company_FK", false),
+                                   batchFilingIdsSql("recipient_B_1", "company_FK", true)};
+    return storeBatchFilingIds(*m_db, sql[testRun], recipients, company, firstRecordId, submissionId, testRun);
 }
 
 bool CompanyDatabase::UpdateRecs_FilingIds_C(const QList<int>& recipients, int company, int firstRecordId,
                                              int submissionId, bool testRun)
 {
-    static const QString sql = batchFilingIdsSql("recipient_C_1", "Company_FK");
-    return storeBatchFilingIds(*m_db, sql, recipients, company, firstRecordId, submissionId, testRun);
+    static const QString sql[2] = {batchFilingIdsSql("recipient_C_1", "Company_FK", false),
+                                   batchFilingIdsSql("recipient_C_1", "Company_FK", true)};
+    return storeBatchFilingIds(*m_db, sql[testRun], recipients, company, firstRecordId, submissionId, testRun);
 }
 
 int CompanyDatabase::getRec_RecordID(int recipient, int company)

@@ -101,7 +101,7 @@ std::pair<int, QList<int>> companyToFile(const QString& path)
     E_FileInfo t = airtest::transmitter();
     t.setPhone(QStringLiteral("217-555-1234"));
     // Some employees are corrections of an earlier filing.
-    t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+    t.setRecipitId(QStringLiteral("1094C-26-00000077"));
     made.db->updateEFileInfo(t);
     made.db->SetName(QStringLiteral("Air"));
     made.db->SetYear(2025);

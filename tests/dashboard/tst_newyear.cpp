@@ -329,9 +329,9 @@ private slots:
             E_FileInfo t = db.getEFileInfo(0);
             t.setReSubmit(true);
             t.setReSubmit1(true);
-            t.setRecipitId(QStringLiteral("1095B-24-00000042"));
+            t.setRecipitId(QStringLiteral("1094B-24-00000042"));
             db.updateEFileInfo(t);
-            db.UpdateOrgRecipitId(QStringLiteral("1095B-24-00000041"), 0);
+            db.UpdateOrgRecipitId(QStringLiteral("1094B-24-00000041"), 0);
             // Last year's run carried both statements.
             QVERIFY(db.UpdateRecs_FilingIds_B({0, 1}, 0, 7, 2, false));
             QVERIFY(db.InsertCompImportList2(employeeColumns));

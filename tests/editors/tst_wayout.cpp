@@ -24,6 +24,7 @@
 #include "editors/gen/RecipientGenInfoDetails.h"
 #include "efile/ui/EFileFrameController.h"
 #include "efile/ui/EFileWindows.h"
+#include "records/KeptEFiles.h"
 #include "import/ImportCaptions.h"
 #include "import/ui/EmployeeRowTable.h"
 #include "import/ui/ImportWindow.h"
@@ -78,6 +79,7 @@ enum class Question {
     EFileCreateErrors,
     EFileCheckList,
     EFileTestCompanyName,
+    EFileEarlierEFile,
     UserDelete,
     UserDetails,
     ImportFirstLine,
@@ -282,6 +284,7 @@ private slots:
             {Question::EFileCreateErrors, "E-File: the transmitter's errors"},
             {Question::EFileCheckList, "E-File: the check's list"},
             {Question::EFileTestCompanyName, "E-File: the test company name"},
+            {Question::EFileEarlierEFile, "E-File: which earlier e-file the receipt ID is of"},
             {Question::UserDelete, "User accounts: delete"},
             {Question::UserDetails, "User accounts: a changed password"},
             {Question::ImportFirstLine, "Import: the first line"},
@@ -317,6 +320,7 @@ private slots:
             {Question::EFileCreateErrors, "The following errors were discovered:"},
             {Question::EFileCheckList, "Continue"},
             {Question::EFileTestCompanyName, "Test Company Name"},
+            {Question::EFileEarlierEFile, "Which e-file of this employer is the Original Receipt ID"},
             {Question::UserDelete, "bob"},
             {Question::UserDetails, "bob"},
             {Question::ImportFirstLine, "First Line of the File"},
@@ -566,6 +570,31 @@ private slots:
             QVERIFY(window);
             run = [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Create_btn")), Qt::LeftButton); };
             break;
+        case Question::EFileEarlierEFile: {
+            // A replacement of a rejected submission, and two e-files of
+            // the employer, neither's receipt ID known: the run asks.
+            E_FileInfo t = airtest::transmitter();
+            t.setReSubmit1(true);
+            t.setRecipitId(QStringLiteral("1094C-26-00000101"));
+            QVERIFY(w->companyDatabase().updateEFileInfo(t));
+            choose(*w, fw::FormFamily::ALE, true);
+            const int employer =
+                w->companyDatabase().db().scalar(QStringLiteral("select min(pk) from companies_C_1;")).toInt();
+            for (int submission : {1, 2}) {
+                fw::KeptEFile e;
+                e.submission = submission;
+                e.kind = fw::Filing::RealRun;
+                QVERIFY(w->companyDatabase().keepEFile(fw::FormFamily::ALE, employer, e));
+            }
+            QVERIFY(w->companyDatabase().UpdateSubmissionID_C_1(employer, 3));
+            w->EFile();
+            window = w->getEfileframe();
+            QVERIFY(window);
+            // The check's notes (names filed otherwise) come first.
+            platform().answerModalClick(QStringLiteral("Continue Anyway"));
+            run = [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Create_btn")), Qt::LeftButton); };
+            break;
+        }
         case Question::UserDelete:
         case Question::UserDetails: {
             UserInfo bob;

@@ -11,6 +11,7 @@
 #include "tests/support/ChildProcess.h"
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 namespace airtest {
 
@@ -102,10 +103,10 @@ inline QString sha256sum(const QString& path)
 }
 
 // The receipt ID of an earlier transmission of the family, as the tax
-// authority gives it; the world's one transmitter row holds the 1095-B one.
+// authority gives it; the world's one transmitter row holds the 1094-B one.
 inline QString receiptOf(fw::efile::Family family)
 {
-    return family == fw::efile::Family::GEN ? QStringLiteral("1095B-25-00012345") : QStringLiteral("1095C-25-00012345");
+    return family == fw::efile::Family::GEN ? QStringLiteral("1094B-26-00012345") : QStringLiteral("1094C-26-00012345");
 }
 
 inline E_FileInfo transmitter()
@@ -363,6 +364,17 @@ inline void useReceiptOf(CompanyDatabase& db, fw::efile::Family family)
     }
 }
 
+// The acknowledgement of a run kept gives it a receipt of its own, which a
+// later correction of what it carried names: typed here in place of the
+// last one (its number one more).
+inline void typeNextReceipt(CompanyDatabase& db)
+{
+    E_FileInfo t = db.getEFileInfo(0);
+    const QString last = t.getRecipitId().trimmed();
+    t.setRecipitId(last.left(last.size() - 8) + QString::number(last.right(8).toInt() + 1).rightJustified(8, u'0'));
+    db.updateEFileInfo(t);
+}
+
 // The plan of a run of the family on a world, its corrections naming the
 // earlier transmission by the family's receipt.
 inline fw::efile::AirPlan planRun(fw::efile::Family family, const fw::efile::MessageJob& job)
@@ -442,6 +454,17 @@ inline void buildWorld(World& w, const QString& path)
     QVERIFY(w.db->UpdateRecordId_B(w.genKey, 20));
     QVERIFY(w.db->UpdateSubmissionID_C_1(w.aleKey, 4));
     QVERIFY(w.db->UpdateRecordId_C(w.aleKey, 10));
+    // The e-files those counters tell of: the last of each employer filed
+    // for real (its corrected form's), the ones before it tests.
+    for (const auto& [family, key, last] : {std::tuple{fw::FormFamily::GEN, w.genKey, 2},
+                                            std::tuple{fw::FormFamily::ALE, w.aleKey, 3}})
+        for (int s = 1; s <= last; ++s) {
+            fw::KeptEFile e;
+            e.submission = s;
+            e.kind = s == last ? fw::Filing::RealRun : fw::Filing::TestRun;
+            e.records = 3;
+            QVERIFY(w.db->keepEFile(family, key, e));
+        }
     QVERIFY(all.commit());
 }
 

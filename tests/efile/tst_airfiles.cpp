@@ -529,7 +529,7 @@ private slots:
         case 4:
             t.setReSubmit(true);
             db.updateEFileInfo(t);
-            db.UpdateOrgRecipitId(QStringLiteral("1095B-25-00099999"), 0);
+            db.UpdateOrgRecipitId(QStringLiteral("1094B-26-00099999"), 0);
             break;
         case 5: {
             CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
@@ -883,20 +883,20 @@ private slots:
         QTest::addColumn<QStringList>("asked"); // empty when nothing is asked
         const QString filed = QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
                                              "e-file that was not a test. Filed in another original, they would");
-        const QString typed = QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no form "
+        const QString typed = QStringLiteral("The Original Receipt ID \"1094C-26-00000077\" is typed, but no form "
                                              "it carries is marked CORRECTED:");
         QTest::newRow("after a real run") << false << "" << "" << QStringList{filed};
         QTest::newRow("after a test run") << true << "" << "" << QStringList{};
-        QTest::newRow("receipt typed, after a test run") << true << "1095C-25-00000077" << "" << QStringList{typed};
-        QTest::newRow("both") << false << " 1095C-25-00000077 " << "" << QStringList{filed, typed};
-        QTest::newRow("a correction") << false << "1095C-25-00000077" << "corrected" << QStringList{};
-        QTest::newRow("a replacement") << false << "1095C-25-00000077" << "replacement" << QStringList{};
-        QTest::newRow("a test") << false << "1095C-25-00000077" << "test" << QStringList{};
+        QTest::newRow("receipt typed, after a test run") << true << "1094C-26-00000077" << "" << QStringList{typed};
+        QTest::newRow("both") << false << " 1094C-26-00000077 " << "" << QStringList{filed, typed};
+        QTest::newRow("a correction") << false << "1094C-26-00000077" << "corrected" << QStringList{};
+        QTest::newRow("a replacement") << false << "1094C-26-00000077" << "replacement" << QStringList{};
+        QTest::newRow("a test") << false << "1094C-26-00000077" << "test" << QStringList{};
         QTest::newRow("after a real run and a test") << false << "" << "then tested" << QStringList{filed};
         // A form filed, then marked VOID and CORRECTED, is not carried: it
         // makes no correction.
         QTest::newRow("receipt typed, a VOID form marked CORRECTED")
-            << false << "1095C-25-00000077" << "void corrected"
+            << false << "1094C-26-00000077" << "void corrected"
             << QStringList{QStringLiteral("1 of the 2 Forms 1095-C it carries was filed already"),
                            QStringLiteral("is typed, but no form it carries is marked CORRECTED (a form marked VOID "
                                           "is not carried):")};
@@ -906,6 +906,20 @@ private slots:
                                           "e-file (for them this company file, kept then by an earlier version of "
                                           "the program, does not say whether that e-file was a test). Filed in "
                                           "another original, they may")};
+        // An earlier version's file: the two hold the employer's first
+        // record's numbers after it filed, which cannot tell whether they
+        // were filed; they are asked about as filed.
+        QTest::newRow("in doubt after an upgrade")
+            << false << "" << "unsure"
+            << QStringList{QStringLiteral("2 of the 3 Forms 1095-C it carries were filed already by an earlier "
+                                          "e-file, or may have been (this company file, kept then by an earlier "
+                                          "version of the program, does not say whether they were filed at all"),
+                           QStringLiteral("Filed in another original, they may reach the tax authority twice.")};
+        QTest::newRow("one of a kind not kept, one in doubt")
+            << false << "" << "older and unsure"
+            << QStringList{QStringLiteral("does not say whether the e-file that carried 1 of them was a test, nor "
+                                          "whether 1 of them was filed at all: it holds the numbers of the "
+                                          "employer's first record")};
     }
     void originalRunQuestion()
     {
@@ -945,6 +959,14 @@ private slots:
         if (change == QLatin1String("older"))
             QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
                                  {int(fw::Filing::Carried), int(fw::Filing::RealRun)}));
+        if (change == QLatin1String("unsure"))
+            QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
+                                 {int(fw::Filing::Unsure), int(fw::Filing::RealRun)}));
+        if (change == QLatin1String("older and unsure"))
+            QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = case pk when ? then ? else ? end "
+                                                "where Filed = ?;"),
+                                 {keys.at(0), int(fw::Filing::Carried), int(fw::Filing::Unsure),
+                                  int(fw::Filing::RealRun)}));
         t.setTest(change == QLatin1String("test"));
         t.setRecipitId(receipt);
         t.setReSubmit(change == QLatin1String("replacement"));
@@ -966,39 +988,164 @@ private slots:
     }
 
     // The receipt ID a correction or a replacement names is the tax
-    // authority's receipt of a transmission of the run's family and year.
+    // authority's receipt of a transmission of the run's family: today's
+    // 1094B-/1094C-, the first years' 1095B-/1095C-, processed from the tax
+    // year to the year after today's.
     void receiptIds_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("thisYear");
         QTest::addColumn<QString>("reason"); // "" when taken
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("C receipt") << c << "1095C-25-00012345" << "";
-        QTest::newRow("B receipt") << b << "1095B-25-00012345" << "";
-        QTest::newRow("blanks around it") << c << " \t1095C-25-00012345 " << "";
-        QTest::newRow("processed the year after") << c << "1095C-26-00012345" << "";
-        QTest::newRow("a longer number") << b << "1095B-25-000123456" << "";
-        QTest::newRow("the other family's") << c << "1095B-25-00012345" << "is the receipt of a transmission of Forms "
-                                                                          "1094-B and 1095-B";
-        QTest::newRow("B run, C receipt") << b << "1095C-25-00012345" << "whose receipt IDs begin with 1095B";
-        QTest::newRow("last year's") << c << "1095C-24-00012345" << "of another year (2024)";
-        QTest::newRow("lower case") << c << "1095c-25-00012345" << "is in lower case";
-        QTest::newRow("a non-breaking space inside") << c << "1095C-25-\u00a000012345" << "holds a non-breaking space";
-        QTest::newRow("a blank inside") << c << "1095C-25 00012345" << "holds a blank";
-        QTest::newRow("|4 appended") << c << "1095C-25-00012345|4" << "holds \"|\": type the receipt ID alone";
-        QTest::newRow("a number cut short") << c << "1095C-25-0012345" << "is not a receipt ID";
-        QTest::newRow("empty") << c << "  " << "is empty";
+        QTest::newRow("C receipt") << c << "1094C-26-00012345" << 2026 << "";
+        QTest::newRow("B receipt") << b << "1094B-26-00012345" << 2026 << "";
+        QTest::newRow("C receipt of the first years' shape") << c << "1095C-26-00012345" << 2026 << "";
+        QTest::newRow("B receipt of the first years' shape") << b << "1095B-25-00012345" << 2026 << "";
+        QTest::newRow("blanks around it") << c << " \t1094C-26-00012345 " << 2026 << "";
+        QTest::newRow("the tax year's own") << c << "1094C-25-00012345" << 2026 << "";
+        QTest::newRow("sent late, processed in 2027") << c << "1094C-27-00012345" << 2027 << "";
+        QTest::newRow("a correction in 2029") << b << "1094B-29-00012345" << 2029 << "";
+        QTest::newRow("the year after today's") << c << "1094C-27-00012345" << 2026 << "";
+        QTest::newRow("two years after today's")
+            << c << "1094C-28-00012345" << 2026 << "carries the year 2028, which has not come yet";
+        QTest::newRow("a clock before the tax year") << c << "1094C-26-00012345" << 2019 << "";
+        QTest::newRow("a longer number") << b << "1094B-26-000123456" << 2026 << "is not a receipt ID";
+        QTest::newRow("the other family's") << c << "1094B-26-00012345" << 2026
+                                            << "is the receipt of a transmission of Forms 1094-B and 1095-B";
+        QTest::newRow("B run, C receipt") << b << "1094C-26-00012345" << 2026 << "whose receipt IDs begin with 1094B";
+        QTest::newRow("B run, C receipt of the first years")
+            << b << "1095C-26-00012345" << 2026 << "whose receipt IDs begin with 1094B";
+        QTest::newRow("a 1094-A receipt") << c << "1094A-26-00012345" << 2026
+                                          << "is not the receipt of a transmission of Forms 1094-C and 1095-C";
+        QTest::newRow("last year's") << c << "1094C-24-00012345" << 2026 << "of another year (2024)";
+        QTest::newRow("lower case") << c << "1094c-26-00012345" << 2026 << "is in lower case";
+        QTest::newRow("a non-breaking space inside") << c << "1094C-26-\u00a000012345" << 2026
+                                                     << "holds a non-breaking space";
+        QTest::newRow("a blank inside") << c << "1094C-26 00012345" << 2026 << "holds a blank";
+        QTest::newRow("|4 appended") << c << "1094C-26-00012345|4" << 2026 << "holds \"|\": type the receipt ID alone";
+        QTest::newRow("a number cut short") << c << "1094C-26-0012345" << 2026 << "is not a receipt ID";
+        QTest::newRow("another form") << c << "1099C-26-00012345" << 2026 << "is not a receipt ID";
+        QTest::newRow("empty") << c << "  " << 2026 << "is empty";
     }
     void receiptIds()
     {
         QFETCH(int, family);
         QFETCH(QString, typed);
+        QFETCH(int, thisYear);
         QFETCH(QString, reason);
+        fw::Clock::setFixed(QDateTime(QDate(thisYear, 6, 30), QTime(12, 0), Qt::UTC));
         const QString why = receiptIdProblem(Family(family), typed);
+        fw::Clock::setFixed(fixedTime());
         if (reason.isEmpty())
             QCOMPARE(why, QString());
         else
             QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    // Which earlier e-file a run names by the receipt ID typed: told by the
+    // forms marked CORRECTED, by a receipt kept with an e-file, or by the
+    // employer having one; else asked, never guessed. Rows: the employer's
+    // e-files ("submission:kind[:receipt]", kind R real, T test, C an older
+    // file's), the receipt typed, a test run, whether the file names a
+    // submission, where the corrections were filed (0 none), the key
+    // chosen; then the verdict (N named, A ask, X refused, - none), the
+    // submission named or the choices' count, whether it keeps the receipt,
+    // and words the verdict holds.
+    void earlierEFileIsToldOrAsked_data()
+    {
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<bool>("testRun");
+        QTest::addColumn<bool>("namesSubmission");
+        QTest::addColumn<int>("correctedIn");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<QString>("words");
+        const QString r = QStringLiteral("1094C-26-00000101"), other = QStringLiteral("1094C-26-00000999");
+        const QStringList two = {QStringLiteral("1:R"), QStringLiteral("2:R")};
+        QTest::newRow("names nothing") << two << r << false << false << 0 << -1 << "-" << 0 << false << "";
+        QTest::newRow("the one real e-file") << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R")} << r << false
+                                             << true << 0 << -1 << "N" << 2 << true
+                                             << "is taken as the receipt of the employer's one e-file that was not a test";
+        QTest::newRow("two real, the receipt of neither kept")
+            << two << r << false << true << 0 << -1 << "A" << 2 << false << "the employer has 2 e-files that were not tests";
+        QTest::newRow("two real, the receipt kept with the second")
+            << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + r} << r << false << true << 0 << -1 << "N" << 2
+            << false << "";
+        QTest::newRow("two real, another receipt kept")
+            << QStringList{QStringLiteral("1:R:") + other, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "A"
+            << 2 << false << "";
+        QTest::newRow("the one real e-file has another receipt")
+            << QStringList{QStringLiteral("1:R:") + other} << r << false << true << 0 << -1 << "A" << 1 << false
+            << "was given the receipt ID \"" + other + "\" before";
+        QTest::newRow("tests only") << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
+                                    << false << "no earlier e-file that was not a test";
+        QTest::newRow("none at all") << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
+                                     << "no earlier e-file for this e-file to name";
+        QTest::newRow("a test names a test's") << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
+                                               << 1 << true << "";
+        QTest::newRow("a test's receipt is no filing's")
+            << QStringList{QStringLiteral("1:T:") + r, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "N" << 2
+            << true << "";
+        QTest::newRow("corrections tell it") << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
+        QTest::newRow("corrections tell it to the 1094-C") << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
+        QTest::newRow("corrections of one, the receipt kept with another")
+            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "A" << 1
+            << false << "the forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
+        QTest::newRow("corrections of one none kept, the receipt kept with another")
+            << QStringList{QStringLiteral("1:R:") + r} << r << false << false << 3 << -1 << "X" << 0 << false
+            << "The forms marked CORRECTED were filed in submission 3, but the Original Receipt ID";
+        QTest::newRow("corrections of one whose receipt was typed otherwise")
+            << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + other} << r << false << false << 2 << -1 << "A"
+            << 1 << false << "whose receipt ID was typed as";
+        QTest::newRow("corrections of a number only the statements hold")
+            << QStringList{QStringLiteral("1:C")} << r << false << true << 5 << -1 << "N" << 5 << false << "";
+        QTest::newRow("an older file's number") << QStringList{QStringLiteral("1:C"), QStringLiteral("2:C")} << r << false
+                                                << true << 0 << -1 << "A" << 2 << false << "";
+        QTest::newRow("asked and answered") << two << r << false << true << 0 << 12 << "N" << 2 << true << "";
+        QTest::newRow("answered with one it may not be")
+            << two << r << false << true << 0 << 99 << "X" << 0 << false << "is not one it may be the receipt of";
+    }
+    void earlierEFileIsToldOrAsked()
+    {
+        QFETCH(QStringList, kept);
+        QFETCH(QString, receipt);
+        QFETCH(bool, testRun);
+        QFETCH(bool, namesSubmission);
+        QFETCH(int, correctedIn);
+        QFETCH(int, chosen);
+        QFETCH(QString, verdict);
+        QFETCH(int, number);
+        QFETCH(bool, keeps);
+        QFETCH(QString, words);
+        QList<fw::KeptEFile> files;
+        for (const QString& k : kept) {
+            const QStringList parts = k.split(u':');
+            fw::KeptEFile e;
+            e.submission = parts.at(0).toInt();
+            e.key = 10 + e.submission;
+            e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
+                     : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
+                                                         : fw::Filing::Carried;
+            e.receipt = parts.value(2);
+            files << e;
+        }
+        const EarlierEFile e = earlierEFile(Family::ALE, files, receipt, testRun, namesSubmission,
+                                            correctedIn > 0 ? std::optional<int>(correctedIn) : std::nullopt, chosen);
+        using S = EarlierEFile::State;
+        const QString got = e.state == S::Named ? QStringLiteral("N")
+                            : e.state == S::Choose ? QStringLiteral("A")
+                            : e.state == S::Refused ? QStringLiteral("X") : QStringLiteral("-");
+        QVERIFY2(got == verdict, qPrintable(got + QLatin1Char(' ') + e.words));
+        if (e.state == S::Named)
+            QCOMPARE(e.named.submission, number);
+        if (e.state == S::Choose)
+            QCOMPARE(e.choices.size(), number);
+        QCOMPARE(e.keepsReceipt, keeps);
+        QVERIFY2(e.words.contains(words), qPrintable(e.words));
     }
 
     // A replacement of a whole transmission: the 1094-B manifest names the
@@ -1012,11 +1159,11 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::addColumn<bool>("noted");
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("1094-B, another kept") << b << "1095B-25-00099999" << "1095B-25-00099999" << true;
-        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1095B-25-00012345 " << "1095B-25-00012345"
+        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999" << "1094B-26-00099999" << true;
+        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 " << "1094B-26-00012345"
                                                                  << false;
-        QTest::newRow("1094-B, none kept") << b << "" << "1095B-25-00012345" << false;
-        QTest::newRow("1094-C, another kept") << c << "1095C-25-00099999" << "1095C-25-00012345" << false;
+        QTest::newRow("1094-B, none kept") << b << "" << "1094B-26-00012345" << false;
+        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999" << "1094C-26-00012345" << false;
     }
     void replacementReceiptNamedIsShown()
     {
@@ -1400,7 +1547,7 @@ private slots:
         QTest::addColumn<QString>("listed");
         const int b = int(Family::GEN), c = int(Family::ALE);
         QTest::newRow("B no recipient") << b << 0 << "No 1095-B recipient";
-        QTest::newRow("B replacement of submission 1") << b << 1 << "no earlier submission";
+        QTest::newRow("B replacement with no e-file but tests") << b << 1 << "This employer has no earlier e-file that was not a test";
         QTest::newRow("C correction whose ids name no filing") << c << 2 << "never e-filed";
         QTest::newRow("transmitter abroad") << c << 3 << "outside the US, but the transmitter information holds no country";
         QTest::newRow("TCC with a vowel") << b << 4 << "not a TCC";
@@ -1433,8 +1580,11 @@ private slots:
         switch (variant) {
         case 0: keys.clear(); break;
         case 1:
+            // Every e-file the employer made was a test, and the forms
+            // chosen are not corrections.
             t.setReSubmit1(true);
-            QVERIFY(db.UpdateSubmissionID_B(w.genKey, 1));
+            keys = {keys.first()};
+            QVERIFY(db.db().exec(QStringLiteral("update efile_runs set Filed = ?;"), {int(fw::Filing::TestRun)}));
             break;
         case 2: QVERIFY(db.UpdateRec_SubmissionID_C_1(keys.last(), w.aleKey, 0)); break;
         case 3: t.setaddress_Tcomp_notus(true); break;
@@ -1945,9 +2095,10 @@ private slots:
                 r.setStreet(QStringLiteral("1234 West Meadowbrook Boulevard Building 7 Apt 5B"));
             }
         }));
-        // A correction names the earlier filing of the record.
+        // A correction names the earlier filing of the record, the one that
+        // filed the world's corrected form too.
         if (shape == QLatin1String("corrected"))
-            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 3, false)
+            QVERIFY(gen ? db.UpdateRecs_FilingIds_B({key}, company, 7, 2, false)
                         : db.UpdateRecs_FilingIds_C({key}, company, 7, 3, false));
         MessageJob job{&db, company, keys, false, QString()};
         const AirPlan plan = airtest::planRun(f, job);
@@ -2516,6 +2667,7 @@ private slots:
                                                dir.filePath(QStringLiteral("first/") + manifestName), job, keys,
                                                manifestJob(f, w, QStringLiteral("11111111-1111-4111-8111-111111111111")));
         QVERIFY2(first.ok, qPrintable(first.error));
+        airtest::typeNextReceipt(*w.db);
         const QStringList before = stored(f, w);
 
         const QString folder = dir.filePath(QStringLiteral("out"));
@@ -2663,6 +2815,7 @@ private slots:
         QVERIFY(QFile::rename(message, dir.filePath(QStringLiteral("keep.txt"))));
         const MessageOutcome o = saveEFile(f, message, manifest, job, w.aleEmployees, mj);
         QVERIFY2(o.ok, qPrintable(o.error));
+        airtest::typeNextReceipt(*w.db);
         QCOMPARE(messageFilesLeftByStoppedRuns(job.runsJournal), QStringList());
         // Runs that ended, kept or undone, leave nothing for a start to name:
         // here the manifest's folder goes away between the renames, and the
@@ -2791,14 +2944,17 @@ private slots:
                     .startsWith(QStringLiteral("child ")));
         QVERIFY(QFile::exists(kept) && QFile::exists(keptManifest));
         QCOMPARE(w.db->getUUID(0), QStringLiteral("77777777-7777-4777-8777-777777777777"));
+        airtest::typeNextReceipt(*w.db);
         // Finished, the manifest in another folder.
         const auto [apart, apartManifest] = names(1);
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/")) + QFileInfo(apartManifest).fileName();
         QVERIFY2(saveEFile(f, apart, elsewhere, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("88888888-8888-4888-8888-888888888888"))).ok,
                  "the run in two folders");
+        airtest::typeNextReceipt(*w.db);
         // Finished, its manifest moved away after the upload.
         const auto [moved, movedManifest] = names(2);
         QVERIFY(saveEFile(f, moved, movedManifest, job, w.aleEmployees, manifestJob(f, w, QStringLiteral("99999999-9999-4999-8999-999999999999"))).ok);
+        airtest::typeNextReceipt(*w.db);
         QVERIFY(QFile::rename(movedManifest, dir.filePath(QStringLiteral("elsewhere/uploaded.xml"))));
         // Killed before its numbers were stored: the one pair named.
         const auto [unkept, unkeptManifest] = names(3);

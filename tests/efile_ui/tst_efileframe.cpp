@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
@@ -109,6 +110,26 @@ class TestEFileFrame : public QObject {
     {
         m_env->platform().answerModal([](QWidget* list) {
             list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return 0;
+        });
+    }
+
+    // Answers the question which earlier e-file the receipt ID is of by
+    // naming the one of that submission; shown holds the question.
+    void answerEarlierEFile(int submission, QString* shown = nullptr)
+    {
+        m_env->platform().answerModal([submission, shown](QWidget* window) {
+            auto* choice = qobject_cast<EarlierEFileChoice*>(window);
+            if (!choice)
+                qFatal("the run asked no question of the earlier e-file");
+            if (shown)
+                *shown = choice->findChild<QLabel*>(QStringLiteral("question"))->text();
+            auto* list = choice->findChild<QListWidget*>(QStringLiteral("EFiles"));
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->text().startsWith(QStringLiteral("submission %1 ").arg(submission))
+                    || list->item(row)->text() == QStringLiteral("submission %1").arg(submission))
+                    list->setCurrentRow(row);
+            choice->findChild<QPushButton*>(QStringLiteral("NameEFile"))->click();
             return 0;
         });
     }
@@ -616,9 +637,9 @@ private slots:
         QTest::addColumn<bool>("storedTicked");
         QTest::addColumn<QString>("storedOriginal");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("newly ticked") << false << "" << "1095C-25-00000077";
-        QTest::newRow("ticked before, none kept") << true << "" << "1095C-25-00000077";
-        QTest::newRow("ticked before, kept") << true << "1095C-24-00000001" << "1095C-24-00000001";
+        QTest::newRow("newly ticked") << false << "" << "1094C-26-00000077";
+        QTest::newRow("ticked before, none kept") << true << "" << "1094C-26-00000077";
+        QTest::newRow("ticked before, kept") << true << "1094C-24-00000001" << "1094C-24-00000001";
     }
     void originalReceiptId()
     {
@@ -632,7 +653,7 @@ private slots:
         w->show();
         if (!storedTicked)
             QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
-        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1094C-26-00000077"));
         fileDespiteNotes();
         m_env->platform().answerSavePanel(QString()); // the message panel is cancelled
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -654,14 +675,14 @@ private slots:
                 .toString();
         QVERIFY(made.endsWith(u')'));
         QVERIFY(sql.exec(QStringLiteral("alter table transmitter rename to transmitter_was;"))
-                && sql.exec(made.chopped(1) + QStringLiteral(", check (OrgRecipitId is not '1095C-25-00000077'))"))
+                && sql.exec(made.chopped(1) + QStringLiteral(", check (OrgRecipitId is not '1094C-26-00000077'))"))
                 && sql.exec(QStringLiteral("insert into transmitter select * from transmitter_was;"))
                 && sql.exec(QStringLiteral("drop table transmitter_was;")));
         const int submission = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         auto* w = new EFileFrameController(m_main->session);
         w->show();
         QTest::mouseClick(child<QCheckBox>(w, "ReSubmit"), Qt::LeftButton);
-        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1095C-25-00000077"));
+        child<QLineEdit>(w, "Recipt")->setText(QStringLiteral("1094C-26-00000077"));
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save the transmitter information.")});
         const QString told = m_boxes->boxes.at(0).details;
@@ -730,7 +751,7 @@ private slots:
         RecipientALEInfo voided = db().getALERecipientInfo(keys.last());
         voided.setVoided(true);
         QVERIFY(db().updateALERecipientInfo(voided));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         select(fw::efile::Family::ALE, keys);
         const int before = db().getCompanyALEInfo(employer).getSubmissionID();
 
@@ -764,7 +785,7 @@ private slots:
         QVERIFY2(asked.contains(QStringLiteral("Create an original e-file?"))
                      && asked.contains(QStringLiteral("Both Forms 1095-C it carries were filed already by an earlier "
                                                       "e-file that was not a test"))
-                     && asked.contains(QStringLiteral("The Original Receipt ID \"1095C-25-00000077\" is typed, but no "
+                     && asked.contains(QStringLiteral("The Original Receipt ID \"1094C-26-00000077\" is typed, but no "
                                                       "form it carries is marked CORRECTED (a form marked "
                                                       "VOID is not carried)")),
                  qPrintable(asked));
@@ -933,7 +954,7 @@ private slots:
     void messageFileThatIsNotWrittenStopsTheRun()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         auto* w = new EFileFrameController(m_main->session);
         w->show();
@@ -988,7 +1009,7 @@ private slots:
             QVERIFY(QDir(expected) != QDir(configDir.GetReportsDir()));
         }
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const QString chosen = m_dir->filePath(QStringLiteral("chosen"));
         QVERIFY(QDir().mkpath(chosen));
         QString remembered;
@@ -1031,7 +1052,7 @@ private slots:
     void manifestPanelCancelledWritesNothing()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
         auto* w = new EFileFrameController(m_main->session);
@@ -1058,7 +1079,7 @@ private slots:
     void leftoverNamedAndManifestFailureDiscardsTheMessageFile()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         const auto name = [](int day) {
             return fw::efile::messageFileName(fw::efile::Family::ALE, QStringLiteral("BB12C"),
@@ -1103,7 +1124,7 @@ private slots:
     void runStoppedBetweenTheRenamesIsNamedAtStart()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         QStringList seenBetween;
         QByteArray journalBetween;
         fw::efile::setBetweenRenamesHook([&] {
@@ -1160,7 +1181,7 @@ private slots:
     void databaseInUseIsTold()
     {
         select(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
         fw::sql::Database other;
         QVERIFY(other.open(db().db().path()));
@@ -1208,7 +1229,7 @@ private slots:
     void recordsThatCannotBeFiledAreListedFirst()
     {
         select(fw::efile::Family::GEN, m_world.genRecipients);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094B-26-00000077")); });
         RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
         r.setDOB(QStringLiteral("2019-02-30"));
         QVERIFY(db().updateGENRecipientInfo(r));
@@ -1286,10 +1307,10 @@ private slots:
         // last year's receipt IDs are stored; its last run was a test.
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setReSubmit(true);
-            t.setRecipitId(QStringLiteral("1095C-24-00000042"));
+            t.setRecipitId(QStringLiteral("1094C-24-00000042"));
             t.setTest(true);
         });
-        prior.UpdateOrgRecipitId(QStringLiteral("1095C-24-00000041"), 0);
+        prior.UpdateOrgRecipitId(QStringLiteral("1094C-24-00000041"), 0);
         const E_FileInfo last = prior.getEFileInfo(0);
         QVERIFY(last.getReSubmit() && !last.OrgRecipitId().isEmpty() && last.getTest());
 
@@ -1391,7 +1412,7 @@ private slots:
         if (variant == 4)
             keys << m_world.genRecipients.last();
         select(fw::efile::Family::GEN, keys);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095B-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094B-26-00000077")); });
         if (variant == 0 || variant == 3 || variant == 4) {
             RecipientGENInfo r = db().getGENRecipientInfo(m_world.genRecipients.last());
             if (variant == 0)
@@ -1459,13 +1480,15 @@ private slots:
 
     // Runs one E-File with both panels answered in the test's folder; the
     // names the panels proposed.
-    QStringList runOnce(fw::efile::Family f, const QList<int>& keys)
+    QStringList runOnce(fw::efile::Family f, const QList<int>& keys, int earlierSubmission = 0)
     {
         select(f, keys);
         auto* w = new EFileFrameController(m_main->session);
         w->show();
         const int before = int(m_env->platform().panels.size());
         fileDespiteNotes();
+        if (earlierSubmission > 0)
+            answerEarlierEFile(earlierSubmission);
         m_env->platform().answerSavePanelProposed(m_dir->path());
         m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
@@ -1482,11 +1505,13 @@ private slots:
     {
         storeGoodTransmitter([](E_FileInfo& t) {
             t.setTest(true);
-            t.setRecipitId(QStringLiteral("1095C-25-00000077"));
+            t.setRecipitId(QStringLiteral("1094C-26-00000077"));
         });
         for (int run = 0; run < 2; ++run) {
             m_boxes->boxes.clear();
-            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
+            // The corrected 1094-C names a submission; a test may name any
+            // e-file, so the window asks which.
+            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2), 3);
             QCOMPARE(names.size(), 2);
             QVERIFY(db().getEFileInfo(0).getTest());
             QFile manifest(m_dir->filePath(names.at(1)));
@@ -1497,10 +1522,212 @@ private slots:
         }
     }
 
+    // A season of e-files through the window with receipts of today's
+    // shape: an original, a late employee's own original, a test run of a
+    // fix, a correction (of the 1094-C too in the C family), a correction of
+    // forms from two e-files, the replacement of the late e-file's rejected
+    // submission. Each file names the submission and record of the e-file
+    // whose receipt is typed, or the run is refused with the forms named;
+    // where the program cannot tell which e-file a receipt is of, it asks.
+    void seasonNamesTheRightSubmission_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(fw::efile::Family::GEN);
+        QTest::newRow("1094-C") << int(fw::efile::Family::ALE);
+    }
+    void seasonNamesTheRightSubmission()
+    {
+        QFETCH(int, family);
+        const auto f = fw::efile::Family(family);
+        const bool gen = f == fw::efile::Family::GEN;
+        const QString r1 = gen ? QStringLiteral("1094B-26-00000101") : QStringLiteral("1094C-26-00000101");
+        const QString r2 = gen ? QStringLiteral("1094B-26-00000202") : QStringLiteral("1094C-26-00000202");
+        // An employer of the program's making with three people, none filed.
+        int employer = -1;
+        QList<int> people;
+        const QStringList names = {QStringLiteral("Ann"), QStringLiteral("Bea"), QStringLiteral("Cal")};
+        if (gen) {
+            CompanyGENInfo c = airtest::genFiler();
+            QVERIFY(db().insertCompanyInfo(c));
+            employer = c.getPK();
+            for (int i = 0; i < 3; ++i) {
+                auto [r, sponsor] = airtest::genRecipients(employer).first();
+                r.setName(names.at(i));
+                r.setMName(QString());
+                r.setSSN(QStringLiteral("40%1-1%1-%1%1%1%1").arg(i + 1));
+                airtest::setCovered(r, 1, names.at(i), r.getLName(), r.getSSN(), QString(), true);
+                QVERIFY(db().insertGENRecipientInfoImportPrioryears(r, sponsor));
+                people << r.getPK();
+            }
+        } else {
+            CompanyALEInfo c = airtest::aleEmployer();
+            c.setCorrected(false);
+            QVERIFY(db().insertCompanyALEInfo(c));
+            employer = c.getPK();
+            for (int i = 0; i < 3; ++i) {
+                RecipientALEInfo r = airtest::aleEmployees(employer).first();
+                r.setName(names.at(i));
+                r.setSSN(QStringLiteral("40%1-1%1-%1%1%1%1").arg(i + 1));
+                airtest::setCovered(r, 1, names.at(i), r.getLName(), r.getSSN(), QString(), true);
+                QVERIFY(db().insertALERecipientInfo(r));
+                people << r.getPK();
+            }
+        }
+        m_main->employers = {employer};
+        m_main->family = f;
+        const auto setCorrected = [&](int key, bool corrected) {
+            if (gen) {
+                RecipientGENInfo r = db().getGENRecipientInfo(key);
+                r.setCorrected(corrected);
+                QVERIFY(db().updateGENRecipientInfo(r));
+            } else {
+                RecipientALEInfo r = db().getALERecipientInfo(key);
+                r.setCorrected(corrected);
+                QVERIFY(db().updateALERecipientInfo(r));
+            }
+        };
+        const auto counter = [&] {
+            return gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID();
+        };
+        // One press of Create with the chosen people and the transmitter's
+        // receipt, test and replacement boxes; choose names the submission
+        // the question of the earlier e-file is answered with (-1 Cancel,
+        // 0 no question). Answers the check's list where it has lines; what
+        // a refused run's list said goes to refused. The message file
+        // written, "" when none.
+        QStringList written;
+        QString refused, asked;
+        bool answered = true;
+        const auto create = [&](const QList<int>& chosen, const QString& receipt, bool test, bool replacement,
+                                int choose = 0) -> QByteArray {
+            storeGoodTransmitter([&](E_FileInfo& t) {
+                t.setRecipitId(receipt);
+                t.setTest(test);
+                t.setReSubmit1(replacement);
+            });
+            m_main->employees = chosen;
+            refused.clear();
+            asked.clear();
+            // What the check lists decides whether its list is shown.
+            const fw::efile::AirPlan plan =
+                fw::efile::planMessageFile(f, fw::efile::MessageJob{&db(), employer, chosen, false, QString()});
+            const bool blocked = !plan.blocking.isEmpty();
+            if (blocked) {
+                m_env->platform().answerModal([&](QWidget* list) {
+                    refused = listedText(list);
+                    list->findChild<QPushButton*>(QStringLiteral("Close"))->click();
+                    return 0;
+                });
+            } else {
+                if (!plan.problems.isEmpty() || !plan.notes.isEmpty())
+                    fileDespiteNotes();
+                if (choose < 0)
+                    m_env->platform().answerModal([&](QWidget* window) {
+                        asked = window->findChild<QLabel*>(QStringLiteral("question"))->text();
+                        window->findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+                        return 0;
+                    });
+                else if (choose > 0)
+                    answerEarlierEFile(choose, &asked);
+                if (choose >= 0) {
+                    m_env->platform().answerSavePanelProposed(m_dir->path());
+                    m_env->platform().answerSavePanelProposed(m_dir->path());
+                }
+            }
+            const qsizetype panels = m_env->platform().panels.size();
+            auto* w = new EFileFrameController(m_main->session);
+            w->show();
+            QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            answered = answered && m_env->platform().allAnswersUsed();
+            if (m_env->platform().panels.size() == panels)
+                return QByteArray();
+            const QString message = m_dir->filePath(m_env->platform().panels.at(panels).proposedName);
+            written << message << m_dir->filePath(fw::efile::manifestFileName(f, QFileInfo(message).fileName()));
+            return fw::test::fileBytes(message);
+        };
+        const auto has = [](const QByteArray& xml, const QString& element, const QString& value) {
+            return xml.contains(QStringLiteral("<p1:%1>%2</p1:%1>").arg(element, value).toUtf8());
+        };
+
+        // 1. The original of two, and 2. the late third's own: submissions
+        // 1 and 2, records 1 to 3.
+        QByteArray xml = create(people.mid(0, 2), QString(), false, false);
+        QVERIFY(has(xml, QStringLiteral("SubmissionId"), QStringLiteral("1")));
+        xml = create({people.at(2)}, QString(), false, false);
+        QVERIFY(has(xml, QStringLiteral("SubmissionId"), QStringLiteral("2")));
+        QVERIFY(has(xml, QStringLiteral("RecordId"), QStringLiteral("3")));
+
+        // 3. A test of the first form's fix (submission 3): it corrects the
+        // record the real original gave, and keeps it.
+        setCorrected(people.at(0), true);
+        xml = create({people.at(0)}, r1, true, false);
+        QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueRecordId"), r1 + QStringLiteral("|1|1")), xml.constData());
+
+        // 4. The correction for real (submission 4); the 1094-C corrected
+        // with it names the first e-file's submission, not the test's.
+        if (!gen) {
+            CompanyALEInfo c = db().getCompanyALEInfo(employer);
+            c.setCorrected(true);
+            QVERIFY(db().updateCompanyALEInfo(c));
+        }
+        xml = create({people.at(0)}, r1, false, false);
+        QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueRecordId"), r1 + QStringLiteral("|1|1")), xml.constData());
+        if (!gen)
+            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r1 + QStringLiteral("|1")), xml.constData());
+        QVERIFY(has(xml, QStringLiteral("SubmissionId"), QStringLiteral("4")));
+        setCorrected(people.at(0), false);
+        if (!gen) {
+            CompanyALEInfo c = db().getCompanyALEInfo(employer);
+            c.setCorrected(false);
+            QVERIFY(db().updateCompanyALEInfo(c));
+        }
+
+        // 5. Forms of two e-files corrected in one run: refused, the forms of
+        // each named, nothing written or numbered.
+        setCorrected(people.at(1), true);
+        setCorrected(people.at(2), true);
+        const int before = counter();
+        QVERIFY(create(people.mid(1, 2), r2, false, false).isEmpty());
+        const QString person = gen ? QStringLiteral("Recipient %1 Smith-Jones (SSN ending %2)")
+                                   : QStringLiteral("Employee %1 Baker (SSN ending %2)");
+        QVERIFY2(refused.contains(QStringLiteral("The forms marked CORRECTED were filed in 2 different e-files"))
+                     && refused.contains(QStringLiteral("one run per e-file"))
+                     && refused.contains(QStringLiteral("Filed in submission 1 ("))
+                     && refused.contains(QStringLiteral("receipt ID %1 as typed before): %2.").arg(r1,
+                                         person.arg(QStringLiteral("Bea"), QStringLiteral("2222"))))
+                     && refused.contains(QStringLiteral("Filed in submission 2 ("))
+                     && refused.contains(person.arg(QStringLiteral("Cal"), QStringLiteral("3333"))),
+                 qPrintable(refused));
+        QCOMPARE(counter(), before);
+        setCorrected(people.at(1), false);
+        setCorrected(people.at(2), false);
+
+        // 6. The late e-file's submission was rejected: its replacement. The
+        // receipt typed is of none the program knows, so it asks among the
+        // e-files that were not tests; Cancel writes nothing.
+        QVERIFY(create({people.at(2)}, r2, false, true, -1).isEmpty());
+        QVERIFY2(asked.contains(QStringLiteral("the employer has 3 e-files that were not tests")), qPrintable(asked));
+        QCOMPARE(counter(), before);
+        xml = create({people.at(2)}, r2, false, true, 2);
+        QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
+        // 7. The receipt is kept with it now: the next names it unasked.
+        xml = create({people.at(2)}, r2, false, true);
+        QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
+
+        QVERIFY(answered);
+        QCOMPARE(written.size(), 12);
+        for (int i = 0; i < written.size(); i += 2) {
+            AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, written.at(i));
+            AIR_VALIDATE(Doc::Manifest, written.at(i + 1));
+        }
+    }
+
     // Two runs, even within the same millisecond, propose different pairs.
     void runsNeverProposeTheSameNames()
     {
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         const QStringList first = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         const QStringList second = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2));
         QCOMPARE(first.size(), 2);
@@ -1534,7 +1761,7 @@ private slots:
     {
         QFETCH(int, variant);
         QFETCH(QStringList, listed);
-        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1095C-25-00000077")); });
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(QStringLiteral("1094C-26-00000077")); });
         if (variant == 0) {
             select(fw::efile::Family::GEN, m_world.genRecipients);
             CompanyGENInfo filer = db().getCompanyInfo(m_world.genKey);

@@ -587,6 +587,9 @@ private slots:
                         else
                             fault = checkFiled(c, file.readAll());
                         written << out.path;
+                        // The next run corrects what this one carried.
+                        if (out.ok)
+                            airtest::typeNextReceipt(db);
                     }
                 }
                 if (!fault.isEmpty())

@@ -182,6 +182,10 @@ inline QList<Table> formatTables()
         "combinedFilingProgram INT; contactName1 TEXT @3; RecipitId TEXT @3; file_size int @4; "
         "DocSysFileNumber TEXT @4; UUID TEXT @4; ReSubmit INT @5; ReSubmit1 INT @5; OrgRecipitId TEXT @5; "
         "DocSysFilePath TEXT @9; EFILE_NOTUS INTEGER @17"))});
+    // The program's own: the e-files kept of each employer.
+    t.append({QStringLiteral("efile_runs"), 23, parseCols(QStringLiteral(
+        "pk INTEGER PRIMARY KEY; family INT; company_FK INT; SubmissionID INT; Filed INT; FirstRecordID INT; "
+        "Records INT; FileName TEXT; Made TEXT; ReceiptId TEXT"))});
     const QList<Col> imp = parseCols(QStringLiteral("recipientType INT; fieldIndex INT; importField INT"));
     t.append({QStringLiteral("importFields"), 1, imp});
     for (const char* n : {"importFields1", "importFields2", "importFields3"})
@@ -207,6 +211,8 @@ inline QList<QPair<QString, QString>> formatIndexes(int version)
         for (const auto& [i, t] : f)
             out.append({QString::fromLatin1(i), QString::fromLatin1(t) + QStringLiteral("(mappingID)")});
     }
+    if (version >= 23)
+        out.append({QStringLiteral("EFileRunsIndex"), QStringLiteral("efile_runs(family,company_FK,SubmissionID)")});
     return out;
 }
 

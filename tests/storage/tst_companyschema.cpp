@@ -1,5 +1,6 @@
 #include "storage/company/CompanyDatabase.h"
 #include "records/FiledStatements.h"
+#include "records/KeptEFiles.h"
 #include "records/RulesVersion.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -29,12 +30,13 @@ private slots:
         const QStringList layout = layoutOf(path);
         COMPARE_LAYOUT(layout, expectedLayout(CompanyDatabase::kCurrentVersion));
         // The counts the format names, as a second check on the transcription:
-        // its nine indexes, the program's read indexes beside them, 26 tables.
+        // its nine indexes, the program's read indexes and its e-files' beside
+        // them, 26 tables and the e-files'.
         const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
-        QCOMPARE(indexes.size(), 9 + readIndexes().size());
+        QCOMPARE(indexes.size(), 9 + readIndexes().size() + 1);
         QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC]([23](Recipient|Company)|1List)Index "))).size(),
                  readIndexes().size());
-        QCOMPARE(layout.size() - indexes.size(), 26);
+        QCOMPARE(layout.size() - indexes.size(), 27);
         auto columnCount = [&](const QString& table) {
             return int(valueOf(path, QStringLiteral("select count(*) from pragma_table_info(?)"), {table}).toInt());
         };
@@ -533,6 +535,64 @@ private slots:
         }
     }
 
+    // A file of the previous version kept no e-files: the upgrade keeps
+    // what its statements tell of them (the submission each was last filed
+    // in, the kind of run step 22 judged: not a test, a test, or not kept)
+    // and, of the numbers the employer's counter used that no statement
+    // holds, that an e-file was made whose kind nothing tells (at most the
+    // last thousand). Statements of no employer tell nothing.
+    void olderFilesKeepTheirEFilesAsTheirStatementsTell()
+    {
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("v22 efiles.db"));
+        makeFixture(path, 22);
+        const int real = int(fw::Filing::RealRun), test = int(fw::Filing::TestRun);
+        const int carried = int(fw::Filing::Carried), unsure = int(fw::Filing::Unsure);
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_B (pk, SubmissionID, Record_Id) values (0, 1, 1), "
+                                            "(1, 4, 6), (2, 5000, 9)")));
+        QVERIFY(execOn(path, QStringLiteral("insert into companies_C_1 (pk, SubmissionID, Record_Id) values (1, 3, 3)")));
+        // B 1: submission 1 filed (and one statement in doubt), 3 a test, 2
+        // held by none; a statement of an employer no longer there.
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_B_1 (pk, company_FK, SubmissionID, RecordID, Filed) "
+                                            "values (0, 1, 1, 1, ?1), (1, 1, 1, 2, ?1), (2, 1, 3, 5, ?2), (3, 1, 1, 1, ?3), "
+                                            "(4, 9, 7, 7, ?1), (5, 0, 1, 1, 0)"),
+                           {real, test, unsure}));
+        // C 1 (the same key as B 1): an older version's filing of both.
+        QVERIFY(execOn(path, QStringLiteral("insert into recipient_C_1 (pk, Company_FK, SubmissionID, RecordID, Filed) "
+                                            "values (0, 1, 1, 1, ?1), (1, 1, 1, 2, ?1)"),
+                           {carried}));
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        const auto kept = [&](fw::FormFamily family, int employer) {
+            QList<fw::KeptEFile> files;
+            if (!cdb.readKeptEFiles(family, employer, files))
+                return QStringList{QStringLiteral("<not read>")};
+            QStringList out;
+            for (const fw::KeptEFile& e : files)
+                out << QStringLiteral("%1:%2:%3").arg(e.submission).arg(int(e.kind)).arg(e.records);
+            return out;
+        };
+        QCOMPARE(kept(fw::FormFamily::GEN, 0), QStringList());
+        QCOMPARE(kept(fw::FormFamily::GEN, 1), (QStringList{QStringLiteral("1:%1:2").arg(real),
+                                                            QStringLiteral("2:%1:0").arg(carried),
+                                                            QStringLiteral("3:%1:1").arg(test)}));
+        QCOMPARE(kept(fw::FormFamily::GEN, 9), QStringList());
+        QCOMPARE(kept(fw::FormFamily::ALE, 1), (QStringList{QStringLiteral("1:%1:2").arg(carried),
+                                                            QStringLiteral("2:%1:0").arg(carried)}));
+        const QStringList many = kept(fw::FormFamily::GEN, 2);
+        QCOMPARE(many.size(), 1000);
+        QCOMPARE(many.first(), QStringLiteral("4000:%1:0").arg(carried));
+        QCOMPARE(many.last(), QStringLiteral("4999:%1:0").arg(carried));
+        // Kept as they were when the chain passes again.
+        QVERIFY(execOn(path, QStringLiteral("update efile_runs set ReceiptId = 'kept' where SubmissionID = 1")));
+        cdb.Close();
+        QVERIFY(execOn(path, QStringLiteral("update database set current_version = 22")));
+        CompanyDatabase again;
+        QVERIFY(again.Init(path, false, true, true, QString()));
+        QCOMPARE(valueOf(path, QStringLiteral("select count(*) from efile_runs where ReceiptId = 'kept'")).toInt(), 2);
+        QCOMPARE(valueOf(path, QStringLiteral("select count(*) from efile_runs")).toInt(), 3 + 2 + 1000);
+    }
+
     void stepSixCopiesReceiptAndSubmissionIds_data()
     {
         QTest::addColumn<int>("version");
@@ -553,7 +613,7 @@ private slots:
         TestEnv env;
         const QString path = env.path(QStringLiteral("v.db"));
         makeFixture(path, version, leaveOut);
-        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, RecipitId) values (0, '1095C-25-00000123')")));
+        QVERIFY(execOn(path, QStringLiteral("insert into transmitter (pk, RecipitId) values (0, '1094C-26-00000123')")));
         const bool hadReSubmit1 = !leaveOut.contains(QStringLiteral("transmitter.ReSubmit1")) && version >= 5;
         if (hadReSubmit1)
             QVERIFY(execOn(path, QStringLiteral("update transmitter set ReSubmit1 = 1")));
@@ -565,7 +625,7 @@ private slots:
         cdb.Close();
         COMPARE_LAYOUT(unordered(layoutOf(path)), unordered(expectedLayout(CompanyDatabase::kCurrentVersion)));
         QCOMPARE(valueOf(path, QStringLiteral("select OrgRecipitId from transmitter where pk = 0")).toString(),
-                 QStringLiteral("1095C-25-00000123"));
+                 QStringLiteral("1094C-26-00000123"));
         // A value that was there before the repair is kept.
         QCOMPARE(valueOf(path, QStringLiteral("select ReSubmit1 from transmitter")).toInt(), hadReSubmit1 ? 1 : -1);
         QCOMPARE(valueOf(path, QStringLiteral("select group_concat(Orig_SubmissionID) from (select Orig_SubmissionID from companies_B order by pk)")).toString(),

@@ -1,4 +1,6 @@
 #include "storage/company/CompanyDatabase.h"
+#include "records/FiledStatements.h"
+#include "records/KeptEFiles.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/storage/CompanyFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -33,7 +35,7 @@ class TestCompanyTransmitter : public QObject {
         e.setContact1(QStringLiteral("Lee"));
         e.setPhone(QStringLiteral("2175551234"));
         e.setEmail(QStringLiteral("ann@example.test"));
-        e.setRecipitId(QStringLiteral("1095C-25-00000042"));
+        e.setRecipitId(QStringLiteral("1094C-26-00000042"));
         e.setOrgRecipitId(QStringLiteral("not stored by a save"));
         e.setTest(true);
         e.setReSubmit(false);
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(valueOf(m_path, QStringLiteral("select tin from transmitter")).toString(),
                  fwDatabase::Encrypt(QStringLiteral("12-3456789")));
 
-        m_db->UpdateOrgRecipitId(QStringLiteral("1095C-25-00000001"), 0);
+        m_db->UpdateOrgRecipitId(QStringLiteral("1094C-26-00000001"), 0);
         m_db->UpdateFileName(0, QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
         m_db->UpdateFilePath(0, QStringLiteral("/r/1094C_Request.xml"));
         m_db->UpdateFile_Size(0, 12345);
@@ -109,12 +111,12 @@ private slots:
         QCOMPARE(back.name(), QStringLiteral("Changed"));
         QVERIFY(!back.isTest());
         QVERIFY(back.isResubmit());
-        QCOMPARE(back.OrgRecipitId(), QStringLiteral("1095C-25-00000001"));
+        QCOMPARE(back.OrgRecipitId(), QStringLiteral("1094C-26-00000001"));
         QCOMPARE(m_db->getFileName(0), QStringLiteral("1094C_Request_BB123_20250101T010101000Z.xml"));
         QCOMPARE(m_db->getFilePath(0), QStringLiteral("/r/1094C_Request.xml"));
         QCOMPARE(m_db->getFile_Size(0), qint64(12345));
         QCOMPARE(m_db->getUUID(0), QStringLiteral("6f1b0a52-1111-4c1e-9a5e-000000000001"));
-        QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1095C-25-00000042"));
+        QCOMPARE(m_db->getRecipitId(0), QStringLiteral("1094C-26-00000042"));
         QVERIFY(!m_db->db().inTransaction());
     }
 
@@ -304,6 +306,112 @@ private slots:
         QCOMPARE(family_B ? m_db->getRec_RecordID(n, company) : m_db->getRec_RecordID1(n, company), -1);
         QVERIFY(family_B ? m_db->UpdateRec_RecordId_B(n, company, 99) : m_db->UpdateRec_RecordId_C(n, company, 99));
         QCOMPARE(family_B ? m_db->getRec_RecordID(n, 0) : m_db->getRec_RecordID1(n, 0), 1);
+    }
+
+    // A run's store of the filing ids replaces those a statement holds
+    // exactly where fw::runReplacesFiling says so, for every value the
+    // column may hold (one no version writes, NULL too), in both families.
+    void storeFollowsTheRuleOfReplacement_data()
+    {
+        QTest::addColumn<bool>("family_B");
+        QTest::addColumn<bool>("testRun");
+        for (bool b : {true, false})
+            for (bool test : {false, true})
+                QTest::addRow("%s, %s", b ? "1095-B" : "1095-C", test ? "a test run" : "a run that is no test")
+                    << b << test;
+    }
+    void storeFollowsTheRuleOfReplacement()
+    {
+        QFETCH(bool, family_B);
+        QFETCH(bool, testRun);
+        auto& db = m_db->db();
+        const int company = 2;
+        const QString table = family_B ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const QString key = family_B ? QStringLiteral("company_FK") : QStringLiteral("Company_FK");
+        const QList<QVariant> held = {QVariant(), -2, -1, 0, 1, 2, 7};
+        QList<int> keys;
+        for (int i = 0; i < held.size(); ++i) {
+            QVERIFY(db.exec(QStringLiteral("insert into %1 (%2, pk, SubmissionID, RecordID, Filed) values (?, ?, 5, 50, ?)")
+                                .arg(table, key),
+                            {company, i, held.at(i)}));
+            keys << i;
+        }
+        QVERIFY(family_B ? m_db->UpdateRecs_FilingIds_B(keys, company, 100, 9, testRun)
+                         : m_db->UpdateRecs_FilingIds_C(keys, company, 100, 9, testRun));
+        for (int i = 0; i < held.size(); ++i) {
+            const bool replaced = fw::runReplacesFiling(fw::filingOf(held.at(i).toInt()), testRun);
+            const QString ids = db.scalar(QStringLiteral("select SubmissionID || '|' || RecordID || '|' || ifnull(Filed, 'null') "
+                                                         "from %1 where pk = ?")
+                                              .arg(table),
+                                          {i})
+                                    .toString();
+            const QString expected = replaced ? QStringLiteral("9|%1|%2").arg(100 + i).arg(fw::filingStored(testRun))
+                                              : QStringLiteral("5|50|%1").arg(held.at(i).isNull() ? QStringLiteral("null")
+                                                                                                 : held.at(i).toString());
+            QVERIFY2(ids == expected, qPrintable(QStringLiteral("held %1: %2, not %3").arg(held.at(i).toString(), ids, expected)));
+        }
+    }
+
+    // Each e-file kept goes with its employer of its family: read back in
+    // the order of the submissions, its receipt kept once a run named it,
+    // and gone with its employer, so that one given that key later
+    // inherits none.
+    void keptEFilesGoWithTheirEmployer()
+    {
+        CompanyALEInfo c;
+        c.setName(QStringLiteral("Kept Co"));
+        QVERIFY(m_db->insertCompanyALEInfo(c));
+        CompanyGENInfo g;
+        g.setName(QStringLiteral("Kept Provider"));
+        QVERIFY(m_db->insertCompanyInfo(g));
+        QCOMPARE(g.getPK(), c.getPK()); // the two families' keys are their own
+        fw::KeptEFile second;
+        second.submission = 2;
+        second.kind = fw::Filing::TestRun;
+        second.firstRecord = 4;
+        second.records = 1;
+        second.fileName = QStringLiteral("1094C_Request_BB12C_20260203T140506790Z.xml");
+        second.made = QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 790), Qt::UTC);
+        fw::KeptEFile first = second;
+        first.submission = 1;
+        first.kind = fw::Filing::RealRun;
+        first.firstRecord = 1;
+        first.records = 3;
+        QVERIFY(m_db->keepEFile(fw::FormFamily::ALE, c.getPK(), second));
+        QVERIFY(m_db->keepEFile(fw::FormFamily::ALE, c.getPK(), first));
+        fw::KeptEFile ofB;
+        ofB.submission = 1;
+        QVERIFY(m_db->keepEFile(fw::FormFamily::GEN, g.getPK(), ofB));
+        QVERIFY(m_db->nameEFileReceipt(first.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(!m_db->nameEFileReceipt(999, QStringLiteral("1094C-26-00000101")));
+        QList<fw::KeptEFile> read;
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, c.getPK(), read));
+        QCOMPARE(read.size(), 2);
+        const auto same = [](const fw::KeptEFile& a, const fw::KeptEFile& b) {
+            return a.key == b.key && a.submission == b.submission && a.kind == b.kind && a.firstRecord == b.firstRecord
+                   && a.records == b.records && a.fileName == b.fileName && a.made == b.made && a.receipt == b.receipt;
+        };
+        first.receipt = QStringLiteral("1094C-26-00000101");
+        QVERIFY(same(read.at(0), first));
+        QVERIFY(same(read.at(1), second));
+        QCOMPARE(fw::keptEFileWords(read.at(0)),
+                 QStringLiteral("submission 1 (1094C_Request_BB12C_20260203T140506790Z.xml, made 2026-02-03, 3 forms, "
+                                "receipt ID 1094C-26-00000101 as typed before)"));
+
+        QCOMPARE(m_db->deleteALECompany(c), CompanyDatabase::EmployerDeletion::Deleted);
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, c.getPK(), read));
+        QVERIFY(read.isEmpty());
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::GEN, g.getPK(), read));
+        QCOMPARE(read.size(), 1);
+        CompanyALEInfo again;
+        again.setName(QStringLiteral("Next Co"));
+        QVERIFY(m_db->insertCompanyALEInfo(again));
+        QCOMPARE(again.getPK(), c.getPK());
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, again.getPK(), read));
+        QVERIFY(read.isEmpty());
+        QCOMPARE(m_db->deleteCompany(g), CompanyDatabase::EmployerDeletion::Deleted);
+        QVERIFY(m_db->readKeptEFiles(fw::FormFamily::GEN, g.getPK(), read));
+        QVERIFY(read.isEmpty());
     }
 
     void failedIdentifierUpdatesAnswerNo()
