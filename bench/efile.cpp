@@ -39,9 +39,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -86,27 +84,6 @@ double peakSinceResetMB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
-}
-
-// Sends a command to `perf record --control` through the fifos the
-// environment names, and waits for its answer; nothing without them.
-void perfControl(const char* command)
-{
-    const QByteArray ctl = qgetenv("FW_BENCH_PERF_CTL"), ack = qgetenv("FW_BENCH_PERF_ACK");
-    if (ctl.isEmpty() || ack.isEmpty())
-        return;
-    // Plain descriptors: the answer is shorter than any buffer a QFile would fill.
-    const int c = ::open(ctl.constData(), O_WRONLY), a = ::open(ack.constData(), O_RDONLY);
-    const QByteArray line = QByteArray(command) + '\n';
-    char answer[16];
-    const bool ok = c >= 0 && a >= 0 && ::write(c, line.constData(), size_t(line.size())) == line.size()
-                    && ::read(a, answer, sizeof answer) > 0;
-    if (c >= 0)
-        ::close(c);
-    if (a >= 0)
-        ::close(a);
-    if (!ok)
-        bench::cannotMeasure("bench_efile", QStringLiteral("perf did not answer on its control fifos"));
 }
 
 E_FileInfo transmitter()
@@ -266,12 +243,12 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const bool perfCheck = qgetenv("FW_BENCH_PERF_PART") == "check";
     const bool perfWriter = qEnvironmentVariableIsEmpty("FW_BENCH_PERF_PART");
     if (perfCheck)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the check");
     const AirPlan plan = planMessageFile(family, job);
     CALLGRIND_DUMP_STATS_AT("check");
     if (perfCheck)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double planS = clock.elapsed() / 1000.0;
     // On every core: the CPU time of all its threads together.
     const double planCpu = cpuSeconds() - planCpu0;
@@ -304,12 +281,12 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // fifo:CTL,ACK -D -1`, FW_BENCH_PERF_CTL=CTL and FW_BENCH_PERF_ACK=ACK
     // sample the writer alone.
     if (perfWriter)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the writer");
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
     CALLGRIND_DUMP_STATS_AT("writer");
     if (perfWriter)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
     const bench::CpuTimes writeTimes = bench::cpuTimes() - writeTimes0;
@@ -356,12 +333,12 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     clock.restart();
     const bool perfRead = qgetenv("FW_BENCH_PERF_PART") == "read";
     if (perfRead)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the read");
     readAll();
     CALLGRIND_DUMP_STATS_AT("read");
     if (perfRead)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double readDbS = clock.elapsed() / 1000.0;
     const double readDbCpu = cpuSeconds() - readCpu0;
     const bench::CpuTimes readTimes = bench::cpuTimes() - readTimes0;

@@ -424,7 +424,13 @@ int main(int argc, char** argv)
         double cpuStart = cpuMs();
         double systemStart = bench::systemMs();
         long faultsStart = bench::minorFaults();
+        // perf samples the overwrite below, or with FW_BENCH_PERF_PART=fresh this import.
+        const bool perfFresh = qgetenv("FW_BENCH_PERF_PART") == "fresh";
+        if (perfFresh)
+            bench::perfControl("bench_import", "enable");
         const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
+        if (perfFresh)
+            bench::perfControl("bench_import", "disable");
         const double importMs = double(timer.nsecsElapsed()) / 1e6;
         const double importCpu = cpuMs() - cpuStart;
         const double importSystem = bench::systemMs() - systemStart;
@@ -452,7 +458,11 @@ int main(int argc, char** argv)
         cpuStart = cpuMs();
         systemStart = bench::systemMs();
         faultsStart = bench::minorFaults();
+        if (!perfFresh)
+            bench::perfControl("bench_import", "enable");
         const ImportOutcome over = runEmployeeImport(db, setup, again);
+        if (!perfFresh)
+            bench::perfControl("bench_import", "disable");
         const double overMs = double(timer.nsecsElapsed()) / 1e6;
         const double overCpu = cpuMs() - cpuStart;
         const double overSystem = bench::systemMs() - systemStart;
