@@ -83,7 +83,8 @@ void writePhone(Emit& e, const QString& tag, const QString& stored, const QStrin
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
                          const Label& who)
 {
-    const QString ssn = digitsOnly(ssnStored);
+    thread_local QString digits; // each person's into the memory of the one before
+    const QString& ssn = digitsOnly(ssnStored, digits);
     if (!ssn.isEmpty()) {
         checkSsn(e, ssn, ssnStored, who);
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
@@ -223,10 +224,10 @@ struct GENRecipient {
             assignUtf8(s, rows.bytes.constData() + t.at, t.size);
         };
         // The taxpayer numbers are stored enciphered: read into a text kept
-        // for that, so each costs one fresh text, the deciphered one.
+        // for that, and deciphered into the memory the text already holds.
         const auto decipher = [&](QString& s, Rows::Text t) {
             load(enciphered, t);
-            s = fwDatabase::Decrypt(enciphered);
+            fwDatabase::Decrypt(enciphered, s);
         };
         for (int f = 0; f < Rows::FieldCount; ++f)
             if (f != Rows::SSN && f != Rows::SponsorEIN)

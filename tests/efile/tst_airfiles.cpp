@@ -2213,17 +2213,20 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
     }
 
-    // A check reads its records a batch at a time into records it fills
-    // again: past the first batch a record costs the heap what checking it
-    // does, not a fresh record's texts besides (18 blocks a 1095-B
-    // recipient when each batch's records were made anew, 3 filled again,
-    // against 36 for one of the first batch). Filled with records of other
-    // shapes before, each batch is judged as it is judged alone.
-    void checkFillsItsBatchesAgain_data()
+    // A check and a writer read their records a batch at a time into
+    // records they fill again: past the first batch a record costs the heap
+    // what checking it does, not a fresh record's texts besides (18 blocks
+    // a 1095-B recipient when each batch's records were made anew, 3 filled
+    // again, against 36 for one of the first batch), and writing it nearly
+    // nothing of its own (5 or 6 blocks a record when its deciphered
+    // numbers, the digits of its SSNs and its amounts were made anew for
+    // each). Filled with records of other shapes before, each batch is
+    // judged as it is judged alone.
+    void batchesAreFilledAgain_data()
     {
         familyRows();
     }
-    void checkFillsItsBatchesAgain()
+    void batchesAreFilledAgain()
     {
         QFETCH(int, family);
         const Family f = Family(family);
@@ -2278,18 +2281,36 @@ private slots:
 
         if (!fw::test::HeapCount::available())
             QSKIP("the heap is not counted under AddressSanitizer");
-        auto blocks = [&](const QList<int>& checked) {
-            plan(checked); // the statements prepared, the rules' tables made
+        // Each run once before it is counted: the statements prepared, the
+        // rules' tables made.
+        auto blocks = [&](const std::function<void(const QList<int>&)>& run, const QList<int>& keys) {
+            run(keys);
             fw::test::HeapCount count;
-            plan(checked);
+            run(keys);
             return count.blocks();
         };
-        const qint64 first = blocks(same.mid(0, batch));
-        const qint64 later = blocks(same) - first;
+        const auto check = [&](const QList<int>& keys) { plan(keys); };
+        const auto write = [&](const QList<int>& keys) {
+            MessageJob job{&db, company, keys, false, QString()};
+            fw::sql::Transaction t(db.db()); // its numbers not kept
+            QBuffer file;
+            file.open(QIODevice::WriteOnly);
+            TextReport out(&file);
+            out.Open();
+            QVERIFY(writeMessageFile(f, out, job, keys).ok);
+        };
+        const qint64 first = blocks(check, same.mid(0, batch));
+        const qint64 later = blocks(check, same) - first;
         QVERIFY2(later * 4 < first * 2,
-                 qPrintable(QStringLiteral("%1 blocks a record of a later batch, %2 one of the first")
+                 qPrintable(QStringLiteral("the check: %1 blocks a record of a later batch, %2 one of the first")
                                 .arg(double(later) / double(2 * batch))
                                 .arg(double(first) / double(batch))));
+        // Beside the writer's own, the read of a batch and the store of its
+        // record numbers (one block a key) make a few.
+        const qint64 written = blocks(write, same) - blocks(write, same.mid(0, batch));
+        QVERIFY2(written < 3 * 2 * batch,
+                 qPrintable(QStringLiteral("the writer: %1 blocks a record of a later batch")
+                                .arg(double(written) / double(2 * batch))));
     }
 
     // The record numbers of a batch are stored in the batch's order, with
