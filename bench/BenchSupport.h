@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -137,6 +139,29 @@ inline bool loadSettings()
     std::printf("%s: CANNOT MEASURE: %s\n", bench, qPrintable(why));
     std::fflush(stdout);
     std::exit(1);
+}
+
+// Sends a command ("enable", "disable") to `perf record --control
+// fifo:CTL,ACK -D -1` through the fifos FW_BENCH_PERF_CTL and
+// FW_BENCH_PERF_ACK name, and waits for its answer, so that perf samples
+// one part of a bench alone; nothing without them.
+inline void perfControl(const char* bench, const char* command)
+{
+    const QByteArray ctl = qgetenv("FW_BENCH_PERF_CTL"), ack = qgetenv("FW_BENCH_PERF_ACK");
+    if (ctl.isEmpty() || ack.isEmpty())
+        return;
+    // Plain descriptors: the answer is shorter than any buffer a QFile would fill.
+    const int c = ::open(ctl.constData(), O_WRONLY), a = ::open(ack.constData(), O_RDONLY);
+    const QByteArray line = QByteArray(command) + '\n';
+    char answer[16];
+    const bool ok = c >= 0 && a >= 0 && ::write(c, line.constData(), size_t(line.size())) == line.size()
+                    && ::read(a, answer, sizeof answer) > 0;
+    if (c >= 0)
+        ::close(c);
+    if (a >= 0)
+        ::close(a);
+    if (!ok)
+        cannotMeasure(bench, QStringLiteral("perf did not answer on its control fifos"));
 }
 
 // The machine's load average as /proc/loadavg gives it (1, 5, 15 minutes):

@@ -39,9 +39,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -86,27 +84,6 @@ double peakSinceResetMB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
-}
-
-// Sends a command to `perf record --control` through the fifos the
-// environment names, and waits for its answer; nothing without them.
-void perfControl(const char* command)
-{
-    const QByteArray ctl = qgetenv("FW_BENCH_PERF_CTL"), ack = qgetenv("FW_BENCH_PERF_ACK");
-    if (ctl.isEmpty() || ack.isEmpty())
-        return;
-    // Plain descriptors: the answer is shorter than any buffer a QFile would fill.
-    const int c = ::open(ctl.constData(), O_WRONLY), a = ::open(ack.constData(), O_RDONLY);
-    const QByteArray line = QByteArray(command) + '\n';
-    char answer[16];
-    const bool ok = c >= 0 && a >= 0 && ::write(c, line.constData(), size_t(line.size())) == line.size()
-                    && ::read(a, answer, sizeof answer) > 0;
-    if (c >= 0)
-        ::close(c);
-    if (a >= 0)
-        ::close(a);
-    if (!ok)
-        bench::cannotMeasure("bench_efile", QStringLiteral("perf did not answer on its control fifos"));
 }
 
 E_FileInfo transmitter()
@@ -260,21 +237,23 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     job.sizeLimit = std::numeric_limits<qint64>::max();
     const double planCpu0 = cpuSeconds();
     const bench::CpuTimes planTimes0 = bench::cpuTimes();
+    const long planFaults0 = bench::minorFaults();
     clock.restart();
     // The check has its own part under callgrind ("check") and is sampled
     // by perf instead of the writer with FW_BENCH_PERF_PART=check.
     const bool perfCheck = qgetenv("FW_BENCH_PERF_PART") == "check";
     const bool perfWriter = qEnvironmentVariableIsEmpty("FW_BENCH_PERF_PART");
     if (perfCheck)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the check");
     const AirPlan plan = planMessageFile(family, job);
     CALLGRIND_DUMP_STATS_AT("check");
     if (perfCheck)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double planS = clock.elapsed() / 1000.0;
     // On every core: the CPU time of all its threads together.
     const double planCpu = cpuSeconds() - planCpu0;
+    const long planFaults = bench::minorFaults() - planFaults0;
     const bench::CpuTimes planTimes = bench::cpuTimes() - planTimes0;
     const double planPeak = peakSinceResetMB();
     if (!plan.canGoOn() || !plan.problems.isEmpty()) {
@@ -296,6 +275,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const QString path = dir + QLatin1Char('/') + messageFileName(family, QStringLiteral("BB12C"), QDateTime::currentDateTimeUtc());
     const double cpu0 = cpuSeconds();
     const bench::CpuTimes writeTimes0 = bench::cpuTimes();
+    const long writeFaults0 = bench::minorFaults();
     clock.restart();
     // Under callgrind, the part named "writer" counts the instructions of
     // every thread of the writer: a figure the machine's load does not move
@@ -304,14 +284,15 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // fifo:CTL,ACK -D -1`, FW_BENCH_PERF_CTL=CTL and FW_BENCH_PERF_ACK=ACK
     // sample the writer alone.
     if (perfWriter)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the writer");
     const MessageOutcome message = saveMessageFile(family, path, job, plan.writable);
     CALLGRIND_DUMP_STATS_AT("writer");
     if (perfWriter)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double writeS = clock.elapsed() / 1000.0;
     const double writeCpu = cpuSeconds() - cpu0;
+    const long writeFaults = bench::minorFaults() - writeFaults0;
     const bench::CpuTimes writeTimes = bench::cpuTimes() - writeTimes0;
     if (!message.ok) {
         std::printf("%s: %s\n", label, qPrintable(message.error));
@@ -353,17 +334,19 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     };
     const double readCpu0 = cpuSeconds();
     const bench::CpuTimes readTimes0 = bench::cpuTimes();
+    const long readFaults0 = bench::minorFaults();
     clock.restart();
     const bool perfRead = qgetenv("FW_BENCH_PERF_PART") == "read";
     if (perfRead)
-        perfControl("enable");
+        bench::perfControl("bench_efile", "enable");
     CALLGRIND_DUMP_STATS_AT("before the read");
     readAll();
     CALLGRIND_DUMP_STATS_AT("read");
     if (perfRead)
-        perfControl("disable");
+        bench::perfControl("bench_efile", "disable");
     const double readDbS = clock.elapsed() / 1000.0;
     const double readDbCpu = cpuSeconds() - readCpu0;
+    const long readFaults = bench::minorFaults() - readFaults0;
     const bench::CpuTimes readTimes = bench::cpuTimes() - readTimes0;
     std::printf("%s: check (plan) %.2f s (%s on all cores); read of the same records %.2f s (%s); "
                 "check %.2fx the read (CPU %.2fx)\n",
@@ -372,24 +355,32 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     const auto median = [](const QList<double>& v) {
         return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
     };
-    // The check against its read, in pairs likewise: the median and range.
+    // The check against its read, in pairs likewise: the median and range,
+    // and beside them the pages each first touched.
     QList<double> checkCpu{planCpu / qMax(0.001, readDbCpu)}, checkWall{planS / qMax(0.001, readDbS)};
+    QList<double> checkFaults{double(planFaults)}, checkReadFaults{double(readFaults)};
     for (int run = 1; run < runs; ++run) {
         const double p0 = cpuSeconds();
+        const long f0 = bench::minorFaults();
         clock.restart();
         const AirPlan again = planMessageFile(family, job);
         const double pw = clock.elapsed() / 1000.0, pc = cpuSeconds() - p0;
+        checkFaults << double(bench::minorFaults() - f0);
         if (again.writable.size() != plan.writable.size())
             bench::cannotMeasure("bench_efile", QStringLiteral("the check judged the same records otherwise"));
         const double r0 = cpuSeconds();
+        const long rf0 = bench::minorFaults();
         clock.restart();
         readAll();
         const double rw = clock.elapsed() / 1000.0, rc = cpuSeconds() - r0;
+        checkReadFaults << double(bench::minorFaults() - rf0);
         checkCpu << pc / qMax(0.001, rc);
         checkWall << pw / qMax(0.001, rw);
     }
     std::sort(checkCpu.begin(), checkCpu.end());
     std::sort(checkWall.begin(), checkWall.end());
+    std::sort(checkFaults.begin(), checkFaults.end());
+    std::sort(checkReadFaults.begin(), checkReadFaults.end());
 
     // The part of the 1095-C writer that no change to its own code moves:
     // the filing read as the writer makes it, the store of the record
@@ -455,6 +446,7 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     // The writer's CPU against xmllint's, in pairs (a file written, then
     // read), each ratio within its pair: the median and range of the runs.
     QList<double> cpuRatios{writeCpu / qMax(0.001, readCpu)}, wallRatios{writeS / qMax(0.001, readS)};
+    QList<double> writeFaultCounts{double(writeFaults)};
     for (int run = 1; run < runs; ++run) {
         // A folder of its own: the file keeps the name the program gives it.
         const QString folder = dir + QStringLiteral("/run%1").arg(run);
@@ -462,9 +454,11 @@ double runFamily(Family family, int n, const QString& dir, int runs)
         const QString again = folder + QLatin1Char('/') + QFileInfo(path).fileName();
         const double c0 = cpuSeconds();
         const double s0 = bench::cpuTimes().system;
+        const long f0 = bench::minorFaults();
         clock.restart();
         const MessageOutcome m = saveMessageFile(family, again, job, plan.writable);
         const double w = clock.elapsed() / 1000.0, wc = cpuSeconds() - c0;
+        writeFaultCounts << double(bench::minorFaults() - f0);
         const double ws = (bench::cpuTimes().system - s0) / 1e3;
         if (!m.ok)
             bench::cannotMeasure("bench_efile", QStringLiteral("%1: %2").arg(QLatin1String(label), m.error));
@@ -484,10 +478,13 @@ double runFamily(Family family, int n, const QString& dir, int runs)
     }
     std::sort(cpuRatios.begin(), cpuRatios.end());
     std::sort(wallRatios.begin(), wallRatios.end());
+    std::sort(writeFaultCounts.begin(), writeFaultCounts.end());
+    const QString load = bench::loadAverage();
     std::printf("%s: writer against xmllint --stream over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median "
-                "%.2fx (%.2f-%.2fx)\n",
+                "%.2fx (%.2f-%.2fx); pages first touched: median %.0f (%.0f-%.0f); load %s\n",
                 label, runs, median(cpuRatios), cpuRatios.first(), cpuRatios.last(), median(wallRatios),
-                wallRatios.first(), wallRatios.last());
+                wallRatios.first(), wallRatios.last(), median(writeFaultCounts), writeFaultCounts.first(),
+                writeFaultCounts.last(), qPrintable(load));
     if (ale) {
         for (QList<double>* v : {&floorRatios, &ownRatios, &kernelRatios})
             std::sort(v->begin(), v->end());
@@ -501,9 +498,10 @@ double runFamily(Family family, int n, const QString& dir, int runs)
                     kernelRatios.last());
     }
     std::printf("%s: check against the read over %d runs: CPU median %.2fx (%.2f-%.2fx), wall median %.2fx "
-                "(%.2f-%.2fx)\n",
+                "(%.2f-%.2fx); pages first touched: check median %.0f (%.0f-%.0f), read %.0f (%.0f-%.0f); load %s\n",
                 label, runs, median(checkCpu), checkCpu.first(), checkCpu.last(), median(checkWall),
-                checkWall.first(), checkWall.last());
+                checkWall.first(), checkWall.last(), median(checkFaults), checkFaults.first(), checkFaults.last(),
+                median(checkReadFaults), checkReadFaults.first(), checkReadFaults.last(), qPrintable(load));
     return planS;
 }
 

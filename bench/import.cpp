@@ -371,7 +371,7 @@ int main(int argc, char** argv)
         return 2;
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
-    std::printf("N = %d employees per file\n", n);
+    std::printf("N = %d employees per file, load average %s\n", n, qPrintable(bench::loadAverage()));
     const int largeMb = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
     std::printf("%-14s %9s %9s %7s %8s %12s %10s %10s | CPU: %7s %10s\n", "file", "import ms", "floor ms", "ratio",
                 "peak MB", "overwrite ms", "/ import", "/ floor", "/ floor", "over/imp");
@@ -424,7 +424,13 @@ int main(int argc, char** argv)
         double cpuStart = cpuMs();
         double systemStart = bench::systemMs();
         long faultsStart = bench::minorFaults();
+        // perf samples the overwrite below, or with FW_BENCH_PERF_PART=fresh this import.
+        const bool perfFresh = qgetenv("FW_BENCH_PERF_PART") == "fresh";
+        if (perfFresh)
+            bench::perfControl("bench_import", "enable");
         const ImportOutcome outcome = runEmployeeImport(db, setup, answers);
+        if (perfFresh)
+            bench::perfControl("bench_import", "disable");
         const double importMs = double(timer.nsecsElapsed()) / 1e6;
         const double importCpu = cpuMs() - cpuStart;
         const double importSystem = bench::systemMs() - systemStart;
@@ -452,7 +458,11 @@ int main(int argc, char** argv)
         cpuStart = cpuMs();
         systemStart = bench::systemMs();
         faultsStart = bench::minorFaults();
+        if (!perfFresh)
+            bench::perfControl("bench_import", "enable");
         const ImportOutcome over = runEmployeeImport(db, setup, again);
+        if (!perfFresh)
+            bench::perfControl("bench_import", "disable");
         const double overMs = double(timer.nsecsElapsed()) / 1e6;
         const double overCpu = cpuMs() - cpuStart;
         const double overSystem = bench::systemMs() - systemStart;
@@ -473,27 +483,43 @@ int main(int argc, char** argv)
         // moves both alike: the median and range.
         if (pairs > 1) {
             QList<double> ratios{overCpu / importCpu};
+            // Beside each pair's ratio, each import's pages first touched
+            // and the kernel's part of its CPU.
+            QList<double> freshFaults{double(importFaults)}, overFaults2{double(overFaults)},
+                freshSystem{importSystem}, overSystem2{overSystem};
             for (int k = 1; k < pairs; ++k) {
                 CompanyDatabase again;
                 openEmpty(again, QStringLiteral("import%1-%2 2025.db").arg(index).arg(k));
                 ScriptAnswers fresh, over;
                 fresh.path = over.path = file;
                 over.overwriteAll = true;
-                const double c0 = cpuMs();
+                const double c0 = cpuMs(), s0 = bench::systemMs();
+                const long f0 = bench::minorFaults();
                 const ImportOutcome a = runEmployeeImport(again, setup, fresh);
-                const double c1 = cpuMs();
+                const double c1 = cpuMs(), s1 = bench::systemMs();
+                const long f1 = bench::minorFaults();
                 const ImportOutcome b = runEmployeeImport(again, setup, over);
-                const double c2 = cpuMs();
+                const double c2 = cpuMs(), s2 = bench::systemMs();
+                const long f2 = bench::minorFaults();
                 if (a.stored != n || b.overwritten != n) {
                     std::fprintf(stderr, "%s: pair %d stored %d, overwrote %d of %d\n", c.what, k, a.stored,
                                  b.overwritten, n);
                     ++failures;
                 }
                 ratios << (c2 - c1) / (c1 - c0);
+                freshFaults << double(f1 - f0);
+                overFaults2 << double(f2 - f1);
+                freshSystem << s1 - s0;
+                overSystem2 << s2 - s1;
             }
-            std::sort(ratios.begin(), ratios.end());
-            std::printf("%-14s CPU over/imp in %d pairs: median %.2fx (%.2f-%.2fx)\n", "", pairs,
-                        ratios.at(ratios.size() / 2), ratios.first(), ratios.last());
+            for (QList<double>* v : {&ratios, &freshFaults, &overFaults2, &freshSystem, &overSystem2})
+                std::sort(v->begin(), v->end());
+            const auto median = [](const QList<double>& v) { return v.at(v.size() / 2); };
+            std::printf("%-14s CPU over/imp in %d pairs: median %.2fx (%.2f-%.2fx); pages first touched: import "
+                        "%.0f, overwrite %.0f (medians); system: import %.0f ms, overwrite %.0f ms; load %s\n",
+                        "", pairs, median(ratios), ratios.first(), ratios.last(), median(freshFaults),
+                        median(overFaults2), median(freshSystem), median(overSystem2),
+                        qPrintable(bench::loadAverage()));
         }
     }
 

@@ -349,11 +349,9 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
 {
     if (m_progress && m_progress->cancelled())
         return false;
-    // The records are checked on the thread the caller gives them (the
-    // 1095-B check's beside the one that reads the next batch, the 1095-C
-    // check's on the reader's own): a record's check costs about half its
-    // read, so one thread keeps pace with the reader, and more only contend
-    // with it for the cores and the allocator (measured with bench_efile).
+    // The records are checked on the thread that read them: a record's
+    // check costs about half its read, and more threads only contend for
+    // the cores, the caches and the allocator (measured with bench_efile).
     Record record;
     QString person; // who the problems and notes are about
     QStringList problems, notes;

@@ -37,18 +37,24 @@ QString asciiFold(const QString& text)
 
 QString digitsOnly(const QString& text)
 {
+    QString out;
+    return digitsOnly(text, out);
+}
+
+const QString& digitsOnly(const QString& text, QString& scratch)
+{
     const auto firstOther = std::find_if_not(text.begin(), text.end(), Utils::isDigit);
     if (firstOther == text.end())
         return text;
     // Written into room made once: a taxpayer number of every record of a
     // file comes through here.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* d = out.data();
+    scratch.resize(text.size());
+    QChar* d = scratch.data();
     for (const QChar* p = text.constData(); p != text.constData() + text.size(); ++p)
         if (Utils::isDigit(*p))
             *d++ = *p;
-    out.truncate(d - out.constData());
-    return out;
+    scratch.truncate(d - scratch.constData());
+    return scratch;
 }
 
 bool isValidPhoneDigits(const QString& digits)

@@ -35,6 +35,9 @@ using fw::usZip;
 using fw::UsZip;
 
 QString digitsOnly(const QString& text);
+// The same without a text made for it: `text` itself when it holds digits
+// only, else the digits written into `scratch`'s memory.
+const QString& digitsOnly(const QString& text, QString& scratch);
 
 // Telephone as digits only; valid when 10 to 30 digits.
 bool isValidPhoneDigits(const QString& digits);

@@ -10,10 +10,11 @@
 // With `reuse`, a batch written is filled again instead, its memory kept: a
 // batch's read must then set or empty everything the batch holds.
 // Without `overlap`, the calling thread reads and writes each batch in turn,
-// filling one batch again and again: less time on the clock is spent when a
-// core is free, but more CPU in all, since every record read on one core
-// and written on another crosses between their caches (a few kilobytes a
-// record), and a busy machine has no core to spare.
+// filling one batch again and again. The checks and writers of both families
+// run so: overlapped, less time on the clock is spent when a core is free,
+// but more CPU in all, since every record read on one core and written on
+// another crosses between their caches (a few kilobytes a record), and a
+// busy machine has no core to spare.
 
 #include <QtGlobal>
 

@@ -112,11 +112,16 @@ bool needsContribution(const QString& offer)
     return offer.size() == 2 && offer.at(0) == QLatin1Char('1') && codes.contains(offer.at(1).toUpper());
 }
 
-QString amountText(int cents)
+// An amount's text, written into the memory of the one before: a record
+// has up to thirteen.
+const QString& amountText(int cents)
 {
+    static const QString none;
+    thread_local QString text;
     if (cents < 0)
-        return QString();
-    return Utils::centsText(cents);
+        return none;
+    Utils::centsText(cents, text);
+    return text;
 }
 
 // A count of Part III: its digits; a text that holds other letters or digits
@@ -438,7 +443,8 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
     e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
-    const QString ssn = digitsOnly(rec.getSSN());
+    thread_local QString ssnDigits, phoneDigits; // every record's into the same memory
+    const QString& ssn = digitsOnly(rec.getSSN(), ssnDigits);
     if (corrected)
         writeCorrectedGroup(e, P1,
                             {r.receipt, fw::filingOf(rec.getFiled()), storedSubmission, storedRecord,
@@ -462,7 +468,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
                  P1, P2);
     e.raw(QLatin1StringView("</p1:MailingAddressGrp>"));
     e.raw(QLatin1StringView("</p1:EmployeeInfoGrp>"));
-    const QString phone = digitsOnly(r.employer.getContactPhone());
+    const QString& phone = digitsOnly(r.employer.getContactPhone(), phoneDigits);
     if (isValidPhoneDigits(phone))
         e.el(QLatin1StringView("<p1:ALEContactPhoneNum>"), phone);
     const int start = rec.getStartMonth();
@@ -472,9 +478,11 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     // empty one is filed as, with a note.
     if (start == -1)
         e.count(CountedNote::StartMonthEmpty);
-    const int month = qBound(0, start, 12);
-    const QChar twoDigits[2] = {QChar(u'0' + month / 10), QChar(u'0' + month % 10)};
-    e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), QString(twoDigits, 2));
+    static const QString kStartMonths[13] = {
+        QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+        QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
+    e.el(QLatin1StringView("<p1:StartMonthNumberCd>"), kStartMonths[qBound(0, start, 12)]);
     const int age = rec.getEmployeeAge_n();
     if (age != -1) {
         if (age < 1 || age > 120)

@@ -7,7 +7,6 @@
 
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
-#include "platform/OnEveryCore.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/GENFilingRows.h"
@@ -17,8 +16,6 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <optional>
-#include <vector>
 
 namespace fw::efile {
 
@@ -88,7 +85,8 @@ void writePhone(Emit& e, const QString& tag, const QString& stored, const QStrin
 void writeIdentification(Emit& e, const QString& ssnTag, const QString& ssnStored, const QString& dobStored,
                          const Label& who)
 {
-    const QString ssn = digitsOnly(ssnStored);
+    thread_local QString digits; // each person's into the memory of the one before
+    const QString& ssn = digitsOnly(ssnStored, digits);
     if (!ssn.isEmpty()) {
         checkSsn(e, ssn, ssnStored, who);
         e.el(QLatin1StringView("<p2:TINRequestTypeCd>"), QStringLiteral("INDIVIDUAL_TIN"));
@@ -228,10 +226,10 @@ struct GENRecipient {
             assignUtf8(s, rows.bytes.constData() + t.at, t.size);
         };
         // The taxpayer numbers are stored enciphered: read into a text kept
-        // for that, so each costs one fresh text, the deciphered one.
+        // for that, and deciphered into the memory the text already holds.
         const auto decipher = [&](QString& s, Rows::Text t) {
             load(enciphered, t);
-            s = fwDatabase::Decrypt(enciphered);
+            fwDatabase::Decrypt(enciphered, s);
         };
         for (int f = 0; f < Rows::FieldCount; ++f)
             if (f != Rows::SSN && f != Rows::SponsorEIN)
@@ -427,9 +425,11 @@ AirPlan planGEN(const MessageJob& job)
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
     }
-    // The records are checked (and their text counted) on a second thread
-    // while the next batch is read.
+    // Each batch is read, then checked (and its text counted), on this one
+    // thread, its records filled again batch after batch, as the 1095-C
+    // check does (see overlapBatches).
     bool unread = false, stopped = false;
+    GENRecipient rec; // its texts made into the memory the one before held
     overlapBatches<GENBatch>(
         (unique.size() + kBatch - 1) / kBatch,
         [&](qsizetype i, GENBatch& b) {
@@ -454,7 +454,6 @@ AirPlan planGEN(const MessageJob& job)
                                       : QString()};
                 },
                 [&](qsizetype i, Emit& e) {
-                    GENRecipient rec;
                     rec.load(b.rows, b.rows.recipients[size_t(i)]);
                     writeGENRecord(e, r, rec, 0);
                     // A recipient the form's rules refuse is not filed either; what the
@@ -471,7 +470,8 @@ AirPlan planGEN(const MessageJob& job)
                 });
             stopped = !goOn; // the run stops here, nothing was touched
             return goOn;
-        });
+        },
+        2, true, false); // each batch's read sets all it holds; one thread
     if (unread) {
         plan.blocking << QStringLiteral("The recipients could not be read from the company database.");
         return plan;
@@ -487,21 +487,6 @@ AirPlan planGEN(const MessageJob& job)
                          + QByteArray::number(plan.writable.size()).size() - 1;
     return plan;
 }
-
-namespace {
-// A run of a batch's records [from, to) as one core makes them: made is
-// where it stopped (at to, or at the record with problems).
-struct GENPart {
-    qsizetype from = 0, to = 0, made = 0;
-    bool anyCorrected = false;
-    QStringList problems;
-    QByteArray bytes;
-};
-// At most this many cores make a batch. Two keep ahead of the reader; four
-// took about a tenth more CPU time for no shorter run on a busy machine
-// (bench_efile 40000 B, six runs each).
-constexpr qsizetype kParts = 2;
-} // namespace
 
 MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>& keys)
 {
@@ -528,9 +513,9 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
     // numbered in file order.
     const int firstRecordId = db.gettheRecordID(job.companyKey);
     bool gone = false; // the reader's
-    // The texts the cores make, kept from batch to batch: writing into
-    // memory already in use costs far less than into fresh.
-    std::vector<GENPart> parts(static_cast<size_t>(kParts));
+    // Each recipient's texts are made into the memory the one before held.
+    GENRecipient rec;
+    // One thread reads a batch and writes it, as the check does.
     const qsizetype batches = (keys.size() + kBatch - 1) / kBatch;
     overlapBatches<GENBatch>(
         batches,
@@ -548,9 +533,7 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                     return false;
                 }
             }
-            // The record numbers are stored once all is read, while the last
-            // batches are written: the read of each batch is then all the
-            // writing thread waits for.
+            // The record numbers are stored once all is read.
             if (i + 1 < batches)
                 return true;
             for (qsizetype from = 0; from < keys.size(); from += kBatch)
@@ -562,70 +545,22 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
             return true;
         },
         [&](GENBatch& b) {
-            // The records of a batch are made on a few cores, each a run of
-            // them, and written in their order: the first run straight into
-            // the file, each other into a text of its own.
-            const qsizetype n = b.keys.size();
-            for (GENPart& part : parts)
-                part.from = part.to = part.made = n; // none of this batch
-            fw::onEveryCore(n, [&](qsizetype w, qsizetype workers) {
-                GENPart& part = parts[size_t(w)];
-                part.from = n * w / workers;
-                part.to = n * (w + 1) / workers;
-                part.made = part.from;
-                part.anyCorrected = false;
-                part.problems.clear();
-                part.bytes.resize(0);
-                // The first run is made on the writing thread and its records
-                // come first: they go to the file as they are made. Only the
-                // others wait in memory for it (fresh memory costs a page
-                // fault every 4 KB).
-                std::optional<QBuffer> buffer;
-                std::optional<TextReport> sink;
-                if (w > 0) {
-                    buffer.emplace(&part.bytes);
-                    buffer->open(QIODevice::WriteOnly);
-                    sink.emplace(&*buffer);
-                    sink->Open();
-                }
-                Emit pe(w == 0 ? &out : &*sink, &part.problems);
-                GENRecipient rec;
-                for (qsizetype k = part.from; k < part.to; ++k) {
-                    rec.load(b.rows, b.rows.recipients[size_t(k)]);
-                    writeGENRecord(pe, r, rec, b.firstRecordId + int(k));
-                    if (!part.problems.isEmpty())
-                        break;
-                    pe.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
-                    ++part.made;
-                    part.anyCorrected = part.anyCorrected || rec.corrected;
-                }
-                if (sink)
-                    sink->Close();
-            }, kBatch / kParts, 1);
-            for (qsizetype w = 0; w < kParts; ++w) {
-                GENPart& part = parts[size_t(w)];
-                if (part.from >= n)
-                    break;
-                if (w > 0)
-                    out.PutBytes(part.bytes);
-                o.anyCorrected = o.anyCorrected || part.anyCorrected;
-                for (qsizetype k = part.from; k < part.made; ++k) {
-                    ++o.records;
-                    if (stepDone(job.progress)) {
-                        o.cancelled = true;
-                        return false;
-                    }
-                }
-                if (!part.problems.isEmpty()) {
-                    problems << part.problems;
+            for (qsizetype k = 0; k < b.keys.size(); ++k) {
+                rec.load(b.rows, b.rows.recipients[size_t(k)]);
+                writeGENRecord(e, r, rec, b.firstRecordId + int(k));
+                if (!problems.isEmpty())
+                    return false;
+                e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
+                ++o.records;
+                o.anyCorrected = o.anyCorrected || rec.corrected;
+                if (stepDone(job.progress)) {
+                    o.cancelled = true;
                     return false;
                 }
-                if (part.to >= n)
-                    break;
             }
             return true;
         },
-        2, true); // each batch's read sets all it holds
+        2, true, false); // each batch's read sets all it holds; one thread
     o.kept.submission = r.submission;
     o.kept.kind = fw::Filing(fw::filingStored(r.transmitter.getTest()));
     o.kept.firstRecord = firstRecordId;

@@ -1,36 +1,77 @@
 #include "import/ConflictList.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace fw::import {
 
-Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows)
+namespace {
+// The texts as one piece: each its length, then its UTF-16.
+void appendText(QByteArray& out, const QString& text)
+{
+    const qint32 n = qint32(text.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(reinterpret_cast<const char*>(text.constData()), n * qsizetype(sizeof(QChar)));
+}
+
+QString takeText(const char*& p)
+{
+    qint32 n = 0;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    QString text(n, Qt::Uninitialized);
+    std::memcpy(text.data(), p, size_t(n) * sizeof(QChar));
+    p += qsizetype(n) * qsizetype(sizeof(QChar));
+    return text;
+}
+} // namespace
+
+Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const ConflictTexts& texts)
 {
     Conflict& c = m_all.emplace_back();
     c.key = rows.key;
     c.companyKey = rows.companyKey;
-    const QByteArray* parts[] = {&rows.main, &rows.firstChild, &rows.secondChild};
-    size_t size = 0;
-    for (const QByteArray* part : parts)
-        size += size_t(part->size());
-    char* at = m_bytes.room(size);
-    c.at = at;
+    c.line = texts.row.line;
+    // The three rows side by side, as one piece.
+    m_joined.resize(0);
     int i = 0;
-    for (const QByteArray* part : parts) {
+    for (const QByteArray* part : {&rows.main, &rows.firstChild, &rows.secondChild}) {
         c.sizes[i++] = int(part->size());
-        std::copy_n(part->constData(), part->size(), at);
-        at += part->size();
+        m_joined.append(*part);
     }
+    c.rows = m_rows.put(m_joined.constData(), m_joined.size());
+    m_joined.resize(0);
+    for (const QString* text : {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell})
+        appendText(m_joined, *text);
+    c.texts = m_texts.put(m_joined.constData(), m_joined.size());
     return c;
 }
 
-CompanyDatabase::EncodedRecipient ConflictList::encoded(const Conflict& c)
+std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
 {
-    const char* p = c.at;
-    return {c.key, c.companyKey, QByteArray::fromRawData(p, c.sizes[0]),
-            QByteArray::fromRawData(p + c.sizes[0], c.sizes[1]),
-            QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
+    const char* p = m_texts.read(c.texts);
+    if (!p)
+        return std::nullopt;
+    ConflictTexts t;
+    t.row.line = c.line;
+    t.row.name = takeText(p);
+    t.row.ssnLast4 = takeText(p);
+    t.storedName = takeText(p);
+    t.ssnCell = takeText(p);
+    return t;
 }
 
-QList<const Conflict*> ConflictList::choose(ImportQuestions& ask, int* listed) const
+std::optional<CompanyDatabase::EncodedRecipient> ConflictList::encoded(const Conflict& c)
+{
+    const char* p = m_rows.read(c.rows);
+    if (!p)
+        return std::nullopt;
+    return CompanyDatabase::EncodedRecipient{c.key, c.companyKey, QByteArray::fromRawData(p, c.sizes[0]),
+                                             QByteArray::fromRawData(p + c.sizes[0], c.sizes[1]),
+                                             QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
+}
+
+std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask, int* listed)
 {
     QList<const Conflict*> shown;
     for (const Conflict& c : m_all)
@@ -38,29 +79,32 @@ QList<const Conflict*> ConflictList::choose(ImportQuestions& ask, int* listed) c
             shown << &c;
     *listed = int(shown.size());
     if (shown.isEmpty())
-        return {};
+        return QList<const Conflict*>();
     QList<EmployeeRow> rows = fw::largeList<EmployeeRow>(shown.size());
     for (const Conflict* c : std::as_const(shown)) {
         // Made now, in the memory the lines read have freed.
-        EmployeeRow& row = rows.emplace_back(c->row);
+        std::optional<ConflictTexts> t = texts(*c);
+        if (!t)
+            return std::nullopt;
+        EmployeeRow& row = rows.emplace_back(std::move(t->row));
         switch (c->by) {
         case Conflict::By::Ssn:
-            row.reason = QStringLiteral("Same SSN as %1, already on file").arg(c->storedName);
+            row.reason = QStringLiteral("Same SSN as %1, already on file").arg(t->storedName);
             break;
         case Conflict::By::Name:
             row.reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file, "
                                         "so an SSN on file is kept: not chosen, the line is not imported")
-                             .arg(c->storedName);
+                             .arg(t->storedName);
             break;
         case Conflict::By::NameGivesSsn:
             row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
                                         "takes the line's SSN; not chosen, the line is not imported")
-                             .arg(c->storedName);
+                             .arg(t->storedName);
             break;
         case Conflict::By::UnreadableSsn:
             row.reason = QStringLiteral("Same name as %1, already on file, whose SSN is kept: the SSN cell reads "
                                         "\"%2\": not chosen, the line is not imported")
-                             .arg(c->storedName, c->ssnCell);
+                             .arg(t->storedName, t->ssnCell);
             break;
         }
     }

@@ -1,18 +1,23 @@
 #pragma once
 // The lines of an employee import that would overwrite an employee on
 // file, kept until the user chooses which do: the employee as each would
-// be stored, encoded, and the conflict list that asks.
+// be stored, encoded, what the lists say of it, and the conflict list that
+// asks.
 
 #include "import/ImportQuestions.h"
-#include "platform/LargeBlocks.h"
+#include "platform/SpilledBytes.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QList>
 #include <deque>
+#include <optional>
 
 namespace fw::import {
 
-// A line that would overwrite an employee on file.
+// A line that would overwrite an employee on file. Its texts and the
+// employee's rows are set aside (see ConflictList): an overwrite of every
+// employee of a large employer holds one of these for each until the user
+// has chosen.
 struct Conflict {
     // What found the employee: the line's SSN; its name (and birth date),
     // the line without an SSN a person holds (the SSN on file kept), or
@@ -22,36 +27,50 @@ struct Conflict {
     int storedKey = -1;
     By by = By::Ssn;
     bool ambiguous = false; // another line fits its employee too: neither overwrites it
-    EmployeeRow row;        // its reason is made for the conflict list, from the name on file
-    QString storedName;
-    QString ssnCell;        // By::UnreadableSsn: what the SSN cell reads
     bool valid = false;     // the overwritten employee passes every check
+    int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
     // and where its rows are kept and the size of each.
     int key = -1;
     int companyKey = -1;
-    const char* at = nullptr;
+    fw::SpilledBytes::Piece rows;
     int sizes[3] = {0, 0, 0};
+    fw::SpilledBytes::Piece texts; // ConflictTexts
+};
+
+// What the error list and the conflict list say of a conflict.
+struct ConflictTexts {
+    EmployeeRow row;    // the line as it would overwrite (its reason is made for the conflict list)
+    QString storedName; // the employee on file
+    QString ssnCell;    // By::UnreadableSsn: what the SSN cell reads
 };
 
 class ConflictList {
 public:
-    // A new conflict, holding the employee as it would be stored.
-    Conflict& add(const CompanyDatabase::EncodedRecipient& rows);
+    // A new conflict of the line row.line, holding the employee as it would
+    // be stored and its texts.
+    Conflict& add(const CompanyDatabase::EncodedRecipient& rows, const ConflictTexts& texts);
     std::deque<Conflict>& all() { return m_all; }
+    // A conflict's texts; nullopt when they could not be read back.
+    std::optional<ConflictTexts> texts(const Conflict& c);
     // Shows every conflict that is not ambiguous, each with what it fits,
     // and answers those the user chose, in the list's order (none after
-    // Cancel); `listed` gets how many were shown.
-    QList<const Conflict*> choose(ImportQuestions& ask, int* listed) const;
-    // The employee's rows as kept, for the update.
-    static CompanyDatabase::EncodedRecipient encoded(const Conflict& c);
+    // Cancel); `listed` gets how many were shown. Nullopt when the texts to
+    // show could not be read back.
+    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed);
+    // The employee's rows as kept, for the update, valid until the next
+    // call; nullopt when they could not be read back.
+    std::optional<CompanyDatabase::EncodedRecipient> encoded(const Conflict& c);
 
 private:
     std::deque<Conflict> m_all;
-    // All conflicts' rows in a few large chunks: thousands of long-lived
-    // pieces of a kilobyte or two would scatter the heap that each line's
-    // checks allocate from, and one buffer that grows copies them all.
-    fw::KeptBytes m_bytes;
+    // The conflicts' rows and texts, set aside outside the process's
+    // memory: a kilobyte or two each, most of what an overwrite of many
+    // employees would hold, memory first touched (see SpilledBytes). Two
+    // sets, so that the list shown reads the texts alone.
+    fw::SpilledBytes m_rows;
+    fw::SpilledBytes m_texts;
+    QByteArray m_joined; // a conflict's rows or texts as one piece, its room used again
 };
 
 } // namespace fw::import

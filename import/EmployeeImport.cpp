@@ -19,7 +19,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace fw::import {
 
@@ -198,7 +202,12 @@ public:
             t.rollback();
             qCWarning(fwLog) << "employee import: storing failed; the import was rolled back";
             m_ask.failed(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind)),
-                         storeFailure(m_db.filePath(), watch));
+                         p.setAsideLost
+                             ? fw::Failure::of(fw::Failure::Reason::Other,
+                                               QStringLiteral("The %1 to overwrite, set aside while they were "
+                                                              "chosen, could not be read back from memory.")
+                                                   .arg(peopleOf(F::kind).many))
+                             : storeFailure(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
 
@@ -235,10 +244,12 @@ private:
         const PeopleOnFile& onFile;
         ErrorList failures;
         ConflictList conflicts;
-        // The lines that fit each employee on file, by its key, where a
-        // line may fit by something else than its SSN: one line fitting
-        // one employee overwrites it; no line of several fitting does.
-        QHash<int, QList<int>> linesFitting;
+        // The lines that fit each employee on file, as (its key, the line)
+        // in the file's order, where a line may fit by something else than
+        // its SSN: one line fitting one employee overwrites it; no line of
+        // several fitting does. One pair a line, not a list an employee:
+        // an overwrite of every employee of a large employer keeps one for each.
+        std::vector<std::pair<int, int>> linesFitting;
         QHash<int, bool> leftOut; // rows whose SSN another line takes: true when it is stored instead
         // The lines whose SSN is no key, of a name someone on file has,
         // until every line is read: which one each is depends on the others.
@@ -249,6 +260,7 @@ private:
         bool ok = true;
         bool anyLine = false;
         bool cancelledAtLine = false;
+        bool setAsideLost = false; // an overwrite's rows could not be read back
         int cutLine = 0;
     };
 
@@ -284,22 +296,22 @@ private:
         if (ssnCellGivesNoValue(line.fields))
             return takeUnreadableSsn(line, cuts, p);
         const QString key = lineSsnKey(m_columns, m_ssnColumn, line.fields);
-        if (const QList<OnFile>* match = key.isEmpty() ? nullptr : p.onFile.withSsn(key)) {
+        if (const QList<OnFile> match = key.isEmpty() ? QList<OnFile>() : p.onFile.withSsn(key); !match.isEmpty()) {
             if (skipNameless(m_lines.nameless(line.fields, true), line.row, p))
                 return !p.cancelledAtLine;
-            if (match->size() > 1) {
+            if (match.size() > 1) {
                 Record r;
                 LineState state = lineState(p);
                 m_lines.apply(r, line, cuts, state, false);
                 listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
                               QStringLiteral("%1 %2 on file have this SSN (%3): the line is not imported, and none "
                                              "of them is changed")
-                                  .arg(match->size())
-                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(*match)));
+                                  .arg(match.size())
+                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(match)));
                 return true;
             }
-            p.linesFitting[match->first().key] << line.row;
-            return p.ok = holdOverwrite(line, cuts, match->first(), Conflict::By::Ssn, p);
+            p.linesFitting.emplace_back(match.first().key, line.row);
+            return p.ok = holdOverwrite(line, cuts, match.first(), Conflict::By::Ssn, p);
         }
         Record r;
         LineState state = lineState(p);
@@ -316,14 +328,14 @@ private:
         if (key.isEmpty()) {
             if (Namesakes n = p.onFile.namesakes(r.getName(), r.getLName(), r.getDOB()); !n.all.isEmpty()) {
                 for (const OnFile& f : std::as_const(n.fitting))
-                    p.linesFitting[f.key] << line.row;
+                    p.linesFitting.emplace_back(f.key, line.row);
                 p.byName.push_back({std::move(line), cuts, std::move(n), {}, false});
                 return true;
             }
         } else if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
                    !named.isEmpty()) {
             for (const OnFile& f : named)
-                p.linesFitting[f.key] << line.row;
+                p.linesFitting.emplace_back(f.key, line.row);
             if (named.size() > 1) {
                 listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
                               QStringLiteral("an SSN no one on file holds, and %1 %2 on file without one fit this "
@@ -361,7 +373,7 @@ private:
         const QString cell = line.fields.at(m_ssnColumn).trimmed();
         const QList<OnFile> fit = p.onFile.fittingUnreadableSsn(r.getName(), r.getLName(), r.getDOB(), cell);
         for (const OnFile& f : fit)
-            p.linesFitting[f.key] << line.row;
+            p.linesFitting.emplace_back(f.key, line.row);
         if (fit.size() == 1)
             return p.ok = holdOverwrite(line, cuts, fit.first(), Conflict::By::UnreadableSsn, p);
         ++p.out.unreadableSsn;
@@ -415,15 +427,35 @@ private:
         listFieldFailures(p, who, state);
         const bool valid = rulesPass(p, who, state, over);
         over.setValidated(valid);
-        Conflict& c = p.conflicts.add(F::encode(over));
+        Conflict& c = p.conflicts.add(F::encode(over),
+                                      {who, match.name,
+                                       by == Conflict::By::UnreadableSsn ? line.fields.at(m_ssnColumn).trimmed()
+                                                                         : QString()});
         c.valid = valid;
         c.storedKey = match.key;
         c.by = by;
-        c.row = who;
-        c.storedName = match.name;
-        if (by == Conflict::By::UnreadableSsn)
-            c.ssnCell = line.fields.at(m_ssnColumn).trimmed();
         return true;
+    }
+
+    // By employee, each one's lines in the file's order.
+    static void sortLinesFitting(Pass& p)
+    {
+        std::stable_sort(p.linesFitting.begin(), p.linesFitting.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The pairs of the employee on file `key`, once sorted.
+    static auto linesFittingRange(const Pass& p, int key)
+    {
+        return std::equal_range(p.linesFitting.cbegin(), p.linesFitting.cend(), std::make_pair(key, 0),
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The lines that fit the employee on file `key`, once sorted.
+    static QList<int> linesFitting(const Pass& p, int key)
+    {
+        QList<int> rows;
+        for (auto [from, to] = linesFittingRange(p, key); from != to; ++from)
+            rows << from->second;
+        return rows;
     }
 
     // The lines whose SSN is no key, once every line is read: a line that
@@ -434,9 +466,10 @@ private:
     // read.
     bool settleByName(Pass& p)
     {
+        sortLinesFitting(p);
         for (HeldLine& h : p.byName) {
             const Namesakes& n = h.namesakes;
-            if (n.certain && p.linesFitting.value(n.fitting.first().key).size() == 1) {
+            if (n.certain && linesFitting(p, n.fitting.first().key).size() == 1) {
                 if (!holdOverwrite(h.line, h.cuts, n.fitting.first(), Conflict::By::Name, p))
                     return false;
                 continue;
@@ -476,7 +509,7 @@ private:
         QString why;
         if (n.certain) {
             QStringList others;
-            for (int row : p.linesFitting.value(n.fitting.first().key))
+            for (int row : linesFitting(p, n.fitting.first().key))
                 if (row != h.line.row)
                     others << QString::number(row);
             why = QStringLiteral("its name fits %1 on file, and so do line(s) %2: which line is %1 cannot be told")
@@ -546,32 +579,39 @@ private:
     // is the person cannot be told.
     void settleSharedEmployees(Pass& p)
     {
+        sortLinesFitting(p);
         for (Conflict& c : p.conflicts.all()) {
             if (c.by == Conflict::By::Ssn || c.by == Conflict::By::Name)
                 continue;
-            const QList<int>& fitting = p.linesFitting.value(c.storedKey);
-            if (fitting.size() < 2)
+            const auto [from, to] = linesFittingRange(p, c.storedKey);
+            if (to - from < 2)
                 continue;
             c.ambiguous = true;
+            const std::optional<ConflictTexts> t = p.conflicts.texts(c);
+            if (!t) {
+                p.ok = false;
+                p.setAsideLost = true;
+                return;
+            }
             QStringList others;
-            for (int number : fitting)
-                if (number != c.row.line)
-                    others << QString::number(number);
+            for (auto it = from; it != to; ++it)
+                if (it->second != c.line)
+                    others << QString::number(it->second);
             const QString lines = others.join(QStringLiteral(", "));
             if (c.by == Conflict::By::UnreadableSsn) {
                 ++p.out.unreadableSsn;
-                p.failures.add(c.row, QString(),
+                p.failures.add(t->row, QString(),
                                QStringLiteral("the SSN cell reads \"%1\", from which no SSN can be read, and line(s) "
                                               "%2 fit %3 on file too: none of these lines is imported for %3, and %3 "
                                               "is not changed. Enter the SSN whole in the sheet, then import it again")
-                                   .arg(c.ssnCell, lines, c.storedName));
+                                   .arg(t->ssnCell, lines, t->storedName));
                 continue;
             }
-            listAmbiguous(p, c.row,
+            listAmbiguous(p, t->row,
                           QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without an "
                                          "SSN, too: none of these lines is imported, and %2 is not changed. Enter "
                                          "%2's SSN on file, then import them again")
-                              .arg(lines, c.storedName));
+                              .arg(lines, t->storedName));
         }
     }
 
@@ -580,7 +620,14 @@ private:
     bool overwriteChosen(Pass& p)
     {
         int listed = 0;
-        const QList<const Conflict*> chosen = p.ok ? p.conflicts.choose(m_ask, &listed) : QList<const Conflict*>();
+        const std::optional<QList<const Conflict*>> shown =
+            p.ok ? p.conflicts.choose(m_ask, &listed) : QList<const Conflict*>();
+        if (!shown) {
+            p.ok = false;
+            p.setAsideLost = true;
+            return true;
+        }
+        const QList<const Conflict*>& chosen = *shown;
         if (m_progress && !chosen.isEmpty()) {
             m_progress->setLabel(QStringLiteral("Overwriting the %1 on file...").arg(peopleOf(F::kind).many));
             m_progress->setTotal(chosen.size());
@@ -596,8 +643,14 @@ private:
             // on file is still the one the line was applied to.
             if (c->key != c->storedKey)
                 continue;
+            const std::optional<CompanyDatabase::EncodedRecipient> rows = p.conflicts.encoded(*c);
+            if (!rows) {
+                p.ok = false;
+                p.setAsideLost = true;
+                break;
+            }
             p.out.validated += c->valid ? 1 : 0;
-            p.ok = F::update(m_db, ConflictList::encoded(*c));
+            p.ok = F::update(m_db, *rows);
             if (p.ok)
                 ++p.out.overwritten;
             if (m_progress)

@@ -4,6 +4,8 @@
 #include "import/ImportColumns.h"
 #include "import/ImportReport.h"
 
+#include <algorithm>
+
 namespace fw::import {
 
 namespace {
@@ -16,36 +18,62 @@ QString nameKey(const QString& first, const QString& last)
 
 } // namespace
 
-PeopleOnFile::PeopleOnFile(const QList<CompanyDatabase::RecipientOnFile>& stored)
+PeopleOnFile::PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored) : m_stored(std::move(stored))
 {
-    m_bySsn.reserve(stored.size());
-    m_byName.reserve(stored.size());
-    for (const CompanyDatabase::RecipientOnFile& s : stored) {
+    m_bySsn.reserve(size_t(m_stored.size()));
+    for (int i = 0; i < int(m_stored.size()); ++i) {
+        const CompanyDatabase::RecipientOnFile& s = m_stored.at(i);
         // An SSN a spreadsheet cut short is matched with its zeros given back.
         const QString key = ssnMatchKey(s.ssn);
-        // Birth dates compared as dates, however each is written.
-        const OnFile entry{s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob), s.ssn};
-        const QString name = nameKey(s.first, s.last);
         if (!key.isEmpty())
-            m_bySsn[key].append(entry);
+            m_bySsn.emplace_back(key.toLongLong(), i);
         else
-            m_withoutSsnByName[name].append(entry);
-        m_byName[name].append(entry);
+            m_withoutSsnByName[nameKey(s.first, s.last)].append(i);
     }
+    // By number, and those of one number in the list's order.
+    std::sort(m_bySsn.begin(), m_bySsn.end());
 }
 
-const QList<OnFile>* PeopleOnFile::withSsn(const QString& key) const
+const PeopleOnFile::ByName& PeopleOnFile::byName() const
 {
-    const auto it = m_bySsn.constFind(key);
-    return it == m_bySsn.cend() ? nullptr : &it.value();
+    if (!m_byName) {
+        m_byName.emplace();
+        for (int i = 0; i < int(m_stored.size()); ++i)
+            (*m_byName)[nameKey(m_stored.at(i).first, m_stored.at(i).last)].append(i);
+    }
+    return *m_byName;
 }
 
-QList<OnFile> PeopleOnFile::named(const QHash<QString, QList<OnFile>>& byName, const QString& first,
-                                  const QString& last, const QString& dob) const
+OnFile PeopleOnFile::entry(int at) const
 {
-    QList<OnFile> matches = byName.value(nameKey(first, last));
+    const CompanyDatabase::RecipientOnFile& s = m_stored.at(at);
+    // Birth dates compared as dates, however each is written.
+    return {s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob), s.ssn};
+}
+
+QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
+{
+    bool number = false;
+    const qint64 n = key.toLongLong(&number);
+    QList<OnFile> found;
+    if (!number)
+        return found;
+    auto it = std::lower_bound(m_bySsn.begin(), m_bySsn.end(), std::make_pair(n, 0));
+    for (; it != m_bySsn.end() && it->first == n; ++it)
+        found.append(entry(it->second));
+    return found;
+}
+
+QList<OnFile> PeopleOnFile::named(const ByName& byName, const QString& first, const QString& last,
+                                  const QString& dob) const
+{
+    QList<OnFile> matches;
     const QString date = storedDate(dob);
-    matches.removeIf([&](const OnFile& f) { return !date.isEmpty() && !f.dob.isEmpty() && f.dob != date; });
+    for (int at : byName.value(nameKey(first, last))) {
+        OnFile f = entry(at);
+        if (date.isEmpty() || f.dob.isEmpty() || f.dob == date)
+            matches.append(std::move(f));
+    }
     return matches;
 }
 
@@ -60,10 +88,11 @@ QList<OnFile> PeopleOnFile::withoutSsnNamed(const QString& first, const QString&
 Namesakes PeopleOnFile::namesakes(const QString& first, const QString& last, const QString& dob) const
 {
     Namesakes n;
-    n.all = m_byName.value(nameKey(first, last));
+    for (int at : byName().value(nameKey(first, last)))
+        n.all.append(entry(at));
     if (n.all.isEmpty())
         return n;
-    n.fitting = named(m_byName, first, last, dob);
+    n.fitting = named(byName(), first, last, dob);
     const QString date = storedDate(dob);
     n.certain = n.fitting.size() == 1
         && (n.all.size() == 1 || (!date.isEmpty() && n.fitting.first().dob == date));
@@ -75,7 +104,7 @@ QList<OnFile> PeopleOnFile::fittingUnreadableSsn(const QString& first, const QSt
 {
     if (first.trimmed().isEmpty())
         return {};
-    QList<OnFile> matches = named(m_byName, first, last, dob);
+    QList<OnFile> matches = named(byName(), first, last, dob);
     // What digits the number still shows must be the SSN's on file.
     if (scientificNumber(cell))
         matches.removeIf([&](const OnFile& f) { return !scientificShows(cell, f.ssn); });

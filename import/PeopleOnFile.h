@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace fw::import {
 
 // An employee on file, as a line is matched to it.
@@ -32,10 +36,10 @@ struct Namesakes {
 
 class PeopleOnFile {
 public:
-    explicit PeopleOnFile(const QList<CompanyDatabase::RecipientOnFile>& stored);
+    explicit PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored);
 
     // Those whose SSN has the match key (ssnMatchKey), none when none.
-    const QList<OnFile>* withSsn(const QString& key) const;
+    QList<OnFile> withSsn(const QString& key) const;
     // For a line whose SSN no one on file holds: those without one, of the
     // same first and last name and the same birth date where both have one.
     // (One with an SSN of their own is another person.)
@@ -56,12 +60,21 @@ public:
     static QString names(const QList<OnFile>& all);
 
 private:
-    QList<OnFile> named(const QHash<QString, QList<OnFile>>& byName, const QString& first, const QString& last,
-                        const QString& dob) const;
+    using ByName = QHash<QString, QList<int>>; // positions in m_stored, in its order
+    OnFile entry(int at) const;
+    // Everyone on file by first and last name, made when a line first asks.
+    const ByName& byName() const;
+    QList<OnFile> named(const ByName& byName, const QString& first, const QString& last, const QString& dob) const;
 
-    QHash<QString, QList<OnFile>> m_bySsn;
-    QHash<QString, QList<OnFile>> m_withoutSsnByName;
-    QHash<QString, QList<OnFile>> m_byName;
+    // As read, in the list's order; each employee's OnFile is made when a
+    // line fits it. A file of a large employer holds tens of thousands,
+    // and every piece of memory kept for each of them is memory first
+    // touched: the SSNs are found in one sorted array, the names only
+    // once a line whose SSN is no key asks (few do).
+    QList<CompanyDatabase::RecipientOnFile> m_stored;
+    std::vector<std::pair<qint64, int>> m_bySsn; // the match key's number, position
+    ByName m_withoutSsnByName;
+    mutable std::optional<ByName> m_byName;
 };
 
 // The line of each SSN seen so far in a file, held by number where the SSN

@@ -456,6 +456,13 @@ int Utils::dollarStringToInt(const QString& text) const
 
 QString Utils::centsText(int cents)
 {
+    QString text;
+    centsText(cents, text);
+    return text;
+}
+
+void Utils::centsText(int cents, QString& into)
+{
     char text[16];
     char* const end = text + sizeof text;
     char* d = end;
@@ -467,7 +474,7 @@ QString Utils::centsText(int cents)
         *--d = char('0' + dollars % 10);
         dollars /= 10;
     } while (dollars);
-    return QString::fromLatin1(d, end - d);
+    into = QLatin1StringView(d, end - d);
 }
 
 int Utils::typedAmountCents(const QString& text)

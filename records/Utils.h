@@ -124,6 +124,8 @@ public:
     // Whole cents (at least 0) as "%d.%02d", without a format parse: the
     // form check and the e-file writer make 13 of them a record.
     static QString centsText(int cents);
+    // The same into `into`, in the memory it already holds.
+    static void centsText(int cents, QString& into);
 
     // --- The one integer parse behind every conversion ---------------------
     // Leading white space, an optional sign, then digits up to the first other

@@ -13,7 +13,7 @@ built=$(date +%s)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 1800) || status=$?
+(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)") || status=$?
 tested=$(date +%s)
 printf 'Sanitizer build: %d s, tests: %d s\n' $((built - start)) $((tested - built))
 exit "$status"

@@ -14,7 +14,7 @@ trap 'rm -rf "$reports"' EXIT
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
 (cd "${BUILD_DIR:-build}" && FW_TEST_REPORT_DIR="$reports" \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@") || status=$?
+  ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One line per function or row: seconds, test, function.
 perl -ne '

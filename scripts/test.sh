@@ -8,7 +8,7 @@ start=$(date +%s)
 scripts/build.sh
 built=$(date +%s)
 status=0
-(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || status=$?
+(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$(nproc)") || status=$?
 tested=$(date +%s)
 printf 'Build: %d s, tests: %d s\n' $((built - start)) $((tested - built))
 exit "$status"

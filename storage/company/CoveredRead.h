@@ -151,11 +151,14 @@ void fillInto(R& r, const fw::sql::Statement& statement, const QList<Into<R>>& p
                 setMember(r, c.text, *c.field, textAt());
             break;
         case Conv::Cipher: {
-            // The stored cipher goes into memory kept for the next one: only
-            // the deciphered text is made anew.
+            // The stored cipher goes into memory kept for the next one, the
+            // deciphered text into the member's own.
             thread_local QString stored;
             readInto(stored);
-            setMember(r, c.text, *c.field, fwDatabase::Decrypt(stored));
+            if (c.text)
+                fwDatabase::Decrypt(stored, r.*c.text);
+            else
+                setMember(r, c.text, *c.field, fwDatabase::Decrypt(stored));
             break;
         }
         case Conv::Int:

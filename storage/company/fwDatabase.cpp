@@ -94,14 +94,22 @@ private:
 
 QString fwDatabase::Decrypt(const QString& text)
 {
-    if (text.size() < 2)
-        return QString(QLatin1String(""));
+    QString out;
+    Decrypt(text, out);
+    return out;
+}
+
+void fwDatabase::Decrypt(const QString& text, QString& into)
+{
+    if (text.size() < 2) {
+        into = QLatin1StringView("", qsizetype(0));
+        return;
+    }
     const auto& settings = fw::InstallSettings::current();
     thread_local ReverseTable reverse;
     const QByteArray& key = reverse.keyBytes(settings.cipherKey);
     const qsizetype pairs = text.size() / 2;
-    // A taxpayer number (every record has several) is decoded on the stack:
-    // one allocation, the text's own.
+    // A taxpayer number (every record has several) is decoded on the stack.
     char small[64];
     QByteArray large;
     char* out = small;
@@ -116,7 +124,10 @@ QString fwDatabase::Decrypt(const QString& text)
         out[p] = char(j ^ keyByte(key, p));
         ascii = ascii && static_cast<unsigned char>(out[p]) < 0x80;
     }
-    return ascii ? QString::fromLatin1(out, pairs) : QString::fromUtf8(out, pairs);
+    if (ascii)
+        into = QLatin1StringView(out, pairs);
+    else
+        into = QString::fromUtf8(out, pairs);
 }
 
 namespace {

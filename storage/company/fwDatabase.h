@@ -15,6 +15,9 @@ public:
     // file the installation keeps is read and written under the same ones.
     static QString Encrypt(const QString& text);
     static QString Decrypt(const QString& text);
+    // The same into `into`, in the memory it already holds when the text is
+    // plain ASCII (a taxpayer number of every record a pass reads).
+    static void Decrypt(const QString& text, QString& into);
 
     static bool intToBool(int value) { return value > 0; }
     static int boolToInt(bool flag) { return flag ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -2364,6 +2365,106 @@ private slots:
         QCOMPARE(ids.size(), keys.size());
         QCOMPARE(letters, expected);
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, out.message.path);
+    }
+
+    // A check and a writer read their records a batch at a time into
+    // records they fill again: past the first batch a record costs the heap
+    // what checking it does, not a fresh record's texts besides (18 blocks
+    // a 1095-B recipient when each batch's records were made anew, 3 filled
+    // again, against 36 for one of the first batch), and writing it nearly
+    // nothing of its own (5 or 6 blocks a record when its deciphered
+    // numbers, the digits of its SSNs and its amounts were made anew for
+    // each). Filled with records of other shapes before, each batch is
+    // judged as it is judged alone.
+    void batchesAreFilledAgain_data()
+    {
+        familyRows();
+    }
+    void batchesAreFilledAgain()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Refilled 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const int company = gen ? w.genKey : w.aleKey;
+        const qsizetype batch = gen ? 500 : CompanyDatabase::kALEFilingBatch;
+        // Three batches of the first of the fixture's shapes, whose check
+        // makes nothing for problems, and three of its shapes in turn, where
+        // a place of a batch holds another shape than in the batch before.
+        QList<int> same, mixed;
+        {
+            fw::sql::Transaction t(db.db());
+            const auto recipients = airtest::genRecipients(company);
+            const auto employees = airtest::aleEmployees(company);
+            const qsizetype shapes = gen ? recipients.size() : employees.size();
+            for (int i = 0; i < 6 * batch; ++i) {
+                const qsizetype shape = i < 3 * batch ? 0 : i % shapes;
+                if (gen) {
+                    auto [r, s] = recipients.at(shape);
+                    QVERIFY(db.insertGENRecipientInfo(r));
+                    QVERIFY(db.insertGENRecipientInfo_2(r, s, r.getPK()));
+                    (i < 3 * batch ? same : mixed).append(r.getPK());
+                } else {
+                    RecipientALEInfo r = employees.at(shape);
+                    QVERIFY(db.insertALERecipientInfo(r));
+                    (i < 3 * batch ? same : mixed).append(r.getPK());
+                }
+            }
+            QVERIFY(t.commit());
+        }
+        auto plan = [&](const QList<int>& checked) {
+            MessageJob job{&db, company, checked, false, QString()};
+            return airtest::planRun(f, job);
+        };
+        const AirPlan all = plan(mixed);
+        QList<int> writable;
+        qsizetype people = 0, problems = 0;
+        for (int b = 0; b < 3; ++b) {
+            const AirPlan alone = plan(mixed.mid(b * batch, batch));
+            writable += alone.writable;
+            people += alone.problems.people();
+            problems += alone.problems.count();
+        }
+        QVERIFY(people > 0 && writable.size() > 0);
+        QCOMPARE(all.writable, writable);
+        QCOMPARE(all.problems.people(), people);
+        QCOMPARE(all.problems.count(), problems);
+
+        if (!fw::test::HeapCount::available())
+            QSKIP("the heap is not counted under AddressSanitizer");
+        // Each run once before it is counted: the statements prepared, the
+        // rules' tables made.
+        auto blocks = [&](const std::function<void(const QList<int>&)>& run, const QList<int>& keys) {
+            run(keys);
+            fw::test::HeapCount count;
+            run(keys);
+            return count.blocks();
+        };
+        const auto check = [&](const QList<int>& keys) { plan(keys); };
+        const auto write = [&](const QList<int>& keys) {
+            MessageJob job{&db, company, keys, false, QString()};
+            fw::sql::Transaction t(db.db()); // its numbers not kept
+            QBuffer file;
+            file.open(QIODevice::WriteOnly);
+            TextReport out(&file);
+            out.Open();
+            QVERIFY(writeMessageFile(f, out, job, keys).ok);
+        };
+        const qint64 first = blocks(check, same.mid(0, batch));
+        const qint64 later = blocks(check, same) - first;
+        QVERIFY2(later * 4 < first * 2,
+                 qPrintable(QStringLiteral("the check: %1 blocks a record of a later batch, %2 one of the first")
+                                .arg(double(later) / double(2 * batch))
+                                .arg(double(first) / double(batch))));
+        // Beside the writer's own, the read of a batch and the store of its
+        // record numbers (one block a key) make a few.
+        const qint64 written = blocks(write, same) - blocks(write, same.mid(0, batch));
+        QVERIFY2(written < 3 * 2 * batch,
+                 qPrintable(QStringLiteral("the writer: %1 blocks a record of a later batch")
+                                .arg(double(written) / double(2 * batch))));
     }
 
     // The record numbers of a batch are stored in the batch's order, with

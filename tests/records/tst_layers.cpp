@@ -4,13 +4,18 @@
 // PDF-view modules. Read from the sources and the build file, so a new
 // include that crosses a layer fails here before a link error or a
 // display-less build finds it. No program source reaches a main window
-// through a global: each is handed its window's session.
+// through a global: each is handed its window's session. And the suite runs
+// under the one time limit the build gives every test.
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -184,6 +189,7 @@ private slots:
     void crossingsAreFound_data();
     void crossingsAreFound();
     void noGlobalLeadsBackToAMainWindow();
+    void suiteRunsUnderOneTimeLimit();
 };
 
 void tst_layers::includesFollowLinks()
@@ -286,6 +292,53 @@ void tst_layers::noGlobalLeadsBackToAMainWindow()
     QCOMPARE(backToTheMainWindow(tree.path(), QStringLiteral("fw_folder_library(fw_low low Qt6::Core)\n")),
              (QStringList{"low/A.cpp:2: if (auto* d = appDelegate()) d->Refresh();",
                           "low/A.cpp:4: setAppDelegate (this);"}));
+}
+
+// CTest's --timeout yields to a test's own TIMEOUT: a script that passes one
+// of its own states a limit the suite does not run under. So every test
+// carries the same limit, and the scripts the README and CI run pass none
+// other than it.
+void tst_layers::suiteRunsUnderOneTimeLimit()
+{
+    QProcess ctest;
+    ctest.setWorkingDirectory(QStringLiteral(QT_TESTCASE_BUILDDIR));
+    ctest.start(QStringLiteral("ctest"), {QStringLiteral("--show-only=json-v1")});
+    if (!ctest.waitForStarted())
+        QSKIP("ctest is not on the PATH");
+    if (!ctest.waitForFinished(120000)) {
+        ctest.kill();
+        ctest.waitForFinished();
+        QFAIL("ctest --show-only did not end within two minutes");
+    }
+    const QJsonArray tests =
+        QJsonDocument::fromJson(ctest.readAllStandardOutput()).object().value(QStringLiteral("tests")).toArray();
+    QVERIFY(tests.size() > 20);
+    QSet<double> limits;
+    for (const QJsonValue& test : tests) {
+        double limit = 0;
+        for (const QJsonValue& property : test.toObject().value(QStringLiteral("properties")).toArray())
+            if (property.toObject().value(QStringLiteral("name")).toString() == QLatin1String("TIMEOUT"))
+                limit = property.toObject().value(QStringLiteral("value")).toDouble();
+        QVERIFY2(limit > 0, qPrintable(test.toObject().value(QStringLiteral("name")).toString()
+                                       + QStringLiteral(" has no time limit of its own")));
+        limits.insert(limit);
+    }
+    QCOMPARE(limits.size(), 1);
+    const double limit = *limits.cbegin();
+
+    const QString root = QStringLiteral(FW_SOURCE_DIR);
+    static const QRegularExpression given(QStringLiteral("--timeout[ =]+([0-9.]+)"));
+    for (const char* script : {"scripts/test.sh", "scripts/test-times.sh", "scripts/sanitize.sh", ".ci/run"}) {
+        const QString text = layers::readText(root + QLatin1Char('/') + QLatin1String(script));
+        QVERIFY2(!text.isEmpty(), script);
+        for (auto m = given.globalMatch(text); m.hasNext();) {
+            const QString seconds = m.next().captured(1);
+            QVERIFY2(seconds.toDouble() == limit,
+                     qPrintable(QStringLiteral("%1 runs the suite with --timeout %2, but each test stops at %3 s")
+                                    .arg(QLatin1String(script), seconds)
+                                    .arg(limit)));
+        }
+    }
 }
 
 FW_TEST_MAIN(tst_layers)
