@@ -408,8 +408,11 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                     in.people << record.person;
                 ++in.count;
             }
-            if (fw::filedForReal(record.filing, m_testDatabase))
+            if (fw::filedForReal(record.filing, m_testDatabase)) {
                 ++m_plan.alreadyFiled;
+                if (!record.corrected)
+                    ++m_plan.filedNotCorrected;
+            }
             if (fw::filedUnknown(record.filing, m_testDatabase))
                 ++m_plan.filedUnknown;
             if (fw::filedUnsure(record.filing, m_testDatabase))
