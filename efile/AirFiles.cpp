@@ -143,11 +143,13 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
         const int n = plan.filedNotCorrected;
         if (n == 0)
             return QString();
+        QString which = formsCarried(n, plan.writable.size(), form);
+        which[0] = which.at(0).toLower(); // mid-sentence
         return QStringLiteral("This e-file is a correction, but %1 filed already by an earlier e-file and %2 not "
                               "marked CORRECTED: %3 would go to the tax authority again as %4, a second time. "
                               "Choose only the forms to correct in the main window's list, each marked "
                               "CORRECTED.\n\nCreate the e-file anyway? No writes nothing.")
-            .arg(formsCarried(n, plan.writable.size(), form), n == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+            .arg(which, n == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                  n == 1 ? QStringLiteral("it") : QStringLiteral("they"),
                  n == 1 ? QStringLiteral("an original") : QStringLiteral("originals"));
     }

@@ -896,6 +896,11 @@ private slots:
             << QStringList{QStringLiteral("This e-file is a correction, but 1 of the 3 Forms 1095-C it carries was "
                                           "filed already by an earlier e-file and is not marked CORRECTED: it would "
                                           "go to the tax authority again as an original")};
+        QTest::newRow("a corrected 1094-C carrying a filed form not corrected")
+            << false << "1094C-26-00000077" << "1094-C corrected"
+            << QStringList{QStringLiteral("This e-file is a correction, but the Form 1095-C it carries was filed "
+                                          "already by an earlier e-file and is not marked CORRECTED"),
+                           QStringLiteral("Create the e-file anyway?")};
         QTest::newRow("a correction of the corrected form alone")
             << false << "1094C-26-00000077" << "corrected alone" << QStringList{};
         QTest::newRow("a replacement") << false << "1094C-26-00000077" << "replacement" << QStringList{};
@@ -982,6 +987,12 @@ private slots:
         const bool voided = change == QLatin1String("void corrected");
         if (change == QLatin1String("corrected alone"))
             keys = keys.mid(0, 1);
+        if (change == QLatin1String("1094-C corrected")) {
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            c.setCorrected(true);
+            QVERIFY(db.updateCompanyALEInfo(c));
+            keys = keys.mid(1, 1);
+        }
         if (change.startsWith(QLatin1String("corrected")) || voided) {
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
             r.setCorrected(true);
