@@ -1711,8 +1711,9 @@ private slots:
         QVERIFY(create(people.mid(1, 2), r2, false, false).isEmpty());
         const QString person = gen ? QStringLiteral("Recipient %1 Smith-Jones (SSN ending %2)")
                                    : QStringLiteral("Employee %1 Baker (SSN ending %2)");
+        // What to do is a line of its own, which the list shows whole.
         QVERIFY2(refused.contains(QStringLiteral("The forms marked CORRECTED were filed in 2 different e-files"))
-                     && refused.contains(QStringLiteral("one run per e-file"))
+                     && refused.contains(QStringLiteral("\nCorrect them in one run per e-file"))
                      && refused.contains(QStringLiteral("Filed in submission 1 ("))
                      && refused.contains(QStringLiteral("receipt ID %1 as typed before): %2.").arg(r1,
                                          person.arg(QStringLiteral("Bea"), QStringLiteral("2222"))))
