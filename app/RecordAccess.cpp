@@ -1,6 +1,7 @@
 #include "app/RecordAccess.h"
 #include "app/CompanySession.h"
 #include "app/Teller.h"
+#include "platform/Failure.h"
 
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -61,13 +62,19 @@ bool readForWindow(CompanyDatabase* db, const ReadText& text, const std::functio
             tellCutValues(*db, text);
             return true;
         }
-        const QString why = fw::storage::failureWords(db->GetPath(), watch.failure());
+        const fw::Failure why = fw::storage::failureOf(db->GetPath(), watch.failure());
+        // A lock passes by itself; any other cause (a journal or log beside
+        // the file, a full disk, the limit on open files) stays until what
+        // the advice says is done, which Try Again alone never does.
+        const QString advice =
+            why.reason == fw::Failure::Reason::InUse ? QString() : fw::failureAdvice(why).trimmed();
         const MenusHeld held(session);
         const int answer = fwDatabase::fwMessageBox_2(
             text.caption,
-            QStringLiteral("%1 of \"%2\" cannot be read at the moment. %3 Nothing was changed. Press Try Again to "
-                           "read it again, or Cancel to %4.")
-                .arg(text.what, QFileInfo(db->GetPath()).fileName(), why, text.cancelTo),
+            QStringLiteral("%1 of \"%2\" cannot be read at the moment. %3 Nothing was changed. %5%6Press Try Again "
+                           "to read it again, or Cancel to %4.")
+                .arg(text.what, QFileInfo(db->GetPath()).fileName(), why.words, text.cancelTo, advice,
+                     advice.isEmpty() ? QString() : QStringLiteral(" ")),
             20, text.title, kErrorImage, QStringLiteral("Try Again"), QString(), false, false);
         if (answer != kTryAgain)
             return false;

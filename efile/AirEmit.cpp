@@ -406,8 +406,11 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                     in.people << record.person;
                 ++in.count;
             }
-            if (fw::filedForReal(record.filing, m_testDatabase))
+            if (fw::filedForReal(record.filing, m_testDatabase)) {
                 ++m_plan.alreadyFiled;
+                if (!record.corrected)
+                    ++m_plan.filedNotCorrected;
+            }
             if (fw::filedUnknown(record.filing, m_testDatabase))
                 ++m_plan.filedUnknown;
             if (fw::filedUnsure(record.filing, m_testDatabase))
@@ -435,13 +438,10 @@ std::optional<int> RecordCheck::correctedIn(const QList<fw::KeptEFile>& kept, bo
         return std::nullopt;
     if (!*split)
         return m_correctedIn.firstKey();
-    m_plan.blocking << QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files, and a "
-                                      "correction names the e-file it corrects by the receipt ID the tax authority "
-                                      "gave it, one receipt ID to a run. Correct them in one run per e-file: choose "
-                                      "only the forms filed in one of them, type the receipt ID of that e-file and "
-                                      "create the e-file; then do the same for the %2.")
-                           .arg(m_correctedIn.size())
-                           .arg(m_correctedIn.size() == 2 ? QStringLiteral("other") : QStringLiteral("others"));
+    // Lines the check list shows whole at the screen's width, what to do
+    // last, on its own line.
+    m_plan.blocking << QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files:")
+                           .arg(m_correctedIn.size());
     for (auto it = m_correctedIn.cbegin(); it != m_correctedIn.cend(); ++it) {
         QString which = QStringLiteral("submission %1").arg(it.key());
         for (const fw::KeptEFile& e : kept)
@@ -454,6 +454,12 @@ std::optional<int> RecordCheck::correctedIn(const QList<fw::KeptEFile>& kept, bo
             people += QStringLiteral("; and %1 more").arg(it->count - it->people.size());
         m_plan.blocking << QStringLiteral("Filed in %1: %2.").arg(which, people);
     }
+    m_plan.blocking << QStringLiteral("A correction names the e-file it corrects by the receipt ID the tax authority "
+                                      "gave it, one receipt ID to a run.")
+                    << QStringLiteral("Correct them in one run per e-file: choose only the forms filed in one of "
+                                      "them, type that e-file's receipt ID and create the e-file; then do the same "
+                                      "for the %1.")
+                           .arg(m_correctedIn.size() == 2 ? QStringLiteral("other") : QStringLiteral("others"));
     return std::nullopt;
 }
 

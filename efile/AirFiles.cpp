@@ -116,23 +116,48 @@ QString transmissionType(bool correcting, bool replacement)
     return correcting ? QStringLiteral("C") : replacement ? QStringLiteral("R") : QStringLiteral("O");
 }
 
+namespace {
+// "The Form 1095-C it carries was", "2 of the 3 Forms 1095-C it carries were".
+QString formsCarried(int n, qsizetype all, const QString& form)
+{
+    if (n == all)
+        return all == 1   ? QStringLiteral("The Form %1 it carries was").arg(form)
+               : all == 2 ? QStringLiteral("Both Forms %1 it carries were").arg(form)
+                          : QStringLiteral("All %1 Forms %2 it carries were").arg(all).arg(form);
+    return QStringLiteral("%1 of the %2 Forms %3 it carries %4")
+        .arg(n)
+        .arg(all)
+        .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+} // namespace
+
 QString originalRunQuestion(Family family, const AirPlan& plan)
 {
-    if (transmissionType(plan.correcting, plan.replacement) != QLatin1String("O") || plan.testRun)
+    if (plan.testRun || plan.replacement)
         return QString();
     const QString form = family == Family::GEN ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    if (plan.correcting) {
+        // A correction carries every form chosen (all the employer's when
+        // none is): one filed already and not marked CORRECTED goes in as an
+        // original a second time.
+        const int n = plan.filedNotCorrected;
+        if (n == 0)
+            return QString();
+        QString which = formsCarried(n, plan.writable.size(), form);
+        which[0] = which.at(0).toLower(); // mid-sentence
+        return QStringLiteral("This e-file is a correction, but %1 filed already by an earlier e-file and %2 not "
+                              "marked CORRECTED: %3 would go to the tax authority again as %4, a second time. "
+                              "Choose only the forms to correct in the main window's list, each marked "
+                              "CORRECTED.\n\nCreate the e-file anyway? No writes nothing.")
+            .arg(which, n == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 n == 1 ? QStringLiteral("it") : QStringLiteral("they"),
+                 n == 1 ? QStringLiteral("an original") : QStringLiteral("originals"));
+    }
     QStringList why;
     if (plan.alreadyFiled > 0) {
         const int n = plan.alreadyFiled;
         const qsizetype all = plan.writable.size();
-        const QString which = n == all
-            ? (all == 1   ? QStringLiteral("The Form %1 it carries was").arg(form)
-               : all == 2 ? QStringLiteral("Both Forms %1 it carries were").arg(form)
-                          : QStringLiteral("All %1 Forms %2 it carries were").arg(all).arg(form))
-            : QStringLiteral("%1 of the %2 Forms %3 it carries %4")
-                  .arg(n)
-                  .arg(all)
-                  .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        const QString which = formsCarried(n, all, form);
         // An earlier version did not keep whether its e-files were tests,
         // nor whether a form holding the employer's first record's numbers
         // was filed at all: those are not said to have been filed for certain.

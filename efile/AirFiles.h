@@ -142,6 +142,10 @@ struct AirPlan {
     int alreadyFiled = 0;
     int filedUnknown = 0;
     int filedUnsure = 0;
+    // Records a correction carries that are not marked CORRECTED although an
+    // earlier e-file that was not a test filed them: they go in as originals
+    // again.
+    int filedNotCorrected = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };
@@ -178,9 +182,11 @@ QString transmissionType(bool correcting, bool replacement);
 // Before an original run, what it will do where the user may mean something
 // else: an Original Receipt ID is typed, which an original names nowhere,
 // or records it carries were filed already by an earlier e-file that was
-// not a test, which another original files twice. The question to ask
-// (Yes goes on), "" when there is nothing to ask (a test run files nothing
-// twice).
+// not a test, which another original files twice; before a correction,
+// records it carries that were filed so and are not marked CORRECTED, which
+// it would file twice as well. The question to ask (Yes goes on), "" when
+// there is nothing to ask (a test run files nothing twice, a replacement
+// re-sends what was rejected).
 QString originalRunQuestion(Family family, const AirPlan& plan);
 
 struct MessageOutcome {

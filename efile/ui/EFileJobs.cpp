@@ -186,7 +186,9 @@ bool confirmOriginalRun(Family family, const fw::efile::AirPlan& plan)
     if (question.isEmpty())
         return true;
     // Yes and No; No is the default and Esc's answer.
-    return fwDatabase::fwMessageBox(QStringLiteral("Create an original e-file?"), question, 10,
+    return fwDatabase::fwMessageBox(plan.correcting ? QStringLiteral("Create the correction e-file?")
+                                                    : QStringLiteral("Create an original e-file?"),
+                                    question, 10,
                                     QStringLiteral("E-File"), 0x400, true)
         == 2;
 }

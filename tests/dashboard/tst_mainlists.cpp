@@ -17,6 +17,7 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/support/HotJournal.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -823,6 +825,40 @@ private slots:
         QCOMPARE(shownRows(w), before);
         QCOMPARE(w.EmployeeCount->text(), countLine);
         QVERIFY(env->platform().allAnswersUsed());
+    }
+
+    // Another file's journal put beside the open file: a list refill names
+    // it and says what helps (Try Again alone reads into the same journal),
+    // and once it is moved away Try Again shows the rows as they were.
+    void foreignJournalListSaysWhatHelps()
+    {
+        const databaseInfo e = makeDatabase(1);
+        const QString other = env->path(QStringLiteral("dbs/Other 2025.db"));
+        QVERIFY(QFile::copy(e.path(), other));
+        QVERIFY(fw::test::leaveOtherProgramsHotJournal(
+            other, QStringLiteral("update recipient_C_1 set name = 'X'; create table filler (b);"
+                                  "insert into filler values (randomblob(300000));")));
+        AppDelegate w;
+        openAndSelect(w, 1, e);
+        const QList<Listed> before = shownRows(w);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(QFile::copy(other + QStringLiteral("-journal"), e.path() + QStringLiteral("-journal")));
+        QString told;
+        bool moved = false;
+        env->platform().answerModal([&](QWidget* box) {
+            for (auto* label : box->findChildren<QLabel*>())
+                told += label->text() + QLatin1Char('\n');
+            for (auto* view : box->findChildren<QPlainTextEdit*>())
+                told += view->toPlainText() + QLatin1Char('\n');
+            moved = QFile::rename(e.path() + QStringLiteral("-journal"), other + QStringLiteral("-moved"));
+            return 2; // Try Again
+        });
+        w.EmpFilterBtn();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(moved);
+        QVERIFY2(told.contains(QStringLiteral("did not begin in")) && told.contains(QStringLiteral("move it away")),
+                 qPrintable(told));
+        QCOMPARE(shownRows(w), before);
     }
 
     void searchThenClearGivesTheListBack()

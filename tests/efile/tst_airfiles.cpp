@@ -872,8 +872,8 @@ private slots:
 
     // What an original run asks before it writes: the records an earlier
     // real run carried (a test run files nothing), and a receipt ID typed
-    // that no corrected record names. A correction, a replacement or a test
-    // asks nothing.
+    // that no corrected record names. A correction asks only about such
+    // records it carries unmarked; a replacement or a test asks nothing.
     void originalRunQuestion_data()
     {
         QTest::addColumn<bool>("earlierTest"); // the earlier run of the employees was a test
@@ -890,7 +890,20 @@ private slots:
         QTest::newRow("after a test run") << true << "" << "" << QStringList{};
         QTest::newRow("receipt typed, after a test run") << true << "1094C-26-00000077" << "" << QStringList{typed};
         QTest::newRow("both") << false << " 1094C-26-00000077 " << "" << QStringList{filed, typed};
-        QTest::newRow("a correction") << false << "1094C-26-00000077" << "corrected" << QStringList{};
+        // A correction carries every form chosen: a filed one not marked
+        // CORRECTED would go in as an original again.
+        QTest::newRow("a correction carrying a filed form not corrected")
+            << false << "1094C-26-00000077" << "corrected"
+            << QStringList{QStringLiteral("This e-file is a correction, but 1 of the 3 Forms 1095-C it carries was "
+                                          "filed already by an earlier e-file and is not marked CORRECTED: it would "
+                                          "go to the tax authority again as an original")};
+        QTest::newRow("a corrected 1094-C carrying a filed form not corrected")
+            << false << "1094C-26-00000077" << "1094-C corrected"
+            << QStringList{QStringLiteral("This e-file is a correction, but the Form 1095-C it carries was filed "
+                                          "already by an earlier e-file and is not marked CORRECTED"),
+                           QStringLiteral("Create the e-file anyway?")};
+        QTest::newRow("a correction of the corrected form alone")
+            << false << "1094C-26-00000077" << "corrected alone" << QStringList{};
         QTest::newRow("a replacement") << false << "1094C-26-00000077" << "replacement" << QStringList{};
         QTest::newRow("a test") << false << "1094C-26-00000077" << "test" << QStringList{};
         QTest::newRow("after a real run and a test") << false << "" << "then tested" << QStringList{filed};
@@ -973,7 +986,15 @@ private slots:
         t.setReSubmit(change == QLatin1String("replacement"));
         db.updateEFileInfo(t);
         const bool voided = change == QLatin1String("void corrected");
-        if (change == QLatin1String("corrected") || voided) {
+        if (change == QLatin1String("corrected alone"))
+            keys = keys.mid(0, 1);
+        if (change == QLatin1String("1094-C corrected")) {
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            c.setCorrected(true);
+            QVERIFY(db.updateCompanyALEInfo(c));
+            keys = keys.mid(1, 1);
+        }
+        if (change.startsWith(QLatin1String("corrected")) || voided) {
             RecipientALEInfo r = db.getALERecipientInfo(keys.first());
             r.setCorrected(true);
             r.setVoided(voided);

@@ -134,6 +134,20 @@ class TestEFileFrame : public QObject {
         });
     }
 
+    // The world's forms were carried by an earlier e-file and only one is
+    // marked CORRECTED: a correction run of several is asked about (Yes,
+    // the recording boxes' answer) before it files the others again. Takes
+    // that question out of the boxes shown.
+    void takeCorrectionQuestion()
+    {
+        const auto asked = std::find_if(m_boxes->boxes.begin(), m_boxes->boxes.end(), [](const auto& b) {
+            return b.caption == QLatin1String("Create the correction e-file?");
+        });
+        QVERIFY(asked != m_boxes->boxes.end());
+        QVERIFY(asked->details.contains(QStringLiteral("not marked CORRECTED")));
+        m_boxes->boxes.erase(asked);
+    }
+
     QStringList boxCaptions() const
     {
         QStringList out;
@@ -964,6 +978,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
         QCOMPARE(m_env->platform().panels.size(), 1); // no manifest panel
+        takeCorrectionQuestion();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save file.")});
         QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("name")));
         QVERIFY(!QFile::exists(renamed));
@@ -1063,6 +1078,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
         QCOMPARE(m_env->platform().panels.size(), 2);
+        takeCorrectionQuestion();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("The e-file was cancelled.")});
         QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("No file was written")));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
@@ -1102,6 +1118,7 @@ private slots:
         m_env->platform().answerSavePanelProposed(m_dir->filePath(QStringLiteral("no such folder")));
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
+        takeCorrectionQuestion();
         QCOMPARE(boxCaptions(), (QStringList{QStringLiteral("A message file has no manifest."),
                                              QStringLiteral("Unable to save file.")}));
         QVERIFY2(m_boxes->boxes.at(0).details.contains(QDir::toNativeSeparators(leftover))
@@ -1194,6 +1211,7 @@ private slots:
         db().db().setBusyTimeout(fw::sql::Database::kBusyTimeoutMs);
         QVERIFY(other.exec(QStringLiteral("rollback;")));
         QVERIFY(m_env->platform().panels.isEmpty());
+        takeCorrectionQuestion();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("Unable to save file.")});
         QVERIFY(m_boxes->boxes.first().details.contains(QStringLiteral("in use by another program")));
         QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), before);
@@ -1428,6 +1446,7 @@ private slots:
         m_env->platform().answerSavePanelProposed(m_dir->path());
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
+        takeCorrectionQuestion();
         QCOMPARE(boxCaptions(), QStringList{QStringLiteral("1094-1095B Message and Manifest Files Created")});
         const QString told = m_boxes->boxes.first().details;
         QVERIFY2(told.startsWith(filed + QStringLiteral(" Forms 1095-B chosen went into the message file"))
@@ -1692,8 +1711,9 @@ private slots:
         QVERIFY(create(people.mid(1, 2), r2, false, false).isEmpty());
         const QString person = gen ? QStringLiteral("Recipient %1 Smith-Jones (SSN ending %2)")
                                    : QStringLiteral("Employee %1 Baker (SSN ending %2)");
+        // What to do is a line of its own, which the list shows whole.
         QVERIFY2(refused.contains(QStringLiteral("The forms marked CORRECTED were filed in 2 different e-files"))
-                     && refused.contains(QStringLiteral("one run per e-file"))
+                     && refused.contains(QStringLiteral("\nCorrect them in one run per e-file"))
                      && refused.contains(QStringLiteral("Filed in submission 1 ("))
                      && refused.contains(QStringLiteral("receipt ID %1 as typed before): %2.").arg(r1,
                                          person.arg(QStringLiteral("Bea"), QStringLiteral("2222"))))
