@@ -101,8 +101,22 @@ bool CompanyDatabase::keepEFile(fw::FormFamily family, int employer, fw::KeptEFi
 
 bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 {
-    return run(QStringLiteral("update efile_runs set ReceiptId = ? where pk = ?;"), {receipt, key})
-        && m_db->changes() == 1;
+    // A receipt is one transmission's: the e-file the user named it for
+    // takes it from any other of its employer's (a test's receipts and a
+    // filing's are kept apart), so it is never asked about again.
+    fw::sql::Transaction t(*m_db);
+    if (!t.ok())
+        return false;
+    if (!run(QStringLiteral("update efile_runs set ReceiptId = ? where pk = ?;"), {receipt, key})
+        || m_db->changes() != 1
+        || !run(QStringLiteral("update efile_runs set ReceiptId = '' where ReceiptId = ?1 and pk <> ?2 and "
+                               "(family, company_FK, Filed = ?3) = (select family, company_FK, Filed = ?3 from "
+                               "efile_runs where pk = ?2);"),
+                {receipt, key, fw::filingStored(true)})) {
+        t.rollback();
+        return false;
+    }
+    return t.commit();
 }
 
 bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out)
