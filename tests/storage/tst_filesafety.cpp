@@ -458,6 +458,11 @@ private slots:
 
     void wantOfDescriptorsIsToldAsSuch()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // UBSan checks a pointer it cannot vouch for through a pipe of its
+        // own; with no descriptor left it reports every virtual call.
+        QSKIP("the sanitizers' runtime needs descriptors of its own");
+#endif
         QFETCH(QString, way);
         QFETCH(bool, crashLeft);
         TestEnv env;
