@@ -198,6 +198,10 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
         const int code = login.runModal();
         if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
             CloseDatabase();
+            // The marks went with the upgrade whoever logs in next, and the
+            // check is not made again: said now, or never.
+            if (cleared.total() > 0)
+                dashboard::tellMarksCleared(path, cleared, false);
             return false;
         }
     } else {

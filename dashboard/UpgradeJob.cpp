@@ -97,8 +97,22 @@ QString countOf(fw::FormKind form, int n)
 } // namespace
 
 // Told once: the file records this version's rules in the same unit.
-void tellMarksCleared(const QString& path, const MarksCleared& cleared)
+void tellMarksCleared(const QString& path, const MarksCleared& cleared, bool loggedIn)
 {
+    const QString file = QFileInfo(path).fileName();
+    if (!loggedIn) {
+        fwDatabase::fwMessageBox(
+            QStringLiteral("Some records are no longer marked validated."),
+            QStringLiteral("\"%1\" was brought up to date for this version of Fennowick 1095, which checked again, by "
+                           "its own rules, the records an earlier version had marked validated. The rules have changed "
+                           "since, and some of these records do not pass them now, so they are no longer marked "
+                           "validated. Nothing else in them was changed, and the check is not made again.\n\nOnce "
+                           "logged in, list the records that are NOT Validated, or open each in its editor to see what "
+                           "the rules find; Print and E-File list them too.")
+                .arg(file),
+            4, QString(), 0x100, false);
+        return;
+    }
     QStringList counts;
     for (const auto& [form, n] : cleared.byForm)
         counts << QStringLiteral("    ") + countOf(form, n);
@@ -109,7 +123,7 @@ void tellMarksCleared(const QString& path, const MarksCleared& cleared)
                        "pass them now, so they are no longer marked validated:\n\n%2\n\nNothing else in them was "
                        "changed, and the check is not made again. To see what the rules find, open each in its "
                        "editor; Print and E-File list them too.")
-            .arg(QFileInfo(path).fileName(), counts.join(QLatin1Char('\n'))),
+            .arg(file, counts.join(QLatin1Char('\n'))),
         4, QString(), 0x100, false);
 }
 

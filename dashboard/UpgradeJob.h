@@ -60,7 +60,9 @@ fw::Failure judgeMarksAgain(CompanyDatabase& db, fw::JobProgress* progress, Mark
 
 // Tells once, with how many records of each form and why, the marks the
 // rules took away from the file at path.
-void tellMarksCleared(const QString& path, const MarksCleared& cleared);
+// Without a login (the file's login was refused) the box leaves out what
+// the file holds and says where to see it.
+void tellMarksCleared(const QString& path, const MarksCleared& cleared, bool loggedIn = true);
 
 // Tests and benches: called on the window's thread with the progress of
 // the job that brings a file up to date just before it starts (the file

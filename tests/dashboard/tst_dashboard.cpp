@@ -825,15 +825,30 @@ private slots:
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<bool>("noCovered"); // else a covered person with no month
-        QTest::newRow("1095-B") << 0 << false;
-        QTest::newRow("1095-C") << 1 << false;
-        QTest::newRow("1095-B without covered individual") << 0 << true;
+        // The file has an account and its login is cancelled: the marks
+        // went all the same, so that is told, without what the file holds.
+        QTest::addColumn<bool>("loginCancelled");
+        QTest::newRow("1095-B") << 0 << false << false;
+        QTest::newRow("1095-C") << 1 << false << false;
+        QTest::newRow("1095-B without covered individual") << 0 << true << false;
+        QTest::newRow("1095-C, login cancelled") << 1 << false << true;
     }
     void marksOlderRulesSetAreJudgedAgainOnce()
     {
         QFETCH(int, family);
         QFETCH(bool, noCovered);
+        QFETCH(bool, loginCancelled);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
+        if (loginCancelled) {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            UserInfo u;
+            u.setUserName(QStringLiteral("pat"));
+            u.setPassword(QStringLiteral("secret"));
+            u.setUserType(0);
+            db.insertUserInfo(u);
+            db.Close();
+        }
         QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [noCovered](auto& r) {
             if (noCovered) {
                 r.setCName6(QString());
@@ -888,6 +903,28 @@ private slots:
         dashboard::upgradeJobStarting() = [&](fw::JobProgress&) {
             listedBeforeJudged = fw::test::rowCount(w.Emp_Sel);
         };
+        if (loginCancelled) {
+            env->platform().answerModal([](QWidget* win) {
+                qobject_cast<LoginDialog*>(win)->Cancel_Login->click();
+                return -1;
+            });
+            env->platform().answerModalClick(QStringLiteral("OK"));
+            QVERIFY(!w.OpenDatabase(e));
+            dashboard::upgradeJobStarting() = nullptr;
+            QCOMPARE(env->platform().modals.size(), 2);
+            QCOMPARE(env->platform().modals.first().className, QStringLiteral("LoginDialog"));
+            const QString told = env->platform().modals.last().texts.join(QLatin1Char('\n'));
+            QVERIFY2(told.contains(QLatin1String("no longer marked validated"))
+                         && told.contains(QLatin1String("\"Acme")) && told.contains(QLatin1String("Once logged in"))
+                         && !told.contains(QLatin1String("1095-C employee")),
+                     qPrintable(told));
+            QVERIFY(!w.companyDatabase().IsReady());
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            QCOMPARE(validated(db, "Adams"), 0);
+            QCOMPARE(validated(db, "Burr"), 1);
+            return;
+        }
         // The mark taken away is told once, with how many and why.
         env->platform().answerModalClick(QStringLiteral("OK"));
         QVERIFY(w.OpenDatabase(e));
