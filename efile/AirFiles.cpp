@@ -312,11 +312,14 @@ private:
     int m_errno = 0;
 };
 
-bool appendJournal(const QString& journal, const QByteArray& line, QString* failure = nullptr)
+bool appendJournal(const QString& journal, const QByteArray& line, QString* failure = nullptr,
+                   int* failureErrno = nullptr)
 {
     if (journal.isEmpty())
         return false;
     auto fail = [&](int err) {
+        if (failureErrno)
+            *failureErrno = err;
         if (failure)
             *failure = writeFailureMessage(journal, err);
         return false;
@@ -381,7 +384,8 @@ bool numbersStoredBy(const QString& companyFile, const QString& runId)
 } // namespace
 
 bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath,
-                                const QString& companyFile, const QString& runId, QString* failure)
+                                const QString& companyFile, const QString& runId, QString* failure,
+                                int* failureErrno)
 {
     QByteArray line = "+\t" + encodedPath(messagePath) + '\t' + encodedPath(manifestPath);
     if (!companyFile.isEmpty()) {
@@ -390,7 +394,7 @@ bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePa
         if (const QString lock = fw::runLockPath(); !lock.isEmpty())
             line += '\t' + encodedPath(lock);
     }
-    return appendJournal(journal, line + '\n', failure);
+    return appendJournal(journal, line + '\n', failure, failureErrno);
 }
 
 void noteRunEnded(const QString& journal, const QString& messagePath)
@@ -666,6 +670,10 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     // their checksum: read back before the manifest is written and either
     // file takes its name, so that the two renames follow each other at once.
     const fw::FileDigests onDisk = readBack.valid() ? readBack.get() : fw::FileDigests();
+    if (!onDisk.read && fw::isResourceErrno(onDisk.systemErrno))
+        return undo(fw::resourceFailure(onDisk.systemErrno, path,
+                                        QStringLiteral("\"%1\" could not be read back to check it")
+                                            .arg(QFileInfo(path).fileName())));
     if (!onDisk.read || onDisk.quick != file.quickDigest())
         return undo(fw::Failure::of(fw::Failure::Reason::Other, changedOnDisk(path), path,
                                     fw::Failure::Remedy::ChooseAnotherPlace));
@@ -708,12 +716,18 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
     bool noted = false;
     if (manifest && !job.runsJournal.isEmpty()) {
         QString why;
-        noted = noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath, db.GetPath(), db.getUUID(0), &why);
-        if (!noted)
-            return undo(other(QStringLiteral("The e-file keeps a journal of its runs so that a file a crash "
+        int err = 0;
+        noted = noteRunPuttingFilesInPlace(job.runsJournal, path, manifestPath, db.GetPath(), db.getUUID(0), &why, &err);
+        if (!noted) {
+            // The journal's system error number decides the advice (a want
+            // of descriptors is no folder's fault).
+            fw::Failure unnoted = other(QStringLiteral("The e-file keeps a journal of its runs so that a file a crash "
                                              "leaves behind is found, and this run could not be noted in it, so no "
                                              "file was written and no filing number changed.\n\n")
-                              + why));
+                                     + why);
+            unnoted.systemErrno = err;
+            return undo(unnoted);
+        }
     }
     struct EndNote {
         bool noted;

@@ -245,7 +245,7 @@ QString unfinishedMessageFilesText(const QStringList& paths);
 QString runsJournalPath();
 bool noteRunPuttingFilesInPlace(const QString& journal, const QString& messagePath, const QString& manifestPath,
                                 const QString& companyFile = QString(), const QString& runId = QString(),
-                                QString* failure = nullptr);
+                                QString* failure = nullptr, int* failureErrno = nullptr);
 void noteRunEnded(const QString& journal, const QString& messagePath);
 // The message files that runs the journal shows unfinished left without
 // their manifest, found at start. The journal then keeps those entries only,

@@ -62,7 +62,7 @@ public:
         if (text.problem == ReadProblem::Cancelled)
             return cancelled();
         if (text.problem != ReadProblem::None) {
-            refuse(fileName, text.problem, text.problemLine);
+            refuse(fileName, text.problem, text.problemLine, QChar(), text.systemErrno);
             return ended(ImportEnd::NoData);
         }
 
@@ -193,10 +193,12 @@ public:
         // part of the file only.
         if (p.ok && m_setup.whileImporting)
             m_setup.whileImporting();
-        if (p.ok && recheckImportFile(text) != ReadProblem::None) {
+        int recheckErrno = 0;
+        const ReadProblem again = p.ok ? recheckImportFile(text, &recheckErrno) : ReadProblem::None;
+        if (again != ReadProblem::None) {
             t.rollback();
-            refuse(fileName, ReadProblem::Changed);
-            return ended(ImportEnd::FileChanged);
+            refuse(fileName, again, 0, QChar(), recheckErrno);
+            return ended(again == ReadProblem::Changed ? ImportEnd::FileChanged : ImportEnd::NoData);
         }
         if (!(p.ok && t.commit())) {
             t.rollback();
@@ -825,10 +827,10 @@ private:
     static ImportOutcome ended(ImportEnd end) { return endedWith(end); }
     static ImportOutcome cancelled() { return ended(ImportEnd::Cancelled); }
 
-    void refuse(const QString& fileName, ReadProblem problem, int line = 0, QChar found = QChar())
+    void refuse(const QString& fileName, ReadProblem problem, int line = 0, QChar found = QChar(), int systemErrno = 0)
     {
-        m_ask.message(kUnableTitle,
-                      problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line, found));
+        m_ask.message(kUnableTitle, problemMessage(problem, fileName, m_setup.separator, peopleOf(F::kind).many, line,
+                                                   found, systemErrno));
     }
 
     CompanyDatabase& m_db;

@@ -340,7 +340,7 @@ EmployerOutcome runFamily(const EmployerImportSetup& setup, ImportQuestions& ask
     if (problem != ReadProblem::None) {
         ask.message(QStringLiteral("Unable to Import"),
                     problemMessage(problem, QFileInfo(path).fileName(), setup.separator, QStringLiteral("employer"),
-                                   problemLine, found));
+                                   problemLine, found, text.systemErrno));
         out.end = EmployerImportEnd::NoData;
         return out;
     }

@@ -2,8 +2,10 @@
 
 #include "import/RowCutter.h"
 
+#include "platform/Failure.h"
 #include "platform/JobProgress.h"
 #include "platform/LargeBlocks.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -88,15 +90,18 @@ ImportText decodeImportBytes(QByteArray bytes)
 ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64 chunkBytes,
                           const std::function<void()>& betweenReads)
 {
-    auto refused = [](ReadProblem p) {
+    auto refused = [](ReadProblem p, int err = 0) {
         ImportText out;
         out.problem = p;
+        out.systemErrno = err;
         return out;
     };
     QFileInfo before(path);
-    QFile f(path);
-    if (!before.isFile() || !f.open(QIODevice::ReadOnly))
+    if (!before.isFile())
         return refused(ReadProblem::Unreadable);
+    QFile f;
+    if (const int err = fw::openToRead(f, path))
+        return refused(ReadProblem::Unreadable, err);
     const qint64 size = before.size();
     const QDateTime modified = before.lastModified();
     if (size > kMaxImportBytes)
@@ -140,7 +145,7 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
     return text;
 }
 
-ReadProblem recheckImportFile(const ImportText& text)
+ReadProblem recheckImportFile(const ImportText& text, int* systemErrno)
 {
     if (text.path.isEmpty())
         return ReadProblem::None;
@@ -149,9 +154,12 @@ ReadProblem recheckImportFile(const ImportText& text)
     if (!now.exists() || now.size() != text.bytes.size() || now.lastModified() != text.modified)
         return ReadProblem::Changed;
     // A writer can keep the size and set the time back: the bytes decide.
-    QFile f(text.path);
-    if (!f.open(QIODevice::ReadOnly))
-        return ReadProblem::Changed;
+    QFile f;
+    if (const int err = fw::openToRead(f, text.path)) {
+        if (systemErrno)
+            *systemErrno = err;
+        return ReadProblem::Unreadable;
+    }
     // One buffer for every piece, not a fresh one each.
     constexpr qint64 kCompareBytes = 4 * 1024 * 1024;
     QByteArray chunk(fw::largeArray<char>(kCompareBytes));
@@ -184,7 +192,7 @@ QString separatorName(QChar c)
 } // namespace
 
 QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
-                       int line, QChar found)
+                       int line, QChar found, int systemErrno)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fileName);
     const QString saveAgain = QStringLiteral("Save it again from the spreadsheet as CSV with commas between its "
@@ -197,6 +205,10 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
     case ReadProblem::Cancelled:
         return QString();
     case ReadProblem::Unreadable:
+        if (fw::isResourceErrno(systemErrno))
+            return fw::failureMessage(
+                fw::resourceFailure(systemErrno, fileName, QStringLiteral("%1 could not be opened").arg(file)),
+                QString());
         return QStringLiteral("%1 could not be read, so nothing of it was imported. Check that the file is there and "
                               "that you may read it, then import it again.")
             .arg(file);

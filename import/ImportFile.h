@@ -30,16 +30,20 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress = nullp
 
 // Looks at the file once more, just before what was imported from it is
 // stored: Changed when its size, modification time or any byte differs from
-// what was read, None when it is as read (or the text came from no file).
-ReadProblem recheckImportFile(const ImportText& text);
+// what was read, None when it is as read (or the text came from no file);
+// Unreadable, with the system's error number in systemErrno, when it could
+// not be opened to look (which says nothing of a change).
+ReadProblem recheckImportFile(const ImportText& text, int* systemErrno = nullptr);
 
 // The message that tells the user why nothing of the file was imported,
 // opening with what happened: `fileName` as shown, `what` the things the
 // file should have held ("employees"), the separator naming the format to
-// save again in; `found` the separator the file holds (OtherSeparator).
+// save again in; `found` the separator the file holds (OtherSeparator);
+// systemErrno why the file could not be read (Unreadable: a want of
+// descriptors or memory is told as such, in the program's one wording).
 // "" for None and Cancelled.
 QString problemMessage(ReadProblem problem, const QString& fileName, Separator separator, const QString& what,
-                       int line = 0, QChar found = QChar());
+                       int line = 0, QChar found = QChar(), int systemErrno = 0);
 
 // The file's own shape: how many cells its rows hold, blank rows left out,
 // and a last line without its line end too unless it is the only one. A

@@ -70,6 +70,14 @@ void JobQuestions::alert(const QString& title, const QString& text)
     });
 }
 
+void JobQuestions::failed(const QString& title, const QString& what, const Failure& why)
+{
+    m_progress.ask([&] {
+        m_window.failed(title, what, why);
+        return 0;
+    });
+}
+
 std::optional<QList<int>> JobQuestions::chooseConflicts(const QList<EmployeeRow>& rows)
 {
     std::optional<QList<int>> chosen;

@@ -65,10 +65,11 @@ public:
     // nothing: Cancel, nothing is imported.
     virtual std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) = 0;
     // A file that could not be made or written: what the run could not do,
-    // and why (the window tells it by its reason, app/Teller.h).
+    // and why (the window tells it by its reason, app/Teller.h; any other
+    // asker in the same words, its advice with it).
     virtual void failed(const QString& title, const QString& what, const Failure& why)
     {
-        message(title, why.words.isEmpty() ? what : what + QStringLiteral("\n\n") + why.words);
+        message(title, fw::failureMessage(why, what));
     }
     // The platform's critical alert with one OK button.
     virtual void alert(const QString& title, const QString& text) { message(title, text); }
@@ -115,6 +116,7 @@ public:
     bool continueEmployerErrors(const QStringList& names) override;
     std::optional<bool> firstLineIsHeadings(const QString& question, const QString& line) override;
     void alert(const QString& title, const QString& text) override;
+    void failed(const QString& title, const QString& what, const Failure& why) override;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override;
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                    const QList<int>& preselected) override;

@@ -48,6 +48,7 @@ struct ImportText {
     qsizetype start = 0;  // past the byte-order mark
     ReadProblem problem = ReadProblem::None;
     int problemLine = 0;  // NulByte: the line the first one stands on
+    int systemErrno = 0;  // Unreadable: the system's error number, when it gave one
     // The file the bytes came from, as it was when read ("" for bytes
     // handed over): what the last look before storing compares.
     QString path;

@@ -56,7 +56,11 @@ QString writeCause(int err)
     case ENAMETOOLONG: return QStringLiteral("The name is too long for this disk.");
     case EIO: return QStringLiteral("The disk reported an error while writing.");
     case EMFILE:
-    case ENFILE: return QStringLiteral("Too many files are open.");
+    case ENFILE: {
+        QString words = resourceWords(err) + QLatin1Char('.');
+        words[0] = words[0].toUpper();
+        return words;
+    }
     default: return QStringLiteral("The system said: %1.").arg(QString::fromLocal8Bit(std::strerror(err)));
     }
 }

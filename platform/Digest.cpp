@@ -1,4 +1,5 @@
 #include "platform/Digest.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QUuid>
@@ -113,8 +114,8 @@ quint64 QuickDigest::value() const
 FileDigests digestsOfFile(const QString& path)
 {
     FileDigests out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile f;
+    if ((out.systemErrno = openToRead(f, path)) != 0)
         return out;
     Sha256 h;
     QuickDigest quick;

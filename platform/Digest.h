@@ -48,6 +48,7 @@ QString sha256Hex(const QByteArray& bytes);
 // for a database file (see sha256HexOfFile).
 struct FileDigests {
     bool read = false;
+    int systemErrno = 0; // why it could not be read, when the system said
     QString sha256;
     quint64 quick = 0;
 };

@@ -40,6 +40,18 @@ Failure tooLarge(const QString& path, qint64 size, qint64 limit)
 
 } // namespace
 
+int openToRead(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
+    return 0;
+}
+
 Failure readWholeFile(const QString& path, qint64 limit, QByteArray* bytes)
 {
     bytes->clear();

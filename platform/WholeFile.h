@@ -6,6 +6,7 @@
 #include "platform/Failure.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace fw {
@@ -16,5 +17,11 @@ namespace fw {
 // answers why, naming the file (NoAccess with its owner and group when this
 // account may not read it).
 Failure readWholeFile(const QString& path, qint64 limit, QByteArray* bytes);
+
+// Opens the file at path for reading into file, which then owns it: 0, or
+// the system's error number when it could not be opened (QFile keeps only
+// its words, and a want of descriptors must not be told as a file that
+// cannot be read).
+int openToRead(QFile& file, const QString& path);
 
 } // namespace fw

@@ -19,10 +19,12 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <csignal>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace fw::efile;
 using airtest::Doc;
@@ -2660,6 +2662,10 @@ private:
         qint64 fileSizeLimit = -1;
         bool nobody = false;
         MessageOutcome written = {}; // "manifest": the message file's
+        // Descriptors left spare under a real limit on open files from the
+        // moment it has opened the company file (fw::test::FewDescriptors);
+        // -1: no limit.
+        int spareDescriptors = -1;
     };
     static QStringList otherRunArgs(Family f, airtest::World& w, const QList<int>& keys, const OtherRun& r)
     {
@@ -2669,7 +2675,8 @@ private:
         return {r.mode, QString::number(int(f)), w.db->GetPath(), QString::number(f == Family::GEN ? w.genKey : w.aleKey),
                 r.uuid, r.message, r.manifest, r.journal, keyList.join(QLatin1Char(',')),
                 QString::number(r.fileSizeLimit), r.nobody ? QStringLiteral("nobody") : QString(),
-                QString::number(r.written.records), r.written.anyCorrected ? QStringLiteral("1") : QString()};
+                QString::number(r.written.records), r.written.anyCorrected ? QStringLiteral("1") : QString(),
+                QString::number(r.spareDescriptors)};
     }
     // Runs it to its end, the world letting its file go meanwhile (one
     // copy works in a file at a time) and taking it again after: what the
@@ -2750,12 +2757,88 @@ public:
             channel.say(saveManifest(f, manifest, mj, &error) ? QStringLiteral("written") : error);
             return 0;
         }
+        std::optional<fw::test::FewDescriptors> few;
+        if (a.value(13).toInt() >= 0 && !few.emplace(a.value(13).toInt()).set()) {
+            channel.say("child: no descriptor limit");
+            return 1;
+        }
         const MessageOutcome o = saveEFile(f, message, manifest, job, keys, mj);
+        few.reset();
+        if (mode == QLatin1String("told")) {
+            // What the E-File window tells.
+            QString told = o.ok ? QStringLiteral("written")
+                           : o.failure ? fw::failureMessage(o.failure, QString())
+                                       : o.error;
+            channel.say(told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return 0;
+        }
         channel.say(o.ok ? QStringLiteral("written") : o.error);
         return o.ok ? 0 : 1;
     }
 
 private slots:
+
+    // Short of descriptors (a real limit on open files, stepped from none
+    // spare to enough across the run's opens: the journal of runs, its lock,
+    // both files beside their targets, the company file's journal), a
+    // refusal names that want and what helps, never a folder that cannot be
+    // written; neither file nor a temporary is left and no filing number
+    // moved; with enough, both files are written whole.
+    void wantOfDescriptorsIsToldAsSuch_data() { familyRows(); }
+    void wantOfDescriptorsIsToldAsSuch()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // UBSan checks a pointer it cannot vouch for through a pipe of its
+        // own; with no descriptor left it reports every virtual call.
+        QSKIP("the sanitizers' runtime needs descriptors of its own");
+#endif
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Few 2025.db")));
+        const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
+        const QString company = w.db->GetPath();
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        int refused = 0;
+        bool written = false;
+        for (int spare = 0; spare <= 24 && !written; ++spare) {
+            const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime().addSecs(60 * spare));
+            const QString message = out + QLatin1Char('/') + name;
+            const QString manifest = out + QLatin1Char('/') + manifestFileName(f, name);
+            const QStringList args = otherRunArgs(
+                f, w, keys, {.mode = QStringLiteral("told"), .message = message, .manifest = manifest,
+                             .journal = dir.filePath(QStringLiteral("config/runs")),
+                             .uuid = QStringLiteral("77777777-7777-4777-8777-777777777777"), .spareDescriptors = spare});
+            const QStringList before = stored(f, w);
+            w.db->Close();
+            const QString told = fw::test::inChild("airfiles_run", args);
+            QVERIFY(w.db->Init(company, true, true, true, QString()));
+            if (told == QLatin1String("written")) {
+                written = true;
+                for (const QString& path : {message, manifest}) {
+                    QFile file(path);
+                    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+                    QXmlStreamReader xml(&file);
+                    while (!xml.atEnd())
+                        xml.readNext();
+                    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+                }
+                AIR_VALIDATE(f == Family::GEN ? Doc::MessageB : Doc::MessageC, message);
+                AIR_VALIDATE(Doc::Manifest, manifest);
+            } else {
+                ++refused;
+                const QString mistold = fw::test::descriptorWantMistold(told);
+                QVERIFY2(mistold.isEmpty(), qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(mistold)));
+                QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                         QStringList());
+                QCOMPARE(stored(f, w), before);
+            }
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(written);
+    }
 
     // The message file refused at its first byte, in the middle and at its
     // last byte (a child process whose files cannot grow past that size):

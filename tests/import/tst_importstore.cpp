@@ -8,6 +8,8 @@
 #include "import/ImportCaptions.h"
 #include "tests/import/ImportCaps.h"
 #include "tests/import/ImportRunSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -133,6 +135,45 @@ QStringList reasonsOf(const QList<EmployeeRow>& rows)
     for (const EmployeeRow& r : rows)
         out << r.field + QLatin1String(": ") + r.reason;
     return out;
+}
+
+// The columns of a file of people of the kind that the run below imports:
+// names, street and SSN, and for a 1095-B a covered individual.
+QList<int> peopleColumns(ImportKind kind)
+{
+    QList<int> columns{0, 2, 3, 7};
+    if (kind == ImportKind::GenEmployee)
+        columns += genCoveredPositions();
+    return columns;
+}
+
+// An employee import of the kind (args: company file, the file, the kind,
+// spare descriptors) run with only spare descriptors left under a real
+// limit on open files, the company file open before as a window holds it:
+// "ok" and the lines stored, or what the user was told, on one line.
+FW_CHILD_ROLE(importstore_few_descriptors)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    if (!db.Init(channel.args.value(0), false, false, true, QString())) {
+        channel.say("child: company file not opened");
+        return 1;
+    }
+    const ImportKind kind = ImportKind(channel.args.value(2).toInt());
+    ScriptedQuestions q;
+    q.file = channel.args.value(1);
+    const EmployeeImportSetup s = employerZeroSetup(kind, Separator::Comma, caps(kind, peopleColumns(kind)));
+    ImportOutcome o;
+    {
+        const fw::test::FewDescriptors few(channel.args.value(3).toInt());
+        if (!few.set())
+            return 1;
+        o = runEmployeeImport(db, s, q);
+    }
+    channel.say(o.end == ImportEnd::Completed ? QStringLiteral("ok %1").arg(o.stored)
+                                              : q.messages.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return 0;
 }
 
 } // namespace
@@ -674,6 +715,62 @@ private slots:
                                                            "overwritten, 2 line(s) left out. Left out: 2 with the SSN "
                                                            "of another line, which was chosen instead.")),
                  qPrintable(q.messages.first()));
+    }
+
+    // Short of descriptors (a real limit on open files, stepped from none
+    // spare to enough across the run's opens: the file's read, the company
+    // file's journal, the last look at the file before the commit), a
+    // refusal names that want and what helps, never a file that cannot be
+    // read or that changed, and nothing is stored; with enough, every line is.
+    void wantOfDescriptorsIsToldAsSuch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("1095-C employees") << int(ImportKind::AleEmployee);
+        QTest::newRow("1095-B recipients") << int(ImportKind::GenEmployee);
+    }
+    void wantOfDescriptorsIsToldAsSuch()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // UBSan checks a pointer it cannot vouch for through a pipe of its
+        // own; with no descriptor left it reports every virtual call.
+        QSKIP("the sanitizers' runtime needs descriptors of its own");
+#endif
+        QFETCH(int, kind);
+        const char* table = ImportKind(kind) == ImportKind::AleEmployee ? "recipient_C_1" : "recipient_B_1";
+        QByteArray bytes;
+        for (int i = 0; i < 5; ++i)
+            bytes += QStringLiteral("F%1,L%1,%1 Elm St,%2").arg(i).arg(123450001 + i).toUtf8()
+                + (ImportKind(kind) == ImportKind::GenEmployee ? QByteArray(kGenCoveredCells) : QByteArray()) + "\r\n";
+        const QString file = write(QStringLiteral("people.csv"), bytes);
+        int refused = 0, fileRefused = 0, done = 0;
+        for (int spare = 0; spare <= 8; ++spare) {
+            const QString company = QStringLiteral("Few %1 2025.db").arg(spare);
+            {
+                CompanyDatabase db;
+                QVERIFY(openCopy(db, company));
+            }
+            fw::test::Child child("importstore_few_descriptors",
+                                  {m_env->path(company), file, QString::number(kind), QString::number(spare)});
+            const QString told = QString::fromUtf8(child.nextLine());
+            QCOMPARE(child.finish(), 0);
+            CompanyDatabase db;
+            QVERIFY(db.Init(m_env->path(company), false, false, true, QString()));
+            if (told.startsWith(QLatin1String("ok "))) {
+                ++done;
+                QCOMPARE(told, QStringLiteral("ok 5"));
+                QCOMPARE(rowCount(db, table), 5);
+                continue;
+            }
+            ++refused;
+            fileRefused += told.contains(QLatin1String("\"people.csv\"")) ? 1 : 0;
+            const QString mistold = fw::test::descriptorWantMistold(
+                told, {QStringLiteral("changed while"), QStringLiteral("may read"), QStringLiteral("Save it again")});
+            QVERIFY2(mistold.isEmpty(), qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(mistold)));
+            QCOMPARE(rowCount(db, table), 0);
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(fileRefused > 0);
+        QVERIFY(done > 0);
     }
 
     // A line that fails an import check still has the editor's checks

@@ -26,7 +26,6 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -236,18 +235,9 @@ FW_CHILD_ROLE(filesafety_few_descriptors)
     const int spare = channel.args.value(2).toInt();
     // The run's own folder, which a run makes once, is made before.
     fw::runFolder();
-    rlimit files {};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+    const fw::test::FewDescriptors few(spare);
+    if (!few.set())
         return 1;
-    rlimit few = files;
-    few.rlim_cur = 256;
-    if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
-        return 1;
-    QList<int> filler;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-        filler << fd;
-    for (int i = 0; i < spare && !filler.isEmpty(); ++i)
-        ::close(filler.takeLast());
     QString told = QStringLiteral("ok");
     if (way == QLatin1String("work")) {
         CompanyDatabase db;
@@ -269,9 +259,6 @@ FW_CHILD_ROLE(filesafety_few_descriptors)
         if (!copied.copied())
             told = fw::failureMessage(copied.failure, QString());
     }
-    for (const int fd : std::as_const(filler))
-        ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &files);
     channel.say(told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return 0;
 }
@@ -486,13 +473,8 @@ private slots:
                 ++done;
             } else {
                 ++refused;
-                QVERIFY2(told.contains(QLatin1String("limit on open files")) && told.contains(QLatin1String("Close"))
-                             && told.contains(QLatin1String("raise the limit on open files")),
-                         qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
-                for (const char* wrong : {"read-only", "Read & Write", "write access", "writable", "may not", "damaged",
-                                          "did not pass", "restore", "read and written", "not a database"})
-                    QVERIFY2(!told.contains(QLatin1String(wrong), Qt::CaseInsensitive),
-                             qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(told)));
+                const QString mistold = fw::test::descriptorWantMistold(told);
+                QVERIFY2(mistold.isEmpty(), qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(mistold)));
                 QCOMPARE(fw::test::fileBytes(path), before);
                 if (crashLeft)
                     QCOMPARE(fw::test::fileBytes(journal), journalBefore);

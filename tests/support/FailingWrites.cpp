@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,49 @@ FileSizeLimit::~FileSizeLimit()
     }
     if (m_handled)
         std::signal(SIGXFSZ, m_handler);
+}
+
+FewDescriptors::FewDescriptors(int spare)
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return;
+    m_before[0] = r.rlim_cur;
+    m_before[1] = r.rlim_max;
+    r.rlim_cur = 256;
+    if (::setrlimit(RLIMIT_NOFILE, &r) != 0)
+        return;
+    m_set = true;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        m_taken << fd;
+    for (int i = 0; i < spare && !m_taken.isEmpty(); ++i)
+        ::close(m_taken.takeLast());
+}
+
+FewDescriptors::~FewDescriptors()
+{
+    for (const int fd : std::as_const(m_taken))
+        ::close(fd);
+    if (m_set) {
+        const rlimit r{rlim_t(m_before[0]), rlim_t(m_before[1])};
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+QString descriptorWantMistold(const QString& told, const QStringList& alsoWrong)
+{
+    if (!told.contains(QLatin1String("limit on open files")) || !told.contains(QLatin1String("Close"))
+        || !told.contains(QLatin1String("raise the limit on open files")))
+        return QStringLiteral("names neither the limit on open files nor what helps: ") + told;
+    QStringList wrong{QStringLiteral("read-only"), QStringLiteral("Read & Write"), QStringLiteral("write access"),
+                      QStringLiteral("writable"), QStringLiteral("may not"), QStringLiteral("damaged"),
+                      QStringLiteral("did not pass"), QStringLiteral("restore"), QStringLiteral("read and written"),
+                      QStringLiteral("not a database")};
+    wrong += alsoWrong;
+    for (const QString& w : std::as_const(wrong))
+        if (told.contains(w, Qt::CaseInsensitive))
+            return QStringLiteral("says \"%1\": %2").arg(w, told);
+    return QString();
 }
 
 QString inChild(const char* role, const QStringList& args, const ChildOptions& options)

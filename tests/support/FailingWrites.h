@@ -7,7 +7,9 @@
 
 #include "tests/support/ChildProcess.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace fw::test {
 
@@ -30,6 +32,32 @@ private:
     bool m_handled = false;
     bool m_set = false;
 };
+
+// While it lives, this process may have 256 files open (a real
+// RLIMIT_NOFILE) and all but spare of them are taken (on /dev/null): an
+// open past those fails with EMFILE, as it does a program at its limit on
+// open files. For a child role, after what it needs before is open; the
+// descriptors and the limit come back when it goes.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int spare);
+    ~FewDescriptors();
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    unsigned long long m_before[2] = {0, 0};
+    QList<int> m_taken;
+    bool m_set = false;
+};
+
+// Why what a command told for want of descriptors is not what it should
+// say ("" when it is): it names the limit on open files and what helps
+// (close what is not needed, have the limit raised), and never blames
+// access, a read-only file or folder, damage, a check that did not run, nor
+// any of alsoWrong.
+QString descriptorWantMistold(const QString& told, const QStringList& alsoWrong = {});
 
 // Everything the child in role (with args) said, without the last line's
 // newline; or a text starting "child " when it ended by a signal, did not
