@@ -115,7 +115,7 @@ FileDigests digestsOfFile(const QString& path)
 {
     FileDigests out;
     QFile f;
-    if ((out.systemErrno = openToRead(f, path)) != 0)
+    if ((out.systemErrno = openToRead(f, path, QIODevice::Unbuffered)) != 0)
         return out;
     Sha256 h;
     QuickDigest quick;

@@ -40,12 +40,12 @@ Failure tooLarge(const QString& path, qint64 size, qint64 limit)
 
 } // namespace
 
-int openToRead(QFile& file, const QString& path)
+int openToRead(QFile& file, const QString& path, QIODevice::OpenMode also)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly | also, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return EIO;
     }

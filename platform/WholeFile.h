@@ -22,6 +22,6 @@ Failure readWholeFile(const QString& path, qint64 limit, QByteArray* bytes);
 // the system's error number when it could not be opened (QFile keeps only
 // its words, and a want of descriptors must not be told as a file that
 // cannot be read).
-int openToRead(QFile& file, const QString& path);
+int openToRead(QFile& file, const QString& path, QIODevice::OpenMode also = {});
 
 } // namespace fw
