@@ -300,6 +300,18 @@ std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::
     };
 }
 
+// A worker's event loop takes descriptors as its thread starts (one, two
+// where the system has no eventfd), and the system's event library ends the
+// program when it cannot have them: a job that could not start says so.
+constexpr int kWorkerDescriptors = 2;
+
+// The job could not start for want of them (err): nothing ran.
+JobOutcome notStarted(int err, const QString& title, const JobFile& file)
+{
+    return JobOutcome::notOpened(
+        resourceFailure(err, file.path, QStringLiteral("The job \"%1\" could not be started").arg(title)));
+}
+
 JobOutcome outcomeOf(bool finished, FileJobEnd& end)
 {
     JobOutcome outcome = end.outcome;
@@ -322,6 +334,8 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
                   std::function<void(JobContext&)> work, QWidget* parent)
 {
     FileJobEnd end;
+    if (const int err = wantOfDescriptors(kWorkerDescriptors))
+        return notStarted(err, title, file);
     const bool finished = runJob(title, progress, withFile(file, progress, std::move(work), end), parent);
     return outcomeOf(finished, end);
 }
@@ -330,12 +344,18 @@ struct BackgroundJob::State {
     FileJobEnd end;
     QPointer<QThread> thread;
     bool finished = false;
+    // Not started for want of descriptors: the system's error number.
+    int wanting = 0;
+    JobFile file;
 };
 
 BackgroundJob::BackgroundJob(JobProgress& progress, const JobFile& file, std::function<void(JobContext&)> work)
     : m_progress(progress), m_state(std::make_unique<State>())
 {
-    m_state->thread = startWorker(withFile(file, progress, std::move(work), m_state->end));
+    m_state->file = file;
+    m_state->wanting = wantOfDescriptors(kWorkerDescriptors);
+    if (m_state->wanting == 0)
+        m_state->thread = startWorker(withFile(file, progress, std::move(work), m_state->end));
 }
 
 BackgroundJob::~BackgroundJob()
@@ -353,6 +373,8 @@ JobOutcome BackgroundJob::finish(const QString& title, QWidget* parent)
 {
     Q_ASSERT(!m_state->finished);
     m_state->finished = true;
+    if (m_state->wanting != 0)
+        return notStarted(m_state->wanting, title, m_state->file);
     // Already ended: nothing to show, not even the busy cursor.
     bool done = true;
     if (m_state->thread && !m_state->thread->isFinished())

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QList>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -52,6 +56,23 @@ Failure resourceFailure(int err, const QString& path, const QString& what)
     f.systemErrno = err;
     f.unchanged = true;
     return f;
+}
+
+int wantOfDescriptors(int count)
+{
+    QList<int> taken;
+    int err = 0;
+    while (taken.size() < count) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+            break;
+        }
+        taken << fd;
+    }
+    for (const int fd : std::as_const(taken))
+        ::close(fd);
+    return err;
 }
 
 Failure::Reason reasonOfErrno(int err)

@@ -113,6 +113,12 @@ QString resourceWords(int err);
 // advice (fw::failureAdvice) follows the number: close what is not needed,
 // have the limit raised.
 Failure resourceFailure(int err, const QString& path, const QString& what);
+// 0 when this process can open count more files at the moment, else the
+// system's error number of the open that could not be made (EMFILE,
+// ENFILE...). For a step that cannot fail gracefully later for want of
+// them: a thread's event loop takes a descriptor as it starts, and the
+// system's event library ends the program when it cannot have one.
+int wantOfDescriptors(int count);
 
 // The reason a system error number gives (ENOSPC: DiskFull, EACCES: ReadOnly...).
 Failure::Reason reasonOfErrno(int err);

@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -191,6 +192,51 @@ public:
         world.platform().answerPrintChoice(choice);
         FormPrintJobs::printForms(db.opening(), {fw::FormKind::Statement1095C, channel.args.value(3).toInt(), employees});
         return 3; // the document never appeared
+    }
+
+    // The run of wantOfDescriptorsIsToldAsSuch: the company file opened as
+    // a window holds it, then the forms (kind, employer, records) saved to
+    // target with only spare descriptors left under a real limit on open
+    // files. Says on one line "written" when nothing was told, else what
+    // the last message told, after "saved:" when the job reported the forms
+    // saved all the same.
+    static int fewDescriptorsPrint(const fw::test::Child::Channel& channel)
+    {
+        QApplication app(channel.argc, channel.argv);
+        printkit::World world;
+        qputenv("FENNOWICK_FORMS", FW_SOURCE_DIR "/resources/forms");
+        CompanyDatabase db;
+        if (!db.Init(channel.args.value(0), false, false, false, QString()))
+            return 2;
+        QList<int> keys;
+        for (const QString& key : channel.args.mid(5))
+            keys << key.toInt();
+        fw::PrintChoice choice;
+        choice.toFile = true;
+        choice.fileName = channel.args.value(3);
+        world.platform().answerPrintChoice(choice);
+        // What a window has made by the time the user prints: the run's
+        // folder, the fonts' database.
+        fw::runFolder();
+        QFontDatabase::families();
+        world.boxes.boxes.clear();
+        bool saved;
+        {
+            const fw::test::FewDescriptors few(channel.args.value(4).toInt());
+            if (!few.set())
+                return 1;
+            saved = FormPrintJobs::printForms(
+                db.opening(), {fw::FormKind(channel.args.value(1).toInt()), channel.args.value(2).toInt(), keys});
+        }
+        QString told;
+        for (const printkit::Box& b : std::as_const(world.boxes.boxes))
+            if (b.caption != QLatin1String("The forms print on the program's own pages."))
+                told = b.caption + QLatin1Char(' ') + b.details;
+        if (saved && !told.isEmpty())
+            told.prepend(QStringLiteral("saved:"));
+        channel.say(told.isEmpty() ? (saved ? QStringLiteral("written") : QStringLiteral("refused, nothing told"))
+                                   : told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return 0;
     }
 
 private slots:
@@ -1262,6 +1308,117 @@ private slots:
         for (int key : fx.employees)
             QVERIFY(!fx.printed(key));
         qputenv("TMPDIR", oldTemp);
+    }
+
+    // Short of descriptors (a real limit on open files, stepped from none
+    // spare to enough across the job's opens: its own connection and the
+    // check of the file, the document beside its target, the journal of
+    // the marks), with the company file open as a window holds it: a
+    // refusal names that want and what helps, never access, damage or
+    // another place to choose; no document or temporary is left and the
+    // company file is as it was. Forms saved whose marks could not be
+    // stored are whole and marked nowhere. With enough, the document is
+    // whole and the records marked printed.
+    void wantOfDescriptorsIsToldAsSuch_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("1095-C") << int(fw::FormKind::Statement1095C);
+        QTest::newRow("1095-B") << int(fw::FormKind::Statement1095B);
+    }
+    void wantOfDescriptorsIsToldAsSuch()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // UBSan checks a pointer it cannot vouch for through a pipe of its
+        // own; with no descriptor left it reports every virtual call.
+        QSKIP("the sanitizers' runtime needs descriptors of its own");
+#endif
+        QFETCH(int, form);
+        const auto kind = fw::FormKind(form);
+        Fixture fx;
+        int employer = fx.employer;
+        QList<int> keys = fx.employees;
+        int pages = 3 * alePages() + 1; // the third employee's continuation page
+        if (fw::familyOf(kind) == fw::FormFamily::GEN) {
+            CompanyGENInfo provider;
+            provider.setName(QStringLiteral("Provider"));
+            QVERIFY(fx.world.db().insertCompanyInfo(provider));
+            employer = provider.getPK();
+            keys.clear();
+            for (int i = 0; i < 3; ++i) {
+                RecipientGENInfo r;
+                r.setCompany_FK(employer);
+                fileable(r, QStringLiteral("Rec"), QStringLiteral("Holder"), i);
+                if (i == 1)
+                    r.setSSN9(QStringLiteral("123-45-6789")); // a continuation page
+                QVERIFY(fx.world.db().insertGENRecipientInfo(r));
+                keys << r.getPK();
+            }
+            pages = 3 * (1 + SubstitutePages::instructionPageCount(false)) + 1;
+        }
+        const auto marks = [&] {
+            QList<bool> printed;
+            for (int key : keys)
+                printed << (fw::familyOf(kind) == fw::FormFamily::GEN ? fx.world.db().getGENRecipientInfo(key).getPrinted()
+                                                                     : fx.printed(key));
+            return printed;
+        };
+        const QList<bool> unmarked = marks();
+        QVERIFY(!unmarked.contains(true));
+        const QString company = fx.world.db().GetPath();
+        fx.world.db().Close();
+        const QString out = fx.world.path(QStringLiteral("out"));
+        const QString temp = fx.world.path(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(temp));
+        const QString target = out + QStringLiteral("/Forms.pdf");
+        QStringList args{company, QString::number(form), QString::number(employer), target, QString()};
+        for (int key : keys)
+            args << QString::number(key);
+        int refused = 0, refusedForTheDocument = 0;
+        bool written = false;
+        for (int spare = 0; spare <= 40 && !written; ++spare) {
+            const QByteArray before = fw::test::fileBytes(company);
+            args[4] = QString::number(spare);
+            const QString told = fw::test::inChild("formprint_few_descriptors", args,
+                                                   {.environment = {QStringLiteral("TMPDIR=") + temp}});
+            const QString at = QStringLiteral("%1 spare: %2").arg(spare).arg(told);
+            QCOMPARE(filesHolding(temp, QStringLiteral(".pdf")), QStringList());
+            QVERIFY(fx.world.db().Init(company, false, false, false, QString()));
+            const QList<bool> printed = marks();
+            fx.world.db().Close();
+            if (told == QLatin1String("written")) {
+                written = true;
+                QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Forms.pdf"});
+                const QByteArray pdf = fw::test::fileBytes(target);
+                QVERIFY2(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF"), qPrintable(at));
+                QPdfDocument doc;
+                QCOMPARE(doc.load(target), QPdfDocument::Error::None);
+                QCOMPARE(doc.pageCount(), pages);
+                QVERIFY2(!printed.contains(false), qPrintable(at));
+                continue;
+            }
+            QCOMPARE(printed, unmarked);
+            QCOMPARE(fw::test::fileBytes(company), before);
+            const bool saved = told.startsWith(QLatin1String("saved:"));
+            const QString mistold = fw::test::descriptorWantMistold(
+                told, {QStringLiteral("another place"), QStringLiteral("another folder"),
+                       QStringLiteral("free space"), QStringLiteral("disk is full")});
+            QVERIFY2(mistold.isEmpty(), qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(mistold)));
+            if (saved) {
+                // The forms went whole; only their marks are missing, as told.
+                QVERIFY2(told.contains(QLatin1String("saved but not marked printed")), qPrintable(at));
+                QVERIFY(fw::test::fileBytes(target).trimmed().endsWith("%%EOF"));
+                QVERIFY(QFile::remove(target));
+                continue;
+            }
+            ++refused;
+            if (told.contains(QStringLiteral("Forms.pdf")) || told.contains(out))
+                ++refusedForTheDocument;
+            QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(refusedForTheDocument > 0);
+        QVERIFY(written);
     }
 
     // A temporary folder too full for the document is told before anything
@@ -2439,6 +2596,11 @@ FW_CHILD_ROLE(formprint_copy)
 FW_CHILD_ROLE(formprint_killed_print)
 {
     return TestFormPrint::killedPrint(channel);
+}
+
+FW_CHILD_ROLE(formprint_few_descriptors)
+{
+    return TestFormPrint::fewDescriptorsPrint(channel);
 }
 
 FW_TEST_MAIN(TestFormPrint)
