@@ -730,11 +730,7 @@ private slots:
     }
     void wantOfDescriptorsIsToldAsSuch()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // UBSan checks a pointer it cannot vouch for through a pipe of its
-        // own; with no descriptor left it reports every virtual call.
-        QSKIP("the sanitizers' runtime needs descriptors of its own");
-#endif
+        FW_SKIP_IF_SANITIZED_FEW_DESCRIPTORS();
         QFETCH(int, kind);
         const char* table = ImportKind(kind) == ImportKind::AleEmployee ? "recipient_C_1" : "recipient_B_1";
         QByteArray bytes;

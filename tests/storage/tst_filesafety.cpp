@@ -64,6 +64,20 @@ int recipientCount(const QString& path)
     return db.scalar(QStringLiteral("select count(*) from recipient_C_1;")).toInt();
 }
 
+// A change a crash cut short: every employee renamed lastName, and a page
+// filler so that the journal holds many pages.
+QString halfDoneChange(const QString& lastName)
+{
+    return QStringLiteral("update recipient_C_1 set LName = '%1'; create table filler (b);"
+                          "insert into filler values (randomblob(300000));")
+        .arg(lastName);
+}
+
+bool leaveHalfDoneJournal(const QString& path, const QString& lastName)
+{
+    return fw::test::leaveHotJournal(path, halfDoneChange(lastName));
+}
+
 // Whether the kernel holds a lock of the process (the second argument) on
 // the file, as another process asks it: 0 held, 1 not held, 2 the question
 // failed. Asked with fcntl rather than SQLite, as a plain reader would.
@@ -338,8 +352,7 @@ private slots:
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
         const QString journal = path + QStringLiteral("-journal");
-        const QString change = QStringLiteral("update recipient_C_1 set LName = 'Elsewhere'; create table filler (b);"
-                                              "insert into filler values (randomblob(300000));");
+        const QString change = halfDoneChange(QStringLiteral("Elsewhere"));
         CompanyDatabase open;
         if (whileOpen)
             QVERIFY(open.Init(path, true, false, false, QString()));
@@ -407,9 +420,7 @@ private slots:
         TestEnv env;
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
-        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
-                                                              "create table filler (b);"
-                                                              "insert into filler values (randomblob(300000));")));
+        QVERIFY(leaveHalfDoneJournal(path, QStringLiteral("Half done")));
         fw::sweepLeftovers();
         QCOMPARE(QDir(env.root()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden).size(), 1);
         CompanyDatabase db;
@@ -445,11 +456,7 @@ private slots:
 
     void wantOfDescriptorsIsToldAsSuch()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // UBSan checks a pointer it cannot vouch for through a pipe of its
-        // own; with no descriptor left it reports every virtual call.
-        QSKIP("the sanitizers' runtime needs descriptors of its own");
-#endif
+        FW_SKIP_IF_SANITIZED_FEW_DESCRIPTORS();
         QFETCH(QString, way);
         QFETCH(bool, crashLeft);
         TestEnv env;
@@ -460,9 +467,7 @@ private slots:
             const QString path = makeCompanyFile(env);
             QVERIFY(!path.isEmpty());
             if (crashLeft)
-                QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half';"
-                                                                      "create table filler (b);"
-                                                                      "insert into filler values (randomblob(300000));")));
+                QVERIFY(leaveHalfDoneJournal(path, QStringLiteral("Half")));
             const QString journal = path + QStringLiteral("-journal");
             const QByteArray before = fw::test::fileBytes(path);
             const QByteArray journalBefore = crashLeft ? fw::test::fileBytes(journal) : QByteArray();
@@ -496,9 +501,7 @@ private slots:
         TestEnv env;
         const QString path = makeCompanyFile(env);
         QVERIFY(!path.isEmpty());
-        QVERIFY(fw::test::leaveHotJournal(path, QStringLiteral("update recipient_C_1 set LName = 'Half done';"
-                                                              "create table filler (b);"
-                                                              "insert into filler values (randomblob(300000));")));
+        QVERIFY(leaveHalfDoneJournal(path, QStringLiteral("Half done")));
         Child reader("filesafety_reader", {path});
         QCOMPARE(reader.nextLine(), QByteArray("held"));
 
@@ -921,9 +924,7 @@ private slots:
         // left beside it, which knows the journal for the program's own.
         if (readOnlyFolder)
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-        QVERIFY(fw::test::leaveHotJournal(
-            path, QStringLiteral("update recipient_C_1 set LName = 'Half done'; create table filler (b);"
-                                 "insert into filler values (randomblob(300000));")));
+        QVERIFY(leaveHalfDoneJournal(path, QStringLiteral("Half done")));
         if (damaged) {
             // A page the change never touched, spoilt on the disk.
             QFile f(path);

@@ -33,6 +33,15 @@ private:
     bool m_set = false;
 };
 
+// In a test that runs with few descriptors: skipped in the sanitizer build,
+// whose runtime checks a pointer it cannot vouch for through a pipe of its
+// own and, with no descriptor left, reports every virtual call.
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_SKIP_IF_SANITIZED_FEW_DESCRIPTORS() QSKIP("the sanitizers' runtime needs descriptors of its own")
+#else
+#define FW_SKIP_IF_SANITIZED_FEW_DESCRIPTORS() static_cast<void>(0)
+#endif
+
 // While it lives, this process may have 256 files open (a real
 // RLIMIT_NOFILE) and all but spare of them are taken (on /dev/null): an
 // open past those fails with EMFILE, as it does a program at its limit on
