@@ -296,6 +296,22 @@ private:
         return e;
     }
 
+    // An account "pat" (password "secret") in the file: its opening asks for
+    // a login.
+    static bool addAccount(const QString& path)
+    {
+        CompanyDatabase db;
+        if (!db.Init(path, false, false, false, QString()))
+            return false;
+        UserInfo u;
+        u.setUserName(QStringLiteral("pat"));
+        u.setPassword(QStringLiteral("secret"));
+        u.setUserType(0);
+        db.insertUserInfo(u);
+        db.Close();
+        return true;
+    }
+
     // Changes the stored recipient of that last name (family 0: 1095-B, 1:
     // 1095-C) in a company file; edit takes either record type. False when
     // no such recipient was written.
@@ -839,16 +855,8 @@ private slots:
         QFETCH(bool, noCovered);
         QFETCH(bool, loginCancelled);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
-        if (loginCancelled) {
-            CompanyDatabase db;
-            QVERIFY(db.Init(e.path(), false, false, false, QString()));
-            UserInfo u;
-            u.setUserName(QStringLiteral("pat"));
-            u.setPassword(QStringLiteral("secret"));
-            u.setUserType(0);
-            db.insertUserInfo(u);
-            db.Close();
-        }
+        if (loginCancelled)
+            QVERIFY(addAccount(e.path()));
         QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [noCovered](auto& r) {
             if (noCovered) {
                 r.setCName6(QString());
@@ -2756,16 +2764,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, opened);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), 1, {});
-        {
-            CompanyDatabase db;
-            QVERIFY(db.Init(e.path(), false, false, false, QString()));
-            UserInfo u;
-            u.setUserName(QStringLiteral("pat"));
-            u.setPassword(QStringLiteral("secret"));
-            u.setUserType(0);
-            db.insertUserInfo(u);
-            db.Close();
-        }
+        QVERIFY(addAccount(e.path()));
         AppDelegate w;
         env->platform().answerAlert(1000);
         env->platform().answerModal([password](QWidget* win) {
