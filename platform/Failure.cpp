@@ -33,14 +33,15 @@ QString resourceWords(int err)
     switch (err) {
     case EMFILE:
         return QStringLiteral("Fennowick 1095 has as many files open as the system lets one program have (its limit "
-                              "on open files)");
+                              "on open files), so it could not open one more file");
     case ENFILE:
-        return QStringLiteral("the system has as many files open as it lets all programs together have");
+        return QStringLiteral("the system has as many files open as it lets all programs together have, so it "
+                              "could not open one more file");
     case ENOMEM:
     case ENOBUFS:
-        return QStringLiteral("the system has no memory left for it");
+        return QStringLiteral("the system has no memory left for it, so it could not go on");
     case ENOLCK:
-        return QStringLiteral("the system has no room left for another lock on a file");
+        return QStringLiteral("the system has no room left for another lock on a file, so it could not go on");
     default:
         return QString();
     }
@@ -49,8 +50,8 @@ QString resourceWords(int err)
 Failure resourceFailure(int err, const QString& path, const QString& what)
 {
     Failure f = Failure::of(Failure::Reason::Other,
-                            QStringLiteral("%1 at the moment: %2, so it could not open one more file. That says "
-                                           "nothing about the file, its folder or its disk.")
+                            QStringLiteral("%1 at the moment: %2. That says nothing about the file, its folder or "
+                                           "its disk.")
                                 .arg(what, resourceWords(err)),
                             path);
     f.systemErrno = err;
@@ -116,7 +117,7 @@ Failure failureOfErrno(int err, const QString& path, const QString& words)
 {
     if (isResourceErrno(err) && words.isEmpty())
         return resourceFailure(err, path,
-                               QStringLiteral("Fennowick 1095 could not open a file in the folder \"%1\"")
+                               QStringLiteral("Fennowick 1095 could not finish its work with the files in the folder \"%1\"")
                                    .arg(QDir::toNativeSeparators(QFileInfo(path).isDir()
                                                                      ? path
                                                                      : QFileInfo(path).absolutePath())));

@@ -103,9 +103,9 @@ QString deniedWords(const QString& path);
 // on open files, room in the system's table of open files, memory, a
 // lock), which says nothing about the file, its folder or its disk.
 bool isResourceErrno(int err);
-// That want in words, ending where "so" can follow ("Fennowick 1095 has as
-// many files open as its limit on open files allows"); "" for any other
-// number.
+// That want in words, with what it kept from being done (one more file
+// opened, or going on at all: memory and locks are wanted by more than an
+// open); "" for any other number.
 QString resourceWords(int err);
 // A failure for want of a resource met on path (reason Other, the system's
 // error number kept, nothing changed): what could not be done (what, as
