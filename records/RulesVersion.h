@@ -12,6 +12,8 @@ namespace fw {
 // 1: the first version kept; files from before it hold 0.
 // 2: an SSN of nine times the same digit (999-99-9999) is a placeholder.
 // 3: a 1095-B needs a covered individual its file record carries.
-inline constexpr int kRulesVersion = 3;
+// 4: SSNs never issued or voided (123-45-6789, 987-65-4320...4329,
+//    078-05-1120, 219-09-9999) are placeholders.
+inline constexpr int kRulesVersion = 4;
 
 } // namespace fw

@@ -836,33 +836,41 @@ private slots:
     // record today's rules pass keeps its mark; and a second open judges
     // nothing again.
     // The same for a 1095-B stored validated with no covered individual,
-    // which its file record cannot be without, by the rules before that.
+    // which its file record cannot be without, by the rules before that; and
+    // for an SSN no one holds (the example number), by the rules before it
+    // was a placeholder.
     void marksOlderRulesSetAreJudgedAgainOnce_data()
     {
         QTest::addColumn<int>("family");
-        QTest::addColumn<bool>("noCovered"); // else a covered person with no month
+        // What the older rules let through: "month" a covered person with no
+        // month, "covered" no covered individual, "ssn" the example SSN.
+        QTest::addColumn<QString>("fault");
         // The file has an account and its login is cancelled: the marks
         // went all the same, so that is told, without what the file holds.
         QTest::addColumn<bool>("loginCancelled");
-        QTest::newRow("1095-B") << 0 << false << false;
-        QTest::newRow("1095-C") << 1 << false << false;
-        QTest::newRow("1095-B without covered individual") << 0 << true << false;
-        QTest::newRow("1095-C, login cancelled") << 1 << false << true;
+        QTest::newRow("1095-B") << 0 << "month" << false;
+        QTest::newRow("1095-C") << 1 << "month" << false;
+        QTest::newRow("1095-B without covered individual") << 0 << "covered" << false;
+        QTest::newRow("1095-C with the example SSN") << 1 << "ssn" << false;
+        QTest::newRow("1095-B with the example SSN") << 0 << "ssn" << false;
+        QTest::newRow("1095-C, login cancelled") << 1 << "month" << true;
     }
     void marksOlderRulesSetAreJudgedAgainOnce()
     {
         QFETCH(int, family);
-        QFETCH(bool, noCovered);
+        QFETCH(QString, fault);
         QFETCH(bool, loginCancelled);
         const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {{"Adams", "Al", ""}, {"Burr", "Bo", ""}});
         if (loginCancelled)
             QVERIFY(addAccount(e.path()));
-        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [noCovered](auto& r) {
-            if (noCovered) {
+        QVERIFY(editRecipient(e.path(), family, QStringLiteral("Adams"), [fault](auto& r) {
+            if (fault == QLatin1String("covered")) {
                 r.setCName6(QString());
                 r.setCLName6(QString());
                 r.setSSN6(QString());
                 r.setAll6(false);
+            } else if (fault == QLatin1String("ssn")) {
+                r.setSSN(QStringLiteral("123-45-6789"));
             } else {
                 r.setCName1(QStringLiteral("Robin"));
                 r.setCLName1(QStringLiteral("Adams"));
@@ -872,15 +880,16 @@ private slots:
         }));
         {
             // As the previous version left it: no rules version kept, or
-            // (the covered individual) the version before the rule.
+            // the version before the rule.
             fw::sql::Database raw;
             QVERIFY(raw.open(e.path(), fw::sql::Database::Mode::ReadWrite));
-            if (noCovered) {
-                QVERIFY(raw.exec(QStringLiteral("update database set rules_version = ?;"), {fw::kRulesVersion - 1}));
-            } else {
+            if (fault == QLatin1String("month")) {
                 QVERIFY(raw.exec(QStringLiteral("alter table database drop column rules_version;")));
                 QVERIFY(raw.exec(QStringLiteral("update database set current_version = ?;"),
                                  {CompanyDatabase::kRulesVersionKept - 1}));
+            } else {
+                QVERIFY(raw.exec(QStringLiteral("update database set rules_version = ?;"),
+                                 {fault == QLatin1String("covered") ? 2 : 3}));
             }
         }
         const QString table = family == 0 ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
