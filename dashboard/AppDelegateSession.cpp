@@ -145,6 +145,20 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
         tellNotOpened(upgrade.failure, notOpened);
         return false;
     }
+    // The marks went with the upgrade whatever keeps the file from showing
+    // now (a refused login, an editor's Cancel, another copy taking the
+    // file), and the check is not made again: told on every way out, what
+    // the file holds only once it shows with its login.
+    struct MarksTold {
+        const QString& path;
+        const dashboard::MarksCleared& cleared;
+        bool told = false;
+        ~MarksTold()
+        {
+            if (!told && cleared.total() > 0)
+                dashboard::tellMarksCleared(path, cleared, false);
+        }
+    } marksTold{path, cleared};
     // Whatever refuses the file (another copy or account working in it, a
     // lock, damage, a newer version, a folder that cannot be written)
     // refuses it before anything of the open one changes: that file stays
@@ -198,10 +212,6 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
         const int code = login.runModal();
         if (!(code == LoginDialog::LoginCode && login.getValiDLogin())) {
             CloseDatabase();
-            // The marks went with the upgrade whoever logs in next, and the
-            // check is not made again: said now, or never.
-            if (cleared.total() > 0)
-                dashboard::tellMarksCleared(path, cleared, false);
             return false;
         }
     } else {
@@ -217,6 +227,7 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
     chooseTheEmployer();
     Refresh();
     // The marks the judging took away, told once the lists show the file.
+    marksTold.told = true;
     if (cleared.total() > 0)
         dashboard::tellMarksCleared(path, cleared);
     checkOpenedDatabase(path);
