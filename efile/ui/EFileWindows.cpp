@@ -287,9 +287,6 @@ void EFileCheckList::widenToLines()
         resize(fit, height());
 }
 
-// ---- test company name ------------------------------------------------------------
-
-// The run goes on only from OK: Cancel, Esc and the close box end it.
 // ---- which earlier e-file ----------------------------------------------------
 
 EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::KeptEFile>& choices, QWidget* parent)
@@ -323,9 +320,16 @@ EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::
     buttons->addWidget(m_name);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_name->setEnabled(row >= 0); });
-    connect(m_name, &QPushButton::clicked, this, [this] {
-        const int row = m_list->currentRow();
+    // Named only from a row the user selected: the list makes its first row
+    // current as it takes focus, and Return must not name that one unasked.
+    const auto selectedRow = [this] {
+        const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this, selectedRow] { m_name->setEnabled(selectedRow() >= 0); });
+    connect(m_name, &QPushButton::clicked, this, [this, selectedRow] {
+        const int row = selectedRow();
         if (row < 0 || row >= m_choices.size())
             return;
         m_chosen = m_choices.at(row).key;
@@ -334,6 +338,10 @@ EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::
     setReturnButton(m_name);
     resize(640, 360);
 }
+
+// ---- test company name ------------------------------------------------------------
+
+// The run goes on only from OK: Cancel, Esc and the close box end it.
 
 TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(CancelCode, parent)
 {

@@ -179,6 +179,30 @@ private slots:
         m_dir.reset();
     }
 
+    // The question which earlier e-file a receipt is of names one only from
+    // a row the user selected: the list's first row, made current as the
+    // list takes focus, is not named by Return.
+    void earlierEFileIsNamedOnlyFromAChosenRow()
+    {
+        QList<fw::KeptEFile> kept(2);
+        kept[0].key = 7;
+        kept[0].submission = 1;
+        kept[1].key = 9;
+        kept[1].submission = 2;
+        EarlierEFileChoice choice(QStringLiteral("Which e-file?"), kept);
+        choice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&choice));
+        auto* list = choice.findChild<QListWidget*>(QStringLiteral("EFiles"));
+        auto* name = choice.findChild<QPushButton*>(QStringLiteral("NameEFile"));
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(choice.chosen(), -1);
+        QVERIFY(!name->isEnabled());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(choice.chosen(), 9);
+    }
+
     // Opened while another program holds the company file, the window says
     // it cannot read the transmitter and offers to try again, instead of
     // showing empty fields (which every check would then call invalid).
