@@ -185,9 +185,11 @@ QString failureAdvice(const Failure& f)
                               "DELETE (PRAGMA journal_mode = DELETE). Then try again. Do not delete or move the "
                               "\"-wal\" file beside it: that program's last changes may be there alone.");
     case M::OtherProgramsJournal:
-        return QStringLiteral("If a SQLite tool or another program was changing the file when it stopped, open the "
-                              "file there once: it finishes what it began. Otherwise that journal belongs to no "
-                              "change of this file: move it away, then try again.");
+        // An earlier version of this program noted none of its journals.
+        return QStringLiteral("If a SQLite tool, another program or an earlier version of Fennowick 1095 was changing "
+                              "the file when it stopped, open the file there once: it finishes what it began. "
+                              "Otherwise that journal belongs to no change of this file: move it away, then try "
+                              "again.");
     case M::DiskReadError:
         return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
                               "the connection to the network folder) checked, and copy the file to another disk "
