@@ -24,9 +24,11 @@ inline QByteArray encoded(const QString& path) { return QFile::encodeName(path);
 constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr int kJournalPrint = 12;     // where the head's own part begins
 constexpr int kJournalPrintSize = 16; // its length
-void noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print);
-// Makes the claim file's note durable.
-void syncOwnJournalNote(dev_t device, ino_t inode);
+// False when the claim file could not take the note: the journal must not
+// be written then, or a crash would leave it for another program's.
+bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print);
+// Makes the claim file's note durable; false when it could not.
+bool syncOwnJournalNote(dev_t device, ino_t inode);
 // The journal of that database is gone: its change ended.
 void forgetOwnJournal(dev_t device, ino_t inode);
 // Whether a journal of this head, beside database, may be played into it:

@@ -95,11 +95,13 @@ QByteArray noteIn(int fd)
     return QByteArray::fromHex(found.mid(tag, 2 * kJournalPrintSize));
 }
 
-void writeNote(int fd, const QByteArray& print)
+bool writeNote(int fd, const QByteArray& print)
 {
     const QByteArray text = noteText(print);
-    if (::pwrite(fd, text.constData(), size_t(text.size()), fw::kLockNoteAt) != text.size())
-        qCWarning(fwLog) << "a journal could not be noted beside its database:" << std::strerror(errno);
+    if (::pwrite(fd, text.constData(), size_t(text.size()), fw::kLockNoteAt) == text.size())
+        return true;
+    qCWarning(fwLog) << "a journal could not be noted beside its database:" << std::strerror(errno);
+    return false;
 }
 
 QString userName() { return accountName(::geteuid()); }
@@ -504,21 +506,21 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
 
 // ---- the program's own journals ---------------------------------------------
 
-void noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
+bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
 {
     const QString key = keyOf(device, inode);
     const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
     QMutexLocker guard(&claimsLock());
     ownJournals().insert(key, head);
-    if (const auto it = claims().constFind(key); it != claims().cend())
-        writeNote(it->fd, head);
+    const auto it = claims().constFind(key);
+    return it == claims().cend() || writeNote(it->fd, head);
 }
 
-void syncOwnJournalNote(dev_t device, ino_t inode)
+bool syncOwnJournalNote(dev_t device, ino_t inode)
 {
     QMutexLocker guard(&claimsLock());
-    if (const auto it = claims().constFind(keyOf(device, inode)); it != claims().cend())
-        ::fdatasync(it->fd);
+    const auto it = claims().constFind(keyOf(device, inode));
+    return it == claims().cend() || ::fdatasync(it->fd) == 0;
 }
 
 void forgetOwnJournal(dev_t device, ino_t inode)

@@ -162,8 +162,11 @@ int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite
     // and page size that no other journal shares; SQLite writes its magic
     // only once the journal is synced) is noted before it is written: a
     // crash never leaves it unnoted.
+    // Unnoted, the change goes no further: SQLite gives it up before any
+    // page of the database is written.
     if (extra->ownJournal && offset == 0 && amount >= kJournalHead) {
-        noteOwnJournal(extra->device, extra->inode, static_cast<const unsigned char*>(data) + kJournalPrint);
+        if (!noteOwnJournal(extra->device, extra->inode, static_cast<const unsigned char*>(data) + kJournalPrint))
+            return SQLITE_IOERR_WRITE;
         extra->notePending = true;
     }
     return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
@@ -175,7 +178,8 @@ int syncNotingJournals(sqlite3_file* file, int flags)
     // database only once its journal is.
     FileExtra* extra = extraOf(file);
     if (extra->notePending) {
-        syncOwnJournalNote(extra->device, extra->inode);
+        if (!syncOwnJournalNote(extra->device, extra->inode))
+            return SQLITE_IOERR_FSYNC;
         extra->notePending = false;
     }
     return originalOf(file->pMethods)->xSync(file, flags);
