@@ -193,11 +193,9 @@ bool notesALeftJournal(int fd, const QByteArray& path)
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(".");
     const QByteArray name = path.mid(slash + 1);
-    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
-    const QRegularExpressionMatch m = claimName.match(QFile::decodeName(name));
-    if (!m.hasMatch())
+    const ino_t inode = ino_t(inodeOfClaimName(QFile::decodeName(name)));
+    if (inode == 0)
         return false;
-    const ino_t inode = ino_t(m.captured(1).toULongLong());
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return true; // not known to be gone
@@ -293,6 +291,15 @@ int sweepRun(const QString& folder)
 }
 
 } // namespace
+
+QString claimFileName(qulonglong inode) { return QStringLiteral(".fw1095-%1.lock").arg(inode); }
+
+qulonglong inodeOfClaimName(const QString& name)
+{
+    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
+    const QRegularExpressionMatch m = claimName.match(name);
+    return m.hasMatch() ? m.captured(1).toULongLong() : 0;
+}
 
 QString runFolder(QString* why)
 {

@@ -65,6 +65,10 @@ void forgetLockFile(const QString& path);
 // the program's own and plays it back.
 constexpr long kLockNoteAt = 1024;
 inline constexpr char kLockNoteTag[] = "journal=";
+// A company file's claim is named by the file's inode in its folder: the
+// name, and the inode a name is the claim of (0 for any other name).
+QString claimFileName(qulonglong inode);
+qulonglong inodeOfClaimName(const QString& name);
 
 // A new owner-only folder made beside the user's files (a patch unpacked on
 // the Desktop), named prefix and six random letters, noted for removal after

@@ -194,15 +194,14 @@ void removeOrphanClaims(const QString& folder)
         return;
     QSet<qulonglong> inodes;
     QList<QPair<QByteArray, qulonglong>> claimFiles;
-    static const QRegularExpression claimName(QStringLiteral("^\\.fw1095-(\\d+)\\.lock$"));
     while (const dirent* e = ::readdir(dir)) {
         struct stat st {};
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         inodes.insert(qulonglong(st.st_ino));
-        const QRegularExpressionMatch m = claimName.match(QFile::decodeName(e->d_name));
-        if (m.hasMatch() && S_ISREG(st.st_mode))
-            claimFiles.append({QByteArray(e->d_name), m.captured(1).toULongLong()});
+        const qulonglong claimOf = fw::inodeOfClaimName(QFile::decodeName(e->d_name));
+        if (claimOf != 0 && S_ISREG(st.st_mode))
+            claimFiles.append({QByteArray(e->d_name), claimOf});
     }
     for (const auto& [name, inode] : std::as_const(claimFiles)) {
         if (inodes.contains(inode))
@@ -247,7 +246,7 @@ QString FileClaim::claimPath(const QString& databasePath)
     struct stat st {};
     if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
         return QString();
-    return QFileInfo(canonical).absolutePath() + QStringLiteral("/.fw1095-%1.lock").arg(qulonglong(st.st_ino));
+    return QFileInfo(canonical).absolutePath() + QLatin1Char('/') + fw::claimFileName(qulonglong(st.st_ino));
 }
 
 std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* holder, Failure* why)
@@ -291,7 +290,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                               .arg(shown(QFileInfo(canonical).absolutePath())),
                           Failure::Remedy::OneName);
     }
-    const QString key = QStringLiteral("%1:%2").arg(qulonglong(database.st_dev)).arg(qulonglong(database.st_ino));
+    const QString key = keyOf(database.st_dev, database.st_ino);
     QMutexLocker guard(&claimsLock());
     auto it = claims().find(key);
     if (it != claims().end()) {
