@@ -353,6 +353,12 @@ private:
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
         const bool valid = rulesPass(p, who, state, r);
+        return storeNew(r, valid, p);
+    }
+
+    // A new employee of the employer, counted as the completion box tells.
+    bool storeNew(Record& r, bool valid, Pass& p)
+    {
         r.setCompany_FK(m_setup.employerKey);
         r.setValidated(valid);
         p.ok = F::insert(m_db, r);
@@ -561,13 +567,7 @@ private:
             LineState state;
             state.wantReasons = false;
             m_lines.apply(r, h.line, h.cuts, state, false);
-            r.setCompany_FK(m_setup.employerKey);
-            r.setValidated(h.valid);
-            p.ok = F::insert(m_db, r);
-            if (p.ok) {
-                ++p.out.stored;
-                p.out.validated += h.valid ? 1 : 0;
-            }
+            storeNew(r, h.valid, p);
             if (m_progress)
                 m_progress->advance();
         }
