@@ -5,6 +5,8 @@
 #include "import/ImportColumns.h"
 #include "import/ImportOutcome.h"
 
+#include <algorithm>
+
 namespace fw::import {
 
 void ErrorList::add(const EmployeeRow& who, const QString& field, const QString& reason, bool note, NoteCause cause)
@@ -66,10 +68,20 @@ void ErrorList::unlisted(int line)
 namespace {
 
 // "3–44", "2, 5, 9–12 and 30 more".
-QString rowsText(const QList<std::pair<int, int>>& spans, int notShown)
+QString rowsText(QList<std::pair<int, int>> spans, int notShown)
 {
+    // Lines settled after the read (by name, held to overwrite) come last:
+    // told in the sheet's order, touching spans as one.
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<int, int>> merged;
+    for (const std::pair<int, int>& span : std::as_const(spans)) {
+        if (!merged.isEmpty() && span.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, span.second);
+        else
+            merged << span;
+    }
     QStringList parts;
-    for (const auto& [from, to] : spans)
+    for (const auto& [from, to] : std::as_const(merged))
         parts << (from == to ? QString::number(from) : QStringLiteral("%1\u2013%2").arg(from).arg(to));
     if (notShown > 0)
         return parts.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(notShown);

@@ -1517,6 +1517,8 @@ private slots:
         QTest::newRow("a run") << QList<int>{3, 4, 5, 6} << "4 " + read + "3\u20136";
         QTest::newRow("spans past the few named")
             << QList<int>{2, 3, 4, 7, 9, 11, 13, 15} << "8 " + read + "2\u20134, 7, 9, 11 and 2 more";
+        // Lines settled after the read come last, and are told in order.
+        QTest::newRow("out of order") << QList<int>{10, 3, 4, 5, 11, 9} << "6 " + read + "3\u20135 and 9\u201311";
     }
     void notesOfOneCauseToldOnce()
     {
