@@ -411,10 +411,14 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                 if (!record.corrected)
                     ++m_plan.filedNotCorrected;
             }
-            if (fw::filedUnknown(record.filing, m_testDatabase))
+            if (fw::filedUnknown(record.filing, m_testDatabase)) {
                 ++m_plan.filedUnknown;
-            if (fw::filedUnsure(record.filing, m_testDatabase))
+                m_plan.notCorrectedUnknown += record.corrected ? 0 : 1;
+            }
+            if (fw::filedUnsure(record.filing, m_testDatabase)) {
                 ++m_plan.filedUnsure;
+                m_plan.notCorrectedUnsure += record.corrected ? 0 : 1;
+            }
             m_plan.notes.addRecord(person, notes);
             for (size_t k = 0; k < m_counts.size(); ++k)
                 m_counts[k] += counts[k];

@@ -129,6 +129,32 @@ QString formsCarried(int n, qsizetype all, const QString& form)
         .arg(all)
         .arg(form, n == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
+// How n forms were filed earlier where the company file cannot say it for
+// certain: unknown of them by an e-file of an earlier version, which did not
+// keep whether it was a test, unsure of them holding the employer's first
+// record's numbers, which cannot tell whether they were filed at all.
+QString doubtfulFilingWords(int n, int unknown, int unsure)
+{
+    const auto them = [n](int k, bool subject = false) {
+        return k != n ? QStringLiteral("%1 of them").arg(k)
+               : n == 1 ? QStringLiteral("it")
+                        : subject ? QStringLiteral("they") : QStringLiteral("them");
+    };
+    if (unsure == 0)
+        return QStringLiteral("carried already by an earlier e-file (for %1 this company file, kept then by an "
+                              "earlier version of the program, does not say whether that e-file was a test)")
+            .arg(them(unknown));
+    QStringList unsaid;
+    if (unknown > 0)
+        unsaid << QStringLiteral("whether the e-file that carried %1 was a test").arg(them(unknown));
+    unsaid << QStringLiteral("whether %1 %2 filed at all: %3 the numbers of the employer's first record, which every "
+                             "form added after its first e-file holds too")
+                  .arg(them(unsure, true), unsure == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                       unsure == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
+    return QStringLiteral("filed already by an earlier e-file, or may have been (this company file, kept then by an "
+                          "earlier version of the program, does not say %1)")
+        .arg(unsaid.join(QStringLiteral(", nor ")));
+}
 } // namespace
 
 QString originalRunQuestion(Family family, const AirPlan& plan)
@@ -145,12 +171,17 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
             return QString();
         QString which = formsCarried(n, plan.writable.size(), form);
         which[0] = which.at(0).toLower(); // mid-sentence
-        return QStringLiteral("This e-file is a correction, but %1 filed already by an earlier e-file and %2 not "
-                              "marked CORRECTED: %3 would go to the tax authority again as %4, a second time. "
-                              "Choose only the forms to correct in the main window's list, each marked "
-                              "CORRECTED.\n\nCreate the e-file anyway? No writes nothing.")
-            .arg(which, n == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+        const bool doubtful = plan.notCorrectedUnknown + plan.notCorrectedUnsure > 0;
+        return QStringLiteral("This e-file is a correction, but %1 %2 and %3 not marked CORRECTED: %4 %5 go to the "
+                              "tax authority again as %6, a second time. Choose only the forms to correct in the "
+                              "main window's list, each marked CORRECTED.\n\nCreate the e-file anyway? No writes "
+                              "nothing.")
+            .arg(which,
+                 doubtful ? doubtfulFilingWords(n, plan.notCorrectedUnknown, plan.notCorrectedUnsure)
+                          : QStringLiteral("filed already by an earlier e-file"),
+                 n == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                  n == 1 ? QStringLiteral("it") : QStringLiteral("they"),
+                 doubtful ? QStringLiteral("may") : QStringLiteral("would"),
                  n == 1 ? QStringLiteral("an original") : QStringLiteral("originals"));
     }
     QStringList why;
@@ -161,31 +192,10 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
         // An earlier version did not keep whether its e-files were tests,
         // nor whether a form holding the employer's first record's numbers
         // was filed at all: those are not said to have been filed for certain.
-        const auto them = [n](int k, bool subject = false) {
-            return k != n ? QStringLiteral("%1 of them").arg(k)
-                   : n == 1 ? QStringLiteral("it")
-                            : subject ? QStringLiteral("they") : QStringLiteral("them");
-        };
         const int doubtful = plan.filedUnknown + plan.filedUnsure;
-        QString earlier;
-        if (doubtful == 0) {
-            earlier = QStringLiteral("filed already by an earlier e-file that was not a test");
-        } else if (plan.filedUnsure == 0) {
-            earlier = QStringLiteral("carried already by an earlier e-file (for %1 this company file, kept then by an "
-                                     "earlier version of the program, does not say whether that e-file was a test)")
-                          .arg(them(plan.filedUnknown));
-        } else {
-            QStringList unsaid;
-            if (plan.filedUnknown > 0)
-                unsaid << QStringLiteral("whether the e-file that carried %1 was a test").arg(them(plan.filedUnknown));
-            unsaid << QStringLiteral("whether %1 %2 filed at all: %3 the numbers of the employer's first record, "
-                                     "which every form added after its first e-file holds too")
-                          .arg(them(plan.filedUnsure, true), plan.filedUnsure == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                               plan.filedUnsure == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
-            earlier = QStringLiteral("filed already by an earlier e-file, or may have been (this company file, kept then "
-                                     "by an earlier version of the program, does not say %1)")
-                          .arg(unsaid.join(QStringLiteral(", nor ")));
-        }
+        const QString earlier = doubtful == 0
+            ? QStringLiteral("filed already by an earlier e-file that was not a test")
+            : doubtfulFilingWords(n, plan.filedUnknown, plan.filedUnsure);
         why << QStringLiteral("%1 %2. Filed in another original, %3 reach the tax authority twice. A form that "
                               "changed since is filed again as a correction: tick CORRECTED on it, choose only the "
                               "forms to correct and type the receipt ID of the e-file that carried them.")

@@ -144,8 +144,11 @@ struct AirPlan {
     int filedUnsure = 0;
     // Records a correction carries that are not marked CORRECTED although an
     // earlier e-file that was not a test filed them: they go in as originals
-    // again.
+    // again; and of those, how many the company file cannot say for certain
+    // were filed (as filedUnknown and filedUnsure).
     int filedNotCorrected = 0;
+    int notCorrectedUnknown = 0;
+    int notCorrectedUnsure = 0;
     bool canGoOn() const { return blocking.isEmpty() && !writable.isEmpty(); }
     bool tooLarge() const;
 };

@@ -931,6 +931,16 @@ private slots:
                                           "e-file, or may have been (this company file, kept then by an earlier "
                                           "version of the program, does not say whether they were filed at all"),
                            QStringLiteral("Filed in another original, they may reach the tax authority twice.")};
+        // A correction carrying a form the file cannot say was filed says so
+        // too, where it says what may reach the tax authority twice.
+        QTest::newRow("a correction carrying a form in doubt")
+            << false << "1094C-26-00000077" << "corrected unsure"
+            << QStringList{QStringLiteral("This e-file is a correction, but 1 of the 3 Forms 1095-C it carries was "
+                                          "filed already by an earlier e-file, or may have been (this company file, "
+                                          "kept then by an earlier version of the program, does not say whether it "
+                                          "was filed at all"),
+                           QStringLiteral("is not marked CORRECTED: it may go to the tax authority again as an "
+                                          "original")};
         QTest::newRow("one of a kind not kept, one in doubt")
             << false << "" << "older and unsure"
             << QStringList{QStringLiteral("does not say whether the e-file that carried 1 of them was a test, nor "
@@ -975,7 +985,7 @@ private slots:
         if (change == QLatin1String("older"))
             QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
                                  {int(fw::Filing::Carried), int(fw::Filing::RealRun)}));
-        if (change == QLatin1String("unsure"))
+        if (change == QLatin1String("unsure") || change == QLatin1String("corrected unsure"))
             QVERIFY(db.db().exec(QStringLiteral("update recipient_C_1 set Filed = ? where Filed = ?;"),
                                  {int(fw::Filing::Unsure), int(fw::Filing::RealRun)}));
         if (change == QLatin1String("older and unsure"))
