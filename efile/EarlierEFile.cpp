@@ -162,6 +162,15 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
 
 namespace detail {
 
+namespace {
+const QString& keptEFilesUnread()
+{
+    static const QString words = QStringLiteral("The e-files this employer made before could not be read from the "
+                                                "company database, so the e-file this one names cannot be told.");
+    return words;
+}
+} // namespace
+
 EarlierEFile earlierEFileOfRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
                                const QList<int>& keys, const QString& receipt, bool testRun, bool namesSubmission)
 {
@@ -171,8 +180,7 @@ EarlierEFile earlierEFileOfRun(CompanyDatabase& db, fw::FormFamily family, const
     if (!db.correctedSubmissions(family, job.companyKey, keys, correctedIn)
         || ((namesSubmission || !correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept))) {
         out.state = EarlierEFile::State::Refused;
-        out.words = QStringLiteral("The e-files this employer made before could not be read from the company "
-                                   "database, so the e-file this one names cannot be told.");
+        out.words = keptEFilesUnread();
         return out;
     }
     if (correctedIn.size() > 1) {
@@ -219,8 +227,7 @@ void RecordCheck::nameEarlierEFile(CompanyDatabase& db, fw::FormFamily family, c
 {
     QList<fw::KeptEFile> kept;
     if ((namesSubmission || !m_correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept)) {
-        m_plan.blocking << QStringLiteral("The e-files this employer made before could not be read from the "
-                                          "company database, so the e-file this one names cannot be told.");
+        m_plan.blocking << keptEFilesUnread();
         return;
     }
     bool split = false;
