@@ -738,9 +738,7 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
     fw::Failure notHeld = notReplaceable(openPath);
     std::unique_ptr<fw::sql::WriteHold> hold;
     if (!notHeld.failed()) {
-        hold = fw::sql::WriteHold::take(openPath, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
-        if (!hold && notHeld.reason != fw::Failure::Reason::InUse)
-            notHeld = {};
+        hold = fw::sql::WriteHold::holdOutUnlessInUse(openPath, &notHeld);
     }
     if (notHeld.failed()) {
         fw::tellFailure(notHeld, kRestoreFailed, nothingRestored);

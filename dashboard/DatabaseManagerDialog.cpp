@@ -688,9 +688,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         // name (the store above needed as much; one may have begun since).
         std::unique_ptr<fw::sql::WriteHold> hold;
         if (!why.failed()) {
-            hold = fw::sql::WriteHold::take(oldPath, &why, 1000, fw::sql::WriteHold::Out::Everyone);
-            if (!hold && why.reason != fw::Failure::Reason::InUse)
-                why = {};
+            hold = fw::sql::WriteHold::holdOutUnlessInUse(oldPath, &why);
         }
         if (!why.failed()) {
             if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)

@@ -292,8 +292,8 @@ bool settleMove(AppDatabase& app, const Change& c)
         std::unique_ptr<fw::sql::WriteHold> hold;
         if (originalThere) {
             fw::Failure notHeld;
-            hold = fw::sql::WriteHold::take(c.oldPath, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
-            if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+            hold = fw::sql::WriteHold::holdOutUnlessInUse(c.oldPath, &notHeld);
+            if (notHeld.failed()) {
                 qCInfo(fwLog) << "an unfinished change waits: its file is in use";
                 return false;
             }
@@ -323,8 +323,9 @@ bool settleMove(AppDatabase& app, const Change& c)
             if (!copyClaim && refused.reason == fw::Failure::Reason::InUse)
                 return false;
             // Nor while another program reads or writes it.
-            copyHold = fw::sql::WriteHold::take(newPath, &refused, 1000, fw::sql::WriteHold::Out::Everyone);
-            if (!copyHold && refused.reason == fw::Failure::Reason::InUse)
+            fw::Failure inUse;
+            copyHold = fw::sql::WriteHold::holdOutUnlessInUse(newPath, &inUse);
+            if (inUse.failed())
                 return false;
         }
         if (copyThere && ::unlink(QFile::encodeName(newPath).constData()) != 0) {

@@ -738,8 +738,8 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     std::unique_ptr<fw::sql::WriteHold> hold;
     if (exists && QFileInfo::exists(path)) {
         fw::Failure notHeld;
-        hold = fw::sql::WriteHold::take(path, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
-        if (!hold && notHeld.reason == fw::Failure::Reason::InUse) {
+        hold = fw::sql::WriteHold::holdOutUnlessInUse(path, &notHeld);
+        if (notHeld.failed()) {
             removeTemporaryCopy();
             fw::tellFailure(notHeld, QStringLiteral("Unable to restart new year."),
                             QStringLiteral("The existing 2025 database was not replaced:\n\n    ")

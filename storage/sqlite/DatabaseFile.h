@@ -331,6 +331,11 @@ public:
     // the file could not be opened or held), when not held.
     static std::unique_ptr<WriteHold> take(const QString& path, Failure* why, int waitMs = 1000,
                                            Out out = Out::Writers);
+    // Everyone held out (a lock waited for up to a second): null with
+    // inUse set when another connection uses the file; null with inUse left
+    // as it was for any other refusal, which the step that follows meets
+    // and tells in its own words.
+    static std::unique_ptr<WriteHold> holdOutUnlessInUse(const QString& path, Failure* inUse);
     // Keeps every other connection out from now on, readers too (waited
     // for up to waitMs): none when done; else why (InUse), and the hold is
     // let go (nothing written).

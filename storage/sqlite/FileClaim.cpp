@@ -577,6 +577,15 @@ void playAnyJournalOf(const QString& path)
     anyCopysJournals().insert(canonical);
 }
 
+std::unique_ptr<WriteHold> WriteHold::holdOutUnlessInUse(const QString& path, Failure* inUse)
+{
+    Failure why;
+    std::unique_ptr<WriteHold> hold = take(path, &why, 1000, Out::Everyone);
+    if (!hold && why.reason == Failure::Reason::InUse && inUse)
+        *inUse = why;
+    return hold;
+}
+
 std::unique_ptr<WriteHold> WriteHold::take(const QString& path, Failure* why, int waitMs, Out out)
 {
     const auto refuse = [&](const Failure& f) -> std::unique_ptr<WriteHold> {
