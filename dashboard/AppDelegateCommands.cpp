@@ -425,7 +425,7 @@ void AppDelegate::PrintformsforEmployer()
             FormJob::Request request;
             request.form = fw::transmittalOf(*family);
             request.employer = keys.at(0);
-            // Line 18 (line 9) counts the employees chosen, as E-File files them.
+            // Line 18 (line 9) counts the employees chosen, as their print puts them on paper.
             request.recipients = chosenEmployees();
             FormPrintJobs::printForms(openFile(), request);
         }

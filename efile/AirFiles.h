@@ -171,7 +171,6 @@ AirPlan planMessageFile(Family family, const MessageJob& job);
 // carries: the plan's writable records (planMessageFile), which a run files
 // and nothing else, so neither another employer's, one gone, one marked
 // VOID, nor one the check lists with a problem the user may go on past.
-// The printed transmittal counts by it (1094-B line 9, 1094-C line 18).
 // With none chosen, every one of the employer's statements is. None when
 // the records could not be read (the connection's failure tells why) or
 // progress (given to count the records checked) was cancelled.

@@ -1,5 +1,4 @@
 #include "print/FormJob.h"
-#include "efile/AirFiles.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include "platform/JobProgress.h"
@@ -9,6 +8,7 @@
 #include "print/SubstitutePages.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
+#include "storage/company/PaperStatements.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -33,7 +33,7 @@ bool perRecipient(fw::FormKind form) { return fw::isStatement(form); }
 // statements, as if read: every read of the job is watched (failure()).
 class Records {
 public:
-    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer, fw::JobProgress& progress)
+    Records(CompanyDatabase& db, const Request& r, FormRenderer& renderer)
         : m_db(db), m_request(r), m_watch(db.db())
     {
         m_instructions = renderer.instructionPages(r.form);
@@ -42,38 +42,33 @@ public:
             m_gen = db.getCompanyInfo(r.employer);
         else
             m_ale = db.getCompanyALEInfo(r.employer);
-        if (!perRecipient(r.form)) {
-            // The statements a filing of the choice carries, decided as
-            // E-File's Create decides them; the check counts on the job's
-            // progress, which the pages then take over.
-            const QString label = progress.label();
-            m_carried = fw::efile::carriedStatementCount(family, db, r.employer, r.recipients, &progress);
-            progress.setLabel(label);
-            progress.setDone(0);
-            m_unread = !m_carried && !progress.cancelled();
-        }
+        // The statements a paper filing of the choice holds: those the
+        // statements' print prints, which a transmittal counts.
+        m_paper = fw::storage::paperStatements(db, family, r.employer, r.recipients);
+        m_unread = !m_paper;
     }
-    int size() const { return perRecipient(m_request.form) ? int(m_request.recipients.size()) : 1; }
+    int size() const { return perRecipient(m_request.form) ? int(keys().size()) : 1; }
+    // The recipient of the i-th statement.
+    int key(int i) const { return keys().at(i); }
+    // What the choice puts on paper; none when it could not be read.
+    const std::optional<fw::storage::PaperStatements>& paper() const { return m_paper; }
     QList<PageModel> pages(int i)
     {
-        switch (m_request.form) {
-        case fw::FormKind::Transmittal1094B:
-        case fw::FormKind::Transmittal1094C: {
-            if (!m_carried) {
-                m_unread = true;
-                return {};
-            }
-            return m_request.form == fw::FormKind::Transmittal1094B ? FormPages::form1094B(m_gen, *m_carried)
-                                                                     : FormPages::form1094C(m_ale, *m_carried);
+        if (!m_paper) {
+            m_unread = true;
+            return {};
         }
+        switch (m_request.form) {
+        case fw::FormKind::Transmittal1094B: return FormPages::form1094B(m_gen, m_paper->counted());
+        case fw::FormKind::Transmittal1094C: return FormPages::form1094C(m_ale, m_paper->counted());
         case fw::FormKind::Statement1095B: {
-            const int key = m_request.recipients.at(i);
-            const RecipientGENInfo r = m_db.getGENRecipientInfo(key);
+            const int k = key(i);
+            const RecipientGENInfo r = m_db.getGENRecipientInfo(k);
             m_whose = FormValues::employeeName(r.getName(), r.getMName(), r.getLName());
-            return FormPages::form1095B(m_gen, r, m_db.getGENRecipientInfo1(key), m_instructions);
+            return FormPages::form1095B(m_gen, r, m_db.getGENRecipientInfo1(k), m_instructions);
         }
         case fw::FormKind::Statement1095C: {
-            const RecipientALEInfo e = m_db.getALERecipientInfo(m_request.recipients.at(i));
+            const RecipientALEInfo e = m_db.getALERecipientInfo(key(i));
             m_whose = FormValues::employeeName(e.getName(), e.getMName(), e.getLName());
             return FormPages::form1095C(m_ale, e, m_instructions);
         }
@@ -97,11 +92,16 @@ public:
     }
 
 private:
+    const QList<int>& keys() const
+    {
+        static const QList<int> none;
+        return m_paper ? m_paper->printed : none;
+    }
     CompanyDatabase& m_db;
     const Request& m_request;
     const fw::sql::FailureWatch m_watch;
     bool m_unread = false;
-    std::optional<int> m_carried; // a transmittal's statements
+    std::optional<fw::storage::PaperStatements> m_paper;
     int m_instructions = 1;
     QString m_whose;
     CompanyGENInfo m_gen;
@@ -294,7 +294,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     if (!asked.refusal.isEmpty())
         return fail(asked.refusal);
     Outcome result;
-    Records records(db, request, renderer, progress);
+    Records records(db, request, renderer);
     // A read that failed fails the job: nothing composed is kept, so no
     // form goes out blank or miscounted and no record is marked printed.
     auto unread = [&] {
@@ -305,6 +305,11 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     };
     if (unread())
         return false;
+    // Nothing of the choice is left to print: said as such, not as pages
+    // the choice missed.
+    if (records.size() == 0)
+        return fail(QStringLiteral("None of the records chosen is one of the employer's in the company file."));
+    result.paper = *records.paper();
     // Two-sided paper is put in reverse order by the print system, sheet by
     // sheet, so each back stays behind its front.
     fw::PrintChoice choice = asked;
@@ -403,7 +408,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     for (int i = 0; i < n; ++i)
         if (sizes[i] > 0 && taken[i] == sizes[i]) {
             if (perRecipient(request.form))
-                result.whole << request.recipients.at(i);
+                result.whole << records.key(i);
             else
                 result.employerWhole = true;
         }

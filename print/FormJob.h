@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "records/FilingText.h"
 #include "records/FormKind.h"
+#include "storage/company/PaperStatements.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QList>
@@ -41,9 +42,10 @@ private:
 };
 
 // What one job prints: the employer's form and, for a statement, the
-// recipients'. A transmittal counts the recipients chosen that a filing of
-// them carries, or with none chosen those of every one of the employer's
-// (fw::efile::carriedStatementCount).
+// recipients' (each once, those in the company file as the employer's). A
+// transmittal counts the statements a print of the same choice puts on
+// paper, with none chosen every one of the employer's, those marked VOID
+// left out (fw::storage::paperStatements).
 struct Request {
     fw::FormKind form = fw::FormKind::Transmittal1094B;
     int employer = -1;
@@ -105,6 +107,9 @@ struct Outcome {
     bool employerWhole = false; // every page of a transmittal was composed
     QList<Undrawable> undrawable; // the first kMostUndrawableListed, in page order
     int undrawableCount = 0;      // all of them
+    // The statements of the choice on paper: a transmittal's count, and
+    // what it and a statements' print left out.
+    fw::storage::PaperStatements paper;
 };
 constexpr int kMostUndrawableListed = 20;
 // Asked once the pages are composed and before the document is kept, when

@@ -93,8 +93,8 @@ QString employeeName(const QString& first, const QString& middle, const QString&
 } // namespace FormValues
 
 namespace FormPages {
-// A transmittal counts statementCount statements, those of the choice the
-// filing carries (fw::efile::carriedStatementCount).
+// A transmittal counts statementCount statements, those of the choice a
+// paper filing holds (fw::storage::PaperStatements::counted).
 QList<PageModel> form1094B(const CompanyGENInfo& employer, int statementCount);
 // A statement's pages: its first page, its first instruction page (the
 // back of the first sheet), its further form pages, then the rest of its

@@ -2,9 +2,9 @@
 // Which statements (Forms 1095-B, 1095-C) a filing carries: every one of
 // the employer's but those marked VOID, which the message file has no place
 // for and which would reach the tax authority as returns. The e-file's check
-// (its plan, whose records the count a printed transmittal gives follows,
-// fw::efile::carriedStatementCount), its writers and the run's questions all
-// read this one rule.
+// (its plan), its writers and the run's questions all read this one rule,
+// and so does a printed transmittal's count of the paper filing
+// (fw::storage::paperStatements), which leaves those marked VOID out.
 //
 // And whether a statement was filed at all: its record and submission ids
 // are those of the last e-file that carried it, but a statement never filed

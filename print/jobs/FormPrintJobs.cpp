@@ -142,6 +142,42 @@ QString failureMessage(const fw::Failure& failure, const fw::PrintChoice& choice
     return fw::failureMessage(f, QString());
 }
 
+// What a print of the choice left out on paper, told once it printed or was
+// saved: on a transmittal the statements marked VOID its count line leaves
+// out; on either, records chosen that are not in the company file. Empty
+// when nothing was left out.
+QString paperNote(const FormJob::Request& request, const fw::storage::PaperStatements& paper)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const fw::FormFamily family = fw::familyOf(request.form);
+    const QString form = fw::formTitle(fw::statementOf(family)).mid(5); // "1095-C"
+    // "1 Form 1095-C", "2,000 Forms 1095-C".
+    const auto forms = [&](int n) {
+        return QStringLiteral("%1 Form%2 %3").arg(us.toString(n), n == 1 ? QString() : QStringLiteral("s"), form);
+    };
+    const QString people = family == fw::FormFamily::ALE ? QStringLiteral("employees") : QStringLiteral("recipients");
+    QStringList said;
+    if (!fw::isStatement(request.form) && paper.voided > 0) {
+        const int all = int(paper.printed.size());
+        said << QStringLiteral("Line %1 of the %2 counts %3. Of %4, %5 marked VOID and not counted: a form marked "
+                               "VOID is not filed.")
+                    .arg(family == fw::FormFamily::ALE ? QStringLiteral("18") : QStringLiteral("9"),
+                         fw::formTitle(request.form), forms(paper.counted()),
+                         request.recipients.isEmpty() ? QStringLiteral("the employer's %1").arg(forms(all))
+                                                      : QStringLiteral("the %1 of the %2 chosen").arg(forms(all), people),
+                         paper.voided == 1 ? QStringLiteral("1 is") : QStringLiteral("%1 are").arg(us.toString(paper.voided)));
+    }
+    if (paper.notOnFile > 0) {
+        const bool one = paper.notOnFile == 1;
+        said << QStringLiteral("%1 of the %2 chosen %3 not one of the employer's in the company file: %4.")
+                    .arg(us.toString(paper.notOnFile), people, one ? QStringLiteral("is") : QStringLiteral("are"),
+                         (fw::isStatement(request.form) ? QStringLiteral("no form was printed for %1")
+                                                        : QStringLiteral("the count does not hold %1"))
+                             .arg(one ? QStringLiteral("it") : QStringLiteral("them")));
+    }
+    return said.join(QStringLiteral("\n\n"));
+}
+
 } // namespace
 
 namespace FormPrintJobs {
@@ -314,6 +350,10 @@ bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, cons
                                 QStringLiteral("The company database could not store the printed mark of the printed "
                                                "records.")));
     }
+    if (const QString note = paperNote(request, outcome.paper); !note.isEmpty())
+        fwDatabase::fwMessageBox(choice.toFile ? QStringLiteral("The forms were saved.")
+                                               : QStringLiteral("The forms were printed."),
+                                 note, 4, QString(), 0x100, false);
     return true;
 }
 

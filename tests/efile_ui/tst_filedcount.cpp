@@ -1,7 +1,9 @@
-// The printed transmittal counts the statements its filing carries: the
-// 1094-C's line 18 and the 1094-B's line 9 against the message file written
-// for the same employer and the same choice, one statement marked VOID, and
-// one the check lists with a problem the user goes on past.
+// The printed transmittal counts the statements a paper filing holds, the
+// e-file the ones it carries: the 1094-C's line 18 and the 1094-B's line 9
+// against the message file written for the same employer and the same
+// choice. Both leave out a statement marked VOID; one the check lists with a
+// problem the user goes on past is printed and counted on paper, and left
+// out of the e-file.
 
 #include "efile/AirFiles.h"
 #include "platform/Clock.h"
@@ -39,7 +41,7 @@ private slots:
     // With a problem, the statement not corrected that is not VOID cannot
     // be filed as it is (a 1095-B without a covered individual, a 1095-C
     // the rules refuse): the filing leaves it out.
-    void transmittalCountsWhatTheFilingCarries_data()
+    void transmittalCountsWhatThePaperHolds_data()
     {
         QTest::addColumn<Family>("family");
         QTest::addColumn<QString>("choice");
@@ -52,7 +54,7 @@ private slots:
                     << family << QString::fromLatin1(choice) << true;
         }
     }
-    void transmittalCountsWhatTheFilingCarries()
+    void transmittalCountsWhatThePaperHolds()
     {
         QFETCH(Family, family);
         QFETCH(QString, choice);
@@ -127,7 +129,7 @@ private slots:
                                        employer, chosen};
         QVERIFY2(FormJob::writePdf(db, request, FormJob::everyPage(), renderer, pdf, progress, nullptr, &error),
                  qPrintable(error.words));
-        QCOMPARE(pdftools::printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), filed);
+        QCOMPARE(pdftools::printedAt(pdf, gen ? 0 : 1, gen ? 8 : 17), QString::number(filed.toInt() + (problem ? 1 : 0)));
     }
 };
 

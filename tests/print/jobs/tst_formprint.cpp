@@ -3,6 +3,7 @@
 // the printed marks; the renderer's page sources, orientation and fitting.
 
 #include "editors/forms/FieldRules.h"
+#include "editors/forms/FormRules.h"
 #include "platform/JobProgress.h"
 #include "platform/SafeCopy.h"
 #include "print/FormJob.h"
@@ -161,6 +162,88 @@ private:
                 found << path;
         }
         return found;
+    }
+
+    // An employer's statements of every kind a paper filing holds, in this
+    // order: 0 one an e-file carries, 1 one marked CORRECTED that was never
+    // e-filed, 2 one marked VOID, then ones the rules refuse, which print
+    // past the rules' question: 3 a hyphenated surname of 24 letters, 4 a
+    // city of 25 characters, 5 no SSN, and for a 1095-B 6 no covered
+    // individual; and one statement of another employer.
+    struct EveryKind {
+        int employer = -1;
+        QList<int> keys;
+        int stranger = -1;
+    };
+    static void statementsOfEveryKind(CompanyDatabase& db, fw::FormFamily family, EveryKind& made)
+    {
+        const bool ale = family == fw::FormFamily::ALE;
+        const auto employer = [&](const QString& name) {
+            if (ale) {
+                CompanyALEInfo c;
+                c.setName(name);
+                db.insertCompanyALEInfo(c);
+                return c.getPK();
+            }
+            CompanyGENInfo c;
+            c.setName(name);
+            db.insertCompanyInfo(c);
+            return c.getPK();
+        };
+        made.employer = employer(QStringLiteral("Paper Filer"));
+        const int kinds = ale ? 6 : 7;
+        for (int i = 0; i < kinds; ++i) {
+            const auto shape = [&](auto& r) {
+                r.setCompany_FK(made.employer);
+                fileable(r, QStringLiteral("Mailed"), QStringLiteral("Person"), i);
+                r.setCName1(r.getName());
+                r.setCLName1(r.getLName());
+                r.setSSN1(r.getSSN());
+                r.setAll1(true);
+                r.setCorrected(i == 1);
+                r.setVoided(i == 2);
+                if (i == 3)
+                    r.setLName(QStringLiteral("Vanderschoot-Okonkwo-Lee"));
+                if (i == 4)
+                    r.setCity(QStringLiteral("Rancho Palos Verdes Hills"));
+                if (i == 5)
+                    r.setSSN(QString());
+                if (i == 6) {
+                    r.setCName1(QString());
+                    r.setCLName1(QString());
+                    r.setSSN1(QString());
+                    r.setAll1(false);
+                }
+            };
+            if (ale) {
+                RecipientALEInfo e;
+                shape(e);
+                e.setJanOffCov(QStringLiteral("1E"));
+                e.setJanEmpShare(12345);
+                QVERIFY(i < 3 || !fw::rules::passes1095C(e));
+                db.insertALERecipientInfo(e);
+                made.keys << e.getPK();
+            } else {
+                RecipientGENInfo r;
+                shape(r);
+                r.setPolicyOrigin(QStringLiteral("B"));
+                QVERIFY(i < 3 || !fw::rules::passes1095B(r, RecipientGENInfo1()));
+                db.insertGENRecipientInfo(r);
+                made.keys << r.getPK();
+            }
+        }
+        const int other = employer(QStringLiteral("Another"));
+        if (ale) {
+            RecipientALEInfo e;
+            e.setCompany_FK(other);
+            db.insertALERecipientInfo(e);
+            made.stranger = e.getPK();
+        } else {
+            RecipientGENInfo r;
+            r.setCompany_FK(other);
+            db.insertGENRecipientInfo(r);
+            made.stranger = r.getPK();
+        }
     }
 
 public:
@@ -1772,95 +1855,104 @@ private slots:
         QCOMPARE(doc.pagePointSize(3).toSize(), QSize(792, 612));
     }
 
-    // The printed 1094-B line 9 and 1094-C line 18 count what E-File's
-    // Create files of the same choice: each chosen statement of the employer
-    // once, none marked VOID nor one its check refuses; with none chosen,
-    // every one of the employer's.
-    void countLinesCountTheChosenStatements_data()
+    // The printed 1094-B line 9 and 1094-C line 18 count what a paper
+    // filing of the same choice holds: the statements their print prints
+    // (each once, the employer's), whatever their rules or an e-file say of
+    // them (a CORRECTED one never e-filed, ones printed past the rules'
+    // question), less those marked VOID, which the print says it left out.
+    // With none chosen, every one of the employer's.
+    void countLinesCountThePrintedStatements_data()
     {
-        QTest::addColumn<QList<int>>("chosen"); // indexes of the employer's three; 3: another employer's
-        QTest::addColumn<int>("voided");        // index of one marked VOID, -1 none
-        QTest::addColumn<int>("refused");       // index of one without its ZIP code, -1 none
-        QTest::addColumn<QString>("count");
-        QTest::newRow("none chosen") << QList<int>{} << -1 << -1 << "3";
-        QTest::newRow("none chosen, one VOID") << QList<int>{} << 1 << -1 << "2";
-        QTest::newRow("one of three") << QList<int>{0} << -1 << -1 << "1";
-        QTest::newRow("two, one chosen twice") << QList<int>{2, 0, 2} << -1 << -1 << "2";
-        QTest::newRow("all three and another employer's") << QList<int>{0, 1, 2, 3} << -1 << -1 << "3";
-        QTest::newRow("two chosen, one VOID") << QList<int>{0, 1} << 1 << -1 << "1";
-        QTest::newRow("all three, one VOID, one refused") << QList<int>{0, 1, 2} << 1 << 2 << "1";
+        QTest::addColumn<fw::FormFamily>("family");
+        // Indexes into the employer's statements (see statementsOfEveryKind);
+        // -1: another employer's.
+        QTest::addColumn<QList<int>>("chosen");
+        for (const auto& [family, name] : {std::pair{fw::FormFamily::ALE, "1094-C"}, std::pair{fw::FormFamily::GEN, "1094-B"}}) {
+            const QList<int> pastQuestion =
+                family == fw::FormFamily::ALE ? QList<int>{3, 4, 5} : QList<int>{3, 4, 5, 6};
+            QTest::addRow("%s, none chosen", name) << family << QList<int>{};
+            QTest::addRow("%s, a part", name) << family << QList<int>{0, 3};
+            QTest::addRow("%s, CORRECTED never e-filed", name) << family << QList<int>{1};
+            QTest::addRow("%s, one VOID", name) << family << QList<int>{0, 2};
+            QTest::addRow("%s, printed past the rules' question", name) << family << pastQuestion;
+            QTest::addRow("%s, one twice and another employer's", name) << family << QList<int>{0, 0, -1};
+        }
     }
-    void countLinesCountTheChosenStatements()
+    void countLinesCountThePrintedStatements()
     {
+        QFETCH(fw::FormFamily, family);
         QFETCH(QList<int>, chosen);
-        QFETCH(int, voided);
-        QFETCH(int, refused);
-        QFETCH(QString, count);
+        if (!pdftools::have(QStringLiteral("pdftotext")))
+            QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
+        const bool ale = family == fw::FormFamily::ALE;
         Fixture fx;
-        CompanyGENInfo gen;
-        gen.setName(QStringLiteral("Provider"));
-        fx.world.db().insertCompanyInfo(gen);
-        QList<int> genRecipients;
-        for (int i = 0; i < 3; ++i) {
-            RecipientGENInfo r;
-            r.setCompany_FK(gen.getPK());
-            fileable(r, QStringLiteral("Rec"), QStringLiteral("Holder"), i);
-            if (i == refused)
-                r.setZip(QString());
-            r.setPolicyOrigin(QStringLiteral("B"));
-            r.setCName1(r.getName());
-            r.setCLName1(r.getLName());
-            r.setSSN1(r.getSSN());
-            r.setAll1(true);
-            r.setVoided(i == voided);
-            fx.world.db().insertGENRecipientInfo(r);
-            genRecipients << r.getPK();
-        }
-        for (int i : {voided, refused}) {
-            if (i < 0)
-                continue;
-            RecipientALEInfo e = fx.world.db().getALERecipientInfo(fx.employees.at(i));
-            e.setVoided(i == voided);
-            if (i == refused)
-                e.setZip(QString());
-            QVERIFY(fx.world.db().updateALERecipientInfo(e));
-        }
-        // Another employer's recipient counts for that employer only.
-        CompanyALEInfo other;
-        other.setName(QStringLiteral("Other"));
-        fx.world.db().insertCompanyALEInfo(other);
-        RecipientALEInfo stranger;
-        stranger.setCompany_FK(other.getPK());
-        fx.world.db().insertALERecipientInfo(stranger);
-        CompanyGENInfo otherGen;
-        otherGen.setName(QStringLiteral("Other Provider"));
-        fx.world.db().insertCompanyInfo(otherGen);
-        RecipientGENInfo strangerGen;
-        strangerGen.setCompany_FK(otherGen.getPK());
-        fx.world.db().insertGENRecipientInfo(strangerGen);
-        const QList<int> aleKeys = fx.employees + QList<int>{stranger.getPK()};
-        const QList<int> genKeys = genRecipients + QList<int>{strangerGen.getPK()};
-        QList<int> aleChosen, genChosen;
-        for (int i : chosen) {
-            aleChosen << aleKeys.at(i);
-            genChosen << genKeys.at(i);
-        }
+        EveryKind made;
+        statementsOfEveryKind(fx.world.db(), family, made);
+        if (QTest::currentTestFailed())
+            return;
+        QList<int> keys;
+        for (int i : chosen)
+            keys << (i < 0 ? made.stranger : made.keys.at(i));
 
-        // The request carries the employees chosen with the employer.
-        FormRenderer renderer;
-        for (const auto& [form, employer, keys, entry, table] :
-             {std::tuple{fw::FormKind::Transmittal1094C, fx.employer, aleChosen, 17, 1},
-              std::tuple{fw::FormKind::Transmittal1094B, gen.getPK(), genChosen, 8, 0}}) {
-            fw::JobProgress progress;
-            const QString pdf = fx.world.path(QStringLiteral("count%1.pdf").arg(fw::reportNumber(form)));
-            fw::Failure error;
-            QVERIFY2(FormJob::writePdf(fx.world.db(), {form, employer, keys}, FormJob::everyPage(), renderer, pdf,
-                                       progress, nullptr, &error),
-                     qPrintable(error.words));
-            if (!pdftools::have(QStringLiteral("pdftotext")))
-                QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
-            QCOMPARE(pdftools::printedAt(pdf, table, entry), count);
-        }
+        // What a print said it left out.
+        const auto told = [&] {
+            QStringList said;
+            for (const printkit::Box& b : std::as_const(fx.world.boxes.boxes))
+                if (b.caption == QLatin1String("The forms were printed."))
+                    said << b.details;
+            fx.world.boxes.boxes.clear();
+            return said;
+        };
+        const QString people = ale ? QStringLiteral("employees") : QStringLiteral("recipients");
+        const QString stranger = QStringLiteral("1 of the %1 chosen is not one of the employer's in the company "
+                                                "file: %2.").arg(people);
+
+        // The statements of the choice printed, as Print Forms for Employee
+        // prints them (every one of the employer's when none is chosen).
+        fx.world.boxes.boxes.clear();
+        fx.world.platform().answerPrint(true);
+        QVERIFY(FormPrintJobs::printForms(fx.world.file(), {fw::statementOf(family), made.employer,
+                                                             keys.isEmpty() ? made.keys : keys}));
+        QSet<int> printed;
+        for (int key : made.keys + QList<int>{made.stranger})
+            if (ale ? fx.world.db().getALERecipientInfo(key).getPrinted()
+                    : fx.world.db().getGENRecipientInfo(key).getPrinted())
+                printed << key;
+        // Each of the employer's chosen prints, whatever it holds.
+        QSet<int> expected;
+        if (chosen.isEmpty())
+            expected = QSet<int>(made.keys.begin(), made.keys.end());
+        for (int i : chosen)
+            if (i >= 0)
+                expected << made.keys.at(i);
+        QCOMPARE(printed, expected);
+        QCOMPARE(told(), chosen.contains(-1) ? QStringList{stranger.arg(QStringLiteral("no form was printed for it"))}
+                                             : QStringList());
+
+        // The transmittal of the same choice counts them, VOID ones left out.
+        fx.world.platform().answerPrint(true);
+        QVERIFY(FormPrintJobs::printForms(fx.world.file(), {fw::transmittalOf(family), made.employer, keys}));
+        const QString pdf = save(fx.world.platform().printedBytes.last(), fx.world.path(QStringLiteral("1094.pdf")));
+        const int voided = printed.contains(made.keys.at(2)) ? 1 : 0;
+        QCOMPARE(pdftools::printedAt(pdf, ale ? 1 : 0, ale ? 17 : 8), QString::number(printed.size() - voided));
+
+        // The print says how many it left out for VOID, and of what.
+        const QString form = ale ? QStringLiteral("1095-C") : QStringLiteral("1095-B");
+        const auto forms = [&](qsizetype n) {
+            return QStringLiteral("%1 Form%2 %3").arg(n).arg(n == 1 ? "" : "s", form);
+        };
+        const QString of = chosen.isEmpty()
+                               ? QStringLiteral("the employer's %1").arg(forms(printed.size()))
+                               : QStringLiteral("the %1 of the %2 chosen").arg(forms(printed.size()), people);
+        QStringList note;
+        if (voided)
+            note << QStringLiteral("Line %1 of the Form %2 counts %3. Of %4, 1 is marked VOID and not counted: a "
+                                   "form marked VOID is not filed.")
+                        .arg(ale ? "18" : "9", ale ? "1094-C" : "1094-B")
+                        .arg(forms(printed.size() - voided), of);
+        if (chosen.contains(-1))
+            note << stranger.arg(QStringLiteral("the count does not hold it"));
+        QCOMPARE(told(), note.isEmpty() ? QStringList() : QStringList{note.join(QStringLiteral("\n\n"))});
     }
 
     // Every page of the program's own carries its words: the form's title

@@ -1,0 +1,40 @@
+#pragma once
+// Which statements (Forms 1095-B, 1095-C) a print of a choice puts on paper,
+// and how many of them the transmittal of that paper filing counts: one
+// decision that the statements' print composes by and the 1094-B line 9 and
+// 1094-C line 18 count by, so the envelope and its transmittal agree. It
+// reads stored keys and VOID marks alone: no record is read and no rule
+// judged, so a statement printed past the rules' question, or one an e-file
+// would refuse (a CORRECTED one never e-filed), is counted as it is mailed.
+
+#include "records/FormFamily.h"
+
+#include <QList>
+
+#include <optional>
+
+class CompanyDatabase;
+
+namespace fw::storage {
+
+struct PaperStatements {
+    // The statements printed: each key chosen once, in the order chosen,
+    // that is stored as one of the employer's statements of the family;
+    // with none chosen, every one of the employer's, in key order.
+    QList<int> printed;
+    // Of them, those marked VOID: printed with the box ticked, and not
+    // counted on the transmittal (fw::statementFiled).
+    int voided = 0;
+    // Keys chosen that are not the employer's statements in the company
+    // file (gone since, or another employer's): nothing prints for them.
+    int notOnFile = 0;
+    // What the transmittal counts.
+    int counted() const { return int(printed.size()) - voided; }
+};
+
+// None when the keys or marks could not be read (the connection's failure
+// tells why).
+std::optional<PaperStatements> paperStatements(CompanyDatabase& db, fw::FormFamily family, int employer,
+                                               const QList<int>& chosen);
+
+} // namespace fw::storage
