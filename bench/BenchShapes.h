@@ -13,6 +13,7 @@
 // (a digit in the first name, and a birth date beside each covered
 // individual's SSN), each failing rule with a message of its own.
 
+#include "records/CompanyALEInfo.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/RecipientGENInfo1.h"
@@ -210,6 +211,25 @@ inline RecipientGENInfo1 sponsor()
 inline bool selfInsured(int i)
 {
     return longShape() || mix(i, 20) % 2 == 0;
+}
+
+// A 1094-C employer the form's rules accept, marked validated: no error
+// list stands between Print Forms and the print panel.
+inline CompanyALEInfo aleEmployer()
+{
+    CompanyALEInfo employer;
+    employer.setName(QStringLiteral("Bench ALE"));
+    employer.setState(QStringLiteral("Texas-TX"));
+    employer.setTaxID1(QStringLiteral("12-3456789"));
+    employer.setStreet(QStringLiteral("1 Main Street"));
+    employer.setCity(QStringLiteral("Dallas"));
+    employer.setZip(QStringLiteral("75001"));
+    employer.setCountry(QStringLiteral("US"));
+    employer.setContact(QStringLiteral("Pat"));
+    employer.setContact1(QStringLiteral("Lee"));
+    employer.setContactPhone(QStringLiteral("512-555-0142"));
+    employer.setValidated(true);
+    return employer;
 }
 
 // A 1095-C employee of employer `company`: offered coverage all year (three

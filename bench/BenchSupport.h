@@ -6,6 +6,7 @@
 #include "records/RecipientALEInfo.h"
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,15 @@ inline bool loadSettings()
     return false;
 }
 #endif
+
+// The sizes named on the command line, else the defaults.
+inline QList<int> sizesAsked(int argc, char** argv, const QList<int>& defaults)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    return sizes.isEmpty() ? defaults : sizes;
+}
 
 // A figure that cannot be measured ends the bench: one clear line on the
 // standard output, where the figures go, and a non-zero exit.

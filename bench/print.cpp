@@ -101,18 +101,7 @@ bool makeDatabase(const QString& path, int n, int failingPercent)
     if (!db.Init(path, true, true, true, QStringLiteral("Bench")))
         return false;
     fw::sql::Transaction t(db.db());
-    CompanyALEInfo employer;
-    employer.setName(QStringLiteral("Bench ALE"));
-    employer.setState(QStringLiteral("Texas-TX"));
-    employer.setTaxID1(QStringLiteral("12-3456789"));
-    employer.setStreet(QStringLiteral("1 Main Street"));
-    employer.setCity(QStringLiteral("Dallas"));
-    employer.setZip(QStringLiteral("75001"));
-    employer.setCountry(QStringLiteral("US"));
-    employer.setContact(QStringLiteral("Pat"));
-    employer.setContact1(QStringLiteral("Lee"));
-    employer.setContactPhone(QStringLiteral("512-555-0142"));
-    employer.setValidated(true);
+    CompanyALEInfo employer = bench::shape::aleEmployer();
     if (!fw::rules::check1094C(employer).isEmpty()) {
         std::fprintf(stderr, "the bench's employer fails the form's rules: %s\n",
                      qPrintable(fw::rules::check1094C(employer).join(QStringLiteral("; "))));
@@ -328,11 +317,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toInt();
-    if (sizes.isEmpty())
-        sizes = {2000, 10000, 40000};
+    const QList<int> sizes = bench::sizesAsked(argc, argv, {2000, 10000, 40000});
 
     fw::test::TestEnv env;
     BenchPlatform platform;
