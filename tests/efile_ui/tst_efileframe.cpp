@@ -28,6 +28,8 @@
 #include "app/FormErrorDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QScreen>
 #include <QScopeGuard>
@@ -350,6 +352,45 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY2(view->viewport()->width() >= needed,
                  qPrintable(QStringLiteral("%1 px shown of %2").arg(view->viewport()->width()).arg(needed)));
+    }
+
+    // A finding longer than the screen is wide wraps in the list, on rows
+    // of its own, instead of running on behind a sideways scroll bar; the
+    // list copies it whole, and a window made narrower wraps it again.
+    void checkListWrapsLongLines()
+    {
+        EFileCheckList list(EFileCheckList::Blocked, true);
+        auto* view = list.findChild<QListView*>(QStringLiteral("ErrorView"));
+        QVERIFY(view);
+        QString longest = QStringLiteral("Employee Ann Lee (SSN ending 7891): the street");
+        const int screen = list.screen()->availableGeometry().width();
+        while (view->fontMetrics().horizontalAdvance(longest) < 2 * screen)
+            longest += QStringLiteral(" and more words");
+        longest += QStringLiteral(" end.");
+        list.setLists({longest, QStringLiteral("Adams, Ann: the ZIP code is missing.")}, {});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        // The rows a line takes, -1 when it is wider than the list.
+        const auto rowsOf = [view](int row) {
+            const QRect r = view->visualRect(view->model()->index(row, 0));
+            return r.width() <= view->viewport()->width() ? r.height() / view->fontMetrics().lineSpacing() : -1;
+        };
+        const int wide = rowsOf(0);
+        QVERIFY2(wide >= 2, qPrintable(QString::number(wide)));
+        QCOMPARE(rowsOf(1), 1);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        list.resize(list.width() / 2, list.height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QVERIFY2(rowsOf(0) > wide, qPrintable(QStringLiteral("%1 rows, %2 before").arg(rowsOf(0)).arg(wide)));
+        QCOMPARE(rowsOf(1), 1);
+        view->setFocus();
+        view->selectAll();
+        QTest::keySequence(view, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 longest + QStringLiteral("\nAdams, Ann: the ZIP code is missing.\n"));
     }
 
     void stateBoxFindsByCode()
