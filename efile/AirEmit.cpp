@@ -491,6 +491,16 @@ QString countedNoteLine(CountedNote note, qint64 records)
     return QString();
 }
 
+void RecordCheck::settleKind(fw::FormFamily family, const E_FileInfo& transmitter, bool corrected1094C)
+{
+    m_plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
+    // The kind of the records filed: the writer decides it from those alone.
+    m_plan.kind = runKind(m_plan.correcting, transmitter);
+    if (const QString why = runKindProblem(family, m_plan.kind, transmitter, corrected1094C, !m_correctedIn.isEmpty());
+        !why.isEmpty())
+        m_plan.blocking << why;
+}
+
 void RecordCheck::checkReceipt(fw::FormFamily family, const QString& receipt)
 {
     if (!m_needReceipt)

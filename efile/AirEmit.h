@@ -9,6 +9,7 @@
 #include "platform/JobProgress.h"
 #include "records/FiledStatements.h"
 #include "records/KeptEFiles.h"
+#include "records/E_FileInfo.h"
 #include "records/FormFamily.h"
 
 #include <QMap>
@@ -272,15 +273,17 @@ constexpr qsizetype kBatch = 500;
 // e-file's are named.
 constexpr qsizetype kCorrectedNamed = 10;
 
-// The earlier e-file a run's writer names: the forms marked CORRECTED among
-// keys tell the submission they were filed in, the employer's kept e-files
-// the rest (earlierEFile; the user's answer is the job's earlierChoice).
-EarlierEFile earlierEFileOfRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-                               const QList<int>& keys, const QString& receipt, bool testRun, bool namesSubmission);
-// The writer's start: the run names the earlier e-file o.earlier holds, or
-// writes nothing, o.error saying why (one it cannot tell is never guessed).
-// namedSubmission takes the submission named.
-bool startsWithEarlier(MessageOutcome& o, int& namedSubmission, const QString& receipt);
+// The writer's start, before anything is written or numbered: what the run
+// is (o.kind, runKind: the 1094-C's CORRECTED, the forms marked so among
+// keys, the replacement boxes) and the earlier e-file it names (o.earlier,
+// earlierEFile: the forms marked CORRECTED tell the submission they were
+// filed in, the employer's kept e-files the rest, the user's answer is the
+// job's earlierChoice); namedSubmission takes the submission named. False
+// when the run writes nothing, o.error saying why: a correction with a
+// replacement box ticked, an e-file it cannot tell (never guessed).
+bool startRun(MessageOutcome& o, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+              const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool corrected1094C,
+              int& namedSubmission);
 
 // The keys once each, in their first order: a key selected twice is planned
 // and written once.
@@ -336,6 +339,10 @@ public:
     // Adds the lines of the counted notes of the records filed to the
     // plan's notes, after those of single records; once, after the last batch.
     void tellCounted();
+    // What the run is (AirPlan::kind, runKind), once every batch was
+    // checked: a correction with a replacement box ticked is refused among
+    // the blocking lines. corrected1094C: the Form 1094-C is marked CORRECTED.
+    void settleKind(fw::FormFamily family, const E_FileInfo& transmitter, bool corrected1094C);
     // Names the earlier e-file of the run in the plan (EarlierEFile), once
     // every batch was checked: refused, among the blocking lines; told by
     // elimination, among the notes; named, namedSubmission takes it and the

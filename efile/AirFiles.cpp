@@ -72,7 +72,6 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     plan.sizeLimit = job.sizeLimit;
     plan.family = family;
     const E_FileInfo transmitter = job.db->getEFileInfo(0);
-    plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
     plan.testRun = transmitter.getTest();
     plan.receipt = filedReceiptId(transmitter.getRecipitId());
     // A correction that is also a replacement names its receipt once.
@@ -111,9 +110,60 @@ std::optional<int> carriedStatementCount(Family family, CompanyDatabase& db, int
     return int(plan.writable.size());
 }
 
-QString transmissionType(bool correcting, bool replacement)
+RunKind runKind(bool correcting, const E_FileInfo& transmitter)
 {
-    return correcting ? QStringLiteral("C") : replacement ? QStringLiteral("R") : QStringLiteral("O");
+    const bool replacing = transmitter.getReSubmit() || transmitter.getReSubmit1();
+    if (correcting)
+        return replacing ? RunKind::Both : RunKind::Correction;
+    return replacing ? RunKind::Replacement : RunKind::Original;
+}
+
+QString runKindProblem(Family family, RunKind kind, const E_FileInfo& transmitter, bool corrected1094C,
+                       bool correctedForms)
+{
+    if (kind != RunKind::Both)
+        return QString();
+    const bool submission = transmitter.getReSubmit1();
+    const QString box = submission ? QStringLiteral("Replaces a rejected submission")
+                                   : QStringLiteral("Replaces a rejected transmission");
+    const QString part = submission ? QStringLiteral("submission") : QStringLiteral("transmission");
+    // Only the 1094-C has a CORRECTED box of its own.
+    const bool transmittal = family == Family::ALE && corrected1094C;
+    const bool forms = correctedForms || !transmittal;
+    const QString marked = transmittal && forms ? QStringLiteral("the Form 1094-C and forms it carries are marked CORRECTED")
+                           : transmittal        ? QStringLiteral("the Form 1094-C is marked CORRECTED")
+                                                : QStringLiteral("forms it carries are marked CORRECTED");
+    const QString untick = transmittal && forms ? QStringLiteral("the Form 1094-C and on the forms (or leave the forms "
+                                                                 "out of the run)")
+                           : transmittal        ? QStringLiteral("the Form 1094-C")
+                                                : QStringLiteral("the forms (or leave them out of the run)");
+    return QStringLiteral("\"%1\" is ticked, but this e-file is a correction: %2. That box makes an e-file a "
+                          "replacement, which sends again, in place of a %3 the tax authority rejected, what that "
+                          "%3 should have held; a correction corrects forms the tax authority accepted. An e-file is "
+                          "an original, a correction or a replacement, never two at once: to file the correction, "
+                          "untick \"%1\"; to file the replacement, untick CORRECTED on %4.")
+        .arg(box, marked, part, untick);
+}
+
+bool replacesSubmission(RunKind kind, const E_FileInfo& transmitter)
+{
+    return kind == RunKind::Replacement && transmitter.getReSubmit1();
+}
+
+bool namesEarlierSubmission(RunKind kind, const E_FileInfo& transmitter, bool corrected1094C)
+{
+    return replacesSubmission(kind, transmitter) || (kind == RunKind::Correction && corrected1094C);
+}
+
+QString transmissionType(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Original: return QStringLiteral("O");
+    case RunKind::Correction: return QStringLiteral("C");
+    case RunKind::Replacement: return QStringLiteral("R");
+    case RunKind::Both: break;
+    }
+    return QString();
 }
 
 namespace {
@@ -159,10 +209,10 @@ QString doubtfulFilingWords(int n, int unknown, int unsure)
 
 QString originalRunQuestion(Family family, const AirPlan& plan)
 {
-    if (plan.testRun || plan.replacement)
+    if (plan.testRun || (plan.kind != RunKind::Original && plan.kind != RunKind::Correction))
         return QString();
     const QString form = family == Family::GEN ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
-    if (plan.correcting) {
+    if (plan.kind == RunKind::Correction) {
         // A correction carries every form chosen (all the employer's when
         // none is): one filed already and not marked CORRECTED goes in as an
         // original a second time.
@@ -215,6 +265,18 @@ QString originalRunQuestion(Family family, const AirPlan& plan)
                           "replacement box is ticked.\n\n%1\n\nCreate the original e-file anyway? No writes "
                           "nothing.")
         .arg(why.join(QStringLiteral("\n\n")));
+}
+
+QString transmittalAloneQuestion(const QString& employerName)
+{
+    return QStringLiteral("No employee is chosen in the main window's Employees list, and the Form 1094-C of \"%1\" "
+                          "is marked CORRECTED. The e-file can carry the corrected Form 1094-C alone, with no Form "
+                          "1095-C: a correction of the 1094-C the tax authority holds, for an error on the "
+                          "transmittal itself (line 20, a Part III box, a member of Part IV), naming the e-file that "
+                          "carried it by the Original Receipt ID.\n\nTo correct Forms 1095-C as well, choose them in "
+                          "the Employees list, each marked CORRECTED, and press Create again.\n\nFile the corrected "
+                          "Form 1094-C alone? No writes nothing.")
+        .arg(employerName);
 }
 
 MessageOutcome writeMessageFile(Family family, TextReport& out, const MessageJob& job, const QList<int>& keys)
@@ -873,6 +935,11 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
     const bool gen = family == Family::GEN;
     const QString form = gen ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
     const QString people = gen ? QStringLiteral("recipient") : QStringLiteral("employee");
+    // A corrected 1094-C filed alone: no form was chosen.
+    if (!gen && chosen.isEmpty() && filed == 0)
+        return QStringLiteral("The corrected Form 1094-C went into the message file alone, with no Form 1095-C:\n\n"
+                              "    %1\n\nIts manifest file:\n\n    %2")
+            .arg(message, manifest);
     QString text = QStringLiteral("%1 of %2 Forms %3 chosen went into the message file:\n\n    %4\n\nIts manifest "
                                   "file:\n\n    %5")
                        .arg(us.toString(filed), us.toString(chosen.size()), form, message, manifest);

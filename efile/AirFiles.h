@@ -57,6 +57,24 @@ struct MessageJob {
     int earlierChoice = -1;
 };
 
+// What a run is, decided by one rule (runKind) that the check, the writers
+// and the manifest all read: a correction where the Form 1094-C or a form it
+// carries is marked CORRECTED, a replacement where a replacement box is
+// ticked, else an original. A correction with a replacement box ticked is
+// no kind at all: the run is refused (runKindProblem).
+enum class RunKind { Original, Correction, Replacement, Both };
+RunKind runKind(bool correcting, const E_FileInfo& transmitter);
+// Why a run of that kind cannot be made ("" but for Both): the box ticked,
+// what it means and what to untick. corrected1094C: the Form 1094-C is
+// marked CORRECTED; correctedForms: a form the run carries is.
+QString runKindProblem(Family family, RunKind kind, const E_FileInfo& transmitter, bool corrected1094C,
+                       bool correctedForms);
+// Whether the 1094 names an earlier submission of the employer: a corrected
+// 1094-C (CorrectedUniqueSubmissionId), a replacement of a rejected
+// submission (OriginalUniqueSubmissionId, replacesSubmission).
+bool namesEarlierSubmission(RunKind kind, const E_FileInfo& transmitter, bool corrected1094C);
+bool replacesSubmission(RunKind kind, const E_FileInfo& transmitter);
+
 // The earlier e-file of the employer a run names by the Original Receipt ID
 // typed: the corrected 1094-C names its submission (CorrectedUniqueSubmissionId),
 // the replacement of a rejected submission too (OriginalUniqueSubmissionId),
@@ -121,11 +139,12 @@ struct AirPlan {
     // Recipients marked VOID: named with the problems (neverFiledReason),
     // left out of every run and of every count the files carry.
     int voided = 0;
-    // What the run is, as the manifest will name it (transmissionType): a
-    // record the file carries, or the 1094-C, is a correction; a
-    // replacement box is ticked; the Test File box.
+    // What the run is, as the writers and the manifest will make it
+    // (runKind): of a record the file carries, or the 1094-C, marked
+    // CORRECTED, and a replacement box ticked; and the Test File box.
     bool correcting = false;
     bool replacement = false;
+    RunKind kind = RunKind::Original;
     bool testRun = false;
     // The earlier e-file the run names: Choose is asked before the run
     // writes (its answer goes in MessageJob::earlierChoice); Refused is
@@ -178,8 +197,8 @@ std::optional<int> carriedStatementCount(Family family, CompanyDatabase& db, int
                                          fw::JobProgress* progress = nullptr);
 
 // The transmission's type as the manifest names it: "C" for a correction,
-// else "R" for a replacement, else "O", an original.
-QString transmissionType(bool correcting, bool replacement);
+// "R" for a replacement, "O" for an original ("" for Both, which no file is).
+QString transmissionType(RunKind kind);
 
 // Before an original run, what it will do where the user may mean something
 // else: an Original Receipt ID is typed, which an original names nowhere,
@@ -191,6 +210,11 @@ QString transmissionType(bool correcting, bool replacement);
 // re-sends what was rejected).
 QString originalRunQuestion(Family family, const AirPlan& plan);
 
+// Before a run of no form chosen whose Form 1094-C is marked CORRECTED: the
+// question whether to file that corrected 1094-C alone, a correction that
+// carries no Form 1095-C (Yes goes on; any other run carries forms).
+QString transmittalAloneQuestion(const QString& employerName);
+
 struct MessageOutcome {
     bool ok = false;
     QString error;       // why nothing was written
@@ -201,7 +225,7 @@ struct MessageOutcome {
     QString name;        // its file name
     qint64 size = 0;     // its size in bytes
     int records = 0;     // the 1095 records it carries
-    bool anyCorrected = false; // a record (or the 1094-C) is a correction
+    RunKind kind = RunKind::Original; // what the run is (runKind), as the manifest names it
     bool cancelled = false;    // the user pressed Cancel: nothing was kept
     bool manifestFailed = false; // the manifest could not be written: the message file was discarded with it
     Family family = Family::ALE;

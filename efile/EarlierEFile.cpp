@@ -26,6 +26,52 @@ bool named(EarlierEFile& out, const fw::KeptEFile& e, const QString& receipt, bo
     return true;
 }
 
+// How e-files a run that is not a test may name are told: "that were not
+// tests" only of those the company file says so of; an earlier version kept
+// no mark of a test (fw::Filing::Carried).
+QString notTestsWords(const QList<fw::KeptEFile>& files)
+{
+    const qsizetype n = files.size();
+    const qsizetype unknown = std::count_if(files.cbegin(), files.cend(),
+                                            [](const fw::KeptEFile& e) { return e.kind == fw::Filing::Carried; });
+    const QString olderVersion = QStringLiteral("made by an earlier version of the program, which did not keep "
+                                                "whether %1");
+    if (unknown == 0)
+        return n == 1 ? QStringLiteral(" that was not a test") : QStringLiteral(" that were not tests");
+    if (unknown == n)
+        return QLatin1Char(' ')
+               + olderVersion.arg(n == 1 ? QStringLiteral("it was a test") : QStringLiteral("they were tests"));
+    return QStringLiteral(" that may have been filed (%1 not a test, %2 %3)")
+        .arg(n - unknown)
+        .arg(unknown)
+        .arg(olderVersion.arg(unknown == 1 ? QStringLiteral("it was a test") : QStringLiteral("they were tests")));
+}
+
+// The notes for a run that names an e-file an earlier version kept without
+// saying whether it was a test: that version also stored a test's numbers
+// over a filing's on every form the test carried, so the submission and the
+// records named may be a test's, which the tax authority never received.
+QStringList unvouchedEarlierNotes(RunKind kind, const fw::KeptEFile& e)
+{
+    const bool replacement = kind == RunKind::Replacement;
+    const QString run = replacement ? QStringLiteral("replacement") : QStringLiteral("correction");
+    return {QStringLiteral("Employer: this %1 names %2 as %3, and this company file, kept then by an earlier version "
+                           "of the program, cannot say that e-file was not a test: that version kept no mark of one, "
+                           "and stored a test's numbers over a filing's.")
+                .arg(run, fw::keptEFileWords(e),
+                     replacement ? QStringLiteral("the rejected submission it replaces")
+                                 : QStringLiteral("the e-file it corrects (the forms marked CORRECTED by their records "
+                                                  "in it)")),
+            QStringLiteral("Employer: before sending, look in the message file of the e-file whose receipt ID is "
+                           "typed: if its SubmissionId is not %1%2, the tax authority holds other numbers, and this %3 "
+                           "names %4 it never received.")
+                .arg(e.submission)
+                .arg(replacement ? QString()
+                                 : QStringLiteral(", or the RecordId of a form marked CORRECTED is not the one this "
+                                                  "correction names for it"),
+                     run, replacement ? QStringLiteral("a submission") : QStringLiteral("records"))};
+}
+
 QString listOf(const QList<fw::KeptEFile>& files)
 {
     QStringList lines;
@@ -42,8 +88,6 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     EarlierEFile out;
     if (!namesSubmission && !correctedIn)
         return out;
-    const QString form = family == Family::GEN ? QStringLiteral("1094-B") : QStringLiteral("1094-C");
-    const QString whose = testRun ? QString() : QStringLiteral(" that were not tests");
     // A test's receipts (of the tax authority's test system) and a
     // filing's are apart: a run goes by those of its own kind.
     QList<fw::KeptEFile> eligible, byReceipt;
@@ -120,29 +164,33 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     } else if (byReceipt.size() > 1) {
         choose(byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:").arg(quotedReceipt(receipt)).arg(byReceipt.size()));
     } else if (eligible.isEmpty()) {
+        // The 1094-B has no CORRECTED box: only its replacement names a submission.
         out.state = EarlierEFile::State::Refused;
-        out.words = QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: a corrected Form "
-                                   "%2 and the replacement of a rejected submission name the submission of an "
-                                   "earlier e-file of the employer. To file an original, untick \"Replaces a "
-                                   "rejected submission\"%3.")
-                        .arg(testRun ? QString() : QStringLiteral(" that was not a test"), form,
-                             family == Family::ALE ? QStringLiteral(" and CORRECTED on the Form 1094-C") : QString());
+        out.words = family == Family::ALE
+            ? QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: a corrected Form "
+                             "1094-C and the replacement of a rejected submission name the submission of an earlier "
+                             "e-file of the employer. To file an original, untick \"Replaces a rejected "
+                             "submission\" and CORRECTED on the Form 1094-C.")
+            : QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: the replacement of a "
+                             "rejected submission names that submission, of an earlier e-file of the employer. To "
+                             "file an original, untick \"Replaces a rejected submission\".");
+        out.words = out.words.arg(testRun ? QString() : QStringLiteral(" that was not a test"));
         return out;
     } else if (eligible.size() == 1 && eligible.first().receipt.isEmpty()) {
         named(out, eligible.first(), receipt, testRun);
         out.words = QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
-                        .arg(quotedReceipt(receipt), testRun ? QString() : QStringLiteral(" that was not a test"),
+                        .arg(quotedReceipt(receipt), testRun ? QString() : notTestsWords(eligible),
                              fw::keptEFileWords(eligible.first()));
         out.words[0] = out.words[0].toUpper();
     } else if (eligible.size() == 1) {
         choose(eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. Choose it "
                                         "if %3 is its receipt ID after all.")
-                             .arg(testRun ? QString() : QStringLiteral(" that was not a test"),
-                                  eligible.first().receipt, quotedReceipt(receipt)));
+                             .arg(testRun ? QString() : notTestsWords(eligible), eligible.first().receipt,
+                                  quotedReceipt(receipt)));
     } else {
         choose(eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 e-files%2:")
                              .arg(eligible.size())
-                             .arg(whose));
+                             .arg(testRun ? QString() : notTestsWords(eligible)));
     }
     if (out.state != EarlierEFile::State::Choose || chosen < 0)
         return out;
@@ -171,37 +219,39 @@ const QString& keptEFilesUnread()
 }
 } // namespace
 
-EarlierEFile earlierEFileOfRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-                               const QList<int>& keys, const QString& receipt, bool testRun, bool namesSubmission)
+bool startRun(MessageOutcome& o, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+              const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool corrected1094C,
+              int& namedSubmission)
 {
-    EarlierEFile out;
     QList<int> correctedIn;
+    if (!db.correctedSubmissions(family, job.companyKey, keys, correctedIn)) {
+        o.error = keptEFilesUnread();
+        return false;
+    }
+    o.kind = runKind(corrected1094C || !correctedIn.isEmpty(), transmitter);
+    o.error = runKindProblem(family, o.kind, transmitter, corrected1094C, !correctedIn.isEmpty());
+    if (!o.error.isEmpty())
+        return false;
+    const bool namesSubmission = namesEarlierSubmission(o.kind, transmitter, corrected1094C);
     QList<fw::KeptEFile> kept;
-    if (!db.correctedSubmissions(family, job.companyKey, keys, correctedIn)
-        || ((namesSubmission || !correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept))) {
-        out.state = EarlierEFile::State::Refused;
-        out.words = keptEFilesUnread();
-        return out;
+    if ((namesSubmission || !correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept)) {
+        o.error = keptEFilesUnread();
+        return false;
     }
     if (correctedIn.size() > 1) {
         // The check names the forms of each; the run stops all the same.
         QStringList numbers;
         for (int s : correctedIn)
             numbers << QString::number(s);
-        out.state = EarlierEFile::State::Refused;
-        out.words = QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files (submissions %2): "
-                                   "correct them in one run per e-file, each with its own receipt ID.")
-                        .arg(correctedIn.size())
-                        .arg(numbers.join(QStringLiteral(", ")));
-        return out;
+        o.error = QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files (submissions %2): "
+                                 "correct them in one run per e-file, each with its own receipt ID.")
+                      .arg(correctedIn.size())
+                      .arg(numbers.join(QStringLiteral(", ")));
+        return false;
     }
-    return earlierEFile(family, kept, receipt, testRun, namesSubmission,
-                        correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
-                        job.earlierChoice);
-}
-
-bool startsWithEarlier(MessageOutcome& o, int& namedSubmission, const QString& receipt)
-{
+    o.earlier = earlierEFile(family, kept, receipt, transmitter.getTest(), namesSubmission,
+                             correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
+                             job.earlierChoice);
     switch (o.earlier.state) {
     case EarlierEFile::State::None:
         return true;
@@ -241,6 +291,10 @@ void RecordCheck::nameEarlierEFile(CompanyDatabase& db, fw::FormFamily family, c
     if (earlier.state == EarlierEFile::State::Named) {
         if (!earlier.words.isEmpty())
             m_plan.notes.addLine(QStringLiteral("Employer: ") + earlier.words);
+        // As a form whose filing an older file cannot tell is told: the
+        // e-file named may have been a test.
+        if (!m_testRun && earlier.named.kind == fw::Filing::Carried)
+            m_plan.notes.addLines(unvouchedEarlierNotes(m_plan.kind, earlier.named));
         const auto headerBytes = [&header] {
             TextReport counted{TextReport::CountOnly{}};
             Emit e(&counted, nullptr);

@@ -176,7 +176,11 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     if (stored != uuid)
         return fail(QStringLiteral("The transmission's identifier could not be stored in the company database."));
 
-    const QString type = transmissionType(m.anyCorrected, t.getReSubmit() || t.getReSubmit1());
+    // What the message job made the run (runKind): a correction with a
+    // replacement box ticked was refused there.
+    const QString type = transmissionType(m.kind);
+    if (type.isEmpty())
+        return fail(runKindProblem(family, m.kind, t, false, true));
     detail::Emit e(&out, nullptr);
     e.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
     e.raw(rootTag(family));
@@ -191,7 +195,7 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     e.el(QStringLiteral("<irs:EIN>"), digitsOnly(t.getTIN()));
     e.el(QStringLiteral("<TransmissionTypeCd>"), type);
     e.el(QStringLiteral("<TestFileCd>"), t.getTest() ? QStringLiteral("T") : QStringLiteral("P"));
-    if (t.getReSubmit())
+    if (m.kind == RunKind::Replacement && t.getReSubmit())
         e.el(QStringLiteral("<OriginalReceiptId>"), originalReceiptId(family, t));
     if (family == Family::GEN)
         e.el(QStringLiteral("<TransmitterForeignEntityInd>"), QStringLiteral("0"));

@@ -146,11 +146,13 @@ struct ALERun {
     QString receipt;
     bool useTestName = false;
     QString testCompanyName;
+    // What the run is (runKind); the check sizes the header by the 1094-C
+    // and the boxes before it has met the forms.
+    RunKind kind = RunKind::Original;
     // The earlier submission the run names (EarlierEFile); 0 while not told.
     int namedSubmission = 0;
     int submission() const { return employer.getSubmissionID(); }
-    // A corrected 1094-C and a replacement of a rejected submission name one.
-    bool namesSubmission() const { return transmitter.getReSubmit1() || employer.getcorrected(); }
+    bool namesSubmission() const { return namesEarlierSubmission(kind, transmitter, employer.getcorrected()); }
     QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(namedSubmission); }
 };
 
@@ -162,7 +164,8 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     e.raw(kRootALE);
     e.raw(QLatin1StringView("<p1:Form1094CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:SubmissionId>"), r.submission());
-    if (r.transmitter.getReSubmit1())
+    // A replacement's; a correction that claims to replace is refused.
+    if (replacesSubmission(r.kind, r.transmitter))
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
     e.num(QLatin1StringView("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
@@ -505,10 +508,54 @@ ALERun startALE(const MessageJob& job)
     ALERun r{*job.db, job.companyKey, job.db->getCompanyALEInfo(job.companyKey), job.db->getEFileInfo(0),
              filedReceiptId(job.db->getRecipitId(0)), false, job.testCompanyName};
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    r.kind = runKind(r.employer.getcorrected(), r.transmitter);
     return r;
 }
 
 namespace {
+// Words of a run of no employee that is no corrected 1094-C alone.
+QString noEmployeeChosen()
+{
+    return QStringLiteral("No 1095-C employee is chosen: a Form 1094-C goes without Forms 1095-C only as a "
+                          "correction, marked CORRECTED.");
+}
+
+// Before an original whose 1094-C is the employer's authoritative
+// transmittal (line 19): an e-file that was not a test and carried one
+// already is named, with what line 19 means. A note: the user may know
+// better (that e-file rejected, say), and nothing is left out.
+void noteAuthoritativeFiled(AirPlan& plan, CompanyDatabase& db, int employer)
+{
+    QList<fw::KeptEFile> kept;
+    if (!db.readKeptEFiles(Family::ALE, employer, kept)) {
+        plan.blocking << QStringLiteral("The e-files this employer made before could not be read from the company "
+                                        "database, so whether one carried its authoritative Form 1094-C already "
+                                        "cannot be told.");
+        return;
+    }
+    QList<fw::KeptEFile> filed;
+    for (const fw::KeptEFile& e : kept)
+        if (e.kind == fw::Filing::RealRun && e.authoritative == 1)
+            filed << e;
+    if (filed.isEmpty())
+        return;
+    const QString more = filed.size() == 1
+        ? QString()
+        : QStringLiteral(", and %1 later %2 too")
+              .arg(filed.size() - 1)
+              .arg(filed.size() == 2 ? QStringLiteral("e-file") : QStringLiteral("e-files"));
+    plan.notes.addLines(
+        {QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
+                        "transmittal, but an e-file that was not a test carried an authoritative Form 1094-C of the "
+                        "employer already: %1%2.")
+             .arg(fw::keptEFileWords(filed.first()), more),
+         QStringLiteral("Employer: an ALE member files one authoritative transmittal, whose line 20 and Parts III and "
+                        "IV report for all its Forms 1095-C; a 1094-C sent with other forms later (a late hire's, "
+                        "say) leaves line 19 unticked, and with it line 20 and Parts III and IV. This one is filed as "
+                        "it stands: untick line 19 on the Form 1094-C unless it is to be the authoritative one (a "
+                        "change to the one filed goes as its correction, the Form 1094-C marked CORRECTED).")});
+}
+
 // Employees are read in the filing read's batches: the two or three
 // batches in flight are memory first touched (a page fault every 4 KB).
 constexpr qsizetype kALEBatch = CompanyDatabase::kALEFilingBatch;
@@ -611,9 +658,13 @@ AirPlan planALE(const MessageJob& job)
     }
     if (stopped)
         return plan;
+    check.settleKind(Family::ALE, r.transmitter, r.employer.getcorrected());
+    r.kind = plan.kind;
     check.checkReceipt(Family::ALE, r.receipt);
     check.nameEarlierEFile(db, Family::ALE, job, r.receipt, r.namesSubmission(), r.namedSubmission,
                            [&r](Emit& e) { writeALEHeader(e, r, 0); });
+    if (plan.kind == RunKind::Original && !r.transmitter.getTest() && r.employer.getIsMember())
+        noteAuthoritativeFiled(plan, db, job.companyKey);
     // Line 20 counts every 1095-C of the employer, over all its
     // transmissions; it is filed as entered, but a count other than this
     // file's is worth a look.
@@ -629,6 +680,9 @@ AirPlan planALE(const MessageJob& job)
                                                     "if it is wrong.")
                                    : QStringLiteral("that is right when the other forms go in other transmissions.")));
     check.tellCounted();
+    // A corrected 1094-C goes alone; any other run carries forms.
+    if (unique.isEmpty() && !r.employer.getcorrected())
+        plan.blocking << noEmployeeChosen();
     if (!unique.isEmpty() && plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::ALE, plan, unique.size());
     plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n").size()
@@ -641,9 +695,14 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     MessageOutcome o;
     CompanyDatabase& db = *job.db;
     ALERun r = startALE(job);
-    o.earlier = earlierEFileOfRun(db, Family::ALE, job, keys, r.receipt, r.transmitter.getTest(), r.namesSubmission());
-    if (!startsWithEarlier(o, r.namedSubmission, r.receipt))
+    if (keys.isEmpty() && !r.employer.getcorrected()) {
+        o.error = noEmployeeChosen();
         return o;
+    }
+    if (!startRun(o, db, Family::ALE, job, keys, r.transmitter, r.receipt, r.employer.getcorrected(),
+                  r.namedSubmission))
+        return o;
+    r.kind = o.kind;
     if (!db.UpdateSubmissionID_C_1(job.companyKey, r.submission() + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -651,7 +710,6 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     QStringList problems; // the writer's
     Emit e(&out, &problems);
     writeALEHeader(e, r, int(keys.size()));
-    o.anyCorrected = r.employer.getcorrected();
     // The run holds one transaction, so the employer's record counter is read
     // once and stored once, past the last record written; the records are
     // numbered in file order.
@@ -692,7 +750,6 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                     return false;
                 e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
                 ++o.records;
-                o.anyCorrected = o.anyCorrected || rec.getCorrected();
                 if (stepDone(job.progress)) {
                     o.cancelled = true;
                     return false;
@@ -704,6 +761,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     o.kept.submission = r.submission();
     o.kept.kind = fw::Filing(fw::filingStored(r.transmitter.getTest()));
     o.kept.firstRecord = firstRecordId;
+    o.kept.authoritative = r.employer.getIsMember();
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

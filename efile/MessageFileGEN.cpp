@@ -50,6 +50,9 @@ struct GENRun {
     int submission = 1; // S
     // The earlier submission a replacement names (EarlierEFile); 0 while not told.
     int namedSubmission = 0;
+    // What the run is (runKind); the check sizes the header by the boxes
+    // before it has met the forms.
+    RunKind kind = RunKind::Original;
     bool useTestName = false;
     QString testCompanyName;
     // The groups every record repeats, written once: the issuer, and the
@@ -110,7 +113,8 @@ void writeGENHeader(Emit& e, const GENRun& r, int count)
     e.raw(kRootGEN);
     e.raw(QLatin1StringView("<p1:Form1094BUpstreamDetail  lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:SubmissionId>"), r.submission);
-    if (r.transmitter.getReSubmit1())
+    // A replacement's; a correction that claims to replace is refused.
+    if (replacesSubmission(r.kind, r.transmitter))
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"),
              r.receipt + QLatin1Char('|') + QString::number(r.namedSubmission));
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
@@ -354,8 +358,9 @@ QByteArray linesOf(Write write)
 GENRun startGEN(const MessageJob& job)
 {
     GENRun r{*job.db, job.companyKey, job.db->getCompanyInfo(job.companyKey), job.db->getEFileInfo(0),
-             filedReceiptId(job.db->getRecipitId(0)), 1, 0, false, job.testCompanyName, {}, {}};
+             filedReceiptId(job.db->getRecipitId(0)), 1, 0, RunKind::Original, false, job.testCompanyName, {}, {}};
     r.submission = job.db->getSubmissionId(job.companyKey);
+    r.kind = runKind(false, r.transmitter);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     const CompanyGENInfo& f = r.filer;
     r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
@@ -478,9 +483,11 @@ AirPlan planGEN(const MessageJob& job)
     }
     if (stopped)
         return plan;
+    check.settleKind(Family::GEN, r.transmitter, false);
+    r.kind = plan.kind;
     check.checkReceipt(Family::GEN, r.receipt);
-    check.nameEarlierEFile(db, Family::GEN, job, r.receipt, r.transmitter.getReSubmit1(), r.namedSubmission,
-                           [&r](Emit& e) { writeGENHeader(e, r, 0); });
+    check.nameEarlierEFile(db, Family::GEN, job, r.receipt, namesEarlierSubmission(r.kind, r.transmitter, false),
+                           r.namedSubmission, [&r](Emit& e) { writeGENHeader(e, r, 0); });
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
@@ -497,10 +504,9 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("No 1095-B recipient is selected.");
         return o;
     }
-    o.earlier = earlierEFileOfRun(db, Family::GEN, job, keys, r.receipt, r.transmitter.getTest(),
-                                  r.transmitter.getReSubmit1());
-    if (!startsWithEarlier(o, r.namedSubmission, r.receipt))
+    if (!startRun(o, db, Family::GEN, job, keys, r.transmitter, r.receipt, false, r.namedSubmission))
         return o;
+    r.kind = o.kind;
     if (!db.UpdateSubmissionID_B(job.companyKey, r.submission + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -552,7 +558,6 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                     return false;
                 e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                 ++o.records;
-                o.anyCorrected = o.anyCorrected || rec.corrected;
                 if (stepDone(job.progress)) {
                     o.cancelled = true;
                     return false;

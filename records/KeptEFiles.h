@@ -27,6 +27,9 @@ struct KeptEFile {
     QDateTime made;      // when it was written (UTC); invalid where not told
     // The Original Receipt ID a later run named it by ("" until one did).
     QString receipt;
+    // Its Form 1094-C was the employer's authoritative transmittal (line
+    // 19): 1, not: 0; -1 where not told (a 1094-B, one an earlier version made).
+    int authoritative = -1;
 };
 
 // How an e-file is named to the user: its submission number, with its

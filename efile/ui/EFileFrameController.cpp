@@ -507,14 +507,32 @@ void EFileFrameController::CreateEFile()
     // 5. The selected recipients of this family, and whether any is corrected.
     const QList<int> keys = main->chosenEmployees();
     if (keys.isEmpty()) {
-        // The 1095-B forms are of recipients; the main window's list keeps its one title.
+        // A corrected 1094-C may go alone, asked; nothing else goes without forms.
         const bool gen = family == fw::efile::Family::GEN;
-        fw::sayNoneChosen(gen ? fw::NoneChosen::Recipient : fw::NoneChosen::Employee,
-                          QStringLiteral("An e-file carries the forms of the %1 chosen in the main window's Employees "
-                                         "list, and none is chosen there now. Choose them (Ctrl+A chooses all that "
-                                         "are listed), then press Create again.")
-                              .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees")));
-        return;
+        CompanyALEInfo employer;
+        if (!gen
+            && !fw::readForWindow(db,
+                                  {QStringLiteral("The employer could not be read."), QStringLiteral("The employer"),
+                                   QStringLiteral("E-File"), QStringLiteral("stop; nothing is filed")},
+                                  [&] {
+                                      employer = db->getCompanyALEInfo(companies.at(0));
+                                      return true;
+                                  },
+                                  m_session))
+            return;
+        if (gen || employer.getPK() < 0 || !employer.getcorrected()) {
+            // The 1095-B forms are of recipients; the main window's list keeps its one title.
+            fw::sayNoneChosen(gen ? fw::NoneChosen::Recipient : fw::NoneChosen::Employee,
+                              QStringLiteral("An e-file carries the forms of the %1 chosen in the main window's "
+                                             "Employees list, and none is chosen there now. Choose them (Ctrl+A "
+                                             "chooses all that are listed), then press Create again.%2")
+                                  .arg(gen ? QStringLiteral("recipients") : QStringLiteral("employees"),
+                                       gen ? QString()
+                                           : QStringLiteral(" Only a Form 1094-C marked CORRECTED is filed alone.")));
+            return;
+        }
+        if (!efileui::confirmTransmittalAlone(employer.getName()))
+            return;
     }
     bool stopped = false;
     const bool corrected = efileui::anyCorrected(m_file, family, keys, &stopped, this);

@@ -186,10 +186,19 @@ bool confirmOriginalRun(Family family, const fw::efile::AirPlan& plan)
     if (question.isEmpty())
         return true;
     // Yes and No; No is the default and Esc's answer.
-    return fwDatabase::fwMessageBox(plan.correcting ? QStringLiteral("Create the correction e-file?")
+    return fwDatabase::fwMessageBox(plan.kind == fw::efile::RunKind::Correction ? QStringLiteral("Create the correction e-file?")
                                                     : QStringLiteral("Create an original e-file?"),
                                     question, 10,
                                     QStringLiteral("E-File"), 0x400, true)
+        == 2;
+}
+
+bool confirmTransmittalAlone(const QString& employerName)
+{
+    // Yes and No; No is the default and Esc's answer.
+    return fwDatabase::fwMessageBox(QStringLiteral("File the corrected Form 1094-C alone?"),
+                                    fw::efile::transmittalAloneQuestion(employerName), 10, QStringLiteral("E-File"),
+                                    0x400, true)
         == 2;
 }
 

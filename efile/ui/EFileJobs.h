@@ -35,6 +35,10 @@ bool confirmPlan(const fw::efile::AirPlan& plan);
 // something else (fw::efile::originalRunQuestion); No, like Esc, writes
 // nothing. True to go on.
 bool confirmOriginalRun(fw::efile::Family family, const fw::efile::AirPlan& plan);
+// With no form chosen and the employer's Form 1094-C marked CORRECTED, asks
+// whether to file that corrected 1094-C alone (transmittalAloneQuestion); No,
+// like Esc, writes nothing. True to go on.
+bool confirmTransmittalAlone(const QString& employerName);
 // Where the program cannot tell which earlier e-file of the employer the
 // Original Receipt ID typed is of (the plan's earlier, Choose), asks; the
 // answer goes into job. False when the user cancelled: nothing is written.

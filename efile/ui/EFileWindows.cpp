@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -19,7 +20,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -95,27 +99,107 @@ void HowToEFile::HowEFile_Close() { endModal(CloseCode); }
 
 // ---- what the run's check found ---------------------------------------------------
 
-// The lines of one list, made as they are drawn. Every row has the size of
-// the widest line, so the list lays out nothing per row and scrolls
-// sideways to the end of the longest.
+// The lines of one list, made as they are drawn, each wrapped at the
+// list's width: a line longer than the window reads whole on the rows it
+// takes, never past the window's edge. Where a line breaks is found again
+// when it is drawn; only how many rows each takes is kept (two bytes a line).
+// Lines break by their characters' advances, each measured once (a line
+// measured whole, or laid out, costs some microseconds: seconds for the
+// 200,000 lines of a check where every record fails).
 class CheckLinesModel : public QAbstractListModel {
 public:
+    // The space left and right of a line's text, and above and below it.
+    static constexpr int kMarginX = 4, kMarginY = 2;
+
     using QAbstractListModel::QAbstractListModel;
 
     void setLines(fw::efile::FindingLines lines, const QFontMetrics& metrics)
     {
         beginResetModel();
         m_lines = std::move(lines);
+        m_metrics = metrics;
+        m_advance.assign(0x10000, -1);
+        m_pairAdvance.clear();
         int widest = 0;
         // Of the lines with the most bytes, the widest drawn: measuring all
         // of 200,000 would cost what the list saves.
         for (qsizetype row : m_lines.longest(64))
             widest = qMax(widest, metrics.horizontalAdvance(m_lines.at(row)));
-        m_rowSize = QSize(widest + 2 * metrics.averageCharWidth() + 16, metrics.height() + 4);
+        m_widest = widest + 2 * kMarginX + metrics.averageCharWidth() + 2;
+        m_width = -1;
+        m_rows.clear();
         endResetModel();
     }
     const fw::efile::FindingLines& lines() const { return m_lines; }
-    int rowWidth() const { return m_rowSize.width(); }
+    // The width the widest line needs to read on one row.
+    int widestLine() const { return m_widest; }
+
+    // The list's width: every line's rows are counted again when it changes.
+    void setWidth(int width)
+    {
+        if (width == m_width)
+            return;
+        emit layoutAboutToBeChanged();
+        m_width = width;
+        m_rows.assign(size_t(m_lines.size()), 1);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            int rows = 0;
+            breakLine(m_lines.at(i), [&rows](int, int) { ++rows; });
+            m_rows[size_t(i)] = quint16(qMin(rows, 0xffff));
+        }
+        emit layoutChanged();
+    }
+
+    // Calls piece(start, length) for each row the line takes at the list's
+    // width: broken after a blank, a blank at the break left out, and a word
+    // wider than a row broken where the row ends. The advances added up are
+    // a little over what is drawn (no kerning), and a character is kept to
+    // spare, so that a row drawn never runs past the list's edge.
+    template <class Piece>
+    void breakLine(const QString& text, Piece&& piece) const
+    {
+        const qsizetype n = text.size();
+        // Before the list has its width every line is one row.
+        if (m_width < 0) {
+            piece(0, int(n));
+            return;
+        }
+        const int room = qMax(m_width - 2 * kMarginX - m_metrics.averageCharWidth(), m_metrics.maxWidth());
+        qsizetype start = 0, breakAt = -1, i = 0;
+        int width = 0;
+        const QChar* chars = text.constData();
+        while (i < n) {
+            // A character measured before costs a look in the table.
+            int advance = m_advance[chars[i].unicode()];
+            qsizetype length = 1;
+            if (advance < 0 || chars[i].isSurrogate()) {
+                length = chars[i].isHighSurrogate() && i + 1 < n && chars[i + 1].isLowSurrogate() ? 2 : 1;
+                advance = advanceAt(text, i, length);
+            }
+            if (width + advance <= room || i == start) {
+                width += advance;
+                if (chars[i] == QLatin1Char(' '))
+                    breakAt = i + 1;
+                i += length;
+                continue;
+            }
+            if (chars[i] == QLatin1Char(' ')) {
+                piece(int(start), int(i - start));
+                start = i = i + 1;
+            } else if (breakAt > start) {
+                piece(int(start), int(breakAt - 1 - start));
+                start = i = breakAt;
+            } else {
+                piece(int(start), int(i - start));
+                start = i;
+            }
+            width = 0;
+            breakAt = -1;
+        }
+        if (start < n || n == 0)
+            piece(int(start), int(n - start));
+    }
+    int lineSpacing() const { return m_metrics.lineSpacing(); }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -128,14 +212,78 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return m_lines.at(index.row());
-        case Qt::SizeHintRole: return m_rowSize;
+        case Qt::SizeHintRole: {
+            const int rows = size_t(index.row()) < m_rows.size() ? m_rows[size_t(index.row())] : 1;
+            return QSize(qMax(m_width, 0), rows * m_metrics.lineSpacing() + 2 * kMarginY);
+        }
         default: return {};
         }
     }
 
 private:
+    int advanceAt(const QString& text, qsizetype i, qsizetype length) const
+    {
+        if (length == 2) {
+            const char32_t code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            auto it = m_pairAdvance.find(code);
+            if (it == m_pairAdvance.end())
+                it = m_pairAdvance.insert(code, m_metrics.horizontalAdvance(text.mid(i, 2)));
+            return *it;
+        }
+        // A lone surrogate is measured each time: its slot stays -1, so
+        // the table never takes it for a measured character.
+        if (text.at(i).isSurrogate())
+            return m_metrics.horizontalAdvance(text.at(i));
+        qint16& advance = m_advance[text.at(i).unicode()];
+        if (advance < 0)
+            advance = qint16(qBound(0, m_metrics.horizontalAdvance(text.at(i)), 0x7fff));
+        return advance;
+    }
+
     fw::efile::FindingLines m_lines;
-    QSize m_rowSize;
+    QFontMetrics m_metrics{QFont()};
+    mutable std::vector<qint16> m_advance;
+    mutable QHash<char32_t, int> m_pairAdvance;
+    std::vector<quint16> m_rows; // each line's rows at m_width
+    int m_width = -1;
+    int m_widest = 0;
+};
+
+// Paints a line on the rows its model breaks it into.
+class WrappedLineDelegate : public QStyledItemDelegate {
+public:
+    WrappedLineDelegate(const CheckLinesModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // Background, selection and focus as the style draws them.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
+        const int step = m_model->lineSpacing();
+        QRect row(opt.rect.left() + CheckLinesModel::kMarginX, opt.rect.top() + CheckLinesModel::kMarginY,
+                  opt.rect.width() - 2 * CheckLinesModel::kMarginX, step);
+        m_model->breakLine(text, [&](int from, int length) {
+            painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(from, length));
+            row.translate(0, step);
+        });
+        painter->restore();
+    }
+
+private:
+    const CheckLinesModel* m_model;
 };
 
 EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
@@ -160,11 +308,14 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
         view->setObjectName(QLatin1String(name));
         model = new CheckLinesModel(view);
         view->setModel(model);
-        view->setUniformItemSizes(true);
+        view->setItemDelegate(new WrappedLineDelegate(model, view));
+        // Lines wrap at the list's width, so it never scrolls sideways; a
+        // change of that width counts every line's rows again.
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setTextElideMode(Qt::ElideNone);
+        view->viewport()->installEventFilter(this);
         // The chosen lines (Ctrl+A: all) copy as text, to paste into a mail
         // or a note of what to correct.
         auto* copy = new QAction(QStringLiteral("Copy"), view);
@@ -210,6 +361,26 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
     setLists({}, {});
 }
 
+bool EFileCheckList::eventFilter(QObject* watched, QEvent* event)
+{
+    // The lists' rows are counted once for the sizes a show or a drag passes
+    // through at once: after the events that made them.
+    if (event->type() == QEvent::Resize && !m_rewrapPosted
+        && ((m_problems && watched == m_problems->viewport()) || (m_notes && watched == m_notes->viewport()))) {
+        m_rewrapPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_rewrapPosted = false;
+                for (QListView* view : {m_problems, m_notes})
+                    if (view->isVisible())
+                        static_cast<CheckLinesModel*>(view->model())->setWidth(view->viewport()->width());
+            },
+            Qt::QueuedConnection);
+    }
+    return ModalWindow::eventFilter(watched, event);
+}
+
 void EFileCheckList::setLists(const QStringList& problems, const QStringList& notes)
 {
     // Values as stored may be of any length; the lists show each cut.
@@ -248,6 +419,11 @@ void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::F
     m_problemLines->setLines(std::move(problemLines), m_problems->fontMetrics());
     m_noteLines->setLines(std::move(noteLines), m_notes->fontMetrics());
     widenToLines();
+    // A list shown has its width; one not shown yet counts its rows when
+    // it is laid out.
+    for (QListView* view : {m_problems, m_notes})
+        if (view->isVisible())
+            static_cast<CheckLinesModel*>(view->model())->setWidth(view->viewport()->width());
     m_problemHeading->setVisible(problems);
     m_problems->setVisible(problems);
     m_noteHeading->setVisible(notes);
@@ -277,7 +453,7 @@ void EFileCheckList::widenToLines()
 {
     // As wide as the longest finding where the screen has room, so a line
     // reads whole at once instead of past the window's edge.
-    const int rows = std::max(m_problemLines->rowWidth(), m_noteLines->rowWidth());
+    const int rows = std::max(m_problemLines->widestLine(), m_noteLines->widestLine());
     const QMargins margins = layout()->contentsMargins();
     const int wanted = rows + margins.left() + margins.right() + 2 * m_problems->frameWidth()
         + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_problems);

@@ -55,6 +55,9 @@ public:
     // The lines a list shows, joined by line breaks ("ErrorView", "NoteView").
     QString shownText(const QString& list) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setTexts(fw::efile::FindingLines problems, fw::efile::FindingLines notes, const QString& counts);
     void widenToLines();
@@ -70,6 +73,7 @@ private:
     QListView* m_notes = nullptr;
     CheckLinesModel* m_problemLines = nullptr;
     CheckLinesModel* m_noteLines = nullptr;
+    bool m_rewrapPosted = false;
 };
 
 // Which earlier e-file of the employer the Original Receipt ID typed is of,

@@ -39,7 +39,7 @@ class CompanyFile;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 23;
+    static constexpr int kCurrentVersion = 24;
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;

@@ -88,11 +88,12 @@ bool CompanyDatabase::keepEFile(fw::FormFamily family, int employer, fw::KeptEFi
 {
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
         "insert into efile_runs (family, company_FK, SubmissionID, Filed, FirstRecordID, Records, FileName, Made, "
-        "ReceiptId) values (?, ?, ?, ?, ?, ?, ?, ?, ?);"));
+        "ReceiptId, Authoritative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"));
     if (!s.isValid())
         return false;
     s.bindAll({fw::employerType(family), employer, e.submission, int(e.kind), e.firstRecord, e.records, e.fileName,
-               e.made.isValid() ? e.made.toUTC().toString(Qt::ISODateWithMs) : QString(), e.receipt});
+               e.made.isValid() ? e.made.toUTC().toString(Qt::ISODateWithMs) : QString(), e.receipt,
+               e.authoritative < 0 ? QVariant() : QVariant(e.authoritative)});
     if (!s.exec())
         return false;
     e.key = m_db->scalar(QStringLiteral("select last_insert_rowid();")).toInt();
@@ -123,8 +124,8 @@ bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<
 {
     out.clear();
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
-        "select pk, SubmissionID, Filed, FirstRecordID, Records, FileName, Made, ReceiptId from efile_runs "
-        "where family = ? and company_FK = ? order by SubmissionID, pk;"));
+        "select pk, SubmissionID, Filed, FirstRecordID, Records, FileName, Made, ReceiptId, "
+        "ifnull(Authoritative, -1) from efile_runs where family = ? and company_FK = ? order by SubmissionID, pk;"));
     if (!s.isValid())
         return false;
     s.bindAll({fw::employerType(family), employer});
@@ -140,6 +141,7 @@ bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<
         if (!made.isEmpty())
             e.made = QDateTime::fromString(made, Qt::ISODateWithMs);
         e.receipt = s.text(7);
+        e.authoritative = s.toInt(8) < 0 ? -1 : s.toInt(8) > 0 ? 1 : 0;
         out.append(e);
     }
     return !s.failed();

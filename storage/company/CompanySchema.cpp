@@ -706,6 +706,11 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         return addFilingColumns();
     case 23:
         return addKeptEFiles();
+    case 24:
+        // Whether a kept e-file's Form 1094-C was the employer's
+        // authoritative transmittal (line 19): NULL where not told, as of
+        // every e-file kept before.
+        return addColumn(QStringLiteral("efile_runs"), QStringLiteral("Authoritative"), kInt, QVariant(), false);
     default:
         return false;
     }

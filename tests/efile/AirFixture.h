@@ -468,6 +468,26 @@ inline void buildWorld(World& w, const QString& path)
     QVERIFY(all.commit());
 }
 
+// Nothing of the world marked CORRECTED, neither a form nor the 1094-C: a
+// run of it with a replacement box ticked is a replacement, which carries
+// no correction.
+inline void uncorrect(CompanyDatabase& db, const World& w)
+{
+    for (int key : w.genRecipients) {
+        RecipientGENInfo r = db.getGENRecipientInfo(key);
+        r.setCorrected(false);
+        QVERIFY(db.updateGENRecipientInfo(r));
+    }
+    for (int key : w.aleEmployees) {
+        RecipientALEInfo r = db.getALERecipientInfo(key);
+        r.setCorrected(false);
+        QVERIFY(db.updateALERecipientInfo(r));
+    }
+    CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+    c.setCorrected(false);
+    QVERIFY(db.updateCompanyALEInfo(c));
+}
+
 inline fw::efile::ManifestSettings settings()
 {
     return {QStringLiteral("Vera"), QStringLiteral("Vendor"), QStringLiteral("800-555-0101"), QStringLiteral("25A0000001"),

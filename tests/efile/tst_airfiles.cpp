@@ -530,6 +530,7 @@ private slots:
             }
             break;
         case 4:
+            airtest::uncorrect(db, w);
             t.setReSubmit(true);
             db.updateEFileInfo(t);
             db.UpdateOrgRecipitId(QStringLiteral("1094B-26-00099999"), 0);
@@ -555,6 +556,7 @@ private slots:
             break;
         }
         case 7:
+            airtest::uncorrect(db, w);
             t.setReSubmit1(true);
             db.updateEFileInfo(t);
             break;
@@ -1079,8 +1081,8 @@ private slots:
 
     // Which earlier e-file a run names by the receipt ID typed: told by the
     // forms marked CORRECTED, by a receipt kept with an e-file, or by the
-    // employer having one; else asked, never guessed. Rows: the employer's
-    // e-files ("submission:kind[:receipt]", kind R real, T test, C an older
+    // employer having one; else asked, never guessed. Rows: the family, the
+    // employer's e-files ("submission:kind[:receipt]", kind R real, T test, C an older
     // file's), the receipt typed, a test run, whether the file names a
     // submission, where the corrections were filed (0 none), the key
     // chosen; then the verdict (N named, A ask, X refused, - none), the
@@ -1088,6 +1090,7 @@ private slots:
     // and words the verdict holds.
     void earlierEFileIsToldOrAsked_data()
     {
+        QTest::addColumn<int>("family");
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QString>("receipt");
         QTest::addColumn<bool>("testRun");
@@ -1098,53 +1101,81 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<bool>("keeps");
         QTest::addColumn<QString>("words");
+        const int c = int(Family::ALE);
         const QString r = QStringLiteral("1094C-26-00000101"), other = QStringLiteral("1094C-26-00000999");
         const QStringList two = {QStringLiteral("1:R"), QStringLiteral("2:R")};
-        QTest::newRow("names nothing") << two << r << false << false << 0 << -1 << "-" << 0 << false << "";
-        QTest::newRow("the one real e-file") << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R")} << r << false
+        QTest::newRow("names nothing") << c << two << r << false << false << 0 << -1 << "-" << 0 << false << "";
+        QTest::newRow("the one real e-file") << c << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R")} << r << false
                                              << true << 0 << -1 << "N" << 2 << true
                                              << "is taken as the receipt of the employer's one e-file that was not a test";
-        QTest::newRow("two real, the receipt of neither kept")
+        QTest::newRow("two real, the receipt of neither kept") << c
             << two << r << false << true << 0 << -1 << "A" << 2 << false << "the employer has 2 e-files that were not tests";
-        QTest::newRow("two real, the receipt kept with the second")
+        QTest::newRow("two real, the receipt kept with the second") << c
             << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + r} << r << false << true << 0 << -1 << "N" << 2
             << false << "";
-        QTest::newRow("two real, another receipt kept")
+        QTest::newRow("two real, another receipt kept") << c
             << QStringList{QStringLiteral("1:R:") + other, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "A"
             << 2 << false << "";
-        QTest::newRow("the one real e-file has another receipt")
+        QTest::newRow("the one real e-file has another receipt") << c
             << QStringList{QStringLiteral("1:R:") + other} << r << false << true << 0 << -1 << "A" << 1 << false
             << "was given the receipt ID \"" + other + "\" before";
-        QTest::newRow("tests only") << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
+        QTest::newRow("tests only") << c << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
                                     << false << "no earlier e-file that was not a test";
-        QTest::newRow("none at all") << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
+        QTest::newRow("none at all") << c << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
                                      << "no earlier e-file for this e-file to name";
-        QTest::newRow("a test names a test's") << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
+        QTest::newRow("a test names a test's") << c << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
                                                << 1 << true << "";
-        QTest::newRow("a test's receipt is no filing's")
+        QTest::newRow("a test's receipt is no filing's") << c
             << QStringList{QStringLiteral("1:T:") + r, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "N" << 2
             << true << "";
-        QTest::newRow("corrections tell it") << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
-        QTest::newRow("corrections tell it to the 1094-C") << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
-        QTest::newRow("corrections of one, the receipt kept with another")
+        QTest::newRow("corrections tell it") << c << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
+        QTest::newRow("corrections tell it to the 1094-C") << c << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
+        QTest::newRow("corrections of one, the receipt kept with another") << c
             << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "A" << 1
             << false << "the forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
-        QTest::newRow("corrections of one none kept, the receipt kept with another")
+        QTest::newRow("corrections of one none kept, the receipt kept with another") << c
             << QStringList{QStringLiteral("1:R:") + r} << r << false << false << 3 << -1 << "X" << 0 << false
             << "The forms marked CORRECTED were filed in submission 3, but the Original Receipt ID";
-        QTest::newRow("corrections of one whose receipt was typed otherwise")
+        QTest::newRow("corrections of one whose receipt was typed otherwise") << c
             << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + other} << r << false << false << 2 << -1 << "A"
             << 1 << false << "whose receipt ID was typed as";
-        QTest::newRow("corrections of a number only the statements hold")
+        QTest::newRow("corrections of a number only the statements hold") << c
             << QStringList{QStringLiteral("1:C")} << r << false << true << 5 << -1 << "N" << 5 << false << "";
-        QTest::newRow("an older file's number") << QStringList{QStringLiteral("1:C"), QStringLiteral("2:C")} << r << false
-                                                << true << 0 << -1 << "A" << 2 << false << "";
-        QTest::newRow("asked and answered") << two << r << false << true << 0 << 12 << "N" << 2 << true << "";
-        QTest::newRow("answered with one it may not be")
+        QTest::newRow("asked and answered") << c << two << r << false << true << 0 << 12 << "N" << 2 << true << "";
+        QTest::newRow("answered with one it may not be") << c
             << two << r << false << true << 0 << 99 << "X" << 0 << false << "is not one it may be the receipt of";
+        // Typed again, the receipt kept with the employer's one real e-file
+        // names it unasked.
+        QTest::newRow("the one real e-file's receipt typed again")
+            << c << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R:") + r} << r << false << true << 0 << -1 << "N"
+            << 2 << false << "";
+        // An earlier version's e-files are not said to be no tests: the
+        // question says what the rows do.
+        QTest::newRow("an older file's numbers, asked")
+            << c << QStringList{QStringLiteral("1:C"), QStringLiteral("2:C")} << r << false << true << 0 << -1 << "A" << 2
+            << false
+            << "the employer has 2 e-files made by an earlier version of the program, which did not keep whether they "
+               "were tests:";
+        QTest::newRow("a real one and an older one, asked")
+            << c << QStringList{QStringLiteral("1:C"), QStringLiteral("2:R")} << r << false << true << 0 << -1 << "A" << 2
+            << false
+            << "the employer has 2 e-files that may have been filed (1 not a test, 1 made by an earlier version of the "
+               "program, which did not keep whether it was a test):";
+        QTest::newRow("an older file's one e-file, taken")
+            << c << QStringList{QStringLiteral("1:C")} << r << false << true << 0 << -1 << "N" << 1 << true
+            << "the employer's one e-file made by an earlier version of the program, which did not keep whether it "
+               "was a test, submission 1";
+        // The 1094-B has no corrected form of its own: only a replacement names a submission.
+        QTest::newRow("B tests only")
+            << int(Family::GEN) << QStringList{QStringLiteral("1:T")} << QStringLiteral("1094B-26-00000101") << false
+            << true << 0 << -1 << "X" << 0 << false
+            << "the replacement of a rejected submission names that submission, of an earlier e-file of the employer. "
+               "To file an original, untick \"Replaces a rejected submission\".";
     }
+
     void earlierEFileIsToldOrAsked()
     {
+        QFETCH(int, family);
         QFETCH(QStringList, kept);
         QFETCH(QString, receipt);
         QFETCH(bool, testRun);
@@ -1167,7 +1198,7 @@ private slots:
             e.receipt = parts.value(2);
             files << e;
         }
-        const EarlierEFile e = earlierEFile(Family::ALE, files, receipt, testRun, namesSubmission,
+        const EarlierEFile e = earlierEFile(Family(family), files, receipt, testRun, namesSubmission,
                                             correctedIn > 0 ? std::optional<int>(correctedIn) : std::nullopt, chosen);
         using S = EarlierEFile::State;
         const QString got = e.state == S::Named ? QStringLiteral("N")
@@ -1180,6 +1211,11 @@ private slots:
             QCOMPARE(e.choices.size(), number);
         QCOMPARE(e.keepsReceipt, keeps);
         QVERIFY2(e.words.contains(words), qPrintable(e.words));
+        // Every e-file of an earlier version is one whose kind is not known.
+        if (std::any_of(files.cbegin(), files.cend(), [](const fw::KeptEFile& k) { return k.kind == fw::Filing::Carried; }))
+            QVERIFY2(!e.words.contains(QStringLiteral("that were not tests")), qPrintable(e.words));
+        if (Family(family) == Family::GEN)
+            QVERIFY2(!e.words.contains(QStringLiteral("1094-B")), qPrintable(e.words));
     }
 
     // A replacement of a whole transmission: the 1094-B manifest names the
@@ -1210,6 +1246,7 @@ private slots:
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Replacement 2025.db")));
         CompanyDatabase& db = *w.db;
+        airtest::uncorrect(db, w);
         E_FileInfo t = db.getEFileInfo(0);
         t.setRecipitId(airtest::receiptOf(f));
         t.setReSubmit(true);
@@ -1598,6 +1635,20 @@ private slots:
         QTest::newRow("C count with a thousands comma") << c << 13 << "March 'Full time employee Count' \"1,250\" must be a whole number";
         QTest::newRow("C employer name past 75 characters") << c << 14 << "is too long for the file, which takes at most 75 characters: \"ision\" would be cut off";
         QTest::newRow("transmitter city of 25 characters") << b << 15 << "Transmitter: the city \"Port Saint Lucie Westside\" is too long";
+        // A run is one kind: a replacement box left ticked does not ride on
+        // a correction, which the writer refuses too.
+        QTest::newRow("B correction with the replacement tick")
+            << b << 16
+            << "\"Replaces a rejected submission\" is ticked, but this e-file is a correction: forms it carries are "
+               "marked CORRECTED. That box makes an e-file a replacement";
+        QTest::newRow("C corrected 1094-C with the replacement tick")
+            << c << 17
+            << "\"Replaces a rejected transmission\" is ticked, but this e-file is a correction: the Form 1094-C is "
+               "marked CORRECTED.";
+        QTest::newRow("C correction of both with the replacement tick")
+            << c << 18 << "to file the replacement, untick CORRECTED on the Form 1094-C and on the forms";
+        // Only a corrected 1094-C goes without forms.
+        QTest::newRow("C no employee, 1094-C not corrected") << c << 19 << "No 1095-C employee is chosen";
     }
     void runsThatAreRefused()
     {
@@ -1672,6 +1723,19 @@ private slots:
             break;
         }
         case 15: t.setCity(QStringLiteral("Port Saint Lucie Westside")); break;
+        case 16: t.setReSubmit1(true); break;
+        case 17:
+            t.setReSubmit(true);
+            keys = {keys.first()};
+            break;
+        case 18: t.setReSubmit1(true); break;
+        case 19: {
+            keys.clear();
+            CompanyALEInfo c = db.getCompanyALEInfo(w.aleKey);
+            c.setCorrected(false);
+            QVERIFY(db.updateCompanyALEInfo(c));
+            break;
+        }
         }
         db.updateEFileInfo(t);
         const int before = f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID();
@@ -1681,7 +1745,201 @@ private slots:
         const QString all = (plan.blocking + plan.problems.lines()).join(QLatin1Char('\n'));
         QVERIFY2(all.contains(listed), qPrintable(all));
         QVERIFY(!writeBoth(f, w, dir.path(), keys).message.ok);
+        // What the run is, the writer judges for itself, in the same words.
+        if (variant >= 16) {
+            const MessageOutcome written = saveIn(dir, f, job, keys);
+            QVERIFY(!written.ok);
+            QVERIFY2(written.error.contains(listed), qPrintable(written.error));
+            QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.xml")}), QStringList());
+        }
         QCOMPARE(f == Family::GEN ? db.getSubmissionId(w.genKey) : db.getCompanyALEInfo(w.aleKey).getSubmissionID(), before);
+    }
+
+    // A correction of the Form 1094-C alone: no form chosen, the 1094-C
+    // marked CORRECTED. The file carries the corrected 1094-C and no 1095-C,
+    // naming the submission it corrects by the rules of any correction (here
+    // the employer's one e-file that was not a test, said among the notes);
+    // the manifest calls it a correction of no payee record.
+    void correctedTransmittalGoesAlone()
+    {
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Alone 2025.db")));
+        CompanyDatabase& db = *w.db;
+        const QList<int> before = filingCounters(Family::ALE, w);
+        MessageJob job{&db, w.aleKey, {}, false, QString()};
+        const AirPlan plan = airtest::planRun(Family::ALE, job);
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        QVERIFY(plan.writable.isEmpty());
+        QCOMPARE(int(plan.kind), int(RunKind::Correction));
+        QVERIFY2(plan.notes.text().contains(QStringLiteral("is taken as the receipt of the employer's one e-file that was "
+                                                           "not a test, submission 3")),
+                 qPrintable(plan.notes.text()));
+        QVERIFY(fw::efile::originalRunQuestion(Family::ALE, plan).isEmpty());
+        const Written out = writeBoth(Family::ALE, w, dir.path(), {});
+        QVERIFY2(out.message.ok && !out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
+        QCOMPARE(out.message.records, 0);
+        const QByteArray xml = fw::test::fileBytes(out.message.path);
+        QVERIFY(xml.contains("<p1:CorrectedInd>1</p1:CorrectedInd>"));
+        QVERIFY2(xml.contains("<p1:CorrectedUniqueSubmissionId>" + airtest::receiptOf(Family::ALE).toLatin1() + "|3</"),
+                 xml.constData());
+        QVERIFY(xml.contains("<p1:Form1095CAttachedCnt>0</p1:Form1095CAttachedCnt>"));
+        QVERIFY(!xml.contains("Form1095CUpstreamDetail"));
+        QVERIFY(xml.endsWith("</p1:Form1094CUpstreamDetail>\r\n</p:Form109495CTransmittalUpstream>\r\n"));
+        const QByteArray manifest = fw::test::fileBytes(out.manifest);
+        QVERIFY(manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+        QVERIFY(manifest.contains("<TotalPayeeRecordCnt>0</TotalPayeeRecordCnt>"));
+        // A submission used, no record; the e-file kept, the one it named
+        // keeping the receipt.
+        QCOMPARE(filingCounters(Family::ALE, w), (QList<int>{before.at(0) + 1, before.at(1)}));
+        QList<fw::KeptEFile> kept;
+        QVERIFY(db.readKeptEFiles(Family::ALE, w.aleKey, kept));
+        QCOMPARE(kept.last().submission, before.at(0));
+        QCOMPARE(kept.last().records, 0);
+        QCOMPARE(kept.at(2).receipt, airtest::receiptOf(Family::ALE));
+        AIR_VALIDATE(Doc::MessageC, out.message.path);
+        AIR_VALIDATE(Doc::Manifest, out.manifest);
+    }
+
+    // Before an original whose 1094-C is authoritative (line 19), an e-file
+    // of the employer that was not a test and carried an authoritative
+    // 1094-C already is named among the notes, with what line 19 means; a
+    // test, a 1094-C that was not authoritative, line 19 unticked now, a
+    // correction or a test run now say nothing.
+    void secondAuthoritativeTransmittalIsNoted_data()
+    {
+        QTest::addColumn<bool>("earlierTest");
+        QTest::addColumn<bool>("earlierAuthoritative");
+        QTest::addColumn<QString>("now"); // "original", "not authoritative", "correction", "test"
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("after a real authoritative one") << false << true << "original" << true;
+        QTest::newRow("after a test") << true << true << "original" << false;
+        QTest::newRow("after a real one not authoritative") << false << false << "original" << false;
+        QTest::newRow("line 19 unticked now") << false << true << "not authoritative" << false;
+        QTest::newRow("a correction") << false << true << "correction" << false;
+        QTest::newRow("a test now") << false << true << "test" << false;
+    }
+    void secondAuthoritativeTransmittalIsNoted()
+    {
+        QFETCH(bool, earlierTest);
+        QFETCH(bool, earlierAuthoritative);
+        QFETCH(QString, now);
+        QFETCH(bool, noted);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Authoritative 2025.db")));
+        CompanyDatabase& db = *w.db;
+        QList<int> keys = newEmployer(Family::ALE, db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
+        const auto set = [&](bool test, bool authoritative, bool corrected) {
+            E_FileInfo t = db.getEFileInfo(0);
+            t.setTest(test);
+            t.setRecipitId(airtest::receiptOf(Family::ALE));
+            db.updateEFileInfo(t);
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            c.setIsMember(authoritative);
+            c.setCorrected(corrected);
+            QVERIFY(db.updateCompanyALEInfo(c));
+        };
+        set(earlierTest, earlierAuthoritative, false);
+        {
+            const MessageOutcome first = saveIn(dir, Family::ALE, MessageJob{&db, employer, keys.mid(0, 2), false, QString()},
+                                                keys.mid(0, 2));
+            QVERIFY2(first.ok, qPrintable(first.error));
+        }
+        // The late hire's own e-file.
+        set(now == QLatin1String("test"), now != QLatin1String("not authoritative"), now == QLatin1String("correction"));
+        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, employer, keys.mid(2), false, QString()});
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        const QString notes = plan.notes.text();
+        const QString told = QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's "
+                                            "authoritative transmittal, but an e-file that was not a test carried an "
+                                            "authoritative Form 1094-C of the employer already: submission 1 (1094C_Request_");
+        QVERIFY2(notes.contains(told) == noted, qPrintable(notes));
+        if (noted)
+            QVERIFY2(notes.contains(QStringLiteral("Employer: an ALE member files one authoritative transmittal"))
+                         && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
+                     qPrintable(notes));
+    }
+
+    // A file of an earlier version, whose last run of the forms was a test
+    // after their real filing: that version stored the test's numbers on
+    // every form, and the upgrade keeps the test's submission as an e-file
+    // of a kind not known. A correction naming it is told so before
+    // anything is written, as a form whose filing the file cannot tell is;
+    // the question which e-file a replacement names says what its rows say.
+    void olderFileWhoseLastRunWasATest_data() { familyRows(); }
+    void olderFileWhoseLastRunWasATest()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        const bool gen = f == Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Older 2025.db")));
+        QList<int> keys = newEmployer(f, *w.db);
+        QCOMPARE(keys.size(), 4);
+        const int employer = keys.takeFirst();
+        {
+            // The real filing, by the earlier version as by this one.
+            E_FileInfo t = w.db->getEFileInfo(0);
+            t.setRecipitId(QString());
+            w.db->updateEFileInfo(t);
+            const MessageOutcome real = saveIn(dir, f, MessageJob{w.db.get(), employer, keys, false, QString()}, keys);
+            QVERIFY2(real.ok, qPrintable(real.error));
+        }
+        // Then its test of all three, submission 2, records 4 to 6, over the
+        // filing's numbers; the upgrade to the kind of run judged them
+        // carried by a run of a kind not kept; no e-file was kept.
+        const QString recipients = gen ? QStringLiteral("recipient_B_1") : QStringLiteral("recipient_C_1");
+        const QString employerKey = gen ? QStringLiteral("company_FK") : QStringLiteral("Company_FK");
+        fw::sql::Database& sql = w.db->db();
+        QVERIFY(sql.exec(QStringLiteral("update %1 set SubmissionID = 2, RecordID = RecordID + 3, Filed = ? where %2 = ?;")
+                             .arg(recipients, employerKey),
+                         {int(fw::Filing::Carried), employer}));
+        QVERIFY(gen ? w.db->UpdateSubmissionID_B(employer, 3) && w.db->UpdateRecordId_B(employer, 7)
+                    : w.db->UpdateSubmissionID_C_1(employer, 3) && w.db->UpdateRecordId_C(employer, 7));
+        QVERIFY(sql.exec(QStringLiteral("drop table efile_runs;")));
+        QVERIFY(sql.exec(QStringLiteral("update database set current_version = 22;")));
+        const QString path = w.db->GetPath();
+        w.db->Close();
+        QVERIFY(w.db->Init(path, true, true, true, QString()));
+        QList<fw::KeptEFile> kept;
+        QVERIFY(w.db->readKeptEFiles(f, employer, kept));
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.last().kind, fw::Filing::Carried);
+
+        // The first form corrected: its correction names the test's numbers.
+        QVERIFY(editRecord(f, w, keys.first(), [](auto& r) { r.setCorrected(true); }));
+        E_FileInfo t = w.db->getEFileInfo(0);
+        t.setRecipitId(airtest::receiptOf(f));
+        w.db->updateEFileInfo(t);
+        const AirPlan plan = planMessageFile(f, MessageJob{w.db.get(), employer, {keys.first()}, false, QString()});
+        QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+        QCOMPARE(plan.earlier.named.submission, 2);
+        const QString notes = plan.notes.text();
+        QVERIFY2(notes.contains(QStringLiteral("Employer: this correction names submission 2 (made by an earlier version "
+                                               "of the program, which did not keep its file, date or whether it was a "
+                                               "test, 3 forms) as the e-file it corrects"))
+                     && notes.contains(QStringLiteral("cannot say that e-file was not a test"))
+                     && notes.contains(QStringLiteral("if its SubmissionId is not 2, or the RecordId of a form marked "
+                                                      "CORRECTED is not the one this correction names for it")),
+                 qPrintable(notes));
+
+        // A replacement of a receipt no e-file keeps is asked about, in words
+        // that match the rows.
+        QVERIFY(editRecord(f, w, keys.first(), [](auto& r) { r.setCorrected(false); }));
+        t.setReSubmit1(true);
+        w.db->updateEFileInfo(t);
+        const AirPlan replacement =
+            planMessageFile(f, MessageJob{w.db.get(), employer, {keys.first()}, false, QString()});
+        QCOMPARE(int(replacement.earlier.state), int(EarlierEFile::State::Choose));
+        QVERIFY2(replacement.earlier.words.contains(QStringLiteral(
+                     "the employer has 2 e-files made by an earlier version of the program, which did not keep whether "
+                     "they were tests:")),
+                 qPrintable(replacement.earlier.words));
+        QVERIFY(!replacement.earlier.words.contains(QStringLiteral("not tests")));
     }
 
     void onlyThisEmployersRecipientsOnce()
@@ -1715,7 +1973,7 @@ private slots:
         for (int family : {int(Family::GEN), int(Family::ALE)}) {
             const char* name = family == int(Family::GEN) ? "B" : "C";
             QTest::addRow("%s first corrected", name) << family << 0 << false << "C";
-            QTest::addRow("%s last corrected", name) << family << 2 << true << "C";
+            QTest::addRow("%s last corrected", name) << family << 2 << false << "C";
             QTest::addRow("%s replacement", name) << family << -1 << true << "R";
             QTest::addRow("%s original", name) << family << -1 << false << "O";
         }
@@ -2685,7 +2943,7 @@ private:
         return {r.mode, QString::number(int(f)), w.db->GetPath(), QString::number(f == Family::GEN ? w.genKey : w.aleKey),
                 r.uuid, r.message, r.manifest, r.journal, keyList.join(QLatin1Char(',')),
                 QString::number(r.fileSizeLimit), r.nobody ? QStringLiteral("nobody") : QString(),
-                QString::number(r.written.records), r.written.anyCorrected ? QStringLiteral("1") : QString(),
+                QString::number(r.written.records), QString::number(int(r.written.kind)),
                 QString::number(r.spareDescriptors)};
     }
     // Runs it to its end, the world letting its file go meanwhile (one
@@ -2762,7 +3020,7 @@ public:
             mj.message.name = QFileInfo(message).fileName();
             mj.message.size = QFileInfo(message).size();
             mj.message.records = a.value(11).toInt();
-            mj.message.anyCorrected = a.value(12) == QLatin1String("1");
+            mj.message.kind = RunKind(a.value(12).toInt());
             QString error;
             channel.say(saveManifest(f, manifest, mj, &error) ? QStringLiteral("written") : error);
             return 0;
@@ -3780,12 +4038,6 @@ private slots:
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Golden 2025.db")));
-        E_FileInfo t = w.db->getEFileInfo(0);
-        if (f == Family::GEN)
-            t.setReSubmit1(true);
-        else
-            t.setReSubmit(true);
-        w.db->updateEFileInfo(t);
         const Written out = writeBoth(f, w, dir.path(), f == Family::GEN ? w.genRecipients : w.aleEmployees);
         QVERIFY2(out.message.ok, qPrintable(out.message.error));
         QVERIFY2(!out.manifest.isEmpty(), qPrintable(out.manifestError));

@@ -28,6 +28,8 @@
 #include "app/FormErrorDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QScreen>
 #include <QScopeGuard>
@@ -146,6 +148,42 @@ class TestEFileFrame : public QObject {
         QVERIFY(asked != m_boxes->boxes.end());
         QVERIFY(asked->details.contains(QStringLiteral("not marked CORRECTED")));
         m_boxes->boxes.erase(asked);
+    }
+
+    // The real message boxes in place of the recording ones while it
+    // lives, answered as the user would (through the scripted platform).
+    struct RealBoxes {
+        AppMessageBoxes boxes;
+        explicit RealBoxes(std::unique_ptr<fw::test::RecordingBoxes>& recording)
+        {
+            recording.reset();
+            fw::setMessageBoxService(&boxes);
+        }
+        ~RealBoxes() { fw::setMessageBoxService(nullptr); }
+        RealBoxes(const RealBoxes&) = delete;
+        RealBoxes& operator=(const RealBoxes&) = delete;
+    };
+
+    // Queues the answer to a Yes/No question of the run ("Yes", "No" or
+    // "Esc") and, for Yes, what the run shows after it: then's windows (the
+    // check's list), the two Save panels and the closing box. True for Yes.
+    bool answerQuestion(const QString& answer, const std::function<void()>& then = {})
+    {
+        if (answer == QLatin1String("Esc"))
+            m_env->platform().answerModal([](QWidget* box) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return -1;
+            });
+        else
+            m_env->platform().answerModalClick(answer);
+        if (answer != QLatin1String("Yes"))
+            return false;
+        if (then)
+            then();
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerSavePanelProposed(m_dir->path());
+        m_env->platform().answerModalClick(QStringLiteral("OK"));
+        return true;
     }
 
     QStringList boxCaptions() const
@@ -350,6 +388,45 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY2(view->viewport()->width() >= needed,
                  qPrintable(QStringLiteral("%1 px shown of %2").arg(view->viewport()->width()).arg(needed)));
+    }
+
+    // A finding longer than the screen is wide wraps in the list, on rows
+    // of its own, instead of running on behind a sideways scroll bar; the
+    // list copies it whole, and a window made narrower wraps it again.
+    void checkListWrapsLongLines()
+    {
+        EFileCheckList list(EFileCheckList::Blocked, true);
+        auto* view = list.findChild<QListView*>(QStringLiteral("ErrorView"));
+        QVERIFY(view);
+        QString longest = QStringLiteral("Employee Ann Lee (SSN ending 7891): the street");
+        const int screen = list.screen()->availableGeometry().width();
+        while (view->fontMetrics().horizontalAdvance(longest) < 2 * screen)
+            longest += QStringLiteral(" and more words");
+        longest += QStringLiteral(" end.");
+        list.setLists({longest, QStringLiteral("Adams, Ann: the ZIP code is missing.")}, {});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        // The rows a line takes, -1 when it is wider than the list.
+        const auto rowsOf = [view](int row) {
+            const QRect r = view->visualRect(view->model()->index(row, 0));
+            return r.width() <= view->viewport()->width() ? r.height() / view->fontMetrics().lineSpacing() : -1;
+        };
+        const int wide = rowsOf(0);
+        QVERIFY2(wide >= 2, qPrintable(QString::number(wide)));
+        QCOMPARE(rowsOf(1), 1);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        list.resize(list.width() / 2, list.height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QVERIFY2(rowsOf(0) > wide, qPrintable(QStringLiteral("%1 rows, %2 before").arg(rowsOf(0)).arg(wide)));
+        QCOMPARE(rowsOf(1), 1);
+        view->setFocus();
+        view->selectAll();
+        QTest::keySequence(view, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 longest + QStringLiteral("\nAdams, Ann: the ZIP code is missing.\n"));
     }
 
     void stateBoxFindsByCode()
@@ -685,6 +762,7 @@ private slots:
         QFETCH(QString, storedOriginal);
         QFETCH(QString, expected);
         select(fw::efile::Family::ALE, {m_world.aleEmployees.first()});
+        airtest::uncorrect(db(), m_world);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setReSubmit(storedTicked); });
         db().UpdateOrgRecipitId(storedOriginal, 0);
         auto* w = new EFileFrameController(m_main->session);
@@ -793,27 +871,11 @@ private slots:
         select(fw::efile::Family::ALE, keys);
         const int before = db().getCompanyALEInfo(employer).getSubmissionID();
 
-        // The real boxes, answered as the user would.
-        m_boxes.reset();
-        AppMessageBoxes boxes;
-        fw::setMessageBoxService(&boxes);
-        const auto unset = qScopeGuard([] { fw::setMessageBoxService(nullptr); });
+        const RealBoxes boxes(m_boxes);
         auto* w = new EFileFrameController(m_main->session);
         w->show();
         fileDespiteNotes(); // the VOID form and the names filed otherwise
-        if (answer == QLatin1String("Esc"))
-            m_env->platform().answerModal([](QWidget* box) {
-                QTest::keyClick(box, Qt::Key_Escape);
-                return -1;
-            });
-        else
-            m_env->platform().answerModalClick(answer);
-        const bool yes = answer == QLatin1String("Yes");
-        if (yes) {
-            m_env->platform().answerSavePanelProposed(m_dir->path());
-            m_env->platform().answerSavePanelProposed(m_dir->path());
-            m_env->platform().answerModalClick(QStringLiteral("OK"));
-        }
+        const bool yes = answerQuestion(answer);
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
 
@@ -1639,7 +1701,7 @@ private slots:
         // a refused run's list said goes to refused. The message file
         // written, "" when none.
         QStringList written;
-        QString refused, asked;
+        QString refused, asked, noted;
         bool answered = true;
         const auto create = [&](const QList<int>& chosen, const QString& receipt, bool test, bool replacement,
                                 int choose = 0) -> QByteArray {
@@ -1655,6 +1717,7 @@ private slots:
             const fw::efile::AirPlan plan =
                 fw::efile::planMessageFile(f, fw::efile::MessageJob{&db(), employer, chosen, false, QString()});
             const bool blocked = !plan.blocking.isEmpty();
+            noted = plan.notes.text();
             if (blocked) {
                 m_env->platform().answerModal([&](QWidget* list) {
                     refused = listedText(list);
@@ -1701,6 +1764,12 @@ private slots:
         xml = create({people.at(2)}, QString(), false, false);
         QVERIFY(has(xml, QStringLiteral("SubmissionId"), QStringLiteral("2")));
         QVERIFY(has(xml, QStringLiteral("RecordId"), QStringLiteral("3")));
+        // Its 1094-C, line 19 still ticked, would be a second authoritative
+        // one: the check names the first e-file's, and files as told.
+        QVERIFY2(noted.contains(QStringLiteral("carried an authoritative Form 1094-C of the employer already: "
+                                               "submission 1 ("))
+                     == !gen,
+                 qPrintable(noted));
 
         // 3. A test of the first form's fix (submission 3): it corrects the
         // record the real original gave, and keeps it.
@@ -1760,12 +1829,101 @@ private slots:
         xml = create({people.at(2)}, r2, false, true);
         QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
 
+        // 8. The box left ticked rides on no correction: the run is one kind,
+        // and the check says which box to untick; nothing is written.
+        setCorrected(people.at(0), true);
+        const int afterReplacement = counter();
+        QVERIFY(create({people.at(0)}, r1, false, true).isEmpty());
+        QVERIFY2(refused.contains(QStringLiteral("\"Replaces a rejected submission\" is ticked, but this e-file is a "
+                                                 "correction: forms it carries are marked CORRECTED."))
+                     && refused.contains(QStringLiteral("to file the correction, untick \"Replaces a rejected "
+                                                        "submission\"")),
+                 qPrintable(refused));
+        QCOMPARE(counter(), afterReplacement);
+        setCorrected(people.at(0), false);
+
+        // 9. An error on the 1094-C alone: its correction, no employee
+        // chosen, asked and filed without a 1095-C, naming the first e-file.
+        if (!gen) {
+            CompanyALEInfo c = db().getCompanyALEInfo(employer);
+            c.setCorrected(true);
+            QVERIFY(db().updateCompanyALEInfo(c));
+            xml = create({}, r1, false, false);
+            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r1 + QStringLiteral("|1")), xml.constData());
+            QVERIFY(has(xml, QStringLiteral("Form1095CAttachedCnt"), QStringLiteral("0")));
+            QVERIFY(!xml.contains("Form1095CUpstreamDetail"));
+            QVERIFY(boxCaptions().contains(QStringLiteral("File the corrected Form 1094-C alone?")));
+            QVERIFY(fw::test::fileBytes(written.last()).contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+        }
+
         QVERIFY(answered);
-        QCOMPARE(written.size(), 12);
+        QCOMPARE(written.size(), gen ? 12 : 14);
         for (int i = 0; i < written.size(); i += 2) {
             AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, written.at(i));
             AIR_VALIDATE(Doc::Manifest, written.at(i + 1));
         }
+    }
+
+    // With no employee chosen, a Form 1094-C marked CORRECTED may go alone:
+    // Create asks, and only Yes files it (No and Esc write nothing); a
+    // 1094-C not marked so is refused as before.
+    void correctedTransmittalAloneIsAsked_data()
+    {
+        QTest::addColumn<bool>("corrected");
+        QTest::addColumn<QString>("answer"); // "" where nothing is asked
+        QTest::newRow("not corrected") << false << "";
+        QTest::newRow("No") << true << "No";
+        QTest::newRow("Esc") << true << "Esc";
+        QTest::newRow("Yes") << true << "Yes";
+    }
+    void correctedTransmittalAloneIsAsked()
+    {
+        QFETCH(bool, corrected);
+        QFETCH(QString, answer);
+        CompanyALEInfo c = db().getCompanyALEInfo(m_world.aleKey);
+        c.setCorrected(corrected);
+        QVERIFY(db().updateCompanyALEInfo(c));
+        storeGoodTransmitter([](E_FileInfo& t) { t.setRecipitId(airtest::receiptOf(fw::efile::Family::ALE)); });
+        select(fw::efile::Family::ALE, {});
+        const int before = db().getCompanyALEInfo(m_world.aleKey).getSubmissionID();
+        const RealBoxes boxes(m_boxes);
+        auto* w = new EFileFrameController(m_main->session);
+        w->show();
+        // Nothing is asked where nothing may go alone: the refusal's OK.
+        // The e-file named by elimination and the names filed otherwise are
+        // notes of the check's list.
+        const bool yes =
+            answerQuestion(answer.isEmpty() ? QStringLiteral("OK") : answer, [this] { fileDespiteNotes(); });
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        const QList<fw::test::ShownWindow>& shown = m_env->platform().modals;
+        QVERIFY(!shown.isEmpty());
+        const QString first = shown.first().texts.join(u'\n');
+        if (answer.isEmpty())
+            QVERIFY2(first.contains(QStringLiteral("No employee is chosen."))
+                         && first.contains(QStringLiteral("Only a Form 1094-C marked CORRECTED is filed alone.")),
+                     qPrintable(first));
+        else
+            QVERIFY2(first.contains(QStringLiteral("File the corrected Form 1094-C alone?"))
+                         && first.contains(QStringLiteral("No employee is chosen in the main window's Employees list, "
+                                                          "and the Form 1094-C of \"")),
+                     qPrintable(first));
+        QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
+        QCOMPARE(db().getCompanyALEInfo(m_world.aleKey).getSubmissionID(), yes ? before + 1 : before);
+        const QStringList files = QDir(m_dir->path()).entryList({QStringLiteral("*.xml")});
+        QCOMPARE(files.size(), yes ? 2 : 0);
+        if (yes) {
+            const QString closing = shown.last().texts.join(u'\n');
+            QVERIFY2(closing.contains(QStringLiteral("The corrected Form 1094-C went into the message file alone, with "
+                                                     "no Form 1095-C")),
+                     qPrintable(closing));
+            const QString message = m_dir->filePath(m_env->platform().panels.at(0).proposedName);
+            QVERIFY(!fw::test::fileBytes(message).contains("Form1095CUpstreamDetail"));
+            AIR_VALIDATE(Doc::MessageC, message);
+            AIR_VALIDATE(Doc::Manifest, m_dir->filePath(fw::efile::manifestFileName(fw::efile::Family::ALE,
+                                                                                  QFileInfo(message).fileName())));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Two runs, even within the same millisecond, propose different pairs.

@@ -185,7 +185,7 @@ inline QList<Table> formatTables()
     // The program's own: the e-files kept of each employer.
     t.append({QStringLiteral("efile_runs"), 23, parseCols(QStringLiteral(
         "pk INTEGER PRIMARY KEY; family INT; company_FK INT; SubmissionID INT; Filed INT; FirstRecordID INT; "
-        "Records INT; FileName TEXT; Made TEXT; ReceiptId TEXT"))});
+        "Records INT; FileName TEXT; Made TEXT; ReceiptId TEXT; Authoritative INT @24"))});
     const QList<Col> imp = parseCols(QStringLiteral("recipientType INT; fieldIndex INT; importField INT"));
     t.append({QStringLiteral("importFields"), 1, imp});
     for (const char* n : {"importFields1", "importFields2", "importFields3"})

@@ -579,6 +579,10 @@ private slots:
         QCOMPARE(kept(fw::FormFamily::GEN, 9), QStringList());
         QCOMPARE(kept(fw::FormFamily::ALE, 1), (QStringList{QStringLiteral("1:%1:2").arg(carried),
                                                             QStringLiteral("2:%1:0").arg(carried)}));
+        // Whether their 1094-C was the authoritative transmittal nothing tells.
+        QList<fw::KeptEFile> older;
+        QVERIFY(cdb.readKeptEFiles(fw::FormFamily::ALE, 1, older));
+        QVERIFY(std::all_of(older.cbegin(), older.cend(), [](const fw::KeptEFile& e) { return e.authoritative == -1; }));
         const QStringList many = kept(fw::FormFamily::GEN, 2);
         QCOMPARE(many.size(), 1000);
         QCOMPARE(many.first(), QStringLiteral("4000:%1:0").arg(carried));
