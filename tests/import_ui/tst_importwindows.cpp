@@ -204,7 +204,8 @@ private slots:
         // Fifty employees as a spreadsheet writes them: quoted names with
         // commas, CR LF line ends, one blank line; one employee is on file.
         RecipientALEInfo onFile;
-        onFile.setName(QStringLiteral("Old"));
+        onFile.setName(QStringLiteral("Emp7"));
+        onFile.setLName(QStringLiteral("Old"));
         onFile.setSSN(QStringLiteral("123-45-0007"));
         onFile.setCompany_FK(0);
         QVERIFY(db().insertALERecipientInfo(onFile));
