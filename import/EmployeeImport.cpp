@@ -734,20 +734,19 @@ private:
                                              "the sheet, then import it again")
                                   .arg(t->storedName, lines));
                 break;
-            case Conflict::By::ChangedSsn:
+            default: {
+                const bool changed = c.by == Conflict::By::ChangedSsn;
                 listAmbiguous(p, t->row,
-                              QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file with an "
-                                             "SSN the file no longer gives, too: none of these lines is imported, "
-                                             "and %2 is not changed. Correct the sheet, then import them again")
-                                  .arg(lines, t->storedName));
+                              QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file %3, too: "
+                                             "none of these lines is imported, and %2 is not changed. %4, then "
+                                             "import them again")
+                                  .arg(lines, t->storedName,
+                                       changed ? QStringLiteral("with an SSN the file no longer gives")
+                                               : QStringLiteral("without an SSN"),
+                                       changed ? QStringLiteral("Correct the sheet")
+                                               : QStringLiteral("Enter %1's SSN on file").arg(t->storedName)));
                 break;
-            default:
-                listAmbiguous(p, t->row,
-                              QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without an "
-                                             "SSN, too: none of these lines is imported, and %2 is not changed. Enter "
-                                             "%2's SSN on file, then import them again")
-                                  .arg(lines, t->storedName));
-                break;
+            }
             }
         }
     }
