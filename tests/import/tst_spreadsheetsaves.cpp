@@ -855,11 +855,20 @@ private slots:
         QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
         // The box: the rows SQLite added, the people it overwrote and the
         // lines left out are the file's rows.
-        int added = 0;
-        for (const QString& c : std::as_const(columnsChanged))
-            added += c == tables.first() + u'+' ? 1 : 0;
-        QCOMPARE(o.stored, int(now.size() - was.size()));
-        QCOMPARE(o.stored, 0);
+        int added = 0, changedRows = 0;
+        const QMap<qint64, QStringList> mainBefore = rawBefore.value(tables.first());
+        const QMap<qint64, QStringList> mainAfter = rawAfter.value(tables.first());
+        for (auto it = mainAfter.cbegin(); it != mainAfter.cend(); ++it) {
+            added += mainBefore.contains(it.key()) ? 0 : 1;
+            changedRows += mainBefore.contains(it.key()) && mainBefore.value(it.key()) != it.value() ? 1 : 0;
+        }
+        QCOMPARE(o.stored, added);
+        QCOMPARE(added, 0);
+        QVERIFY2(changedRows <= o.overwritten, qPrintable(QString::number(changedRows)));
+        int ssnsChanged = 0;
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            ssnsChanged += it.value().section(u'|', 1) != now.value(it.key()).section(u'|', 1) ? 1 : 0;
+        QCOMPARE(o.ssnChanged, ssnsChanged);
         const int rows = int(splitImportLines(decodeImportBytes(edited), sepOf(fixture)).size());
         QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
         QVERIFY2(q.messages.constLast().startsWith(QStringLiteral("Import Complete|0 new")),
