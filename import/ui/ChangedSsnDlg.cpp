@@ -1,5 +1,6 @@
 #include "import/ui/ChangedSsnDlg.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -106,6 +107,12 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
         m_table->resizeColumnToContents(c);
         m_table->setColumnWidth(c, m_table->columnWidth(c) + 18);
     }
+    // Room for the longest answer, whichever is shown now.
+    const QFontMetrics metrics(m_table->font());
+    int answerWidth = m_table->columnWidth(AnswerColumn);
+    for (Answer a : {Answer::SamePerson, Answer::NewPerson})
+        answerWidth = std::max(answerWidth, metrics.horizontalAdvance(answerText(a)) + 18);
+    m_table->setColumnWidth(AnswerColumn, answerWidth);
     m_table->setSortingEnabled(true);
 }
 
