@@ -41,7 +41,8 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
     }
     c.rows = m_rows.put(m_joined.constData(), m_joined.size());
     m_joined.resize(0);
-    for (const QString* text : {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell})
+    for (const QString* text :
+         {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell, &texts.lineSsn, &texts.storedSsn})
         appendText(m_joined, *text);
     c.texts = m_texts.put(m_joined.constData(), m_joined.size());
     return c;
@@ -58,6 +59,8 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
     t.row.ssnLast4 = takeText(p);
     t.storedName = takeText(p);
     t.ssnCell = takeText(p);
+    t.lineSsn = takeText(p);
+    t.storedSsn = takeText(p);
     return t;
 }
 
@@ -75,7 +78,7 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
 {
     QList<const Conflict*> shown;
     for (const Conflict& c : m_all)
-        if (!c.ambiguous)
+        if (!c.ambiguous && c.by != Conflict::By::ChangedSsn)
             shown << &c;
     *listed = int(shown.size());
     if (shown.isEmpty())
@@ -87,15 +90,22 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
         if (!t)
             return std::nullopt;
         EmployeeRow& row = rows.emplace_back(std::move(t->row));
+        row.onFile = t->storedName;
+        row.apart = c->apart;
         switch (c->by) {
         case Conflict::By::Ssn:
-            row.reason = QStringLiteral("Same SSN as %1, already on file").arg(t->storedName);
+            row.reason = c->apart ? QStringLiteral("Same SSN as %1, already on file, but the line names %2: ticked, "
+                                                   "%1 is overwritten with this line, name and all")
+                                        .arg(t->storedName, row.name)
+                                  : QStringLiteral("Same SSN as %1, already on file").arg(t->storedName);
             break;
         case Conflict::By::Name:
             row.reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file, "
-                                        "so an SSN on file is kept: not chosen, the line is not imported")
+                                        "so an SSN on file is kept: not chosen, you choose next whether the line "
+                                        "is added as a new person or not imported")
                              .arg(t->storedName);
             break;
+        case Conflict::By::ChangedSsn:
         case Conflict::By::NameGivesSsn:
             row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
                                         "takes the line's SSN; not chosen, the line is not imported")

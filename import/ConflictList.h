@@ -22,11 +22,17 @@ struct Conflict {
     // What found the employee: the line's SSN; its name (and birth date),
     // the line without an SSN a person holds (the SSN on file kept), or
     // with one no one on file holds where the employee has none
-    // (NameGivesSsn); its name where its SSN cell gives no SSN.
-    enum class By { Ssn, Name, NameGivesSsn, UnreadableSsn };
+    // (NameGivesSsn) or has one the file no longer gives (ChangedSsn: the
+    // same person with the SSN corrected, or a new one, the user says);
+    // its name where its SSN cell gives no SSN.
+    enum class By { Ssn, Name, NameGivesSsn, ChangedSsn, UnreadableSsn };
     int storedKey = -1;
     By by = By::Ssn;
     bool ambiguous = false; // another line fits its employee too: neither overwrites it
+    // By SSN, but the line names someone else (another first and last
+    // name, or another employee's on file): shown apart, overwritten only
+    // where the user chooses its row itself.
+    bool apart = false;
     bool valid = false;     // the overwritten employee passes every check
     int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
@@ -43,6 +49,8 @@ struct ConflictTexts {
     EmployeeRow row;    // the line as it would overwrite (its reason is made for the conflict list)
     QString storedName; // the employee on file
     QString ssnCell;    // By::UnreadableSsn: what the SSN cell reads
+    QString lineSsn;    // By::ChangedSsn: the line's SSN and the one on file, whole
+    QString storedSsn;
 };
 
 class ConflictList {
@@ -53,10 +61,10 @@ public:
     std::deque<Conflict>& all() { return m_all; }
     // A conflict's texts; nullopt when they could not be read back.
     std::optional<ConflictTexts> texts(const Conflict& c);
-    // Shows every conflict that is not ambiguous, each with what it fits,
-    // and answers those the user chose, in the list's order (none after
-    // Cancel); `listed` gets how many were shown. Nullopt when the texts to
-    // show could not be read back.
+    // Shows every conflict that is not ambiguous (those of a changed SSN
+    // are asked apart), each with what it fits, and answers those the user
+    // chose, in the list's order (none after Cancel); `listed` gets how many
+    // were shown. Nullopt when the texts to show could not be read back.
     std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed);
     // The employee's rows as kept, for the update, valid until the next
     // call; nullopt when they could not be read back.

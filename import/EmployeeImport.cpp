@@ -111,7 +111,7 @@ public:
         // leaves the company file as it was. Only the employees on file that
         // the file's lines would overwrite are kept, as they would be stored,
         // encoded for the update.
-        const PeopleOnFile onFile(m_db.recipientsOnFile(F::family, m_setup.selectedCompanies));
+        const PeopleOnFile onFile(m_db.recipientsOnFile(F::family, m_setup.selectedCompanies), m_survey.ssns);
         Pass p{out, onFile};
         const fw::sql::FailureWatch watch(m_db.db());
         fw::sql::Transaction t(m_db.db());
@@ -184,7 +184,7 @@ public:
             return ended(ImportEnd::ErrorListCancelled);
         }
         p.failures = ErrorList();
-        if (!overwriteChosen(p) || !addChosenLines(p)) {
+        if (!overwriteChosen(p) || !settleChangedSsns(p) || !addChosenLines(p)) {
             t.rollback();
             return cancelled();
         }
@@ -237,6 +237,17 @@ private:
         Namesakes namesakes;
         EmployeeRow row; // as the list of lines to add shows it
         bool valid = false; // stored as a new employee, it passes every check
+        // Why it waits for the user, where its SSN is one no one on file
+        // holds (its namesakes' SSNs the file no longer gives); "" where its
+        // SSN is no key and its namesakes tell why.
+        QString why{};
+    };
+    // A line that would overwrite an employee on file, also kept as read
+    // where the user may rather add it as new: of a name alone, or of a
+    // changed SSN. `conflict` is its place in the conflict list.
+    struct OfferedLine {
+        size_t conflict = 0;
+        HeldLine held;
     };
 
     // What the pass that stores keeps from line to line.
@@ -247,10 +258,10 @@ private:
         ErrorList failures;
         ConflictList conflicts;
         // The lines that fit each employee on file, as (its key, the line)
-        // in the file's order, where a line may fit by something else than
-        // its SSN: one line fitting one employee overwrites it; no line of
-        // several fitting does. One pair a line, not a list an employee:
-        // an overwrite of every employee of a large employer keeps one for each.
+        // in the file's order, by SSN or by name: one line fitting one
+        // employee overwrites it; no line of several fitting does. One pair
+        // a line, not a list an employee: an overwrite of every employee of
+        // a large employer keeps one for each.
         std::vector<std::pair<int, int>> linesFitting;
         QHash<int, bool> leftOut; // rows whose SSN another line takes: true when it is stored instead
         // The lines whose SSN is no key, of a name someone on file has,
@@ -259,6 +270,8 @@ private:
         // Those that are no one on file for certain, until the user says
         // which are added as new.
         std::deque<HeldLine> uncertain;
+        // The lines of a name alone, and of a changed SSN, beside their conflicts.
+        std::deque<OfferedLine> offered;
         bool ok = true;
         bool anyLine = false;
         bool cancelledAtLine = false;
@@ -334,11 +347,16 @@ private:
                 p.byName.push_back({std::move(line), cuts, std::move(n), {}, false});
                 return true;
             }
-        } else if (const QList<OnFile> named = p.onFile.withoutSsnNamed(r.getName(), r.getLName(), r.getDOB());
+        } else if (const QList<OnFile> named = p.onFile.absentNamed(r.getName(), r.getLName(), r.getDOB());
                    !named.isEmpty()) {
+            // Of its name on file, someone whose SSN the file does not give:
+            // none a person holds (the SSN now known), or one the file no
+            // longer has (corrected, an ITIN replaced): never added unasked.
             for (const OnFile& f : named)
                 p.linesFitting.emplace_back(f.key, line.row);
-            if (named.size() > 1) {
+            const auto holdsSsn = [](const OnFile& f) { return !ssnMatchKey(f.ssn).isEmpty(); };
+            const bool anySsn = std::any_of(named.cbegin(), named.cend(), holdsSsn);
+            if (named.size() > 1 && !anySsn) {
                 listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
                               QStringLiteral("an SSN no one on file holds, and %1 %2 on file without one fit this "
                                              "line (%3): the line is not imported, and none of them is changed. "
@@ -347,7 +365,24 @@ private:
                                   .arg(peopleOf(F::kind).many, PeopleOnFile::names(named)));
                 return true;
             }
-            return p.ok = holdOverwrite(line, cuts, named.first(), Conflict::By::NameGivesSsn, p);
+            if (named.size() > 1) {
+                // Which of them, if any: the user says whether it is added as new.
+                Namesakes n{named, named, false};
+                const QString why =
+                    QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the "
+                                   "file no longer gives (%3): which one it is, if any, cannot be told")
+                        .arg(named.size())
+                        .arg(peopleOf(F::kind).many, PeopleOnFile::names(named));
+                p.byName.push_back({std::move(line), cuts, std::move(n), {}, false, why});
+                return true;
+            }
+            const Conflict::By by = holdsSsn(named.first()) ? Conflict::By::ChangedSsn : Conflict::By::NameGivesSsn;
+            const size_t at = p.conflicts.all().size();
+            if (!(p.ok = holdOverwrite(line, cuts, named.first(), by, p)))
+                return false;
+            if (by == Conflict::By::ChangedSsn)
+                p.offered.push_back({at, HeldLine{std::move(line), cuts, {}, {}, false, {}}});
+            return true;
         }
         m_lines.noteShortZip(line, state);
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
@@ -420,6 +455,7 @@ private:
             return false;
         LineState state = lineState(p);
         m_lines.apply(over, line, cuts, state, true);
+        forgetUnnamedCoveredRows(over, m_columns, line.fields, state);
         // A line that ends before its SSN column gives no SSN: the one on
         // file stays, as for an empty cell.
         if (m_ssnColumn >= line.fields.size())
@@ -435,14 +471,44 @@ private:
         listFieldFailures(p, who, state);
         const bool valid = rulesPass(p, who, state, over);
         over.setValidated(valid);
-        Conflict& c = p.conflicts.add(F::encode(over),
-                                      {who, match.name,
-                                       by == Conflict::By::UnreadableSsn ? line.fields.at(m_ssnColumn).trimmed()
-                                                                         : QString()});
+        ConflictTexts texts{who, match.name, QString(), QString(), QString()};
+        if (by == Conflict::By::UnreadableSsn)
+            texts.ssnCell = line.fields.at(m_ssnColumn).trimmed();
+        if (by == Conflict::By::ChangedSsn) {
+            texts.lineSsn = over.getSSN();
+            texts.storedSsn = match.ssn;
+        }
+        Conflict& c = p.conflicts.add(F::encode(over), texts);
         c.valid = valid;
         c.storedKey = match.key;
         c.by = by;
+        c.apart = by == Conflict::By::Ssn && namesAnother(over, line.fields, match, p);
         return true;
+    }
+
+    // Whether the line's chosen column at a caption position gives a value.
+    bool gives(int position, const QStringList& fields) const
+    {
+        const qsizetype c = m_columns.columnOf(position);
+        return c >= 0 && c < fields.size() && m_columns.noValue(c, fields.at(c)) == NoValue::None;
+    }
+
+    // Whether a line found by its SSN names someone else than the one on
+    // file who holds it: neither its first nor its last name is theirs (a
+    // name the line does not give is none of theirs: a full name chosen as
+    // the first name), or its first and last name are another's on file
+    // (names sorted apart from their SSNs). A name changed on one side (a
+    // married name) is the same person.
+    bool namesAnother(const Record& over, const QStringList& fields, const OnFile& match, const Pass& p) const
+    {
+        const bool first = gives(kEmployeeFirstNamePosition, fields) && nameKey(over.getName()) == nameKey(match.first);
+        const bool last = gives(kEmployeeLastNamePosition, fields) && nameKey(over.getLName()) == nameKey(match.last);
+        if (first && last)
+            return false;
+        if (!first && !last)
+            return true;
+        const Namesakes n = p.onFile.namesakes(over.getName(), over.getLName(), over.getDOB());
+        return std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != match.key; });
     }
 
     // By employee, each one's lines in the file's order.
@@ -478,8 +544,11 @@ private:
         for (HeldLine& h : p.byName) {
             const Namesakes& n = h.namesakes;
             if (n.certain && linesFitting(p, n.fitting.first().key).size() == 1) {
+                // Offered to overwrite; not chosen, the user may add it as new.
+                const size_t at = p.conflicts.all().size();
                 if (!holdOverwrite(h.line, h.cuts, n.fitting.first(), Conflict::By::Name, p))
                     return false;
+                p.offered.push_back({at, std::move(h)});
                 continue;
             }
             Record r;
@@ -505,14 +574,10 @@ private:
     // certain.
     QString uncertainReason(const HeldLine& h, const Record& r, const Pass& p) const
     {
+        if (!h.why.isEmpty())
+            return h.why;
         const Namesakes& n = h.namesakes;
-        const QString cell = m_ssnColumn >= 0 && m_ssnColumn < h.line.fields.size()
-            ? ssnCellValue(h.line.fields.at(m_ssnColumn))
-            : QString();
-        const QString ssn = cell.isEmpty() ? QStringLiteral("the line has no SSN")
-                                           : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person "
-                                                            "holds")
-                                                 .arg(cell);
+        const QString ssn = noSsnWords(h.line);
         const People people = peopleOf(F::kind);
         QString why;
         if (n.certain) {
@@ -532,6 +597,34 @@ private:
                       .arg(people.many, PeopleOnFile::names(n.all));
         }
         return ssn + QStringLiteral(", and ") + why;
+    }
+
+    // What a line whose SSN cell is no key gives for an SSN.
+    QString noSsnWords(const ImportLine& line) const
+    {
+        const QString cell = m_ssnColumn >= 0 && m_ssnColumn < line.fields.size()
+            ? ssnCellValue(line.fields.at(m_ssnColumn))
+            : QString();
+        return cell.isEmpty() ? QStringLiteral("the line has no SSN")
+                              : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person holds").arg(cell);
+    }
+
+    // A held line as a new employee would be stored: its record, and what
+    // the form's rules say of it ("" where they pass it), which the list
+    // where the user may add it tells, since the error list told the line
+    // as it would overwrite.
+    QString asNew(const HeldLine& h, Record& r, bool* valid)
+    {
+        LineState state;
+        state.wantReasons = false;
+        m_lines.apply(r, h.line, h.cuts, state, false);
+        const QStringList failing = F::editorFailures(r);
+        *valid = failing.isEmpty();
+        if (failing.isEmpty())
+            return QString();
+        return QStringLiteral("; as a new %1 it is stored NOT validated: %2%3")
+            .arg(peopleOf(F::kind).one, failing.first(),
+                 failing.size() > 1 ? QStringLiteral(" (and %1 more)").arg(failing.size() - 1) : QString());
     }
 
     // The lines that are no one on file for certain: those the user
@@ -576,49 +669,92 @@ private:
         return !(m_progress && m_progress->cancelled());
     }
 
-    // An employee on file that several lines fit, where a line fits it by
-    // something else than its SSN, is overwritten by none of those: which
-    // is the person cannot be told.
+    // An employee on file that several lines fit, by SSN or by name, is
+    // overwritten by none of those: which is the person cannot be told.
+    // (A line of a name alone is offered only where no other line fits.)
+    // A line of a changed SSN, or of the SSN of someone of another name,
+    // that is not so is told how it is asked about.
     void settleSharedEmployees(Pass& p)
     {
         sortLinesFitting(p);
+        const QString ssnField = captions(F::kind).value(kEmployeeSsnPosition);
         for (Conflict& c : p.conflicts.all()) {
-            if (c.by == Conflict::By::Ssn || c.by == Conflict::By::Name)
+            if (c.by == Conflict::By::Name)
                 continue;
             const auto [from, to] = linesFittingRange(p, c.storedKey);
-            if (to - from < 2)
+            const bool shared = to - from > 1;
+            if (!shared && c.by != Conflict::By::ChangedSsn && !c.apart)
                 continue;
-            c.ambiguous = true;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
                 return;
             }
+            if (!shared && c.apart) {
+                p.failures.add(t->row, ssnField,
+                               QStringLiteral("line %1: its SSN is %2's on file, but the line names %3: it "
+                                              "overwrites %2 only where you choose its row itself in the list that "
+                                              "follows")
+                                   .arg(c.line)
+                                   .arg(t->storedName, t->row.name),
+                               true, NoteCause::SsnOfAnotherName);
+                continue;
+            }
+            if (!shared) {
+                p.failures.add(t->row, ssnField,
+                               QStringLiteral("line %1: its SSN %2 is no one's on file, and its name fits %3 on "
+                                              "file, whose SSN %4 the file no longer gives: you choose next whether "
+                                              "it is %3's SSN changed, or a new %5")
+                                   .arg(c.line)
+                                   .arg(t->lineSsn, t->storedName, t->storedSsn, peopleOf(F::kind).one),
+                               true);
+                continue;
+            }
+            c.ambiguous = true;
             QStringList others;
             for (auto it = from; it != to; ++it)
                 if (it->second != c.line)
                     others << QString::number(it->second);
             const QString lines = others.join(QStringLiteral(", "));
-            if (c.by == Conflict::By::UnreadableSsn) {
+            switch (c.by) {
+            case Conflict::By::UnreadableSsn:
                 ++p.out.unreadableSsn;
                 p.failures.add(t->row, QString(),
                                QStringLiteral("the SSN cell reads \"%1\", from which no SSN can be read, and line(s) "
                                               "%2 fit %3 on file too: none of these lines is imported for %3, and %3 "
                                               "is not changed. Enter the SSN whole in the sheet, then import it again")
                                    .arg(t->ssnCell, lines, t->storedName));
-                continue;
+                break;
+            case Conflict::By::Ssn:
+                listAmbiguous(p, t->row,
+                              QStringLiteral("its SSN is %1's on file, and line(s) %2 fit %1 too: which line is %1 "
+                                             "cannot be told, so none of them overwrites %1, and %1 is not changed. "
+                                             "Give each line its own SSN (or \"pending\" where it is not known) in "
+                                             "the sheet, then import it again")
+                                  .arg(t->storedName, lines));
+                break;
+            default: {
+                const bool changed = c.by == Conflict::By::ChangedSsn;
+                listAmbiguous(p, t->row,
+                              QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file %3, too: "
+                                             "none of these lines is imported, and %2 is not changed. %4, then "
+                                             "import them again")
+                                  .arg(lines, t->storedName,
+                                       changed ? QStringLiteral("with an SSN the file no longer gives")
+                                               : QStringLiteral("without an SSN"),
+                                       changed ? QStringLiteral("Correct the sheet")
+                                               : QStringLiteral("Enter %1's SSN on file").arg(t->storedName)));
+                break;
             }
-            listAmbiguous(p, t->row,
-                          QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file without an "
-                                         "SSN, too: none of these lines is imported, and %2 is not changed. Enter "
-                                         "%2's SSN on file, then import them again")
-                              .arg(lines, t->storedName));
+            }
         }
     }
 
     // The conflict list: each line with the one employee on file it fits;
-    // those chosen are overwritten. False for the progress window's Cancel.
+    // those chosen are overwritten. A line of a name alone not chosen waits
+    // for the user to say whether it is someone new. False for the progress
+    // window's Cancel.
     bool overwriteChosen(Pass& p)
     {
         int listed = 0;
@@ -640,25 +776,128 @@ private:
                 break;
             if (m_progress && m_progress->cancelled())
                 return false;
-            // Only what the file has columns for was replaced; the read
-            // and the update are in the same transaction, so the record
-            // on file is still the one the line was applied to.
-            if (c->key != c->storedKey)
-                continue;
-            const std::optional<CompanyDatabase::EncodedRecipient> rows = p.conflicts.encoded(*c);
-            if (!rows) {
-                p.ok = false;
-                p.setAsideLost = true;
-                break;
-            }
-            p.out.validated += c->valid ? 1 : 0;
-            p.ok = F::update(m_db, *rows);
-            if (p.ok)
-                ++p.out.overwritten;
+            overwrite(*c, p);
             if (m_progress)
                 m_progress->advance();
         }
         p.out.notChosen = listed - p.out.overwritten;
+        if (p.ok)
+            offerNotChosenAsNew(chosen, p);
+        return !(m_progress && m_progress->cancelled());
+    }
+
+    // Writes a chosen conflict's employee over the one on file.
+    void overwrite(const Conflict& c, Pass& p)
+    {
+        // Only what the file has columns for was replaced; the read and the
+        // update are in the same transaction, so the record on file is
+        // still the one the line was applied to.
+        if (c.key != c.storedKey)
+            return;
+        const std::optional<CompanyDatabase::EncodedRecipient> rows = p.conflicts.encoded(c);
+        if (!rows) {
+            p.ok = false;
+            p.setAsideLost = true;
+            return;
+        }
+        p.out.validated += c.valid ? 1 : 0;
+        p.ok = F::update(m_db, *rows);
+        if (p.ok)
+            ++p.out.overwritten;
+    }
+
+    // A line of a name alone whose employee on file was not chosen may be
+    // someone new of that name: it joins the lines the user may add.
+    void offerNotChosenAsNew(const QList<const Conflict*>& chosen, Pass& p)
+    {
+        if (p.offered.empty())
+            return;
+        const QSet<const Conflict*> overwritten(chosen.cbegin(), chosen.cend());
+        for (OfferedLine& o : p.offered) {
+            const Conflict& c = p.conflicts.all().at(o.conflict);
+            if (c.by != Conflict::By::Name || c.ambiguous || overwritten.contains(&c))
+                continue;
+            const std::optional<ConflictTexts> t = p.conflicts.texts(c);
+            if (!t) {
+                p.ok = false;
+                p.setAsideLost = true;
+                return;
+            }
+            HeldLine& h = o.held;
+            Record r;
+            const QString verdict = asNew(h, r, &h.valid);
+            h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
+                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3")
+                         .arg(noSsnWords(h.line), t->storedName, verdict)};
+            p.uncertain.push_back(std::move(h));
+            --p.out.notChosen;
+        }
+    }
+
+    // The lines of an SSN no one on file holds whose name fits one person
+    // on file whose SSN the file no longer gives: that person with the SSN
+    // changed, someone new, or left out, as the user says. False for the
+    // progress window's Cancel.
+    bool settleChangedSsns(Pass& p)
+    {
+        QList<ChangedSsnRow> rows;
+        QList<OfferedLine*> asked;
+        for (OfferedLine& o : p.offered) {
+            if (!p.ok)
+                return true;
+            const Conflict& c = p.conflicts.all().at(o.conflict);
+            if (c.by != Conflict::By::ChangedSsn || c.ambiguous)
+                continue;
+            const std::optional<ConflictTexts> t = p.conflicts.texts(c);
+            if (!t) {
+                p.ok = false;
+                p.setAsideLost = true;
+                return true;
+            }
+            Record r;
+            const QString verdict = asNew(o.held, r, &o.held.valid);
+            EmployeeRow line = t->row;
+            line.onFile = t->storedName;
+            line.reason = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN "
+                                         "the file no longer gives: the same person, %1 takes the line's SSN and "
+                                         "values; a new %2, the line is added as one%3")
+                              .arg(t->storedName, peopleOf(F::kind).one, verdict);
+            rows.append({line, t->lineSsn, t->storedName, t->storedSsn});
+            asked << &o;
+        }
+        if (rows.isEmpty())
+            return true;
+        const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
+        if (m_progress) {
+            m_progress->setLabel(QStringLiteral("Storing the changed SSNs..."));
+            m_progress->setTotal(asked.size());
+            m_progress->setDone(0);
+        }
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            if (!p.ok)
+                break;
+            if (m_progress && m_progress->cancelled())
+                return false;
+            const OfferedLine& o = *asked.at(i);
+            // A row answered both ways is answered neither.
+            const bool same = choice.samePerson.contains(int(i));
+            const bool added = choice.newPerson.contains(int(i));
+            if (same && !added) {
+                const int before = p.out.overwritten;
+                overwrite(p.conflicts.all().at(o.conflict), p);
+                p.out.ssnChanged += p.out.overwritten - before;
+            } else if (added && !same) {
+                Record r;
+                LineState state;
+                state.wantReasons = false;
+                m_lines.apply(r, o.held.line, o.held.cuts, state, false);
+                storeNew(r, o.held.valid, p);
+            } else {
+                ++p.out.notChanged;
+            }
+            if (m_progress)
+                m_progress->advance();
+        }
         return !(m_progress && m_progress->cancelled());
     }
 

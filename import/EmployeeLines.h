@@ -149,14 +149,14 @@ private:
     // it was taken). Over an employee on file, a cell that is no SSN a
     // person holds (a placeholder, too few digits, words) keeps the value
     // on file, listed: such a line was matched by name, never by that value.
-    // So does the employee's own empty cell, where the SSN on file is one
-    // (OverwriteRule).
+    // So does an empty cell, the employee's or a covered individual's the
+    // line names, where the SSN on file is one (OverwriteRule).
     void readSsnCell(Record& r, int position, const QString& cell, int row, bool overwriting, LineState& state) const
     {
         bool grouped = false;
         const QString value = ssnCellValue(cell, &grouped);
         if (value.isEmpty()) {
-            if (overwriting && position == kEmployeeSsnPosition)
+            if (overwriting)
                 state.keepOnFile << position;
             return;
         }

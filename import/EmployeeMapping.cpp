@@ -256,6 +256,16 @@ QString ssnKey(const QString& ssn)
     return key;
 }
 
+QString nameKey(const QString& name)
+{
+    QString key = name.trimmed().normalized(QString::NormalizationForm_D);
+    key.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    for (QChar& c : key)
+        if (c == u'\u2019' || c == u'\u2018' || c == u'\u02bc')
+            c = u'\'';
+    return key.toCaseFolded();
+}
+
 QString ssnMatchKey(const QString& ssn, bool* restored)
 {
     QString key = ssnKey(ssn);

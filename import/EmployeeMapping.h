@@ -40,6 +40,8 @@ enum class NoteCause {
     ShortZip,           // a ZIP that may have lost its leading zeros
     LineBreakInCell,    // a quoted value holding a line break
     SsnKeptOnFile,      // an SSN cell that holds no SSN, the SSN on file kept
+    BirthDateBesideKeptSsn, // a birth date not stored beside the SSN kept on file
+    SsnOfAnotherName,   // an SSN on file under another name: overwritten only where chosen row by row
 };
 
 // A value of a line that failed its check, or a note: the caption position
@@ -148,6 +150,15 @@ QString ssnCellValue(const QString& cell, bool* grouped = nullptr);
 // An SSN with its dashes and blanks removed, a grouped number as its
 // digits, for comparing SSNs written either way.
 QString ssnKey(const QString& ssn);
+
+// A first or last name as compared when telling people apart: the blanks
+// around it, case, accents (a letter and its marks as Unicode decomposes
+// them) and typographic apostrophes (U+2019, U+2018, U+02BC as ') aside, so
+// that "O'Neil" typed with a spreadsheet's curly apostrophe is the "O'Neil"
+// on file, and "Jose Nunez" from an export without accents is the accented
+// name on file. Names are stored as the sheet gives them; this is only
+// their key.
+QString nameKey(const QString& name);
 
 // The key an SSN of a line, or one on file, is matched by: ssnKey, with the
 // leading zeros a spreadsheet dropped given back (seven or eight digits

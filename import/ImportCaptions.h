@@ -37,9 +37,10 @@ struct People {
 };
 People peopleOf(ImportKind kind);
 
-// Positions alike in both employee lists: the employee's own first name,
-// ZIP and SSN.
+// Positions alike in both employee lists: the employee's own first and
+// last name, ZIP and SSN.
 constexpr int kEmployeeFirstNamePosition = 0;
+constexpr int kEmployeeLastNamePosition = 2;
 constexpr int kEmployeeZipPosition = 6;
 constexpr int kEmployeeSsnPosition = 7;
 

@@ -28,6 +28,7 @@ struct ImportOutcome {
     ImportEnd end = ImportEnd::NoFile;
     int stored = 0;      // lines stored as new employees
     int overwritten = 0; // lines that overwrote an employee on file, one each
+    int ssnChanged = 0;  // of those, whose SSN the line changed (the user chose it so)
     int validated = 0;   // of those, stored as validated
     // The lines left out, by why:
     int duplicates = 0;  // another line with their SSN was chosen and taken instead
@@ -43,9 +44,14 @@ struct ImportOutcome {
     // No SSN a person holds, and of a name that fits someone on file who
     // cannot be told for certain: not chosen to be added as new.
     int notAdded = 0;
+    // An SSN no one on file holds, of a name that fits one whose SSN the
+    // file no longer gives: chosen neither as that one's changed SSN nor as
+    // someone new.
+    int notChanged = 0;
     int leftOut() const
     {
-        return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced + notAdded;
+        return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced + notAdded
+            + notChanged;
     }
     // The rows that hold no one: titles and column headings, at the top
     // and where a second export was joined on, and rows of no one's name or

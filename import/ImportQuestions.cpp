@@ -109,4 +109,14 @@ std::optional<QList<int>> JobQuestions::chooseLinesToAdd(const QList<EmployeeRow
     return chosen;
 }
 
+std::optional<ChangedSsnChoice> JobQuestions::chooseChangedSsns(const QList<ChangedSsnRow>& rows)
+{
+    std::optional<ChangedSsnChoice> chosen;
+    m_progress.ask([&] {
+        chosen = m_window.chooseChangedSsns(rows);
+        return 0;
+    });
+    return chosen;
+}
+
 } // namespace fw::import

@@ -28,6 +28,26 @@ struct EmployeeRow {
     // file, a line break in a quoted cell) and leaves the employee as the
     // other rows do.
     bool note = false;
+    // In the conflict list: the person on file the line would overwrite,
+    // and whether the line names someone else (another first and last
+    // name), so that it is shown apart and chosen only row by row, never
+    // with every other row.
+    QString onFile{};
+    bool apart = false;
+};
+
+// A line whose SSN no one on file holds, and whose name fits one person on
+// file whose own SSN the file no longer gives: that person with the SSN
+// corrected, or someone new.
+struct ChangedSsnRow {
+    EmployeeRow line;   // the line: its name, and why it is asked (reason)
+    QString ssn;        // the line's SSN, whole
+    QString onFile;     // the person on file
+    QString onFileSsn;  // that person's SSN, whole
+};
+struct ChangedSsnChoice {
+    QList<int> samePerson; // rows whose person on file takes the line's SSN
+    QList<int> newPerson;  // rows added as new people
 };
 
 class ImportQuestions {
@@ -74,7 +94,8 @@ public:
     // The platform's critical alert with one OK button.
     virtual void alert(const QString& title, const QString& text) { message(title, text); }
     // The conflict dialog: the rows chosen for overwriting after OK (indexes
-    // into rows), nothing after Cancel or the close box.
+    // into rows), nothing after Cancel or the close box. Rows marked apart
+    // are chosen each on its own, never with the others at once.
     virtual std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) = 0;
     // Lines of the file that share an SSN, each shown whole (its cells in
     // the row's reason), grouped by SSN in the file's order, with the later
@@ -99,6 +120,17 @@ public:
         Q_UNUSED(rows);
         return QList<int>{};
     }
+    // Lines whose SSN is no one's on file, each of whose names fits one
+    // person on file whose SSN the file no longer gives: the rows (indexes
+    // into rows) that are that person with the SSN changed, and those added
+    // as new people; a row in neither is not imported. Nothing after Cancel
+    // or the close box, which changes and adds none. Stand-ins that never
+    // meet such lines change and add none.
+    virtual std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows)
+    {
+        Q_UNUSED(rows);
+        return std::nullopt;
+    }
 };
 
 // Hands every question of a run working off the window's thread to the
@@ -121,6 +153,7 @@ public:
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                    const QList<int>& preselected) override;
     std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows) override;
+    std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override;
 
 private:
     ImportQuestions& m_window;

@@ -115,6 +115,14 @@ QString notesText(NoteCause cause, int count, const QString& rows)
     case NoteCause::SsnKeptOnFile:
         what = "SSN cells hold no SSN a person holds, so the SSNs on file are kept";
         break;
+    case NoteCause::SsnOfAnotherName:
+        what = "lines have the SSN of someone on file under another name: each overwrites that one only where you "
+               "choose its row itself in the list that follows";
+        break;
+    case NoteCause::BirthDateBesideKeptSsn:
+        what = "birth dates were not stored beside the SSNs kept on file: the form takes a birth date only where "
+               "there is no SSN";
+        break;
     case NoteCause::None:
         return QString();
     }
@@ -204,10 +212,13 @@ QString unchosenText(const ImportOutcome& o)
 QString completeText(ImportKind kind, const ImportOutcome& o)
 {
     const People people = peopleOf(kind);
-    QString text = QStringLiteral("%1 new %2(s) imported, %3 %2(s) on file overwritten, %4 line(s) left out.")
+    QString text = QStringLiteral("%1 new %2(s) imported, %3 %2(s) on file overwritten%4, %5 line(s) left out.")
                        .arg(o.stored)
                        .arg(people.one)
                        .arg(o.overwritten)
+                       .arg(o.ssnChanged > 0 ? QStringLiteral(" (%1 of them with the SSN changed as you chose)")
+                                                   .arg(o.ssnChanged)
+                                             : QString())
                        .arg(o.leftOut());
     QStringList why;
     auto add = [&why](int n, const QString& what) {
@@ -226,6 +237,9 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
     add(o.notAdded, QStringLiteral("without an SSN a person holds, whose name fits %1 on file who could not be "
                                    "told for certain, not chosen to be added as new (see the list of errors)")
                         .arg(people.many));
+    add(o.notChanged, QStringLiteral("whose SSN is no one's on file and whose name fits one on file whose SSN "
+                                     "the file no longer gives, chosen neither as that SSN changed nor as a new %1")
+                          .arg(people.one));
     add(o.nameless, QStringLiteral("without a first name"));
     add(o.misplaced, QStringLiteral("whose values do not fit their columns: a value shaped as an SSN stands in "
                                     "another column (see the list of errors)"));

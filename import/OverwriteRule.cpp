@@ -62,11 +62,15 @@ QString textOf(const Record& r, const QString& name)
     return f ? f->get(r).toString() : QString();
 }
 
+// `to`'s field `name` takes `from`'s field `fromName` (the same field of
+// another covered row, or itself).
 template <class Record>
-void copyField(Record& to, const Record& from, const QString& name)
+void copyField(Record& to, const QString& name, const Record& from, const QString& fromName)
 {
-    if (const auto* f = fieldNamed<Record>(name))
-        f->set(to, f->get(from));
+    const auto* f = fieldNamed<Record>(name);
+    const auto* g = fieldNamed<Record>(fromName);
+    if (f && g)
+        f->set(to, g->get(from));
 }
 
 // The names of the covered individuals' SSN fields of the record.
@@ -95,19 +99,62 @@ int coveredRowOf(const QString& field)
     return digits < field.size() && digits > 0 ? field.sliced(digits).toInt() : 0;
 }
 
+QString rowField(const QString& field, int row)
+{
+    qsizetype digits = field.size();
+    while (digits > 0 && field.at(digits - 1).isDigit())
+        --digits;
+    return field.first(digits) + QString::number(row);
+}
+
 // Whether row k of `over` (the line applied) and of `stored` hold one
-// person: first and last name alike, blanks around and case aside, a name
+// person: first and last name alike as names are compared (nameKey), a name
 // the line leaves empty (its cell gave no value) telling nothing.
 template <class Record>
 bool sameCoveredPerson(const Record& over, const Record& stored, int k)
 {
     for (const char* name : {"CName", "CLName"}) {
         const QString field = QLatin1String(name) + QString::number(k);
-        const QString line = textOf(over, field).trimmed();
-        if (!line.isEmpty() && line.compare(textOf(stored, field).trimmed(), Qt::CaseInsensitive) != 0)
+        const QString line = nameKey(textOf(over, field));
+        if (!line.isEmpty() && line != nameKey(textOf(stored, field)))
             return false;
     }
     return true;
+}
+
+// The row on file of the person the line's covered row k names: k where
+// that row holds them; else, where the sheet's rows moved, the one other
+// row that holds their first and last name; 0 where none does.
+template <class Record>
+int coveredRowOnFile(const Record& over, const Record& stored, int k)
+{
+    if (sameCoveredPerson(over, stored, k))
+        return k;
+    const QString n = QString::number(k);
+    const QString first = nameKey(textOf(over, QStringLiteral("CName") + n));
+    const QString last = nameKey(textOf(over, QStringLiteral("CLName") + n));
+    if (first.isEmpty() || last.isEmpty())
+        return 0;
+    int found = 0;
+    for (int j = 1; j <= int(coveredSsnFields<Record>().size()); ++j) {
+        const QString m = QString::number(j);
+        if (j == k || nameKey(textOf(stored, QStringLiteral("CName") + m)) != first
+            || nameKey(textOf(stored, QStringLiteral("CLName") + m)) != last)
+            continue;
+        if (found > 0)
+            return 0; // on file twice: which one cannot be told
+        found = j;
+    }
+    return found;
+}
+
+// Whether the line's covered row k names someone.
+template <class Record>
+bool coveredRowNamed(const Record& over, int k)
+{
+    const QString n = QString::number(k);
+    return !textOf(over, QStringLiteral("CName") + n).trimmed().isEmpty()
+        || !textOf(over, QStringLiteral("CLName") + n).trimmed().isEmpty();
 }
 
 } // namespace
@@ -125,23 +172,54 @@ bool holdsDroppedZeros(const ChosenColumns& columns, const QStringList& fields)
 }
 
 template <class Record>
+void forgetUnnamedCoveredRows(const Record& over, const ChosenColumns& columns, const QStringList& fields,
+                              LineState& state)
+{
+    const qsizetype count = std::min(columns.size(), fields.size());
+    for (qsizetype c = 0; c < count; ++c) {
+        const int position = columns.positions().at(c);
+        if (position == kEmployeeSsnPosition || !columns.ssnColumn(c) || !state.keepOnFile.contains(position)
+            || !ssnCellValue(fields.at(c)).isEmpty())
+            continue;
+        if (!coveredRowNamed(over, coveredRowOf(fieldsSetByColumn(columns.kind(), position).value(0))))
+            state.keepOnFile.removeAll(position);
+    }
+}
+
+template <class Record>
 void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenColumns& columns,
                              const QStringList& fields, int row, const QString& storedName, bool abroad,
                              LineState& state)
 {
     const qsizetype count = std::min(columns.size(), fields.size());
-    // A covered individual's value is kept only where the row on file holds
-    // the same person: where the sheet's rows moved, it is another's SSN,
-    // birth date or months. There the cell is read as for someone not on
-    // file: a value that is none leaves the field empty, a placeholder
-    // stays as written for the form's rules to name.
-    const auto anotherPerson = [&](int position) {
-        const int k = coveredRowOf(fieldsSetByColumn(columns.kind(), position).value(0));
-        return k > 0 && !sameCoveredPerson(over, stored, k);
+    const ImportKind kind = columns.kind();
+    // Where on file each covered row of the line is: the row on file that
+    // holds the person it names, wherever the sheet's rows moved them; 0
+    // where none does, and there the cell is read as for someone not on
+    // file (a value that is none leaves the field empty, a placeholder
+    // stays as written for the form's rules to name), so no one takes
+    // another's SSN, birth date or months. Settled before anything on file
+    // is copied into the line's names.
+    QHash<int, int> rowOnFile;
+    for (int position : columns.positions())
+        if (const int k = coveredRowOf(fieldsSetByColumn(kind, position).value(0)); k > 0 && !rowOnFile.contains(k))
+            rowOnFile.insert(k, coveredRowOnFile(over, stored, k));
+    // The field on file a field of the line keeps: the employee's own in its
+    // place, a covered individual's in the row that holds the person; ""
+    // for a covered row no row on file holds.
+    const auto fieldOnFile = [&](const QString& field) {
+        const int k = coveredRowOf(field);
+        if (k == 0)
+            return field;
+        const int j = rowOnFile.value(k);
+        return j > 0 ? rowField(field, j) : QString();
+    };
+    const auto drop = [&state](int position) {
+        state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
     };
     for (qsizetype c = 0; c < count; ++c) {
         const int position = columns.positions().at(c);
-        if (!state.keepOnFile.contains(position) || !anotherPerson(position))
+        if (!state.keepOnFile.contains(position) || !fieldOnFile(fieldsSetByColumn(kind, position).value(0)).isEmpty())
             continue;
         state.keepOnFile.removeAll(position);
         const NoValue why = columns.noValue(c, fields.at(c));
@@ -149,42 +227,80 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
             if (f.position == position && state.wantReasons)
                 f.reason = noValueReason(why, fields.at(c), row, false);
         if (why == NoValue::None)
-            state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
+            drop(position);
     }
-    // The employee's own SSN cell that holds no SSN a person holds (a
-    // placeholder, words, an apostrophe before the digits, nothing, or a
-    // line that ends before it): the line was matched by name, and an SSN
-    // on file, typed in the program since, stays, noted. Where the value on
-    // file is no SSN either, an empty cell empties it as the sheet does,
-    // and another value keeps it, listed.
-    if (state.keepOnFile.contains(kEmployeeSsnPosition)) {
-        const qsizetype at = columns.columnOf(kEmployeeSsnPosition);
-        const bool reached = at >= 0 && at < fields.size();
-        if (!reached || columns.noValue(at, fields.at(at)) == NoValue::None) {
-            const QString value = reached ? ssnCellValue(fields.at(at)) : QString();
-            const QString field = fieldsSetByColumn(columns.kind(), kEmployeeSsnPosition).value(0);
-            if (!ssnMatchKey(textOf(stored, field)).isEmpty()) {
-                state.failures.removeIf([](const FieldFailure& f) { return f.position == kEmployeeSsnPosition; });
-                if (state.wantReasons) {
-                    const QString cell = !reached ? QStringLiteral("the line ends before its SSN column")
-                        : value.isEmpty()         ? QStringLiteral("the SSN cell is empty")
-                                                  : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a "
-                                                                   "person holds (%2)")
-                                                .arg(fields.at(at).trimmed(), fw::ssnUnissuedReason(value));
-                    state.notes.append({kEmployeeSsnPosition,
-                                        QStringLiteral("line %1: %2: the SSN of %3 on file is kept")
-                                            .arg(row)
-                                            .arg(cell, storedName),
-                                        NoteCause::SsnKeptOnFile});
-                }
-            } else if (value.isEmpty()) {
-                state.keepOnFile.removeAll(kEmployeeSsnPosition);
-            }
+    // An SSN cell that holds no SSN a person holds (a placeholder, words, an
+    // apostrophe before the digits, nothing, or, the employee's own, a line
+    // that ends before it), of the employee or of a covered individual the
+    // row on file holds: an SSN on file, typed in the program since, stays,
+    // noted, and a birth date the line gives beside it is not stored, since
+    // the form takes one only where there is no SSN: the record stays one
+    // the rules pass where they passed it on file. Where the value on file
+    // is no SSN either, an empty cell empties it as the sheet does, and
+    // another value keeps it, listed. A covered row the line leaves without
+    // a name is no one, its SSN as empty as the sheet has it.
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const int position = columns.positions().at(c);
+        if (!columns.ssnColumn(c) || !state.keepOnFile.contains(position))
+            continue;
+        const bool reached = c < fields.size();
+        if (reached && columns.noValue(c, fields.at(c)) != NoValue::None)
+            continue;
+        const QString value = reached ? ssnCellValue(fields.at(c)) : QString();
+        const QString field = fieldsSetByColumn(kind, position).value(0);
+        const int k = coveredRowOf(field);
+        const QString from = fieldOnFile(field);
+        if ((value.isEmpty() && k > 0 && !coveredRowNamed(over, k)) || from.isEmpty()) {
+            state.keepOnFile.removeAll(position);
+            continue;
         }
+        if (ssnMatchKey(textOf(stored, from)).isEmpty()) {
+            if (value.isEmpty())
+                state.keepOnFile.removeAll(position);
+            continue;
+        }
+        drop(position);
+        const int j = coveredRowOf(from);
+        const QString who = k == 0 ? storedName
+                                   : joinName(textOf(stored, rowField(QStringLiteral("CName"), j)),
+                                              textOf(stored, rowField(QStringLiteral("CMName"), j)),
+                                              textOf(stored, rowField(QStringLiteral("CLName"), j)));
+        if (state.wantReasons) {
+            const QString cell = !reached ? QStringLiteral("the line ends before its SSN column")
+                : value.isEmpty()         ? QStringLiteral("the SSN cell is empty")
+                                          : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person "
+                                                           "holds (%2)")
+                                        .arg(fields.at(c).trimmed(), fw::ssnUnissuedReason(value));
+            state.notes.append({position,
+                                QStringLiteral("line %1: %2: the SSN of %3 on file is kept").arg(row).arg(cell, who),
+                                NoteCause::SsnKeptOnFile});
+        }
+        const QString dob = k == 0 ? QStringLiteral("DOB") : rowField(QStringLiteral("DOB"), k);
+        const QString dobOnFile = k == 0 ? dob : rowField(dob, j);
+        const QString given = textOf(over, dob).trimmed();
+        if (!fieldNamed<Record>(dob) || given.isEmpty() || given == textOf(stored, dobOnFile).trimmed())
+            continue;
+        // None on file is stored as an empty cell leaves it.
+        if (textOf(stored, dobOnFile).isEmpty())
+            fieldNamed<Record>(dob)->set(over, QString());
+        else
+            copyField(over, dob, stored, dobOnFile);
+        const qsizetype dobAt = std::find_if(columns.positions().cbegin(), columns.positions().cend(),
+                                             [&](int p) { return fieldsSetByColumn(kind, p).value(0) == dob; })
+            - columns.positions().cbegin();
+        const int dobPosition = dobAt < columns.size() ? columns.positions().at(dobAt) : position;
+        drop(dobPosition);
+        if (state.wantReasons)
+            state.notes.append({dobPosition,
+                                QStringLiteral("line %1: the birth date %2 is not stored beside the SSN of %3 on "
+                                               "file, kept: the form takes a birth date only where there is no SSN")
+                                    .arg(row)
+                                    .arg(given, who),
+                                NoteCause::BirthDateBesideKeptSsn});
     }
     for (int position : std::as_const(state.keepOnFile))
-        for (const QString& name : fieldsSetByColumn(columns.kind(), position))
-            copyField(over, stored, name);
+        for (const QString& name : fieldsSetByColumn(kind, position))
+            copyField(over, name, stored, fieldOnFile(name));
 
     // An SSN cell that is no SSN a person holds and reads as the value on
     // file ("pending" again) changes nothing: the form's rules name that
@@ -192,8 +308,8 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
     for (qsizetype c = 0; c < count; ++c) {
         const int position = columns.positions().at(c);
         if (columns.ssnColumn(c) && state.keepOnFile.contains(position)
-            && ssnKey(fields.at(c)) == ssnKey(textOf(stored, fieldsSetByColumn(columns.kind(), position).value(0))))
-            state.failures.removeIf([position](const FieldFailure& f) { return f.position == position; });
+            && ssnKey(fields.at(c)) == ssnKey(textOf(stored, fieldOnFile(fieldsSetByColumn(kind, position).value(0)))))
+            drop(position);
     }
     for (qsizetype c = 0; c < count; ++c) {
         const int position = columns.positions().at(c);
@@ -216,7 +332,7 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
                                                                                           "zeros")
                                                                         : QString())
                                       : QString();
-        const QString field = fieldsSetByColumn(columns.kind(), position).value(0);
+        const QString field = fieldsSetByColumn(kind, position).value(0);
         // The values on file this one may be: the employee's own SSN, or
         // any covered individual's; the field's own ZIP, or the address's.
         QStringList onFile;
@@ -266,11 +382,12 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
                                     NoteCause::GroupedSsnRead});
             continue;
         }
-        // Another person's row on file: the value stays as the cell gives
-        // it, for the form's rules to judge.
-        if (anotherPerson(position))
+        // No row on file holds the person: the value stays as the cell
+        // gives it, for the form's rules to judge.
+        const QString from = fieldOnFile(field);
+        if (from.isEmpty())
             continue;
-        copyField(over, stored, field);
+        copyField(over, field, stored, from);
         over.setValidated(false);
         if (!state.wantReasons) {
             state.failures.append({position, QString()});
@@ -292,6 +409,10 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
     }
 }
 
+template void forgetUnnamedCoveredRows<RecipientGENInfo>(const RecipientGENInfo&, const ChosenColumns&,
+                                                        const QStringList&, LineState&);
+template void forgetUnnamedCoveredRows<RecipientALEInfo>(const RecipientALEInfo&, const ChosenColumns&,
+                                                        const QStringList&, LineState&);
 template void keepWhatCellsCannotGive<RecipientGENInfo>(RecipientGENInfo&, const RecipientGENInfo&,
                                                         const ChosenColumns&, const QStringList&, int, const QString&,
                                                         bool, LineState&);

@@ -5,20 +5,22 @@
 #include "import/ImportReport.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace fw::import {
 
 namespace {
 
 // First and last name as compared when no SSN tells two employees apart.
-QString nameKey(const QString& first, const QString& last)
+QString fullNameKey(const QString& first, const QString& last)
 {
-    return first.trimmed().toCaseFolded() + QChar(0x1f) + last.trimmed().toCaseFolded();
+    return nameKey(first) + QChar(0x1f) + nameKey(last);
 }
 
 } // namespace
 
-PeopleOnFile::PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored) : m_stored(std::move(stored))
+PeopleOnFile::PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored, const SsnLines& sheet)
+    : m_stored(std::move(stored))
 {
     m_bySsn.reserve(size_t(m_stored.size()));
     for (int i = 0; i < int(m_stored.size()); ++i) {
@@ -27,20 +29,40 @@ PeopleOnFile::PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored) : m_s
         const QString key = ssnMatchKey(s.ssn);
         if (!key.isEmpty())
             m_bySsn.emplace_back(key.toLongLong(), i);
-        else
-            m_withoutSsnByName[nameKey(s.first, s.last)].append(i);
+        if (key.isEmpty() || !sheet.holds(key))
+            m_absent.push_back(i);
     }
     // By number, and those of one number in the list's order.
     std::sort(m_bySsn.begin(), m_bySsn.end());
 }
 
+template <class Positions>
+PeopleOnFile::ByName PeopleOnFile::index(const Positions& positions) const
+{
+    ByName byName;
+    byName.reserve(size_t(std::ranges::size(positions)));
+    for (int at : positions)
+        byName.emplace_back(qHash(fullNameKey(m_stored.at(at).first, m_stored.at(at).last)), at);
+    std::sort(byName.begin(), byName.end());
+    return byName;
+}
+
+QList<int> PeopleOnFile::lookUp(const ByName& byName, const QString& first, const QString& last) const
+{
+    const QString key = fullNameKey(first, last);
+    const size_t hash = qHash(key);
+    QList<int> found;
+    auto it = std::lower_bound(byName.cbegin(), byName.cend(), std::make_pair(hash, 0));
+    for (; it != byName.cend() && it->first == hash; ++it)
+        if (fullNameKey(m_stored.at(it->second).first, m_stored.at(it->second).last) == key)
+            found << it->second;
+    return found;
+}
+
 const PeopleOnFile::ByName& PeopleOnFile::byName() const
 {
-    if (!m_byName) {
-        m_byName.emplace();
-        for (int i = 0; i < int(m_stored.size()); ++i)
-            (*m_byName)[nameKey(m_stored.at(i).first, m_stored.at(i).last)].append(i);
-    }
+    if (!m_byName)
+        m_byName = index(std::views::iota(0, int(m_stored.size())));
     return *m_byName;
 }
 
@@ -48,7 +70,7 @@ OnFile PeopleOnFile::entry(int at) const
 {
     const CompanyDatabase::RecipientOnFile& s = m_stored.at(at);
     // Birth dates compared as dates, however each is written.
-    return {s.key, joinName(s.first, s.middle, s.last), storedDate(s.dob), s.ssn};
+    return {s.key, joinName(s.first, s.middle, s.last), s.first, s.last, storedDate(s.dob), s.ssn};
 }
 
 QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
@@ -69,7 +91,7 @@ QList<OnFile> PeopleOnFile::named(const ByName& byName, const QString& first, co
 {
     QList<OnFile> matches;
     const QString date = storedDate(dob);
-    for (int at : byName.value(nameKey(first, last))) {
+    for (int at : lookUp(byName, first, last)) {
         OnFile f = entry(at);
         if (date.isEmpty() || f.dob.isEmpty() || f.dob == date)
             matches.append(std::move(f));
@@ -77,18 +99,23 @@ QList<OnFile> PeopleOnFile::named(const ByName& byName, const QString& first, co
     return matches;
 }
 
-QList<OnFile> PeopleOnFile::withoutSsnNamed(const QString& first, const QString& last, const QString& dob) const
+QList<OnFile> PeopleOnFile::absentNamed(const QString& first, const QString& last, const QString& dob) const
 {
-    // Asked of every line whose SSN no one on file holds: most companies have no one without one.
-    if (m_withoutSsnByName.isEmpty())
+    // Asked of every line whose SSN no one on file holds: over the people
+    // it stored, a file gives most SSNs on file.
+    if (m_absent.empty())
         return {};
-    return named(m_withoutSsnByName, first, last, dob);
+    if (m_absent.size() == size_t(m_stored.size()))
+        return named(byName(), first, last, dob);
+    if (!m_absentByName)
+        m_absentByName = index(m_absent);
+    return named(*m_absentByName, first, last, dob);
 }
 
 Namesakes PeopleOnFile::namesakes(const QString& first, const QString& last, const QString& dob) const
 {
     Namesakes n;
-    for (int at : byName().value(nameKey(first, last)))
+    for (int at : lookUp(byName(), first, last))
         n.all.append(entry(at));
     if (n.all.isEmpty())
         return n;
@@ -117,6 +144,13 @@ QString PeopleOnFile::names(const QList<OnFile>& all)
     for (const OnFile& f : all)
         names << (f.dob.isEmpty() ? f.name : QStringLiteral("%1 (born %2)").arg(f.name, f.dob));
     return names.join(QStringLiteral(", "));
+}
+
+bool SsnLines::holds(const QString& key) const
+{
+    bool ok = false;
+    const qint64 n = key.size() == 9 ? key.toLongLong(&ok) : 0;
+    return ok ? m_digits.contains(n) : m_other.contains(key);
 }
 
 int SsnLines::earlierLine(const QString& key, int line)

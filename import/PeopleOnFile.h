@@ -20,9 +20,12 @@ namespace fw::import {
 struct OnFile {
     int key = -1;
     QString name; // "First Middle Last"
+    QString first, last;
     QString dob;  // the form's spelling, "" for none
     QString ssn;  // as stored
 };
+
+class SsnLines;
 
 // Those on file of a line's first and last name, for a line whose SSN is
 // no key (none, a placeholder, words, a part of one).
@@ -36,14 +39,17 @@ struct Namesakes {
 
 class PeopleOnFile {
 public:
-    explicit PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored);
+    // `sheet`: the SSNs the file's people give, which outlive this.
+    PeopleOnFile(QList<CompanyDatabase::RecipientOnFile> stored, const SsnLines& sheet);
 
     // Those whose SSN has the match key (ssnMatchKey), none when none.
     QList<OnFile> withSsn(const QString& key) const;
-    // For a line whose SSN no one on file holds: those without one, of the
-    // same first and last name and the same birth date where both have one.
-    // (One with an SSN of their own is another person.)
-    QList<OnFile> withoutSsnNamed(const QString& first, const QString& last, const QString& dob) const;
+    // For a line whose SSN no one on file holds: those of the same first
+    // and last name (and the same birth date where both have one) whose SSN
+    // the file does not give: none a person holds, or one no line of the
+    // file has any more (corrected, or an ITIN the person's SSN replaced).
+    // One whose own SSN the file gives is another person.
+    QList<OnFile> absentNamed(const QString& first, const QString& last, const QString& dob) const;
     // For a line whose SSN is no key: everyone of its name, whatever SSN
     // each holds, since the SSN typed in the program since, or the sheet's
     // placeholder, tells nothing.
@@ -60,7 +66,14 @@ public:
     static QString names(const QList<OnFile>& all);
 
 private:
-    using ByName = QHash<QString, QList<int>>; // positions in m_stored, in its order
+    // Those on file by name: (the name key's hash, position in m_stored),
+    // sorted, those of one hash in the list's order; a name is compared
+    // whole once its hash is found. No piece of memory for each name.
+    using ByName = std::vector<std::pair<size_t, int>>;
+    template <class Positions>
+    ByName index(const Positions& positions) const;
+    // The positions of those of the first and last name, in the list's order.
+    QList<int> lookUp(const ByName& byName, const QString& first, const QString& last) const;
     OnFile entry(int at) const;
     // Everyone on file by first and last name, made when a line first asks.
     const ByName& byName() const;
@@ -69,11 +82,15 @@ private:
     // As read, in the list's order; each employee's OnFile is made when a
     // line fits it. A file of a large employer holds tens of thousands,
     // and every piece of memory kept for each of them is memory first
-    // touched: the SSNs are found in one sorted array, the names only
-    // once a line whose SSN is no key asks (few do).
+    // touched: the SSNs are found in one sorted array, the names in
+    // another only once a line asks by name (whose SSN is no key, or no
+    // one's on file, or names another than the SSN's holder).
     QList<CompanyDatabase::RecipientOnFile> m_stored;
     std::vector<std::pair<qint64, int>> m_bySsn; // the match key's number, position
-    ByName m_withoutSsnByName;
+    // Those whose SSN the file does not give, by position; by name once a
+    // line whose SSN no one on file holds asks.
+    std::vector<int> m_absent;
+    mutable std::optional<ByName> m_absentByName;
     mutable std::optional<ByName> m_byName;
 };
 
@@ -84,6 +101,8 @@ public:
     // The earlier line of the SSN, or 0 when the SSN is new (it is then
     // noted with this line).
     int earlierLine(const QString& key, int line);
+    // Whether a line of the file gives the SSN of this match key.
+    bool holds(const QString& key) const;
 
 private:
     QHash<qint64, int> m_digits;

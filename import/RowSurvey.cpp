@@ -35,7 +35,7 @@ QString lineSsnKey(const ChosenColumns& columns, qsizetype ssnColumn, const QStr
 bool surveyRows(const ImportText& text, Separator separator, fw::JobProgress* progress, const RowJudge& judge,
                 const ChosenColumns& columns, RowSurvey& survey)
 {
-    SsnLines seen;
+    SsnLines& seen = survey.ssns;
     QHash<int, int> rowsByCells; // an amount cut in two counted as one cell
     int cutRows = 0;
     auto person = [&](const ImportLine& line) {

@@ -8,6 +8,7 @@
 #include "import/FirstLine.h"
 #include "import/ImportColumns.h"
 #include "import/ImportFile.h"
+#include "import/PeopleOnFile.h"
 
 #include <QHash>
 #include <QList>
@@ -30,6 +31,8 @@ struct RowSurvey {
 
     // Found.
     QList<SkippedRow> skippedRows; // in the file's order
+    // The SSN of every person's row, by its match key.
+    SsnLines ssns;
     // The rows that share an SSN, by its match key, and those rows.
     QHash<QString, QList<int>> ssnGroups;
     QSet<int> sharedRows;

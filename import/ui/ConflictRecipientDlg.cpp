@@ -28,6 +28,16 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     heading->setWordWrap(true);
     Conflict_Outlet = fw::import::makeEmployeeRowTable(QStringLiteral("Conflict_Outlet"), false, this);
     Conflict_Outlet->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_apartHeading = new QLabel(QStringLiteral("These lines have the SSN of %1 on file but name someone else: the "
+                                               "names may have been sorted apart from their SSNs, or an SSN pasted "
+                                               "into another's line. Tick a line only where it is the one on file "
+                                               "under a new name: ticked, the one on file takes the line's name and "
+                                               "values. Select All leaves these lines as they are.")
+                                    .arg(people.aOne),
+                                this);
+    m_apartHeading->setObjectName(QStringLiteral("ApartHeading"));
+    m_apartHeading->setWordWrap(true);
+    m_apart = fw::import::makeTickedRowTable(QStringLiteral("Apart_Outlet"), this);
     m_selectAll = new QPushButton(QStringLiteral("Select All"), this);
     m_selectAll->setObjectName(QStringLiteral("SelectAll"));
     CANCEL_OUTLET = new QPushButton(QStringLiteral("Cancel"), this);
@@ -42,11 +52,16 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     buttons->addWidget(OK_OUTLET);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
-    layout->addWidget(Conflict_Outlet);
+    layout->addWidget(Conflict_Outlet, 2);
+    layout->addWidget(m_apartHeading);
+    layout->addWidget(m_apart, 1);
     layout->addLayout(buttons);
     resize(720, 420);
+    m_apartHeading->hide();
+    m_apart->hide();
 
     connect(Conflict_Outlet, &QTreeWidget::itemSelectionChanged, this, &ConflictRecipientDlg::Conflict_Action);
+    connect(m_apart, &QTreeWidget::itemChanged, this, &ConflictRecipientDlg::Conflict_Action);
     connect(m_selectAll, &QPushButton::clicked, Conflict_Outlet, &QTreeWidget::selectAll);
     connect(OK_OUTLET, &QPushButton::clicked, this, &ConflictRecipientDlg::OK_ACTION);
     connect(CANCEL_OUTLET, &QPushButton::clicked, this, &ConflictRecipientDlg::CANCEL_ACTION);
@@ -73,19 +88,39 @@ void ConflictRecipientDlg::preselect(const QList<int>& rows)
 void ConflictRecipientDlg::LoadData()
 {
     const QSignalBlocker block(Conflict_Outlet);
-    fw::import::fillEmployeeRowTable(Conflict_Outlet, m_errorString, false);
+    const QSignalBlocker blockApart(m_apart);
+    QList<fw::import::EmployeeRow> rows, apart;
+    QList<int> rowIndexes, apartIndexes;
+    for (qsizetype i = 0; i < m_errorString.size(); ++i) {
+        const bool own = m_errorString.at(i).apart;
+        (own ? apart : rows) << m_errorString.at(i);
+        (own ? apartIndexes : rowIndexes) << int(i);
+    }
+    fw::import::fillEmployeeRowTable(Conflict_Outlet, rows, false, rowIndexes);
+    fw::import::fillTickedRowTable(m_apart, apart, apartIndexes);
+    m_apartHeading->setVisible(!apart.isEmpty());
+    m_apart->setVisible(!apart.isEmpty());
+    // Room for the second list and the names beside each other.
+    if (!apart.isEmpty())
+        resize(std::max(width(), 880), std::max(height(), 540));
 }
 
 int ConflictRecipientDlg::run()
 {
     // The list is what the window asks about: its keys choose (arrows,
-    // Space, Ctrl+A) and Return still presses OK.
-    Conflict_Outlet->setFocus();
+    // Space, Ctrl+A) and Return still presses OK; Tab goes on to the lines
+    // shown apart, where Space ticks the current one.
+    if (Conflict_Outlet->topLevelItemCount() == 0 && m_apart->topLevelItemCount() > 0)
+        m_apart->setFocus();
+    else
+        Conflict_Outlet->setFocus();
     setReturnButton(OK_OUTLET);
     return runModal();
 }
 
 void ConflictRecipientDlg::Conflict_Action()
 {
-    m_selectedIndexes = fw::import::selectedEmployeeRows(Conflict_Outlet);
+    QList<int> chosen = fw::import::selectedEmployeeRows(Conflict_Outlet) + fw::import::tickedEmployeeRows(m_apart);
+    std::sort(chosen.begin(), chosen.end());
+    m_selectedIndexes = chosen;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The employees of an import already on file: the user selects the rows whose
 // stored employee the imported one overwrites. Rows show the full name, the
-// last four SSN digits and the employee on file, and sort by any column. The dialog only collects the
-// choice; the import does the writing.
+// last four SSN digits and the employee on file, and sort by any column.
+// Lines that have the SSN of someone on file but name someone else are
+// shown apart, the name on file beside the line's, each with a box the
+// user ticks on its own: Select All leaves them as they are. The dialog
+// only collects the choice; the import does the writing.
 
 #include "app/ModalWindow.h"
 #include "import/ImportCaptions.h"
@@ -26,16 +29,17 @@ public:
                                   const fw::import::People& people =
                                       fw::import::peopleOf(fw::import::ImportKind::AleEmployee));
 
-    // The rows, one per conflict; a row stays tied to its index in the
-    // caller's list however the user sorts the table.
+    // The rows, one per conflict (those marked apart in the list of their
+    // own); a row stays tied to its index in the caller's list however the
+    // user sorts the table.
     void geterrors(const QList<fw::import::EmployeeRow>& rows);
     // The same table for another choice of rows: its title and heading.
     void setPurpose(const QString& title, const QString& heading);
     // Rows (the caller's indexes) selected before the user clicks.
     void preselect(const QList<int>& rows);
     int run();
-    // The selected rows in ascending order, as at the user's last click;
-    // nothing when the user never clicked in the list.
+    // The selected rows and the ticked ones in ascending order, as at the
+    // user's last click; nothing when the user never chose in either list.
     std::optional<QList<int>> getselection() const { return m_selectedIndexes; }
 
     void Conflict_Action();
@@ -49,6 +53,8 @@ private:
     std::optional<QList<int>> m_selectedIndexes;
     QTreeWidget* Conflict_Outlet = nullptr;
     QLabel* m_heading = nullptr;
+    QLabel* m_apartHeading = nullptr;
+    QTreeWidget* m_apart = nullptr; // the rows that name someone else
     QPushButton* OK_OUTLET = nullptr;
     QPushButton* CANCEL_OUTLET = nullptr;
     QPushButton* m_selectAll = nullptr;

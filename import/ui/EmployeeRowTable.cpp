@@ -27,9 +27,10 @@ public:
     }
 };
 
-} // namespace
+// The middle columns a table shows between the SSN and the reason.
+enum class Middle { None, Field, OnFile };
 
-QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWidget* parent)
+QTreeWidget* makeTable(const QString& objectName, Middle middle, QWidget* parent)
 {
     auto* table = new QTreeWidget(parent);
     table->setObjectName(objectName);
@@ -38,8 +39,10 @@ QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWi
     table->setAllColumnsShowFocus(true);
     table->setSortingEnabled(true);
     QStringList heads = {QStringLiteral("Line"), QStringLiteral("Name"), QStringLiteral("SSN")};
-    if (withField)
+    if (middle == Middle::Field)
         heads << QStringLiteral("Field");
+    if (middle == Middle::OnFile)
+        heads << QStringLiteral("On File");
     heads << QStringLiteral("Reason");
     table->setHeaderLabels(heads);
     table->header()->setStretchLastSection(true);
@@ -47,7 +50,7 @@ QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWi
     return table;
 }
 
-void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bool withField)
+void fillTable(QTreeWidget* table, const QList<EmployeeRow>& rows, Middle middle, const QList<int>& indexes)
 {
     const bool sorting = table->isSortingEnabled();
     table->setSortingEnabled(false);
@@ -58,11 +61,13 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
         const EmployeeRow& r = rows.at(i);
         QStringList texts = {QString::number(r.line), r.name,
                              r.ssnLast4.isEmpty() ? QString() : QStringLiteral("xxx-xx-") + r.ssnLast4};
-        if (withField)
+        if (middle == Middle::Field)
             texts << r.field;
+        if (middle == Middle::OnFile)
+            texts << r.onFile;
         texts << (r.note ? QStringLiteral("Note: ") + r.reason : r.reason);
         auto* item = new RowItem(texts);
-        item->setData(0, Qt::UserRole, int(i));
+        item->setData(0, Qt::UserRole, indexes.isEmpty() ? int(i) : indexes.at(i));
         item->setData(0, kLineRole, r.line);
         item->setData(0, kNoteRole, r.note);
         item->setToolTip(texts.size() - 1, texts.constLast());
@@ -75,6 +80,45 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
         table->setColumnWidth(c, table->columnWidth(c) + 18);
     }
     table->setSortingEnabled(sorting);
+}
+
+} // namespace
+
+QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWidget* parent)
+{
+    return makeTable(objectName, withField ? Middle::Field : Middle::None, parent);
+}
+
+void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bool withField, const QList<int>& indexes)
+{
+    fillTable(table, rows, withField ? Middle::Field : Middle::None, indexes);
+}
+
+QTreeWidget* makeTickedRowTable(const QString& objectName, QWidget* parent)
+{
+    QTreeWidget* table = makeTable(objectName, Middle::OnFile, parent);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    return table;
+}
+
+void fillTickedRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, const QList<int>& indexes)
+{
+    fillTable(table, rows, Middle::OnFile, indexes);
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = table->topLevelItem(i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+QList<int> tickedEmployeeRows(const QTreeWidget* table)
+{
+    QList<int> rows;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        if (table->topLevelItem(i)->checkState(0) == Qt::Checked)
+            rows << table->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void selectEmployeeRows(QTreeWidget* table, const QList<int>& rows)

@@ -14,10 +14,20 @@ class QWidget;
 namespace fw::import {
 
 QTreeWidget* makeEmployeeRowTable(const QString& objectName, bool withField, QWidget* parent);
-void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bool withField);
+// `indexes`: the caller's index of each row (none given: its place in rows).
+void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bool withField,
+                          const QList<int>& indexes = {});
 // The caller's indexes of the selected rows, ascending.
 QList<int> selectedEmployeeRows(const QTreeWidget* table);
 // Selects the rows of the caller's indexes, and only those.
 void selectEmployeeRows(QTreeWidget* table, const QList<int>& rows);
+
+// The same list for rows chosen one by one: each with a box to tick (a
+// click on it, or Space on the row), the person on file beside the
+// line's name; selecting rows ticks none.
+QTreeWidget* makeTickedRowTable(const QString& objectName, QWidget* parent);
+void fillTickedRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, const QList<int>& indexes);
+// The caller's indexes of the ticked rows, ascending.
+QList<int> tickedEmployeeRows(const QTreeWidget* table);
 
 } // namespace fw::import

@@ -2,6 +2,7 @@
 
 #include "app/FormErrorDialog.h"
 #include "app/Teller.h"
+#include "import/ui/ChangedSsnDlg.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "import/ui/ImportErrorDlg.h"
 #include "platform/Platform.h"
@@ -134,15 +135,24 @@ std::optional<QList<int>> WindowQuestions::chooseLinesToAdd(const QList<Employee
 {
     ConflictRecipientDlg dialog(m_owner, m_people);
     dialog.setPurpose(QStringLiteral("%1 That May Be on File").arg(m_people.Many),
-                      QStringLiteral("These lines have no SSN a person holds, and each one's name fits %1 on "
-                                     "file, but which one it is cannot be told for certain (the reason says why). "
-                                     "Select the lines to add as new %1, then press OK. A line not selected is not "
-                                     "imported, and no one on file is changed.")
+                      QStringLiteral("The name of each of these lines fits %1 on file, but which one it is, if "
+                                     "any, cannot be told for certain, or you chose not to overwrite the one it "
+                                     "fits (the reason says which). Select the lines to add as new %1, then press "
+                                     "OK. A line not selected is not imported, and no one on file is changed.")
                           .arg(m_people.many));
     dialog.geterrors(rows);
     if (dialog.run() != ConflictRecipientDlg::OkCode)
         return std::nullopt;
     return dialog.getselection().value_or(QList<int>{});
+}
+
+std::optional<ChangedSsnChoice> WindowQuestions::chooseChangedSsns(const QList<ChangedSsnRow>& rows)
+{
+    ChangedSsnDlg dialog(m_owner, m_people);
+    dialog.setRows(rows);
+    if (dialog.run() != ChangedSsnDlg::OkCode)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 } // namespace fw::import

@@ -1,7 +1,7 @@
 #pragma once
 // The import runs' questions answered by the program's windows: the open
 // panel through the platform, the message boxes, the form error list, the
-// conflict dialog.
+// conflict dialog and the question of changed SSNs.
 
 #include "import/ImportCaptions.h"
 #include "import/ImportQuestions.h"
@@ -32,6 +32,7 @@ public:
     std::optional<QList<int>> chooseDuplicateLines(const QList<EmployeeRow>& rows,
                                                    const QList<int>& preselected) override;
     std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>& rows) override;
+    std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override;
 
 private:
     QWidget* m_owner;

@@ -68,13 +68,31 @@ public:
         return continueAnswer;
     }
     bool continueEmployerErrors(const QStringList&) override { return true; }
+    // Select All and OK in the conflict list: every row but those shown
+    // apart, which the window lets the user choose only one by one
+    // (conflictAnswer is then not read).
+    bool selectAll = false;
     std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
     {
         conflictRows = rows;
         conflictNames.clear();
         for (const EmployeeRow& r : rows)
             conflictNames << r.name;
-        return conflictAnswer;
+        if (!selectAll)
+            return conflictAnswer;
+        QList<int> all;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!rows.at(i).apart)
+                all << int(i);
+        return all;
+    }
+    // Lines of a changed SSN: the answer (nothing: Cancel), and the rows asked.
+    std::optional<ChangedSsnChoice> changedAnswer;
+    QList<ChangedSsnRow> changedRows;
+    std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override
+    {
+        changedRows = rows;
+        return changedAnswer;
     }
     // Lines with one SSN: nothing set keeps the preselection (the later
     // line of each); a list answers with those rows; nullopt inside cancels.

@@ -1656,9 +1656,9 @@ private slots:
         QTest::newRow("none on file")
             << QByteArray("Ann,Lee,\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
             << QStringList{"Ann Lee|400-11-1111"} << offered << 0;
-        QTest::newRow("an SSN of her own on file: another Ann Lee")
-            << QByteArray("Ann,Lee,400-11-2222\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
-            << QStringList{"Ann Lee|400-11-1111", "Ann Lee|400-11-2222"} << QString() << 0;
+        QTest::newRow("an SSN of her own the file gives too: another Ann Lee")
+            << QByteArray("Ann,Lee,400-11-2222\n") << QByteArray("Ann,Lee,400-11-2222\nAnn,Lee,400-11-1111\n")
+            << true << QStringList{"Ann Lee|400-11-1111", "Ann Lee|400-11-2222"} << QString() << 0;
         QTest::newRow("two on file without one")
             << QByteArray("Ann,Lee,pending\nAnn,Lee,000-00-0000\n") << QByteArray("Ann,Lee,400-11-1111\n") << true
             << QStringList{"Ann Lee|000-00-0000", "Ann Lee|pending"}
@@ -1706,6 +1706,243 @@ private slots:
         QCOMPARE(o.leftOut(), leftOut);
         // Every line counted once: Zed overwrote himself.
         QCOMPARE(o.stored + o.overwritten + o.leftOut(), int(file.count('\n')) + 1);
+    }
+
+    // A line whose SSN is no one's on file, of the name of one person on
+    // file whose own SSN the file no longer gives (a digit corrected, two
+    // swapped, an ITIN replaced): never added unasked. The user says it is
+    // that person with the SSN changed, or someone new, or neither (or
+    // Cancel), when it is left out. Several such on file: it may only be
+    // added as new. One whose SSN the file gives too is another person.
+    void changedSsnIsAskedNeverAdded_data()
+    {
+        QTest::addColumn<QByteArray>("onFile");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("answer"); // 0 the same person, 1 a new one, 2 neither, 3 Cancel
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("asked");   // rows of the changed-SSN question
+        QTest::addColumn<int>("toAdd");   // rows of the list of lines to add
+        const QByteArray eve = "Eve,Kim,734-12-3459\n";
+        QTest::newRow("a digit corrected: the same person")
+            << eve << QByteArray("Eve,Kim,734-12-3469\n") << 0 << QStringList{"Eve Kim|734-12-3469"} << 1 << 0;
+        QTest::newRow("two digits swapped back: someone new")
+            << eve << QByteArray("Eve,Kim,734-12-3495\n") << 1
+            << QStringList{"Eve Kim|734-12-3459", "Eve Kim|734-12-3495"} << 1 << 0;
+        QTest::newRow("an ITIN replaced: neither")
+            << QByteArray("Eve,Kim,912-78-1234\n") << QByteArray("Eve,Kim,400-11-8888\n") << 2
+            << QStringList{"Eve Kim|912-78-1234"} << 1 << 0;
+        QTest::newRow("Cancel") << eve << QByteArray("Eve,Kim,734-12-3469\n") << 3
+                                << QStringList{"Eve Kim|734-12-3459"} << 1 << 0;
+        QTest::newRow("two on file whose SSNs the file no longer gives")
+            << QByteArray("Eve,Kim,734-12-3459\neve,KIM,734-12-3460\n") << QByteArray("Eve,Kim,734-12-3469\n") << 0
+            << QStringList{"Eve Kim|734-12-3459", "eve KIM|734-12-3460"} << 0 << 1;
+        QTest::newRow("a namesake whose SSN the file gives: another person")
+            << eve << QByteArray("Eve,Kim,734-12-3459\nEve,Kim,734-12-3469\n") << 0
+            << QStringList{"Eve Kim|734-12-3459", "Eve Kim|734-12-3469"} << 0 << 0;
+    }
+    void changedSsnIsAskedNeverAdded()
+    {
+        QFETCH(QByteArray, onFile);
+        QFETCH(QByteArray, file);
+        QFETCH(int, answer);
+        QFETCH(QStringList, stored);
+        QFETCH(int, asked);
+        QFETCH(int, toAdd);
+        openCompany();
+        const EmployeeImportSetup s = setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 7}));
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), onFile);
+        QCOMPARE(runEmployeeImport(*m_db, s, first).stored, int(onFile.count('\n')));
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), file);
+        q.selectAll = true;
+        if (answer < 3)
+            q.changedAnswer = answer == 0 ? ChangedSsnChoice{{0}, {}}
+                : answer == 1             ? ChangedSsnChoice{{}, {0}}
+                                          : ChangedSsnChoice{};
+        const ImportOutcome o = runEmployeeImport(*m_db, s, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList got;
+        for (const RecipientALEInfo& r : m_db->getALERecipients(0)) {
+            const RecipientALEInfo full = m_db->getALERecipientInfo(r.getPK());
+            got << full.getName() + QLatin1Char(' ') + full.getLName() + QLatin1Char('|') + full.getSSN();
+        }
+        got.sort();
+        QCOMPARE(got, stored);
+        QCOMPARE(q.changedRows.size(), asked);
+        QCOMPARE(q.addRows.size(), toAdd);
+        if (asked) {
+            const ChangedSsnRow& row = q.changedRows.first();
+            QCOMPARE(row.onFile + u'|' + row.onFileSsn + u'|' + row.line.name + u'|' + row.ssn,
+                     QStringLiteral("Eve Kim|%1|Eve Kim|%2")
+                         .arg(QString::fromLatin1(onFile.trimmed().split(',').last()),
+                              QString::fromLatin1(file.trimmed().split(',').last())));
+            QVERIFY2(std::any_of(q.errorRows.cbegin(), q.errorRows.cend(),
+                                 [](const EmployeeRow& r) {
+                                     return r.note && r.reason.contains(QLatin1String("you choose next whether it is "
+                                                                                      "Eve Kim's SSN changed"));
+                                 }),
+                     "the line is noted as asked about");
+            QCOMPARE(o.ssnChanged, answer == 0 ? 1 : 0);
+            QCOMPARE(o.notChanged, answer >= 2 ? 1 : 0);
+            QCOMPARE(q.messages.constLast().contains(QLatin1String("(1 of them with the SSN changed as you chose)")),
+                     answer == 0);
+        }
+        QCOMPARE(o.stored + o.overwritten + o.leftOut(), int(file.count('\n')));
+        QCOMPARE(m_db->getALERecipients(0).size(), int(stored.size()));
+    }
+
+    // A line found by its SSN that names someone else is shown apart in
+    // the conflict list, chosen only on its own: neither its first nor its
+    // last name is the one's on file (a whole name chosen as the first name
+    // gives no last name), or its name is another's on file. A name
+    // changed on one side, or written with other case, accents or
+    // apostrophes, is the same person.
+    void ssnOfAnotherNameIsShownApart_data()
+    {
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("apart");
+        const QList<int> names{0, 2, 7};
+        QTest::newRow("the same person") << names << QByteArray("Ann,Lee,400-11-1111") << false;
+        QTest::newRow("a married name") << names << QByteArray("Ann,Fox,400-11-1111") << false;
+        QTest::newRow("a first name corrected") << names << QByteArray("Anne,Lee,400-11-1111") << false;
+        QTest::newRow("accents, case and a curly apostrophe")
+            << names << QByteArray("D\xc3\x89" "E,O\xe2\x80\x99neil,400-11-4444") << false;
+        QTest::newRow("another first and last name") << names << QByteArray("Cal,Orr,400-11-1111") << true;
+        QTest::newRow("another's name on file") << names << QByteArray("Kim,Lee,400-11-1111") << true;
+        QTest::newRow("the whole name as the first") << QList<int>{0, 7} << QByteArray("\"Lee, Ann\",400-11-1111")
+                                                     << true;
+    }
+    void ssnOfAnotherNameIsShownApart()
+    {
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, apart);
+        openCompany();
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Ann,Lee,400-11-1111\nKim,Lee,400-11-2222\nDee,O'Neil,400-11-4444\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(ImportKind::AleEmployee, Separator::Comma,
+                                                caps(ImportKind::AleEmployee, {0, 2, 7})),
+                                   first)
+                     .stored,
+                 3);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), line + "\n");
+        q.selectAll = true;
+        const ImportOutcome o = runEmployeeImport(
+            *m_db, setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, columns)), q);
+        QCOMPARE(q.conflictRows.size(), 1);
+        QCOMPARE(q.conflictRows.first().apart, apart);
+        QCOMPARE(o.overwritten, apart ? 0 : 1);
+        QCOMPARE(o.notChosen, apart ? 1 : 0);
+        if (apart) {
+            QVERIFY2(std::any_of(q.errorRows.cbegin(), q.errorRows.cend(),
+                                 [](const EmployeeRow& r) { return r.note && r.reason.contains(QLatin1String("but the line names")); }),
+                     "the list tells the line names someone else");
+            QCOMPARE(m_db->getALERecipientInfo(0).getName() + u' ' + m_db->getALERecipientInfo(0).getLName(),
+                     QStringLiteral("Ann Lee"));
+        }
+        QCOMPARE(m_db->getALERecipients(0).size(), 3);
+    }
+
+    // Several lines fit one person on file, one by SSN and one by name:
+    // which is that person cannot be told, so neither overwrites them, not
+    // even the one of the SSN (here of the same last name, so not shown
+    // apart): it is listed and left out, the other may be added as new.
+    void severalLinesFitOnePersonNoneOverwrites()
+    {
+        openCompany();
+        const EmployeeImportSetup s = setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 7}));
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Ben,Fox,400-11-2222\n");
+        QCOMPARE(runEmployeeImport(*m_db, s, first).stored, 1);
+        // Ben's SSN pasted one row too high, into his wife's line.
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), "Ann,Fox,400-11-2222\nBen,Fox,\n");
+        q.selectAll = true;
+        const ImportOutcome o = runEmployeeImport(*m_db, s, q);
+        QCOMPARE(q.conflictRows.size(), 0);
+        QCOMPARE(q.addRows.size(), 1);
+        QCOMPARE(q.addRows.first().line, 2);
+        QCOMPARE(o.overwritten, 0);
+        QCOMPARE(o.ambiguous, 1);
+        QCOMPARE(o.notAdded, 1);
+        const auto told = std::find_if(q.errorRows.cbegin(), q.errorRows.cend(), [](const EmployeeRow& r) {
+            return r.line == 1 && r.reason.startsWith(QLatin1String("its SSN is Ben Fox's on file, and line(s) 2 fit "
+                                                                    "Ben Fox too"));
+        });
+        QVERIFY2(told != q.errorRows.cend(), qPrintable(q.errorRows.value(0).reason));
+        QVERIFY(!told->note);
+        const QList<RecipientALEInfo> all = m_db->getALERecipients(0);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(m_db->getALERecipientInfo(all.first().getPK()).getName(), QStringLiteral("Ben"));
+    }
+
+    // A line without an SSN a person holds that is the one of its name on
+    // file, not chosen for overwriting, may be someone new of that name:
+    // it is offered in the list of lines to add.
+    void lineOfANameAloneMayBeAddedAsNew_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<int>("people");
+        QTest::newRow("overwritten") << true << false << 1;
+        QTest::newRow("added as new") << false << true << 2;
+        QTest::newRow("neither") << false << false << 1;
+    }
+    void lineOfANameAloneMayBeAddedAsNew()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(bool, add);
+        QFETCH(int, people);
+        openCompany();
+        const EmployeeImportSetup s = setup(ImportKind::AleEmployee, Separator::Comma, caps(ImportKind::AleEmployee, {0, 2, 3, 7}));
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Ann,Lee,1 Elm St,400-11-1111\n");
+        QCOMPARE(runEmployeeImport(*m_db, s, first).stored, 1);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), "Ann,Lee,9 New Rd,\n");
+        q.conflictAnswer = overwrite ? QList<int>{0} : QList<int>{};
+        q.addAnswer = add ? QList<int>{0} : QList<int>{};
+        const ImportOutcome o = runEmployeeImport(*m_db, s, q);
+        QCOMPARE(q.conflictRows.size(), 1);
+        QCOMPARE(q.addRows.size(), overwrite ? 0 : 1);
+        if (!overwrite)
+            QVERIFY2(q.addRows.first().reason.contains(QLatin1String("its name fits Ann Lee on file, whom you chose not "
+                                                                     "to overwrite; as a new employee it is stored NOT "
+                                                                     "validated")),
+                     qPrintable(q.addRows.first().reason));
+        QCOMPARE(m_db->getALERecipients(0).size(), people);
+        QCOMPARE(o.stored, add ? 1 : 0);
+        QCOMPARE(o.overwritten, overwrite ? 1 : 0);
+        QCOMPARE(o.stored + o.overwritten + o.leftOut(), 1);
+        QCOMPARE(m_db->getALERecipientInfo(0).getStreet(), overwrite ? QStringLiteral("9 New Rd") : QStringLiteral("1 Elm St"));
+        QCOMPARE(marksUnlikeRules(*m_db, ImportKind::AleEmployee), QStringList{});
+    }
+
+    // Names compared as one function compares them: case, the blanks
+    // around, accents and typographic apostrophes aside; nothing else.
+    void namesCompareFolded_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("case and blanks") << " ann " << "ANN" << true;
+        QTest::newRow("accents") << "Jos\u00e9 N\u00fa\u00f1ez" << "Jose Nunez" << true;
+        QTest::newRow("accents as marks after the letter") << "Jose\u0301" << "Jos\u00e9" << true;
+        QTest::newRow("right single quote") << "O\u2019Neil" << "O'Neil" << true;
+        QTest::newRow("left single quote") << "O\u2018Neil" << "O'Neil" << true;
+        QTest::newRow("modifier apostrophe") << "O\u02bcNeil" << "O'Neil" << true;
+        QTest::newRow("another letter") << "Ann" << "Anne" << false;
+        QTest::newRow("a hyphen is no blank") << "Lee-Fox" << "Lee Fox" << false;
+    }
+    void namesCompareFolded()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(nameKey(a) == nameKey(b), same);
     }
 
     // Over someone on file, an SSN cell that is no SSN a person holds keeps
@@ -1851,7 +2088,12 @@ private slots:
         QCOMPARE(cancel.conflictNames, (QStringList{"New0 Last0", "New1 Last1"}));
         QCOMPARE(cancel.conflictRows.at(1).ssnLast4, QStringLiteral("3333"));
         QCOMPARE(cancel.conflictRows.at(1).line, 2);
-        QCOMPARE(cancel.conflictRows.at(1).reason, QStringLiteral("Same SSN as Old1 Keep, already on file"));
+        // Another first and last name: shown apart, chosen only on its own.
+        QVERIFY(cancel.conflictRows.at(1).apart);
+        QCOMPARE(cancel.conflictRows.at(1).onFile, QStringLiteral("Old1 Keep"));
+        QVERIFY2(cancel.conflictRows.at(1).reason.startsWith(QLatin1String("Same SSN as Old1 Keep, already on file, but "
+                                                                           "the line names New1 Last1")),
+                 qPrintable(cancel.conflictRows.at(1).reason));
         QCOMPARE(o.stored, 1);
         QCOMPARE(o.overwritten, 0);
         QCOMPARE(m_db->getGENRecipientInfo(0).getName(), QStringLiteral("Old0"));

@@ -341,13 +341,19 @@ private slots:
         }
 
         // The same list, in the file's order, naming the values that are none
-        // (the name as stored, with the middle name kept).
+        // (the name as stored, with the middle name kept); over those on
+        // file, the lines that empty the last name and change the first
+        // name another's are also told they name someone else.
         auto withoutNames = [](QList<EmployeeRow> rows) {
             for (EmployeeRow& r : rows)
                 r.name.clear();
             return rowsText(rows);
         };
-        QCOMPARE(withoutNames(over.errorRows), withoutNames(once.errorRows));
+        QList<EmployeeRow> overRows = over.errorRows;
+        const qsizetype renamed = overRows.removeIf(
+            [](const EmployeeRow& r) { return r.note && r.reason.contains(QLatin1String("under another name")); });
+        QCOMPARE(renamed, qsizetype(1));
+        QCOMPARE(withoutNames(overRows), withoutNames(once.errorRows));
         const QStringList reasons = reasonsOf(once.errorRows);
         if (k == ImportKind::AleEmployee)
             for (const QString& none : {QStringLiteral("\"9,50\" is not an amount"),

@@ -70,6 +70,21 @@ RawRows rawRows(const QString& path, const QStringList& tables)
     return out;
 }
 
+// The tables of a family's people, its main table first.
+QStringList tablesOf(fw::import::ImportKind kind)
+{
+    return kind == fw::import::ImportKind::AleEmployee ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
+                                                       : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+}
+
+// The columns of the "again-" sheets: the employee's own, then two covered
+// individuals' first and last name, SSN, birth date and all-year box.
+QList<int> againColumns(bool ale)
+{
+    return ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11, 63, 65, 66, 67, 68, 81, 83, 84, 85, 86}
+               : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 16, 29, 31, 32, 33, 34};
+}
+
 // The columns whose values differ between two reads, "table.column", each
 // once; a row added or gone is "table+" or "table-".
 QStringList changedColumns(const RawRows& before, const RawRows& after)
@@ -500,8 +515,7 @@ private slots:
         QFETCH(QString, listed);
         const ImportKind k = ImportKind(kind);
         const bool ale = k == ImportKind::AleEmployee;
-        const QStringList tables = ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
-                                       : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        const QStringList tables = saves::tablesOf(k);
         if (!onFile.isEmpty()) {
             ScriptedQuestions first;
             const ImportOutcome seeded = run(k, Separator::Comma, columns, onFile, first);
@@ -601,9 +615,7 @@ private slots:
         QFETCH(int, people);
         const ImportKind k = ImportKind(kind);
         const Separator sep = fixture.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
-        const QStringList tables = k == ImportKind::AleEmployee
-            ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
-            : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        const QStringList tables = saves::tablesOf(k);
         const QString street = k == ImportKind::AleEmployee ? QStringLiteral("recipient_C_1.Address")
                                                             : QStringLiteral("recipient_B_1.street");
         const QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + fixture));
@@ -665,6 +677,202 @@ private slots:
                     streets << r.getName();
         }
         QCOMPARE(streets, QStringList{"Ann"});
+    }
+
+    // A clerk's payroll sheet (tests/fixtures/import/calc, "again-before")
+    // imported, edited in Calc, and imported again over the people it
+    // stored, the user pressing Select All and OK in the conflict list and
+    // taking every changed SSN as the same person's: an SSN corrected, two
+    // digits swapped back or an ITIN replaced changes that person's SSN; an
+    // SSN pasted one row off, names sorted apart from their SSNs or a whole
+    // name chosen as the first name renames no one (those lines are shown
+    // apart and not chosen); a name typed with a curly apostrophe or
+    // without its accents is the person on file; covered rows re-sorted,
+    // and an SSN cleared beside a birth date, keep the SSNs on file and
+    // store no birth date beside them. No one is stored twice, SQLite
+    // holds no value changed but those the sheet meant, every mark is the
+    // rules' verdict, and the box's numbers are the rows SQLite added and
+    // changed and the file's rows.
+    void importedAgainChangesOnlyThePersonMeant_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("columns");   // of the edited sheet
+        QTest::addColumn<QStringList>("people");   // "First Last|SSN" of everyone after
+        QTest::addColumn<QStringList>("changed");  // the SQLite columns changed
+        QTest::addColumn<QString>("ann");          // Ann's covered rows 1 and 2 after
+        QTest::addColumn<QString>("told");         // in a row of the error list
+        const QStringList before{"Ann Lee|400-11-1111", "Ben Fox|400-11-2222", "Cal Orr|400-11-3333",
+                                 "Dee O'Neil|pending",  "Jos\u00e9 N\u00fa\u00f1ez|400-11-5555", "Eve Kim|734-12-3459",
+                                 "Gus Poe|912-78-1234", "Hal Ito|451-22-7980"};
+        const auto with = [&](QList<std::pair<int, QString>> changes) {
+            QStringList out = before;
+            for (const auto& [i, text] : changes)
+                out[i] = text;
+            return out;
+        };
+        const QStringList corrected =
+            with({{5, "Eve Kim|734-12-3469"}, {6, "Gus Poe|400-11-8888"}, {7, "Hal Ito|451-22-7890"}});
+        const QStringList renamedAsTyped = with({{3, "Dee O\u2019Neil|pending"}, {4, "Jose Nunez|400-11-5555"}});
+        const QString annBefore = QStringLiteral("Ann Lee 400-11-1111 |Kim Lee 400-11-7001 ");
+        for (const char* f : {"c", "b"}) {
+            const bool ale = *f == 'c';
+            const int k = int(ale ? ImportKind::AleEmployee : ImportKind::GenEmployee);
+            const QList<int> cols = saves::againColumns(ale);
+            const QString main = ale ? QStringLiteral("recipient_C_1.") : QStringLiteral("recipient_B_1.");
+            const QString family = ale ? QStringLiteral("1095-C") : QStringLiteral("1095-B");
+            const QString ext = ale ? QStringLiteral(".csv") : QStringLiteral(".txt");
+            QTest::addRow("%s, SSNs corrected", qPrintable(family))
+                << "again-corrected-" + QLatin1String(f) + ext << k << cols << corrected
+                << QStringList{main + (ale ? "SSN" : "taxID")} << annBefore
+                << "line 7: its SSN 734-12-3469 is no one's on file, and its name fits Eve Kim on file, whose SSN "
+                   "734-12-3459 the file no longer gives: you choose next";
+            QTest::addRow("%s, an SSN a row off", qPrintable(family))
+                << "again-row-off-" + QLatin1String(f) + ext << k << cols << before << QStringList{} << annBefore
+                << "its SSN is Ben Fox's on file, and line(s) 3 fit Ben Fox too: which line is Ben Fox cannot be told";
+            QTest::addRow("%s, names sorted apart from the SSNs", qPrintable(family))
+                << "again-sorted-" + QLatin1String(f) + ext << k << cols << before << QStringList{} << annBefore
+                << "lines have the SSN of someone on file under another name";
+            QTest::addRow("%s, the whole name as the first", qPrintable(family))
+                << "again-full-names" + ext << k << QList<int>{0, 3, 4, 5, 6, 7} << before << QStringList{}
+                << annBefore << "lines have the SSN of someone on file under another name";
+            QTest::addRow("%s, names written another way", qPrintable(family))
+                << "again-names-" + QLatin1String(f) + ext << k << cols << renamedAsTyped
+                << QStringList{main + "Lname", main + (ale ? "name" : "respo_name")} << annBefore
+                << "line 6: the SSN cell is empty: the SSN of Jos\u00e9 N\u00fa\u00f1ez on file is kept";
+            QTest::addRow("%s, covered rows re-sorted", qPrintable(family))
+                << "again-covered-" + QLatin1String(f) + ext << k << cols << before << QStringList{"covered"}
+                << QStringLiteral("Kim Lee 400-11-7001 |Ann Lee 400-11-1111 ")
+                << "line 2: the birth date 1980-01-02 is not stored beside the SSN of Ann Lee on file, kept";
+        }
+        QTest::addRow("1095-B, an SSN cleared beside a birth date")
+            << "again-cleared-b.csv" << int(ImportKind::GenEmployee)
+            << saves::againColumns(false) << before << QStringList{}
+            << annBefore << "line 2: the birth date 1980-01-02 is not stored beside the SSN of Ann Lee on file, kept";
+    }
+    void importedAgainChangesOnlyThePersonMeant()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, kind);
+        QFETCH(QList<int>, columns);
+        QFETCH(QStringList, people);
+        QFETCH(QStringList, changed);
+        QFETCH(QString, ann);
+        QFETCH(QString, told);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        const QStringList tables = saves::tablesOf(k);
+        const auto sheet = [](const QString& name) {
+            return fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + name));
+        };
+        const auto sepOf = [](const QString& name) {
+            return name.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+        };
+        // "First Last|SSN" of everyone stored, by key; Ann's covered rows.
+        const auto stored = [&] {
+            QMap<int, QString> out;
+            const auto add = [&](const auto& r) { out[r.getPK()] = r.getName() + u' ' + r.getLName() + u'|' + r.getSSN(); };
+            if (ale)
+                for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                    add(r);
+            else
+                for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                    add(r);
+            return out;
+        };
+        const auto annCovered = [&] {
+            QString out;
+            const auto rows = [&](const auto& r) {
+                for (int row : {1, 2}) {
+                    QStringList texts;
+                    for (const char* name : {"CName", "CLName", "SSN", "DOB"})
+                        for (const auto& f : std::remove_cvref_t<decltype(r)>::fields())
+                            if (QLatin1String(f.name) == QLatin1String(name) + QString::number(row))
+                                texts << f.get(r).toString();
+                    out += texts.join(u' ') + (row == 1 ? QStringLiteral("|") : QString());
+                }
+            };
+            if (ale) {
+                for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                    if (r.getName() == QLatin1String("Ann"))
+                        rows(r);
+            } else {
+                for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                    if (r.getName() == QLatin1String("Ann"))
+                        rows(r);
+            }
+            return out;
+        };
+
+        const QString first = QStringLiteral("again-before-") + (ale ? u'c' : u'b') + QStringLiteral(".csv");
+        ScriptedQuestions seed;
+        QCOMPARE(run(k, Separator::Comma, saves::againColumns(ale), sheet(first), seed).stored, 8);
+        const QMap<int, QString> was = stored();
+        const saves::RawRows rawBefore = saves::rawRows(m_world.db().filePath(), tables);
+
+        const QByteArray edited = sheet(fixture);
+        QVERIFY(!edited.isEmpty());
+        ScriptedQuestions q;
+        q.selectAll = true;
+        q.changedAnswer = ChangedSsnChoice{{0, 1, 2, 3, 4, 5, 6, 7}, {}};
+        const ImportOutcome o = run(k, sepOf(fixture), columns, edited, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        const saves::RawRows rawAfter = saves::rawRows(m_world.db().filePath(), tables);
+
+        // No one stored twice, and no one renamed or given another's SSN
+        // but as the sheet meant it.
+        const QMap<int, QString> now = stored();
+        QStringList got = now.values(), want = people;
+        got.sort();
+        want.sort();
+        QCOMPARE(got, want);
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            QVERIFY2(now.value(it.key()).section(u'|', 0, 0).section(u' ', 0, 0)
+                         == it.value().section(u'|', 0, 0).section(u' ', 0, 0)
+                         || people.contains(now.value(it.key())),
+                     qPrintable(it.value() + QStringLiteral(" became ") + now.value(it.key())));
+        QCOMPARE(annCovered(), ann);
+        // The list says why; where a birth date was not stored beside an
+        // SSN kept, it does not tell Ann's line of an SSN the line did not give.
+        const bool dobBesideKept = told.contains(QLatin1String("is not stored beside"));
+        QStringList reasons;
+        for (const EmployeeRow& r : std::as_const(q.errorRows)) {
+            reasons << QString::number(r.line) + u'|' + r.reason;
+            if (dobBesideKept && r.name == QLatin1String("Ann Lee"))
+                QVERIFY2(!r.reason.contains(QLatin1String("DOB is not required")), qPrintable(r.reason));
+        }
+        QVERIFY2(reasons.join(u'\n').contains(told), qPrintable(reasons.join(u'\n')));
+        // SQLite: only what the sheet meant changed; the validated marks
+        // are the rules' verdicts on the records as stored.
+        QStringList columnsChanged = saves::changedColumns(rawBefore, rawAfter);
+        if (changed == QStringList{"covered"}) {
+            QVERIFY2(!columnsChanged.isEmpty(), "the covered rows were re-sorted");
+            for (const QString& c : std::as_const(columnsChanged))
+                QVERIFY2(!c.startsWith(tables.first()), qPrintable(c));
+        } else {
+            QCOMPARE(columnsChanged, changed);
+        }
+        QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
+        // The box: the rows SQLite added, the people it overwrote and the
+        // lines left out are the file's rows.
+        int added = 0, changedRows = 0;
+        const QMap<qint64, QStringList> mainBefore = rawBefore.value(tables.first());
+        const QMap<qint64, QStringList> mainAfter = rawAfter.value(tables.first());
+        for (auto it = mainAfter.cbegin(); it != mainAfter.cend(); ++it) {
+            added += mainBefore.contains(it.key()) ? 0 : 1;
+            changedRows += mainBefore.contains(it.key()) && mainBefore.value(it.key()) != it.value() ? 1 : 0;
+        }
+        QCOMPARE(o.stored, added);
+        QCOMPARE(added, 0);
+        QVERIFY2(changedRows <= o.overwritten, qPrintable(QString::number(changedRows)));
+        int ssnsChanged = 0;
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            ssnsChanged += it.value().section(u'|', 1) != now.value(it.key()).section(u'|', 1) ? 1 : 0;
+        QCOMPARE(o.ssnChanged, ssnsChanged);
+        const int rows = int(splitImportLines(decodeImportBytes(edited), sepOf(fixture)).size());
+        QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
+        QVERIFY2(q.messages.constLast().startsWith(QStringLiteral("Import Complete|0 new")),
+                 qPrintable(q.messages.constLast()));
     }
 
     // A client of 41 whose SSN column a spreadsheet showed with thousands
@@ -808,8 +1016,7 @@ private slots:
         QByteArray bytes = calcText(again, ',');
         if (ale)
             bytes.replace("\"1,234.56\"", "1,234.56"); // written unquoted, as programs do: cut in two
-        const QStringList tables = ale ? QStringList{"recipient_C_1", "recipient_C_2", "recipient_C_3"}
-                                       : QStringList{"recipient_B_1", "recipient_B_2", "recipient_B_3"};
+        const QStringList tables = saves::tablesOf(k);
         const saves::RawRows before = saves::rawRows(m_world.db().filePath(), tables);
         QVERIFY(!before.value(tables.first()).isEmpty());
         ScriptedQuestions q;

@@ -5,6 +5,7 @@
 #include "app/SharedState.h"
 #include "app/StartupGlobals.h"
 #include "import/ImportCaptions.h"
+#include "import/ui/ChangedSsnDlg.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "import/ui/EmployeeRowTable.h"
 #include "import/ui/ImportErrorDlg.h"
@@ -204,7 +205,8 @@ private slots:
         // Fifty employees as a spreadsheet writes them: quoted names with
         // commas, CR LF line ends, one blank line; one employee is on file.
         RecipientALEInfo onFile;
-        onFile.setName(QStringLiteral("Old"));
+        onFile.setName(QStringLiteral("Emp7"));
+        onFile.setLName(QStringLiteral("Old"));
         onFile.setSSN(QStringLiteral("123-45-0007"));
         onFile.setCompany_FK(0);
         QVERIFY(db().insertALERecipientInfo(onFile));
@@ -342,6 +344,113 @@ private slots:
         QCOMPARE(d.run(), int(ConflictRecipientDlg::OkCode));
         QVERIFY(listHadFocus);
         QCOMPARE(*d.getselection(), (QList<int>{0, 1}));
+    }
+
+    // Lines that have the SSN of someone on file but name someone else are
+    // shown apart, the name on file beside the line's: Select All and
+    // Ctrl+A leave them out, and each is chosen only by ticking it, Space
+    // on its row; Esc chooses nothing.
+    void conflictDialogKeepsLinesNamingAnotherApart()
+    {
+        using fw::import::EmployeeRow;
+        QList<EmployeeRow> rows = {{2, "Ann Lee", "1111", QString(), "Same SSN as Ann Lee"},
+                                   {3, "Ben Fox", "3333", QString(), "Same SSN as Cal Orr, but the line names Ben Fox"},
+                                   {4, "Dee Orr", "4444", QString(), "Same SSN as Dee Orr"}};
+        rows[1].apart = true;
+        rows[1].onFile = QStringLiteral("Cal Orr");
+        fw::import::WindowQuestions ask;
+        QStringList apartShown;
+        QList<int> afterSelectAll, afterTick;
+        platform().answerModal([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            auto* apart = dlg->findChild<QTreeWidget*>(QStringLiteral("Apart_Outlet"));
+            for (int c = 0; c < apart->columnCount(); ++c)
+                apartShown << apart->headerItem()->text(c) + u'=' + apart->topLevelItem(0)->text(c);
+            dlg->findChild<QPushButton*>(QStringLiteral("SelectAll"))->click();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            afterSelectAll = fw::import::selectedEmployeeRows(list) + fw::import::tickedEmployeeRows(apart);
+            apart->setFocus();
+            apart->setCurrentItem(apart->topLevelItem(0));
+            QTest::keyClick(apart, Qt::Key_Space);
+            afterTick = fw::import::tickedEmployeeRows(apart);
+            QTest::keyClick(apart, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(ask.chooseConflicts(rows), std::optional<QList<int>>(QList<int>{0, 1, 2}));
+        QCOMPARE(apartShown, (QStringList{"Line=3", "Name=Ben Fox", "SSN=xxx-xx-3333", "On File=Cal Orr",
+                                          "Reason=Same SSN as Cal Orr, but the line names Ben Fox"}));
+        QCOMPARE(afterSelectAll, (QList<int>{0, 2}));
+        QCOMPARE(afterTick, QList<int>{1});
+        // Ticked, then Esc: nothing is chosen.
+        platform().answerModal([](QWidget* dlg) {
+            auto* apart = dlg->findChild<QTreeWidget*>(QStringLiteral("Apart_Outlet"));
+            apart->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            QTest::keyClick(apart, Qt::Key_Escape);
+            return -1;
+        });
+        QCOMPARE(ask.chooseConflicts(rows), std::optional<QList<int>>());
+        QVERIFY(platform().allAnswersUsed());
+    }
+
+    // Lines of a changed SSN: each row shows both SSNs whole, and is
+    // answered from the keyboard (the list holds the focus, Alt and a
+    // button's letter answer the current rows, Return presses OK); a row
+    // answered neither way, and every row after Esc, is answered nothing.
+    void changedSsnWindowByKeyboard()
+    {
+        using fw::import::ChangedSsnRow;
+        fw::import::EmployeeRow eve{5, "Eve Kim", "3469", QString(), "Its SSN is no one's on file"};
+        fw::import::EmployeeRow gus{7, "Gus Poe", "8888", QString(), "Its SSN is no one's on file"};
+        fw::import::EmployeeRow hal{8, "Hal Ito", "7890", QString(), "Its SSN is no one's on file"};
+        const QList<ChangedSsnRow> rows = {{eve, "734-12-3469", "Eve Kim", "734-12-3459"},
+                                           {gus, "400-11-8888", "Gus Poe", "912-78-1234"},
+                                           {hal, "451-22-7890", "Hal Ito", "451-22-7980"}};
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::GenEmployee));
+        QStringList shown, buttons;
+        bool tableHadFocus = false;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            tableHadFocus = dlg->focusWidget() == table;
+            for (int c = 0; c < table->columnCount() - 1; ++c)
+                shown << table->headerItem()->text(c) + u'=' + table->topLevelItem(1)->text(c);
+            for (const QPushButton* b : dlg->findChildren<QPushButton*>())
+                buttons << b->text();
+            // A button's letter clicks it as a click shows, a moment later.
+            const auto answered = [table](int row) {
+                return QTest::qWaitFor(
+                    [&] { return table->topLevelItem(row)->text(5) != QLatin1String("Not imported"); });
+            };
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier); // Eve, the current row
+            if (!answered(0))
+                return -2;
+            QTest::keyClick(table, Qt::Key_Down);
+            QTest::keyClick(table, Qt::Key_N, Qt::AltModifier); // Gus
+            if (!answered(1))
+                return -2;
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
+        QVERIFY(tableHadFocus);
+        QCOMPARE(shown, (QStringList{"Line=7", "Name=Gus Poe", "SSN in the File=400-11-8888", "On File=Gus Poe",
+                                     "SSN on File=912-78-1234", "Answer=Not imported"}));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&Leave Out", "&New Recipient", "&Same Person, SSN Changed", "Cancel", "OK"}));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->samePerson, QList<int>{0});
+        QCOMPARE(choice->newPerson, QList<int>{1});
+        platform().answerModal([](QWidget* dlg) {
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            dlg->findChild<QPushButton*>(QStringLiteral("SamePerson"))->click();
+            QTest::keyClick(table, Qt::Key_Escape);
+            return -1;
+        });
+        QVERIFY(!ask.chooseChangedSsns(rows).has_value());
+        QVERIFY(platform().allAnswersUsed());
     }
 
     // The windows of an employee import name the people of its family: the
@@ -751,12 +860,29 @@ private slots:
         errors.show();
         QVERIFY(errors.grab().save(out + QStringLiteral("/import-errors.png")));
         ConflictRecipientDlg conflicts;
-        conflicts.geterrors({{2, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(),
-                              QStringLiteral("Same SSN as Ann Leigh, already on file")},
-                             {5, QStringLiteral("Cy Do"), QStringLiteral("1111"), QString(),
-                              QStringLiteral("Same SSN as Cyrus Do, already on file")}});
+        QList<EmployeeRow> conflictRows = {{2, QStringLiteral("Ann Lee"), QStringLiteral("6789"), QString(),
+                                            QStringLiteral("Same SSN as Ann Leigh, already on file")},
+                                           {5, QStringLiteral("Cy Do"), QStringLiteral("1111"), QString(),
+                                            QStringLiteral("Same SSN as Cyrus Do, already on file")},
+                                           {6, QStringLiteral("Ben Fox"), QStringLiteral("2222"), QString(),
+                                            QStringLiteral("Same SSN as Ann Lee, already on file, but the line names "
+                                                           "Ben Fox: ticked, Ann Lee is overwritten with this line, "
+                                                           "name and all")}};
+        conflictRows[2].apart = true;
+        conflictRows[2].onFile = QStringLiteral("Ann Lee");
+        conflicts.geterrors(conflictRows);
         conflicts.show();
         QVERIFY(conflicts.grab().save(out + QStringLiteral("/import-conflicts.png")));
+        ChangedSsnDlg changed(nullptr, fw::import::peopleOf(ImportKind::GenEmployee));
+        changed.setRows({{{7, QStringLiteral("Eve Kim"), QStringLiteral("3469"), QString(),
+                           QStringLiteral("Its SSN is no one's on file, and Eve Kim on file has the same name and an SSN "
+                                          "the file no longer gives")},
+                          QStringLiteral("734-12-3469"), QStringLiteral("Eve Kim"), QStringLiteral("734-12-3459")},
+                         {{8, QStringLiteral("Gus Poe"), QStringLiteral("8888"), QString(), QStringLiteral("...")},
+                          QStringLiteral("400-11-8888"), QStringLiteral("Gus Poe"), QStringLiteral("912-78-1234")}});
+        changed.show();
+        changed.chooseSamePerson();
+        QVERIFY(changed.grab().save(out + QStringLiteral("/import-changed-ssns.png")));
     }
 };
 

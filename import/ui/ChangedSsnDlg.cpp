@@ -1,0 +1,164 @@
+#include "import/ui/ChangedSsnDlg.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { LineColumn, NameColumn, SsnColumn, OnFileColumn, OnFileSsnColumn, AnswerColumn, ReasonColumn };
+
+// Sorts the line column by number, the others as text.
+class Row : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == LineColumn)
+            return text(column).toInt() < other.text(column).toInt();
+        return text(column).localeAwareCompare(other.text(column)) < 0;
+    }
+};
+
+} // namespace
+
+ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
+    : ModalWindow(CancelCode, parent), m_people(people)
+{
+    setObjectName(QStringLiteral("ChangedSsnDlg"));
+    setWindowTitle(QStringLiteral("SSNs Changed in the File"));
+    setWindowFlag(Qt::Window);
+    auto* heading = new QLabel(QStringLiteral("The SSN of each of these lines is no one's on file, but its name is that "
+                                              "of %1 on file whose SSN the file no longer gives. Answer each line: "
+                                              "the same person, whose SSN on file is changed to the line's (a digit "
+                                              "corrected, an ITIN replaced by an SSN), or a new %2. A line answered "
+                                              "neither way is not imported; Cancel imports none of them.")
+                                   .arg(people.aOne, people.one),
+                               this);
+    heading->setObjectName(QStringLiteral("ChangedSsnHeading"));
+    heading->setWordWrap(true);
+
+    m_table = new QTreeWidget(this);
+    m_table->setObjectName(QStringLiteral("ChangedSsnTable"));
+    m_table->setRootIsDecorated(false);
+    m_table->setUniformRowHeights(true);
+    m_table->setAllColumnsShowFocus(true);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Name"), QStringLiteral("SSN in the File"),
+                              QStringLiteral("On File"), QStringLiteral("SSN on File"), QStringLiteral("Answer"),
+                              QStringLiteral("Reason")});
+    m_table->header()->setStretchLastSection(true);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(LineColumn, Qt::AscendingOrder);
+
+    m_same = new QPushButton(QStringLiteral("&Same Person, SSN Changed"), this);
+    m_same->setObjectName(QStringLiteral("SamePerson"));
+    m_new = new QPushButton(QStringLiteral("&New %1").arg(people.One), this);
+    m_new->setObjectName(QStringLiteral("NewPerson"));
+    m_leave = new QPushButton(QStringLiteral("&Leave Out"), this);
+    m_leave->setObjectName(QStringLiteral("LeaveOut"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OK"));
+
+    auto* answers = new QHBoxLayout;
+    answers->addWidget(m_same);
+    answers->addWidget(m_new);
+    answers->addWidget(m_leave);
+    answers->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(answers);
+    layout->addLayout(buttons);
+    resize(1000, 420);
+
+    connect(m_same, &QPushButton::clicked, this, &ChangedSsnDlg::chooseSamePerson);
+    connect(m_new, &QPushButton::clicked, this, &ChangedSsnDlg::chooseNewPerson);
+    connect(m_leave, &QPushButton::clicked, this, &ChangedSsnDlg::leaveOut);
+    connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { endModal(OkCode); });
+}
+
+void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
+{
+    m_answers = QList<Answer>(rows.size(), Answer::LeaveOut);
+    m_table->setSortingEnabled(false);
+    m_table->clear();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const fw::import::ChangedSsnRow& r = rows.at(i);
+        auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile, r.onFileSsn,
+                                         answerText(Answer::LeaveOut), r.line.reason});
+        item->setData(LineColumn, Qt::UserRole, int(i));
+        item->setToolTip(ReasonColumn, r.line.reason);
+        m_table->addTopLevelItem(item);
+    }
+    for (int c = 0; c < ReasonColumn; ++c) {
+        m_table->resizeColumnToContents(c);
+        m_table->setColumnWidth(c, m_table->columnWidth(c) + 18);
+    }
+    // Room for the longest answer, whichever is shown now.
+    const QFontMetrics metrics(m_table->font());
+    int answerWidth = m_table->columnWidth(AnswerColumn);
+    for (Answer a : {Answer::SamePerson, Answer::NewPerson})
+        answerWidth = std::max(answerWidth, metrics.horizontalAdvance(answerText(a)) + 18);
+    m_table->setColumnWidth(AnswerColumn, answerWidth);
+    m_table->setSortingEnabled(true);
+}
+
+int ChangedSsnDlg::run()
+{
+    // The list holds the keyboard: the arrows and Shift choose rows, the
+    // buttons' letters with Alt answer them, Return presses OK.
+    m_table->setFocus();
+    if (!m_table->currentItem() && m_table->topLevelItemCount() > 0)
+        m_table->setCurrentItem(m_table->topLevelItem(0));
+    setReturnButton(m_ok);
+    return runModal();
+}
+
+fw::import::ChangedSsnChoice ChangedSsnDlg::choice() const
+{
+    fw::import::ChangedSsnChoice out;
+    for (qsizetype i = 0; i < m_answers.size(); ++i) {
+        if (m_answers.at(i) == Answer::SamePerson)
+            out.samePerson << int(i);
+        else if (m_answers.at(i) == Answer::NewPerson)
+            out.newPerson << int(i);
+    }
+    return out;
+}
+
+void ChangedSsnDlg::answer(Answer a)
+{
+    QList<QTreeWidgetItem*> items = m_table->selectedItems();
+    if (items.isEmpty() && m_table->currentItem())
+        items << m_table->currentItem();
+    for (QTreeWidgetItem* item : std::as_const(items)) {
+        m_answers[item->data(LineColumn, Qt::UserRole).toInt()] = a;
+        item->setText(AnswerColumn, answerText(a));
+    }
+}
+
+QString ChangedSsnDlg::answerText(Answer a) const
+{
+    switch (a) {
+    case Answer::SamePerson:
+        return QStringLiteral("Same person, SSN changed");
+    case Answer::NewPerson:
+        return QStringLiteral("New %1").arg(m_people.one);
+    case Answer::LeaveOut:
+        break;
+    }
+    return QStringLiteral("Not imported");
+}

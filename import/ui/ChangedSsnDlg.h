@@ -1,0 +1,54 @@
+#pragma once
+// Lines of an employee import whose SSN is no one's on file and whose name
+// is that of one person on file whose own SSN the file no longer gives: for
+// each the user says whether it is that person with the SSN changed (a
+// digit corrected, an ITIN replaced by an SSN) or someone new; a line of
+// neither is not imported. Each row shows the line's name and SSN whole
+// beside the person on file and theirs, so that the change can be judged,
+// and the answer chosen; the rows sort by any column. Cancel, Esc and the
+// close box answer nothing. The dialog only collects the answers; the
+// import does the writing.
+
+#include "app/ModalWindow.h"
+#include "import/ImportCaptions.h"
+#include "import/ImportQuestions.h"
+
+#include <QList>
+
+class QTreeWidget;
+class QPushButton;
+
+class ChangedSsnDlg : public ModalWindow {
+    Q_OBJECT
+public:
+    static constexpr int OkCode = 1234;
+    static constexpr int CancelCode = 1000; // also Esc and the close box
+
+    explicit ChangedSsnDlg(QWidget* parent = nullptr,
+                           const fw::import::People& people = fw::import::peopleOf(fw::import::ImportKind::AleEmployee));
+
+    // The rows, each tied to its index in the caller's list however the
+    // user sorts them; none answered yet.
+    void setRows(const QList<fw::import::ChangedSsnRow>& rows);
+    int run();
+    // The answers as they stand.
+    fw::import::ChangedSsnChoice choice() const;
+
+    // The buttons: the selected rows (or the current one) answered so.
+    void chooseSamePerson() { answer(Answer::SamePerson); }
+    void chooseNewPerson() { answer(Answer::NewPerson); }
+    void leaveOut() { answer(Answer::LeaveOut); }
+
+private:
+    enum class Answer { LeaveOut, SamePerson, NewPerson };
+    void answer(Answer a);
+    QString answerText(Answer a) const;
+
+    fw::import::People m_people;
+    QList<Answer> m_answers; // by the caller's index
+    QTreeWidget* m_table = nullptr;
+    QPushButton* m_same = nullptr;
+    QPushButton* m_new = nullptr;
+    QPushButton* m_leave = nullptr;
+    QPushButton* m_ok = nullptr;
+};
