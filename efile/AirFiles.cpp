@@ -92,24 +92,6 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     return plan;
 }
 
-std::optional<int> carriedStatementCount(Family family, CompanyDatabase& db, int employerKey, QList<int> chosen,
-                                         fw::JobProgress* progress)
-{
-    const fw::sql::FailureWatch watch(db.db());
-    if (chosen.isEmpty() && !db.recipientKeys(family, employerKey, chosen))
-        return std::nullopt;
-    MessageJob job;
-    job.db = &db;
-    job.companyKey = employerKey;
-    job.recipientKeys = chosen;
-    job.progress = progress;
-    const AirPlan plan = planMessageFile(family, job);
-    // A count cut short by a failed read or a Cancel is no count at all.
-    if (watch.failed() || (progress && progress->cancelled()))
-        return std::nullopt;
-    return int(plan.writable.size());
-}
-
 RunKind runKind(bool correcting, const E_FileInfo& transmitter)
 {
     const bool replacing = transmitter.getReSubmit() || transmitter.getReSubmit1();

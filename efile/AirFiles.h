@@ -186,16 +186,6 @@ QString filedSummary(Family family, int filed, const QList<int>& chosen, const A
 // Checks the transmitter row, the employer and every selected recipient.
 AirPlan planMessageFile(Family family, const MessageJob& job);
 
-// How many statements a filing of the chosen recipients of the employer
-// carries: the plan's writable records (planMessageFile), which a run files
-// and nothing else, so neither another employer's, one gone, one marked
-// VOID, nor one the check lists with a problem the user may go on past.
-// With none chosen, every one of the employer's statements is. None when
-// the records could not be read (the connection's failure tells why) or
-// progress (given to count the records checked) was cancelled.
-std::optional<int> carriedStatementCount(Family family, CompanyDatabase& db, int employerKey, QList<int> chosen,
-                                         fw::JobProgress* progress = nullptr);
-
 // The transmission's type as the manifest names it: "C" for a correction,
 // "R" for a replacement, "O" for an original ("" for Both, which no file is).
 QString transmissionType(RunKind kind);
