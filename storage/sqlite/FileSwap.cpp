@@ -1,0 +1,127 @@
+#include "storage/sqlite/FileSwap.h"
+
+#include "platform/Log.h"
+#include "storage/sqlite/Sqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <unistd.h>
+
+namespace fw::sql {
+
+namespace {
+
+std::atomic<int>& liveHolds()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+
+Failure inUse(const QString& path)
+{
+    return Failure::of(Failure::Reason::InUse, kInUseSentence, path).leftUnchanged();
+}
+
+} // namespace
+
+FileSwap::FileSwap(QString path) : m_path(std::move(path)) {}
+
+FileSwap::~FileSwap() = default;
+
+Failure FileSwap::claim(FileClaim::Holder* holder)
+{
+    if (m_claim)
+        return {};
+    Failure why;
+    m_claim = FileClaim::take(m_path, holder, &why);
+    return m_claim ? Failure() : why;
+}
+
+std::unique_ptr<WriteHold> FileSwap::take(const QString& path, Hold hold, Failure* why)
+{
+    *why = {};
+    // Another program's change not yet committed holds the writer's lock,
+    // with its journal beside the file: told as that program's work now,
+    // looked at before anything opens the file and meets the journal.
+    if (QFileInfo::exists(path) && Database::writerLockHeld(path)) {
+        *why = inUse(path);
+        return nullptr;
+    }
+    Failure notHeld;
+    std::unique_ptr<WriteHold> taken;
+    switch (hold) {
+    case Hold::WritersOut:
+        taken = WriteHold::take(path, &notHeld);
+        if (!taken)
+            *why = notHeld;
+        return taken;
+    case Hold::EveryoneOut:
+        taken = WriteHold::holdOutUnlessInUse(path, why);
+        return taken;
+    case Hold::ForRemoval: {
+        taken = WriteHold::take(path, &notHeld, 1000, WriteHold::Out::Everyone);
+        const bool othersLog = notHeld.remedy == Failure::Remedy::OtherProgramsLog
+            && QFileInfo::exists(path + QStringLiteral("-wal"));
+        if (!taken && (notHeld.reason == Failure::Reason::InUse || othersLog))
+            *why = notHeld;
+        return taken;
+    }
+    }
+    return nullptr;
+}
+
+Failure FileSwap::inUseNow(Hold hold) const
+{
+    return whileHeld(hold, [](Held&) { return Failure(); });
+}
+
+Failure FileSwap::whileHeld(Hold hold, const std::function<Failure(Held&)>& step) const
+{
+    Held held;
+    held.m_path = m_path;
+    Failure refused;
+    held.m_hold = take(m_path, hold, &refused);
+    if (refused.failed())
+        return refused;
+    if (held.m_hold)
+        ++liveHolds();
+    Failure answer = step(held);
+    if (held.m_hold) {
+        held.m_hold.reset();
+        --liveHolds();
+    }
+    return answer;
+}
+
+Failure FileSwap::Held::lockOut()
+{
+    if (!m_hold)
+        return inUse(m_path);
+    const Failure why = m_hold->lockOut();
+    return why;
+}
+
+Failure FileSwap::Held::remove() { return removeCompanyFile(m_path); }
+
+FileCopy FileSwap::Held::putInPlace(SideCopy& copy) { return copy.commit(); }
+
+Failure FileSwap::removeCompanyFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0) {
+        const int err = errno;
+        qCInfo(fwLog) << "a company file could not be removed";
+        return failureOfErrno(err, QFileInfo(path).absolutePath());
+    }
+    ::unlink((name + "-journal").constData());
+    if (!syncFolder()(QFileInfo(path).absolutePath()))
+        qCWarning(fwLog) << "folder not synced after a removal";
+    return {};
+}
+
+int FileSwap::holdsNow() { return liveHolds(); }
+
+} // namespace fw::sql
