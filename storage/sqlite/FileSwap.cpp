@@ -108,7 +108,7 @@ Failure FileSwap::Held::remove() { return removeCompanyFile(m_path); }
 
 FileCopy FileSwap::Held::putInPlace(SideCopy& copy) { return copy.commit(); }
 
-Failure FileSwap::removeCompanyFile(const QString& path)
+Failure FileSwap::removeCompanyFile(const QString& path, Journal journal)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::unlink(name.constData()) != 0) {
@@ -116,7 +116,8 @@ Failure FileSwap::removeCompanyFile(const QString& path)
         qCInfo(fwLog) << "a company file could not be removed";
         return failureOfErrno(err, QFileInfo(path).absolutePath());
     }
-    ::unlink((name + "-journal").constData());
+    if (journal == Journal::Remove)
+        ::unlink((name + "-journal").constData());
     if (!syncFolder()(QFileInfo(path).absolutePath()))
         qCWarning(fwLog) << "folder not synced after a removal";
     return {};

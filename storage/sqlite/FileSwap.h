@@ -103,10 +103,13 @@ public:
 
     // The one removal of a company file under its name: the file, and a
     // journal left beside it, which would otherwise be played into a new
-    // file of that name. None when removed; else why not (the system's
-    // error number kept), and the file stays. Callers hold the file
-    // (Held::remove) but for a copy no one else can know yet.
-    static Failure removeCompanyFile(const QString& path);
+    // file of that name (Journal::Keep: a second name of a file that stays
+    // under its first, whose journal is left as it is). None when removed;
+    // else why not (the system's error number kept), and the file stays.
+    // Callers hold the file (Held::remove) but for a copy no one else can
+    // know yet and a second name.
+    enum class Journal { Remove, Keep };
+    static Failure removeCompanyFile(const QString& path, Journal journal = Journal::Remove);
 
     // Tests: the number of holds this process keeps on files now.
     static int holdsNow();
