@@ -1,5 +1,6 @@
 #include "storage/sqlite/FileSwap.h"
 
+#include "platform/JobProgress.h"
 #include "platform/Log.h"
 #include "storage/sqlite/Sqlite.h"
 
@@ -43,10 +44,13 @@ Failure FileSwap::claim(FileClaim::Holder* holder)
 std::unique_ptr<WriteHold> FileSwap::take(const QString& path, Hold hold, Failure* why)
 {
     *why = {};
+    // No file, nothing to hold: a step that makes one, or meets its absence.
+    if (hold != Hold::WritersOut && !QFileInfo::exists(path))
+        return nullptr;
     // Another program's change not yet committed holds the writer's lock,
     // with its journal beside the file: told as that program's work now,
     // looked at before anything opens the file and meets the journal.
-    if (QFileInfo::exists(path) && Database::writerLockHeld(path)) {
+    if (Database::writerLockHeld(path)) {
         *why = inUse(path);
         return nullptr;
     }
@@ -107,6 +111,31 @@ Failure FileSwap::Held::lockOut()
 Failure FileSwap::Held::remove() { return removeCompanyFile(m_path); }
 
 FileCopy FileSwap::Held::putInPlace(SideCopy& copy) { return copy.commit(); }
+
+FileCopy FileSwap::replaceWithCopyOf(const QString& source,
+                                     const std::function<Failure(const QString& copyPath)>& prepare,
+                                     JobProgress* progress, SideCopy::Place place) const
+{
+    SideCopy side(m_path, place);
+    FileCopy copied = side.copyFrom(source, progress);
+    if (!copied.copied())
+        return copied;
+    if (prepare) {
+        const Failure refused = prepare(side.path());
+        if (progress && progress->cancelled())
+            return FileCopy{FileCopy::State::Cancelled, {}};
+        if (refused.failed())
+            return FileCopy{FileCopy::State::Refused, refused};
+    }
+    if (const FileCopy staged = side.stage(progress); !staged.copied())
+        return staged;
+    FileCopy put;
+    const Failure notHeld = whileHeld(Hold::EveryoneOut, [&](Held& held) {
+        put = held.putInPlace(side);
+        return Failure();
+    });
+    return notHeld.failed() ? FileCopy{FileCopy::State::Refused, notHeld} : put;
+}
 
 Failure FileSwap::removeCompanyFile(const QString& path, Journal journal)
 {

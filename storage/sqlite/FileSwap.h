@@ -101,6 +101,14 @@ public:
     // step; otherwise step's own answer.
     Failure whileHeld(Hold hold, const std::function<Failure(Held&)>& step) const;
 
+    // A copy of source put in the file's place, whole or not at all (as
+    // copyDatabaseFile puts it): prepare may change and check the private
+    // copy first (it answers no failure to accept, else why not), and the
+    // copy takes the name while the file there is held (Hold::EveryoneOut).
+    // A file there another program uses is kept (Refused, in use).
+    FileCopy replaceWithCopyOf(const QString& source, const std::function<Failure(const QString& copyPath)>& prepare,
+                               JobProgress* progress, SideCopy::Place place) const;
+
     // The one removal of a company file under its name: the file, and a
     // journal left beside it, which would otherwise be played into a new
     // file of that name (Journal::Keep: a second name of a file that stays
