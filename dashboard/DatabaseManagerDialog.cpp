@@ -550,11 +550,8 @@ fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const
     return {};
 }
 
-void DatabaseManagerDialog::DBManager_BtnRenameDB()
+std::optional<QString> DatabaseManagerDialog::askNewName(const databaseInfo& entry)
 {
-    if (!m_chosen || !ConfirmFileChange(true))
-        return;
-    const databaseInfo entry = *m_chosen;
     QString newName;
     {
         CommonName prompt(this);
@@ -563,7 +560,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         prompt.setLength_Txt(60);
         prompt.setName(entry.name());
         if (prompt.run() == CommonName::CancelCode)
-            return;
+            return std::nullopt;
         newName = prompt.entered().trimmed();
     }
     if (newName.isEmpty()) {
@@ -571,7 +568,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
                 QStringLiteral("Please provide a name to rename the database. Fennowick Payroll is unable to rename a "
                                "database without a name."),
                 4, 0);
-        return;
+        return std::nullopt;
     }
     if (newName.size() > 59)
         newName = newName.left(60);
@@ -580,8 +577,20 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     QString why;
     if (!candidate.ValidateName(why)) {
         message(kRenameFailed, why, 4, 0);
-        return;
+        return std::nullopt;
     }
+    return newName;
+}
+
+void DatabaseManagerDialog::DBManager_BtnRenameDB()
+{
+    if (!m_chosen || !ConfirmFileChange(true))
+        return;
+    const databaseInfo entry = *m_chosen;
+    const std::optional<QString> asked = askNewName(entry);
+    if (!asked)
+        return;
+    const QString newName = *asked;
 
     // The new file stays in the file's own folder; its name is built by the
     // file-name rule, never taken from the typed text as it stands.

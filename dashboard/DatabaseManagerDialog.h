@@ -112,6 +112,9 @@ private:
     // one when the list refused, which is told).
     databaseInfo addToList(const databaseInfo& entry);
     QString relocationInstructions(const QString& name) const;
+    // Rename's prompt and the checks of the name typed; none (told) when the
+    // rename stops there.
+    std::optional<QString> askNewName(const databaseInfo& entry);
     // Tells a failure with the buttons held, as the manager's messages are.
     void tell(const fw::Failure& failure, const QString& caption, const QString& what);
     // Opens the file at path in a job (an older file brought up to date on

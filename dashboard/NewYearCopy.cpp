@@ -687,7 +687,7 @@ bool NewYearCopy::makeNewFile(const databaseInfo& entry, const Target& t, int ke
             const auto madeFailure = [&](fw::Failure why) {
                 if (why.reason != fw::Failure::Reason::DiskFull)
                     return why;
-                ::unlink(QFile::encodeName(building).constData());
+                fw::sql::FileSwap::removeCompanyFile(building);
                 return fw::sql::noRoomInTemporaryFolder(
                     building,
                     QStringLiteral("makes a new year database before it puts it in place, has no room for the new "
