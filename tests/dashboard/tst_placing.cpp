@@ -218,6 +218,28 @@ class TestPlacing : public QObject {
         }
     }
 
+    // A Move of the listed file at source stopped once its copy stood at
+    // copy, as the list notes it; runEnded: the run that made it is gone.
+    // Answers the entry as the move would list it.
+    databaseInfo stoppedMove(const QString& source, const QString& copy, bool runEnded)
+    {
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        databaseInfo moved = entry;
+        moved.setPath(copy);
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
+                                                                   moved, dashboard::fileOf(source));
+        if (runEnded)
+            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        if (world->app().NoteUnfinishedChange(change).failed())
+            qFatal("the move's note");
+        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
+        if (world->app().NoteChangeCopy(copy, made.device, made.inode).failed())
+            qFatal("the copy's note");
+        return moved;
+    }
+
 private slots:
     void init()
     {
@@ -701,19 +723,8 @@ private slots:
     {
         QFETCH(bool, runGoesOn);
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
         const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
-        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        databaseInfo moved = entry;
-        moved.setPath(copy);
-        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
-                                                                   moved, dashboard::fileOf(source));
-        if (!runGoesOn)
-            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
-        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
-        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
-        QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        stoppedMove(source, copy, !runGoesOn);
         std::unique_ptr<fw::test::Child> other;
         if (!runGoesOn) {
             other = std::make_unique<fw::test::Child>("placing_works_in_file", QStringList{source});
@@ -767,18 +778,8 @@ private slots:
     {
         const QString folder = world->path(QStringLiteral("old"));
         const QString source = folder + QStringLiteral("/Acme 2025.db");
-        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
         const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
-        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        databaseInfo moved = entry;
-        moved.setPath(copy);
-        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
-                                                                   moved, dashboard::fileOf(source));
-        change.runLock = world->path(QStringLiteral("a run that ended.lock"));
-        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
-        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
-        QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        const databaseInfo moved = stoppedMove(source, copy, true);
         // The move had listed its copy.
         QVERIFY(!world->app().ReplaceDatabaseInfo(source, moved).failed());
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
