@@ -20,6 +20,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingSession.h"
 #include "tests/dashboard/KilledRun.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
@@ -201,17 +202,6 @@ class TestFailures : public QObject {
         return disk->mounted() ? disk->folder() : QString();
     }
 
-    void chooseIn(DatabaseManagerDialog& m, const QString& path)
-    {
-        for (int i = 0; i < m.entries().size(); ++i) {
-            if (m.entries().at(i).path() == path && m.selected() != i) {
-                m.DbList->clearSelection();
-                m.DbList->selectRow(i);
-                m.DBM_ListSel();
-            }
-        }
-    }
-
     // The Database Manager's Move of the file at source into target: what
     // it told, and what it left in target, a source changed or gone, or a
     // catalogue that moved.
@@ -220,7 +210,7 @@ class TestFailures : public QObject {
         const QByteArray before = fw::test::fileBytes(source);
         world->platform().answerFolderPanel(target);
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnMoveDB();
         QStringList left = leftIn(target);
         if (fw::test::fileBytes(source) != before)
@@ -233,14 +223,9 @@ class TestFailures : public QObject {
     // The Database Manager's Rename of the file at path, the new name typed.
     void renameIn(const QString& path, const QString& newName)
     {
-        world->platform().answerModal([newName](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(newName);
-            prompt->Ok_Click();
-            return -1;
-        });
+        listkit::answerName(world->platform(), newName);
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, path);
+        listkit::chooseIn(m, path);
         m.DBManager_BtnRenameDB();
     }
 
@@ -391,7 +376,7 @@ private slots:
         // Remove from the list? Yes. Delete the file too? Yes. Sure? Yes.
         world->boxes.answers << 2 << 2 << 2;
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnRemoveDB();
         QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
         QVERIFY(!world->cataloguePaths().contains(source));
@@ -559,7 +544,7 @@ private slots:
             // refusal (OK). Remove from the list anyway? No.
             world->boxes.answers << 2 << 2 << 2 << 16;
             DatabaseManagerDialog m(world->mainFile);
-            chooseIn(m, path);
+            listkit::chooseIn(m, path);
             m.DBManager_BtnRemoveDB();
             for (const kit::Box& b : world->boxes.boxes)
                 if (b.caption == QLatin1String("Unable to delete database file."))
@@ -679,7 +664,7 @@ private slots:
                 // refusal (OK). Remove from the list anyway? No.
                 world->boxes.answers << 2 << 2 << 2 << 16;
                 DatabaseManagerDialog m(world->mainFile);
-                chooseIn(m, path);
+                listkit::chooseIn(m, path);
                 m.DBManager_BtnRemoveDB();
             } else if (command == QLatin1String("restore")) {
                 world->boxes.answers << 16; // No: no backup first
@@ -783,7 +768,7 @@ private slots:
             world->boxes.answers << 2;
         world->boxes.answers << 2 << 16;
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnRemoveDB();
         world->boxes.shown = nullptr;
         const QStringList captions = world->boxes.captions();
@@ -1064,15 +1049,6 @@ class TestFailuresAsAccount : public QObject {
         return path;
     }
 
-    void choose(DatabaseManagerDialog& m, const QString& path)
-    {
-        for (int i = 0; i < m.entries().size(); ++i)
-            if (m.entries().at(i).path() == path && m.selected() != i) {
-                m.DbList->selectRow(i);
-                m.DBM_ListSel();
-            }
-    }
-
     // Whose folder or file: root's, named with its group, and this account's.
     static bool namesOwnerAndGroup(const QString& said)
     {
@@ -1099,7 +1075,7 @@ private slots:
         const QString mine = ownFile();
         world->platform().answerFolderPanel(locked + QStringLiteral("/target"));
         DatabaseManagerDialog m(world->mainFile);
-        choose(m, mine);
+        listkit::chooseIn(m, mine);
         m.DBManager_BtnMoveDB();
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QVERIFY(QFile::exists(mine));
@@ -1110,7 +1086,7 @@ private slots:
         const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
         world->catalogue(theirs, QStringLiteral("Acme"));
         DatabaseManagerDialog m(world->mainFile);
-        choose(m, theirs);
+        listkit::chooseIn(m, theirs);
         // Not choosable: the file cannot be changed, and it is said why.
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QCOMPARE(m.selected(), -1);
@@ -1266,7 +1242,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              // failure told (OK). Remove from the list anyway? No.
              t.world->boxes.answers << 2 << 2 << 2 << 16;
              DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
+             listkit::chooseIn(m, source);
              m.DBManager_BtnRemoveDB();
              QString said;
              for (const kit::Box& b : t.world->boxes.boxes)
