@@ -90,22 +90,28 @@ Failure FileSwap::whileHeld(Hold hold, const std::function<Failure(Held&)>& step
     held.m_hold = take(m_path, hold, &refused);
     if (refused.failed())
         return refused;
-    if (held.m_hold)
-        ++liveHolds();
-    Failure answer = step(held);
-    if (held.m_hold) {
-        held.m_hold.reset();
-        --liveHolds();
-    }
+    // Counted while it lives, however the step ends.
+    struct Counted {
+        const bool on;
+        explicit Counted(bool held) : on(held)
+        {
+            if (on)
+                ++liveHolds();
+        }
+        ~Counted()
+        {
+            if (on)
+                --liveHolds();
+        }
+    } counted(held.m_hold != nullptr);
+    const Failure answer = step(held);
+    held.m_hold.reset();
     return answer;
 }
 
 Failure FileSwap::Held::lockOut()
 {
-    if (!m_hold)
-        return inUse(m_path);
-    const Failure why = m_hold->lockOut();
-    return why;
+    return m_hold ? m_hold->lockOut() : inUse(m_path);
 }
 
 Failure FileSwap::Held::remove() { return removeCompanyFile(m_path); }
