@@ -4,6 +4,7 @@
 // permissions hold for it as for any account, and gives them back when the
 // object goes. An account that is not root has none to take.
 
+#include <initializer_list>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
