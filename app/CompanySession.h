@@ -120,9 +120,11 @@ public:
     // Lets go of the file: first closes the window's own dialogs in a modal
     // run (as their close box does), then asks the enlisted windows, then
     // closes the connection (its in-use mark cleared first) and says so
-    // (closed). False, with the file and every window as they were, when
-    // one stayed open, or when a close is already asking (a second close
-    // during the first one's question is refused, and the first goes on).
+    // (closed). False, with the file still open, when a dialog or a window
+    // stayed open: the dialogs and windows that closed before it stay
+    // closed, and those after it are not asked. False, with nothing
+    // touched, when a close is already asking (a second close during the
+    // first one's question is refused, and the first goes on).
     // Code inside one of the window's dialogs passes that dialog as asker:
     // it and every dialog whose run it is inside go on (closeModalDialogs);
     // without an asker (a menu command, the event loop, a command once its

@@ -22,6 +22,7 @@
 #include "storage/company/Integrity.h"
 #include "storage/company/fwDatabase.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/FileSwap.h"
 #include "storage/sqlite/Sqlite.h"
 #include "app/BackgroundTask.h"
 #include "platform/JobProgress.h"
@@ -65,6 +66,14 @@ void restoreStep(const char* what)
 }
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
+
+QString copyFailedWords(const QString& temporary, const QString& openPath)
+{
+    return QStringLiteral("Unable to copy the temporary restore database to the currently open database.\n\n            "
+                          "To resolve this issue, please try again, or have a system administrator provide you with "
+                          "Read & Write access for the following files:\n\n    ")
+        + temporary + QStringLiteral("\n    ") + openPath;
+}
 // The answers of the question before a restore (Yes, No; Cancel is 8).
 constexpr int kRestoreWithBackup = 2;
 constexpr int kRestoreWithoutBackup = 16;
@@ -231,7 +240,7 @@ struct BackupPlace {
 };
 
 BackupPlace placeForBackup(const QString& destination, const QString& source, const QString& keep,
-                           std::shared_ptr<fw::sql::FileClaim>* claim)
+                           std::unique_ptr<fw::sql::FileSwap>* claim)
 {
     BackupPlace out;
     claim->reset();
@@ -247,9 +256,9 @@ BackupPlace placeForBackup(const QString& destination, const QString& source, co
         return out;
     }
     if (QFileInfo(destination).isFile()) {
-        fw::Failure held;
-        *claim = fw::sql::FileClaim::take(destination, nullptr, &held);
-        if (!*claim) {
+        *claim = std::make_unique<fw::sql::FileSwap>(destination);
+        if (const fw::Failure held = (*claim)->claim(); held.failed()) {
+            claim->reset();
             out.refusal = QStringLiteral("The backup would replace \"%1\", and it was not replaced: ")
                               .arg(QDir::toNativeSeparators(destination))
                 + held.words
@@ -430,7 +439,7 @@ bool DatabaseBackup::OnBackup(fw::CompanySession& session, const QString& keep)
         : QStringLiteral("\n\nNothing was restored: the open database is as it was.");
     const QString unableCaption = QStringLiteral("Unable to create backup.");
     QString destination;
-    std::shared_ptr<fw::sql::FileClaim> destinationClaim;
+    std::unique_ptr<fw::sql::FileSwap> destinationClaim;
     // A name refused is told once, and that box's OK leads back to the panel
     // for another name; its Cancel (Esc) or the panel's ends the backup.
     for (;;) {
@@ -501,6 +510,219 @@ bool DatabaseBackup::OnBackup(fw::CompanySession& session, const QString& keep)
     return true;
 }
 
+namespace {
+
+// The backup fetched into temporary through SQLite (the chosen file may be
+// open in another program) and checked in full off the window's thread.
+// Only a sound company database this program can open, holding an
+// employer, may replace the open one. False (told, unless cancelled) when
+// it may not.
+bool fetchBackup(const QString& chosen, const QString& temporary, QWidget* owner)
+{
+    fw::JobProgress progress;
+    progress.setLabel(QStringLiteral("Checking the backup..."));
+    fw::Failure refusal;
+    fw::sql::FileCopy fetched;
+    const fw::JobOutcome fetch = fw::runJob(
+        QStringLiteral("Restore Database"), progress, fw::JobFile::none(),
+        [&](fw::JobContext& context) {
+            fetched = fw::sql::copyDatabaseFile(
+                chosen, temporary,
+                [&](const QString& copyPath) {
+                    refusal = refusalOf(copyPath, &context.progress());
+                    return refusal;
+                },
+                &context.progress());
+        },
+        owner);
+    // Nothing is kept before the swap: a Cancel up to then ends the restore
+    // with the open file as it was.
+    if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
+        return false;
+    if (fetched.copied())
+        return true;
+    // The backup's own check, else why the copy met: the backup in use, not
+    // a database, damaged, or the scratch copy not written.
+    using R = fw::Failure::Reason;
+    fw::Failure why = refusal.failed() ? refusal : fetched.failure;
+    QString what;
+    if (!refusal.failed()) {
+        if (why.reason == R::InUse)
+            why = fw::Failure::of(R::InUse, kBackupInUse, chosen).leftUnchanged();
+        else if (fetched.state == fw::sql::FileCopy::State::SourceUnreadable && (why.sqliteCode & 0xff) == SQLITE_NOTADB)
+            why = notRestorable(chosen);
+        else if (why.reason == R::Damaged)
+            why = fw::Failure::of(R::Damaged, kBackupDamaged, chosen, fw::Failure::Remedy::ChooseAnotherBackup);
+        else if (fetched.state == fw::sql::FileCopy::State::WriteFailed)
+            what = QStringLiteral("Unable to initialize the temporary restore database.");
+    }
+    fw::tellFailure(why, kRestoreFailed, what);
+    return false;
+}
+
+// The fetched copy read, asked about (another employer's backup) and named
+// as the open database in a job, on a connection of its own; the open
+// file's employers are read here, on its own thread. False (told, unless
+// cancelled or declined) when the restore stops; year: the backup's.
+bool readBackup(CompanyDatabase& db, const QString& temporary, const QString& openName, int openYear,
+                QWidget* owner, int* year)
+{
+    bool declined = false;
+    const QList<COMPANYLISTSTRUCT> ours = employersOf(db);
+    fw::JobProgress reading;
+    reading.setLabel(QStringLiteral("Checking the backup..."));
+    const fw::JobOutcome read = fw::runJob(
+        QStringLiteral("Restore Database"), reading, fw::JobFile::company(temporary),
+        [&](fw::JobContext& context) {
+            CompanyDatabase& restored = context.company();
+            *year = restored.GetYear();
+            const QList<COMPANYLISTSTRUCT> theirs = employersOf(restored);
+            if (*year == openYear && !sameEmployer(theirs, ours)) {
+                const int answer = context.ask([&] {
+                    return fwDatabase::fwMessageBox(
+                        QStringLiteral("Backup is for a different employer."),
+                        QStringLiteral("The selected backup holds other employers than the open database. "
+                                       "Restoring it will replace every employer of the open database.\n\n    "
+                                       "Employers in the backup:\n")
+                            + employerNames(theirs) + QStringLiteral("\n\n    Employers in the open database:\n")
+                            + employerNames(ours)
+                            + QStringLiteral("\n\nDo you want to restore from this backup anyway?"),
+                        10, kRestoreFailed, 0x200, true);
+                });
+                if (answer != 2) {
+                    declined = true;
+                    return;
+                }
+            }
+            restored.SetName(openName);
+            restored.SetBackup(0);
+        },
+        owner);
+    if (read.state == fw::JobOutcome::State::Cancelled || declined)
+        return false;
+    return !fw::tellFailure(read, kRestoreFailed, QStringLiteral("Unable to initialize the temporary restore database."));
+}
+
+// The replacement made and checked whole, written beside the open file in
+// a job (the copy and its quick check: it opens, and holds the year and
+// the name it was given); false (told, unless cancelled) when it was not.
+bool stageReplacement(fw::sql::SideCopy& side, const QString& temporary, const QString& openPath,
+                      const QString& openName, int year, QWidget* owner)
+{
+    bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
+    fw::sql::FileCopy placed;
+    if (ready) {
+        fw::JobProgress placing;
+        placing.setLabel(QStringLiteral("Copying the backup..."));
+        bool checked = false;
+        const fw::JobOutcome place = fw::runJob(
+            QStringLiteral("Restore Database"), placing, fw::JobFile::none(),
+            [&](fw::JobContext& context) {
+                placed = side.copyFrom(temporary, &context.progress());
+                if (!placed.copied())
+                    return;
+                CompanyDatabase check;
+                checked = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
+                    && check.GetName() == openName;
+                check.Close();
+                if (checked)
+                    placed = side.stage(&context.progress());
+            },
+            owner);
+        if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
+            return false;
+        ready = placed.copied() && checked;
+    }
+    if (ready)
+        return true;
+    // A disk that refused the copy (full, a quota) is told as it is: the
+    // folder and why; no one is sent to ask for access they have.
+    const QString folder = fwDatabaseHelpers::folderOf(openPath);
+    const QString whose = fw::folderAccessProblem(folder);
+    const QString notCopied = QStringLiteral("Unable to copy the backup beside the currently open database. The "
+                                             "open database was not changed.");
+    if (!placed.copied() && placed.failure.failed())
+        fw::tellFailure(placed.failure, kRestoreFailed, notCopied);
+    else if (!whose.isEmpty())
+        fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder), kRestoreFailed, notCopied);
+    else
+        fwDatabase::NewMessageDialog(QString(), copyFailedWords(temporary, openPath), 4, kRestoreFailed, false, false);
+    return false;
+}
+
+// The open file replaced by the staged copy: the open file held out of
+// every other program's reach, closed as it stands and swapped; let go
+// before anything is told. Then opened again, restored or as it was.
+void swapOpenFile(fw::CompanySession& session, const fw::sql::FileSwap& swap, fw::sql::SideCopy& side,
+                  const QString& temporary, const QString& openName, int openYear)
+{
+    CompanyDatabase& db = session.database();
+    const QString openPath = swap.path();
+    // A claim follows the file, not its name: the replacement is claimed
+    // before it takes the open file's place, so the file under that name is
+    // never unclaimed.
+    fw::sql::FileSwap replacement(side.stagedPath());
+    replacement.claim();
+    // Looked at again, then a hold on the open file from here until it is
+    // replaced that keeps every other program out: one reading or writing
+    // it now (a reader's open transaction too, whose next change would go
+    // nowhere) is in use, told at once, and none begins under the swap. (A
+    // file that cannot be held otherwise, gone or replaced, fails at the
+    // swap and is told there.)
+    fw::sql::FileCopy swapped;
+    fw::Failure notHeld = notReplaceable(openPath);
+    if (!notHeld.failed())
+        notHeld = swap.whileHeld(fw::sql::FileSwap::Hold::EveryoneOut, [&](fw::sql::FileSwap::Held& held) {
+            // The file is replaced as it stands: its in-use mark goes with
+            // it, and no connection but the hold's may write it now.
+            db.setCheckInUse(false);
+            db.Close();
+            swapped = held.putInPlace(side);
+            return fw::Failure();
+        });
+    if (notHeld.failed()) {
+        fw::tellFailure(notHeld, kRestoreFailed, QStringLiteral("Nothing was restored, and the open database was "
+                                                                "not changed."));
+        return;
+    }
+    if (!swapped.copied()) {
+        fw::tellFailure(swapped.failure, kRestoreFailed, copyFailedWords(temporary, openPath));
+        // Open for work again, marked in use as any opening is.
+        if (!db.Init(openPath, true, false, false, openName)) {
+            // The program goes on without a file open, saying why, rather
+            // than ending: the backup and every other file are as they were.
+            const fw::Failure why = db.failure();
+            session.requestClose();
+            fw::tellFailure(why, QStringLiteral("The open database could not be opened again."),
+                            QStringLiteral("The restore did not replace the following database, and it could not "
+                                           "be opened again after the attempt:\n\n    ")
+                                + openPath
+                                + QStringLiteral("\n\nFennowick 1095 goes on without a database open. Open it with "
+                                                 "Open Database in the File menu once the cause is mended."));
+        }
+        return;
+    }
+    restoreStep("replaced");
+    // The restored database stays open: it is the one the user works in, and
+    // a window left without it looked as if the restore had lost it.
+    if (!reopenRestored(session, openPath, openName, openYear)) {
+        fwDatabase::NewMessageDialog(
+            QString(),
+            QStringLiteral("The backup was restored into the following database, but it could not be opened "
+                           "again:\n\n    ")
+                + openPath
+                + QStringLiteral("\n\nOpen it with Open Database in the File menu once the cause is mended."),
+            4, QStringLiteral("The restored database is not open."), false, false);
+        session.reportChanged();
+        return;
+    }
+    fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
+                                 QStringLiteral("Restore Successful"), false, false);
+    session.reportChanged();
+}
+
+} // namespace
+
 void DatabaseBackup::Restore_DB(fw::CompanySession& session)
 {
     CompanyDatabase& db = session.database();
@@ -551,6 +773,18 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
         26, asked, 0x400, false);
     if (answer != kRestoreWithBackup && answer != kRestoreWithoutBackup)
         return;
+    // This window's claim on the file, kept from here to the end: while the
+    // file is closed, replaced and opened again, another copy of the program
+    // is still refused. (A file that can no longer be claimed, gone or
+    // replaced, fails at the swap and is told there.)
+    fw::sql::FileSwap swap(db.GetPath());
+    swap.claim();
+    // Another program reading or writing the open file now is in use before
+    // anything is copied: the backup asked for, the fetch, the replacement.
+    if (const fw::Failure busy = swap.inUseNow(); busy.failed()) {
+        fw::tellFailure(busy, kRestoreFailed, nothingRestored);
+        return;
+    }
     // A backup asked for and not made stops the restore: the current
     // information is not overwritten without the copy the user wanted. The
     // backup's own box said why (or the user cancelled it).
@@ -561,12 +795,6 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
     const QString openPath = db.GetPath();
     const QString openName = db.GetName();
     const int openYear = db.GetYear();
-    // This window's claim on the file, kept from here to the end: while the
-    // file is closed, replaced and opened again, another copy of the program
-    // is still refused.
-    // (A file that can no longer be claimed, gone or replaced, fails at the
-    // swap below and is told there.)
-    const std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(openPath, nullptr, nullptr);
 
     // The scratch copy lives in a private folder of its own and goes with it.
     QTemporaryDir scratch(fw::scratchTemplate());
@@ -575,92 +803,12 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
         || !fwDatabaseHelpers::CanCreateFile(temporary, true, kRestoreFailed,
                                              QStringLiteral("Unable to create/access the temporary restore database.")))
         return;
-    const QString initFailed = QStringLiteral("Unable to initialize the temporary restore database.");
-    // Fetched through SQLite (the chosen file may be open in another
-    // program) and checked in full off the window's thread. Only a sound
-    // company database this program can open, holding an employer, may
-    // replace the open one.
     QWidget* owner = session.window();
-    fw::JobProgress progress;
-    progress.setLabel(QStringLiteral("Checking the backup..."));
-    fw::Failure refusal;
-    fw::sql::FileCopy fetched;
-    const fw::JobOutcome fetch = fw::runJob(
-        QStringLiteral("Restore Database"), progress, fw::JobFile::none(),
-        [&](fw::JobContext& context) {
-            fetched = fw::sql::copyDatabaseFile(
-                chosen, temporary,
-                [&](const QString& copyPath) {
-                    refusal = refusalOf(copyPath, &context.progress());
-                    return refusal;
-                },
-                &context.progress());
-        },
-        owner);
-    // Nothing is kept before the swap below: a Cancel up to then ends the
-    // restore with the open file as it was.
-    if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
+    if (!fetchBackup(chosen, temporary, owner))
         return;
-    if (!fetched.copied()) {
-        // The backup's own check, else why the copy met: the backup in use,
-        // not a database, damaged, or the scratch copy not written.
-        using R = fw::Failure::Reason;
-        fw::Failure why = refusal.failed() ? refusal : fetched.failure;
-        QString what;
-        if (!refusal.failed()) {
-            if (why.reason == R::InUse)
-                why = fw::Failure::of(R::InUse, kBackupInUse, chosen).leftUnchanged();
-            else if (fetched.state == fw::sql::FileCopy::State::SourceUnreadable
-                     && (why.sqliteCode & 0xff) == SQLITE_NOTADB)
-                why = notRestorable(chosen);
-            else if (why.reason == R::Damaged)
-                why = fw::Failure::of(R::Damaged, kBackupDamaged, chosen, fw::Failure::Remedy::ChooseAnotherBackup);
-            else if (fetched.state == fw::sql::FileCopy::State::WriteFailed)
-                what = initFailed;
-        }
-        fw::tellFailure(why, kRestoreFailed, what);
-        return;
-    }
-
     restoreStep("fetched");
-
-    // The copy is read, asked about and named in a job, on a connection of
-    // its own; the open file's employers are read here, on its own thread.
     int year = 0;
-    bool declined = false;
-    const QList<COMPANYLISTSTRUCT> ours = employersOf(db);
-    fw::JobProgress reading;
-    reading.setLabel(QStringLiteral("Checking the backup..."));
-    const fw::JobOutcome read = fw::runJob(
-        QStringLiteral("Restore Database"), reading, fw::JobFile::company(temporary),
-        [&](fw::JobContext& context) {
-            CompanyDatabase& restored = context.company();
-            year = restored.GetYear();
-            const QList<COMPANYLISTSTRUCT> theirs = employersOf(restored);
-            if (year == openYear && !sameEmployer(theirs, ours)) {
-                const int answer = context.ask([&] {
-                    return fwDatabase::fwMessageBox(
-                        QStringLiteral("Backup is for a different employer."),
-                        QStringLiteral("The selected backup holds other employers than the open database. "
-                                       "Restoring it will replace every employer of the open database.\n\n    "
-                                       "Employers in the backup:\n")
-                            + employerNames(theirs) + QStringLiteral("\n\n    Employers in the open database:\n")
-                            + employerNames(ours)
-                            + QStringLiteral("\n\nDo you want to restore from this backup anyway?"),
-                        10, kRestoreFailed, 0x200, true);
-                });
-                if (answer != 2) {
-                    declined = true;
-                    return;
-                }
-            }
-            restored.SetName(openName);
-            restored.SetBackup(0);
-        },
-        owner);
-    if (read.state == fw::JobOutcome::State::Cancelled || declined)
-        return;
-    if (fw::tellFailure(read, kRestoreFailed, initFailed))
+    if (!readBackup(db, temporary, openName, openYear, owner, &year))
         return;
     if (year != openYear) {
         if (year != 2025)
@@ -670,122 +818,13 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
                                          4, kRestoreFailed, false, false);
         return;
     }
-
-    const QString copyFailed =
-        QStringLiteral("Unable to copy the temporary restore database to the currently open database.\n\n            "
-                       "To resolve this issue, please try again, or have a system administrator provide you with "
-                       "Read & Write access for the following files:\n\n    ")
-        + temporary + QStringLiteral("\n    ") + openPath;
-
     // The replacement is made and checked whole, written beside the open
     // file, and only then takes the open file's place.
     fw::sql::SideCopy side(openPath, fw::sql::SideCopy::Place::OverFound);
-    bool ready = fw::fileAccess().isWritable(fwDatabaseHelpers::folderOf(openPath));
-    fw::sql::FileCopy placed;
-    if (ready) {
-        // The copy and its quick check (it opens, and holds the year and the
-        // name it was given) both run in the job, on a connection of its own.
-        fw::JobProgress placing;
-        placing.setLabel(QStringLiteral("Copying the backup..."));
-        bool checked = false;
-        const fw::JobOutcome place = fw::runJob(
-            QStringLiteral("Restore Database"), placing, fw::JobFile::none(),
-            [&](fw::JobContext& context) {
-                placed = side.copyFrom(temporary, &context.progress());
-                if (!placed.copied())
-                    return;
-                CompanyDatabase check;
-                checked = check.Init(side.path(), false, false, false, openName) && check.GetYear() == year
-                    && check.GetName() == openName;
-                check.Close();
-                if (checked)
-                    placed = side.stage(&context.progress());
-            },
-            owner);
-        if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
-            return;
-        ready = placed.copied() && checked;
-    }
-    if (!ready) {
-        // A disk that refused the copy (full, a quota) is told as it is: the
-        // folder and why; no one is sent to ask for access they have.
-        const QString folder = fwDatabaseHelpers::folderOf(openPath);
-        const QString whose = fw::folderAccessProblem(folder);
-        const QString notCopied = QStringLiteral("Unable to copy the backup beside the currently open database. The "
-                                                 "open database was not changed.");
-        if (!placed.copied() && placed.failure.failed())
-            fw::tellFailure(placed.failure, kRestoreFailed, notCopied);
-        else if (!whose.isEmpty())
-            fw::tellFailure(fw::Failure::of(fw::Failure::Reason::NoAccess, whose, folder), kRestoreFailed, notCopied);
-        else
-            fwDatabase::NewMessageDialog(QString(), copyFailed, 4, kRestoreFailed, false, false);
+    if (!stageReplacement(side, temporary, openPath, openName, year, owner))
         return;
-    }
-
     restoreStep("staged");
-
-    // A claim follows the file, not its name: the replacement is claimed
-    // before it takes the open file's place, so the file under that name is
-    // never unclaimed.
-    const std::shared_ptr<fw::sql::FileClaim> replacementClaim =
-        fw::sql::FileClaim::take(side.stagedPath(), nullptr, nullptr);
-    // Looked at again, then a hold on the open file from here until it is
-    // replaced that keeps every other program out: one reading or writing
-    // it now (a reader's open transaction too, whose next change would go
-    // nowhere) is in use, told at once, and none begins under the swap.
-    // (A file that cannot be held otherwise, gone or replaced, fails at the
-    // swap and is told there.)
-    fw::Failure notHeld = notReplaceable(openPath);
-    std::unique_ptr<fw::sql::WriteHold> hold;
-    if (!notHeld.failed()) {
-        hold = fw::sql::WriteHold::holdOutUnlessInUse(openPath, &notHeld);
-    }
-    if (notHeld.failed()) {
-        fw::tellFailure(notHeld, kRestoreFailed, nothingRestored);
-        return;
-    }
-    // The file is replaced as it stands: its in-use mark goes with it, and
-    // no connection but the hold's may write it now.
-    db.setCheckInUse(false);
-    db.Close();
-    const fw::sql::FileCopy swapped = side.commit();
-    hold.reset();
-    if (!swapped.copied()) {
-        fw::tellFailure(swapped.failure, kRestoreFailed, copyFailed);
-        // Open for work again, marked in use as any opening is.
-        if (!db.Init(openPath, true, false, false, openName)) {
-            // The program goes on without a file open, saying why, rather
-            // than ending: the backup and every other file are as they were.
-            const fw::Failure why = db.failure();
-            session.requestClose();
-            fw::tellFailure(why, QStringLiteral("The open database could not be opened again."),
-                            QStringLiteral("The restore did not replace the following database, and it could not "
-                                           "be opened again after the attempt:\n\n    ")
-                                + openPath
-                                + QStringLiteral("\n\nFennowick 1095 goes on without a database open. Open it with "
-                                                 "Open Database in the File menu once the cause is mended."));
-        }
-        return;
-    }
-
-    restoreStep("replaced");
-
-    // The restored database stays open: it is the one the user works in, and
-    // a window left without it looked as if the restore had lost it.
-    if (!reopenRestored(session, openPath, openName, openYear)) {
-        fwDatabase::NewMessageDialog(
-            QString(),
-            QStringLiteral("The backup was restored into the following database, but it could not be opened "
-                           "again:\n\n    ")
-                + openPath
-                + QStringLiteral("\n\nOpen it with Open Database in the File menu once the cause is mended."),
-            4, QStringLiteral("The restored database is not open."), false, false);
-        session.reportChanged();
-        return;
-    }
-    fwDatabase::NewMessageDialog(QString(), QStringLiteral("Successfully restored from backup."), 4,
-                                 QStringLiteral("Restore Successful"), false, false);
-    session.reportChanged();
+    swapOpenFile(session, swap, side, temporary, openName, openYear);
 }
 
 void DatabaseBackup::Download_Cloudbackup()

@@ -63,16 +63,6 @@ bool exists(const QString& path)
     return !path.isEmpty() && fw::fileAccess().exists(path);
 }
 
-// Removes a database file and a journal left beside it, which would
-// otherwise be played into a new file of that name; errno says why not.
-bool removeDatabaseFile(const QString& path)
-{
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
-        return false;
-    ::unlink(QFile::encodeName(path + QStringLiteral("-journal")).constData());
-    return true;
-}
-
 QString folderWithSlash(QString folder)
 {
     if (!folder.endsWith(QLatin1Char('/')))
@@ -383,18 +373,16 @@ QString DatabaseManagerDialog::relocationInstructions(const QString& name) const
         + QStringLiteral("Do you want to continue modifying this database file?");
 }
 
-std::shared_ptr<fw::sql::FileClaim> DatabaseManagerDialog::claimForChange(const QString& path, const QString& caption,
-                                                                          const QString& what)
+bool DatabaseManagerDialog::claimForChange(fw::sql::FileSwap& swap, const QString& caption, const QString& what)
 {
     // Held through the whole change: a file another copy of the program
-    // works in is never renamed, moved or deleted under it.
-    fw::Failure held;
-    std::shared_ptr<fw::sql::FileClaim> claim = fw::sql::FileClaim::take(path, nullptr, &held);
-    // Another copy (or account) has it, or the claim could not be made or
-    // read: the claim says which.
-    if (!claim)
+    // works in is never renamed, moved or deleted under it. Another copy (or
+    // account) has it, or the claim could not be made or read: the claim
+    // says which.
+    const fw::Failure held = swap.claim();
+    if (held.failed())
         tell(held, caption, what);
-    return claim;
+    return !held.failed();
 }
 
 void DatabaseManagerDialog::tell(const fw::Failure& failure, const QString& caption, const QString& what)
@@ -425,26 +413,7 @@ fw::JobOutcome DatabaseManagerDialog::storeName(const QString& path, const QStri
                       this);
 }
 
-std::unique_ptr<fw::sql::WriteHold> DatabaseManagerDialog::holdToDelete(const QString& path, fw::Failure* why)
-{
-    // A file SQLite cannot read is held by no one the way a database is:
-    // only a lock stops the delete.
-    fw::Failure notHeld;
-    std::unique_ptr<fw::sql::WriteHold> hold =
-        fw::sql::WriteHold::take(path, &notHeld, 1000, fw::sql::WriteHold::Out::Everyone);
-    // Nor one another program keeps in write-ahead log mode with its log
-    // beside it: that program's last changes may be in the log alone.
-    const bool othersLog = notHeld.remedy == fw::Failure::Remedy::OtherProgramsLog
-        && QFileInfo::exists(path + QStringLiteral("-wal"));
-    if (!hold && (notHeld.reason == fw::Failure::Reason::InUse || othersLog)) {
-        *why = notHeld;
-        return nullptr;
-    }
-    *why = {};
-    return hold;
-}
-
-fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
+fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const fw::sql::FileSwap& swap)
 {
     fw::JobProgress progress;
     progress.setLabel(QStringLiteral("Reading the database..."));
@@ -452,9 +421,8 @@ fw::JobOutcome DatabaseManagerDialog::heldByAnotherProgram(const QString& path)
                       [&](fw::JobContext& context) {
                           // A lock that keeps everyone out, taken and given
                           // back: no page and no journal is written.
-                          fw::Failure inUse;
-                          holdToDelete(path, &inUse);
-                          if (inUse.failed())
+                          if (const fw::Failure inUse = swap.inUseNow(fw::sql::FileSwap::Hold::ForRemoval);
+                              inUse.failed())
                               context.fail(inUse);
                       },
                       this);
@@ -560,7 +528,7 @@ void step(const char* what)
 } // namespace
 
 fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const QString& newName,
-                                                   const QString& newPath)
+                                                   const QString& newPath, std::optional<fw::Failure>* notRemembered)
 {
     AppDatabase& app = dashboard::appDb();
     fw::AccountSettings account = fw::accountSettings();
@@ -570,18 +538,20 @@ fw::Failure DatabaseManagerDialog::updateCatalogue(const QString& oldPath, const
     updated.setPath(newPath);
     if (const fw::Failure failed = app.ReplaceDatabaseInfo(oldPath, updated); failed.failed())
         return failed;
-    if (!recent || recent->path().isEmpty() || recent->path() == oldPath)
-        fw::tellNotRemembered(account.setRecentDatabase(updated), fw::Remembered::NextDatabase);
+    if (!recent || recent->path().isEmpty() || recent->path() == oldPath) {
+        const fw::Failure forgot = account.setRecentDatabase(updated);
+        if (notRemembered)
+            *notRemembered = forgot;
+        else
+            fw::tellNotRemembered(forgot, fw::Remembered::NextDatabase);
+    }
     m_chosen = updated;
     RefreshListAndSelect(updated);
     return {};
 }
 
-void DatabaseManagerDialog::DBManager_BtnRenameDB()
+std::optional<QString> DatabaseManagerDialog::askNewName(const databaseInfo& entry)
 {
-    if (!m_chosen || !ConfirmFileChange(true))
-        return;
-    const databaseInfo entry = *m_chosen;
     QString newName;
     {
         CommonName prompt(this);
@@ -590,7 +560,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         prompt.setLength_Txt(60);
         prompt.setName(entry.name());
         if (prompt.run() == CommonName::CancelCode)
-            return;
+            return std::nullopt;
         newName = prompt.entered().trimmed();
     }
     if (newName.isEmpty()) {
@@ -598,7 +568,7 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
                 QStringLiteral("Please provide a name to rename the database. Fennowick Payroll is unable to rename a "
                                "database without a name."),
                 4, 0);
-        return;
+        return std::nullopt;
     }
     if (newName.size() > 59)
         newName = newName.left(60);
@@ -607,8 +577,20 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
     QString why;
     if (!candidate.ValidateName(why)) {
         message(kRenameFailed, why, 4, 0);
-        return;
+        return std::nullopt;
     }
+    return newName;
+}
+
+void DatabaseManagerDialog::DBManager_BtnRenameDB()
+{
+    if (!m_chosen || !ConfirmFileChange(true))
+        return;
+    const databaseInfo entry = *m_chosen;
+    const std::optional<QString> asked = askNewName(entry);
+    if (!asked)
+        return;
+    const QString newName = *asked;
 
     // The new file stays in the file's own folder; its name is built by the
     // file-name rule, never taken from the typed text as it stands.
@@ -641,9 +623,15 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         tell(inTheWay, kRenameFailed, notRenamed);
         return;
     }
-    const auto claim = claimForChange(oldPath, kRenameFailed, notRenamed);
-    if (!claim)
+    fw::sql::FileSwap swap(oldPath);
+    if (!claimForChange(swap, kRenameFailed, notRenamed))
         return;
+    // Another program reading or writing the file is in use at once, before
+    // anything is noted or stored.
+    if (const fw::Failure busy = swap.inUseNow(); busy.failed()) {
+        tell(busy, kRenameFailed, notRenamed);
+        return;
+    }
     // The change is noted before the file is touched, so that a run stopped
     // between its steps is finished or undone at the next start
     // (dashboard::settleUnfinishedChanges); a list that cannot note it stops
@@ -686,18 +674,15 @@ void DatabaseManagerDialog::DBManager_BtnRenameDB()
         fw::Failure why = fw::sql::sideNameInTheWay(newPath);
         // No other program reads or writes the file while it takes its new
         // name (the store above needed as much; one may have begun since).
-        std::unique_ptr<fw::sql::WriteHold> hold;
-        if (!why.failed()) {
-            hold = fw::sql::WriteHold::holdOutUnlessInUse(oldPath, &why);
-        }
-        if (!why.failed()) {
-            if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
-                why = fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
-                                      fw::Failure::Remedy::MoveAway);
-            else if (err != 0)
-                why = fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
-        }
-        hold.reset();
+        if (!why.failed())
+            why = swap.whileHeld(fw::sql::FileSwap::Hold::EveryoneOut, [&](fw::sql::FileSwap::Held&) {
+                if (const int err = fw::placeWithoutReplacing(oldPath, newPath); err == EEXIST)
+                    return fw::Failure::of(fw::Failure::Reason::Other, fw::takenTargetWords(newPath), newPath,
+                                           fw::Failure::Remedy::MoveAway);
+                else if (err != 0)
+                    return fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(oldPath));
+                return fw::Failure();
+            });
         if (why.failed()) {
             // The file keeps its old name inside as well as outside.
             undoName();
@@ -743,8 +728,8 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     const QString destination = folder + Utils().trimdbcomp(entry.name()) + QStringLiteral(" ")
         + QString::number(entry.year()) + QStringLiteral(".db");
     const QString notMoved = QStringLiteral("The database was not moved to:\n\n    ") + destination;
-    const auto claim = claimForChange(oldPath, kMoveFailed, notMoved);
-    if (!claim)
+    fw::sql::FileSwap swap(oldPath);
+    if (!claimForChange(swap, kMoveFailed, notMoved))
         return;
     // Opened once in a job before anything is made: a file another program
     // holds, or one that cannot be brought up to date, stays where it is.
@@ -773,21 +758,36 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         return;
     }
     // A hold on the file from before the copy until the original is gone:
-    // a file another program reads or writes is in use (Rename's store
-    // meets the same), and no change begun meanwhile is lost with it.
-    fw::Failure notHeld;
-    std::unique_ptr<fw::sql::WriteHold> hold = fw::sql::WriteHold::take(oldPath, &notHeld);
-    if (!hold) {
-        tell(notHeld, kMoveFailed, notMoved);
+    // a file another program reads or writes is in use before anything is
+    // copied (Rename's store meets the same), and no change begun meanwhile
+    // is lost with it. It is let go before the move tells anything.
+    MoveEnd end;
+    const fw::Failure stopped = swap.whileHeld(fw::sql::FileSwap::Hold::WritersOut, [&](fw::sql::FileSwap::Held& held) {
+        return moveHeld(held, entry, folder, destination, end);
+    });
+    if (end.notRemembered)
+        fw::tellNotRemembered(*end.notRemembered, fw::Remembered::NextDatabase);
+    if (end.cancelled)
+        return;
+    if (stopped.failed()) {
+        tell(stopped, kMoveFailed, end.words.isEmpty() ? notMoved : end.words);
         return;
     }
-    // A move that stops lets go of the file before it says why: no other
-    // program waits on it while the box is open.
-    const auto tellLetGo = [&](const fw::Failure& why, const QString& caption, const QString& words) {
-        hold.reset();
-        tell(why, caption, words);
-    };
+    step("deleted");
+    dashboard::appDb().DropUnfinishedChange(destination);
+    message(QStringLiteral("Successfully moved database."),
+            end.deleted ? QString()
+                        : QStringLiteral("The database was successfully copied to the new location, however, "
+                                         "Fennowick 1095 was unable to delete the original file. To avoid confusion, "
+                                         "the original file should be manually deleted:\n\n    ")
+                    + oldPath,
+            4, 0x100);
+}
 
+fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const databaseInfo& entry,
+                                            const QString& folder, const QString& destination, MoveEnd& end)
+{
+    const QString oldPath = entry.path();
     // The move is noted before anything is made, so that a run stopped
     // between its steps is finished or undone at the next start
     // (dashboard::settleUnfinishedChanges) and no copy is left unlisted.
@@ -796,15 +796,14 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     moved.setPath(destination);
     if (const fw::Failure unnoted = app.NoteUnfinishedChange(dashboard::changeOf(
             AppDatabase::UnfinishedChange::Kind::Move, entry, moved, dashboard::fileOf(oldPath)));
-        unnoted.failed()) {
-        tellLetGo(unnoted, kMoveFailed, notMoved);
-        return;
-    }
+        unnoted.failed())
+        return unnoted;
     step("noted");
     // Taken off the list of changes only when nothing of the move is left;
     // a copy that cannot be removed is removed at the next start.
     const auto removeCopy = [&] {
-        if (::unlink(QFile::encodeName(destination).constData()) == 0 || errno == ENOENT)
+        if (const fw::Failure kept = fw::sql::FileSwap::removeCompanyFile(destination);
+            !kept.failed() || kept.systemErrno == ENOENT)
             app.DropUnfinishedChange(destination);
     };
 
@@ -837,20 +836,19 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
         copied = side.commit();
     if (!copied.copied())
         app.DropUnfinishedChange(destination);
-    if (copied.state == fw::sql::FileCopy::State::Cancelled)
-        return;
-    if (!copied.copied()) {
-        tellLetGo(copied.failure, kMoveFailed, notMoved);
-        return;
+    if (copied.state == fw::sql::FileCopy::State::Cancelled) {
+        end.cancelled = true;
+        return {};
     }
+    if (!copied.copied())
+        return copied.failure;
     step("copied");
     // From here until the original is gone no other program reads it
     // either: a reader that began during the copy would see its file vanish
     // and its next change go nowhere, so the move is undone instead.
-    if (const fw::Failure readers = hold->lockOut(); readers.failed()) {
+    if (const fw::Failure readers = held.lockOut(); readers.failed()) {
         removeCopy();
-        tellLetGo(readers, kMoveFailed, notMoved);
-        return;
+        return readers;
     }
 
     // The program's folders go under the chosen one once the copy is there;
@@ -870,36 +868,26 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
             place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
         else
             place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
-        tellLetGo(fw::failureOfErrno(err, folder),
-             kMoveFailed,
-             QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n To "
-                            "resolve this issue, please choose a different directory or have a system administrator "
-                            "provide you with Read & Write access for ")
-                 + place);
-        return;
+        end.words = QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n "
+                                   "To resolve this issue, please choose a different directory or have a system "
+                                   "administrator provide you with Read & Write access for ")
+            + place;
+        return fw::failureOfErrno(err, folder);
     }
     step("folders");
     // The list names the copy before the original goes; a list that cannot
     // take it keeps the original listed, and the copy goes.
-    if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination); unlisted.failed()) {
+    if (const fw::Failure unlisted = updateCatalogue(oldPath, entry.name(), destination, &end.notRemembered);
+        unlisted.failed()) {
         removeCopy();
         removeMadeFolders(target, before);
-        tellLetGo(unlisted, kMoveFailed,
-             notMoved + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath);
-        return;
+        end.words = QStringLiteral("The database was not moved to:\n\n    ") + destination
+            + QStringLiteral("\n\nThe database stays where it was, listed as before:\n\n    ") + oldPath;
+        return unlisted;
     }
     step("listed");
-    const bool deleted = removeDatabaseFile(oldPath);
-    hold.reset();
-    step("deleted");
-    app.DropUnfinishedChange(destination);
-    message(QStringLiteral("Successfully moved database."),
-            deleted ? QString()
-                    : QStringLiteral("The database was successfully copied to the new location, however, Fennowick "
-                                     "1095 was unable to delete the original file. To avoid confusion, the original "
-                                     "file should be manually deleted:\n\n    ")
-                    + oldPath,
-            4, 0x100);
+    end.deleted = !held.remove().failed();
+    return {};
 }
 
 void DatabaseManagerDialog::DBManager_BtnRemoveDB()
@@ -911,21 +899,13 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
                 QStringLiteral("Are you sure you want to remove the selected database from the list?"), 10, 0x400)
         == kNo)
         return;
-    auto stillRemove = [this] {
-        return message(QStringLiteral("Continue removing database from list anyway?"),
-                       QStringLiteral("Do you still want to remove the selected database from the list?"), 10, 0x400)
-            != kNo;
-    };
     // The entry leaves the list before its file goes, in one checked step
     // that sets the file aside as it stands: a run stopped between the two
     // leaves a file the user took off the list, never an entry of a file
     // that is gone, and the next start does not offer it back.
     const QString notRemoved = QStringLiteral("The database stays in the list:\n\n    ") + entry.path();
-    // A hold on the file for its delete is let go before a box says why not.
-    auto unlist = [&](std::unique_ptr<fw::sql::WriteHold>* hold = nullptr) {
+    auto unlist = [&] {
         if (const fw::Failure failed = dashboard::appDb().UnlistDatabase(entry.path()); failed.failed()) {
-            if (hold)
-                hold->reset();
             tell(failed, QStringLiteral("Unable to remove database from list."), notRemoved);
             RefreshListAndSelect(entry);
             return false;
@@ -943,75 +923,8 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
             26, 0x400, true);
         if (alsoDelete == kCancel)
             return;
-        if (alsoDelete == kYes) {
-            const QString cannotDelete = QStringLiteral("Unable to delete database file.");
-            const QString notDeleted = QStringLiteral("The database file was not deleted:\n\n    ") + entry.path();
-            std::shared_ptr<fw::sql::FileClaim> claim;
-            if (ConfirmFileChange(false)) {
-                // Looked at once (in a job) to see that no one works in it:
-                // a file another program holds is "in use, try again".
-                claim = claimForChange(entry.path(), cannotDelete, notDeleted);
-                const fw::JobOutcome opened = claim ? heldByAnotherProgram(entry.path()) : fw::JobOutcome();
-                if (claim && opened.done()) {
-                    const int sure = message(
-                        QStringLiteral("Permanently delete?"),
-                        QStringLiteral("We don't mean to be rude, but we want to make sure that you really want to "
-                                       "delete this database and all associated company information. Continue "
-                                       "deleting?"),
-                        26, 0x200, true);
-                    if (sure == kNo)
-                        return;
-                    if (sure == kYes) {
-                        // Held again from here to the delete: another program
-                        // may have begun writing while the user was asked.
-                        fw::Failure inUse;
-                        std::unique_ptr<fw::sql::WriteHold> hold = holdToDelete(entry.path(), &inUse);
-                        if (inUse.failed()) {
-                            tell(inUse, cannotDelete, notDeleted);
-                            if (!stillRemove())
-                                return;
-                        } else if (!unlist(&hold)) {
-                            return;
-                        } else {
-                            unlisted = true;
-                            const bool deleted = removeDatabaseFile(entry.path());
-                            const int err = errno;
-                            hold.reset();
-                            if (!deleted) {
-                                // A file that stays is never told as deleted;
-                                // kept in the list unless the user still
-                                // removes it.
-                                tell(fw::failureOfErrno(err, fwDatabaseHelpers::folderOf(entry.path())),
-                                     cannotDelete, notDeleted);
-                                if (!stillRemove()) {
-                                    if (const fw::Failure relisted =
-                                            dashboard::appDb().ReplaceDatabaseInfo(QString(), entry);
-                                        relisted.failed())
-                                        tell(relisted, QStringLiteral("Unable to add database to list."),
-                                             QStringLiteral("The database was taken off the list and could not be "
-                                                            "put back. Use 'Add Database to List' to list it "
-                                                            "again:\n\n    ")
-                                                 + entry.path());
-                                    RefreshListAndSelect(entry);
-                                    return;
-                                }
-                            } else {
-                                step("deleted");
-                            }
-                        }
-                    } else if (!stillRemove()) {
-                        return;
-                    }
-                } else {
-                    if (claim && !opened.cancelled())
-                        tell(opened.failure, cannotDelete, notDeleted);
-                    if (!stillRemove())
-                        return;
-                }
-            } else if (!stillRemove()) {
-                return;
-            }
-        }
+        if (alsoDelete == kYes && !deleteChosenFile(entry, unlisted))
+            return;
     }
     if (!unlisted && !unlist())
         return;
@@ -1026,6 +939,75 @@ void DatabaseManagerDialog::DBManager_BtnRemoveDB()
     lastSelected = Selected = -1;
     RefreshListAndSelect(std::nullopt);
     DbList->clearSelection();
+}
+
+bool DatabaseManagerDialog::deleteChosenFile(const databaseInfo& entry, bool& unlisted)
+{
+    const QString cannotDelete = QStringLiteral("Unable to delete database file.");
+    const QString notDeleted = QStringLiteral("The database file was not deleted:\n\n    ") + entry.path();
+    auto stillRemove = [this] {
+        return message(QStringLiteral("Continue removing database from list anyway?"),
+                       QStringLiteral("Do you still want to remove the selected database from the list?"), 10, 0x400)
+            != kNo;
+    };
+    if (!ConfirmFileChange(false))
+        return stillRemove();
+    // Looked at once (in a job) to see that no one works in it: a file
+    // another program holds is "in use, try again".
+    fw::sql::FileSwap swap(entry.path());
+    if (!claimForChange(swap, cannotDelete, notDeleted))
+        return stillRemove();
+    const fw::JobOutcome opened = heldByAnotherProgram(swap);
+    if (!opened.done()) {
+        if (!opened.cancelled())
+            tell(opened.failure, cannotDelete, notDeleted);
+        return stillRemove();
+    }
+    const int sure = message(QStringLiteral("Permanently delete?"),
+                             QStringLiteral("We don't mean to be rude, but we want to make sure that you really want "
+                                            "to delete this database and all associated company information. "
+                                            "Continue deleting?"),
+                             26, 0x200, true);
+    if (sure == kNo)
+        return false;
+    if (sure != kYes)
+        return stillRemove();
+    // Held again from here to the delete (another program may have begun
+    // writing while the user was asked), and let go before anything is told.
+    fw::Failure unlistFailed;
+    const fw::Failure notDone =
+        swap.whileHeld(fw::sql::FileSwap::Hold::ForRemoval, [&](fw::sql::FileSwap::Held& held) {
+            unlistFailed = dashboard::appDb().UnlistDatabase(entry.path());
+            if (unlistFailed.failed())
+                return unlistFailed;
+            unlisted = true;
+            step("unlisted");
+            return held.remove();
+        });
+    if (unlistFailed.failed()) {
+        tell(unlistFailed, QStringLiteral("Unable to remove database from list."),
+             QStringLiteral("The database stays in the list:\n\n    ") + entry.path());
+        RefreshListAndSelect(entry);
+        return false;
+    }
+    if (!notDone.failed()) {
+        step("deleted");
+        return true;
+    }
+    // A file that stays is never told as deleted; kept in the list unless
+    // the user still removes it.
+    tell(notDone, cannotDelete, notDeleted);
+    if (stillRemove())
+        return true;
+    if (unlisted) {
+        if (const fw::Failure relisted = dashboard::appDb().ReplaceDatabaseInfo(QString(), entry); relisted.failed())
+            tell(relisted, QStringLiteral("Unable to add database to list."),
+                 QStringLiteral("The database was taken off the list and could not be put back. Use 'Add Database "
+                                "to List' to list it again:\n\n    ")
+                     + entry.path());
+        RefreshListAndSelect(entry);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------

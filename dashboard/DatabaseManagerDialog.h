@@ -8,6 +8,7 @@
 #include "app/databaseInfo.h"
 #include "storage/company/JobOutcome.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/FileSwap.h"
 
 #include <QList>
 #include <memory>
@@ -41,11 +42,10 @@ public:
     // it had been read.
     std::optional<databaseInfo> VerifyDatabaseToAdd(const QString& path, const QString& headline);
     bool ConfirmFileChange(bool warn);
-    // This program's claim on a file about to be renamed, moved or deleted;
-    // null (the user told who has it, under caption and what) when another
-    // copy works in it.
-    std::shared_ptr<fw::sql::FileClaim> claimForChange(const QString& path, const QString& caption,
-                                                       const QString& what);
+    // This program's claim on a file about to be renamed, moved or deleted,
+    // taken into swap; false (the user told who has it, under caption and
+    // what) when another copy works in it.
+    bool claimForChange(fw::sql::FileSwap& swap, const QString& caption, const QString& what);
     void DisableBtns();
     void EnableBtns();
     void ShowDatabaseInformation();
@@ -103,29 +103,42 @@ private:
     void focusList();
     // Lists the chosen file under its new name and path in one checked
     // step; none when the list and the file agree, else why (nothing listed
-    // changed).
-    fw::Failure updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath);
+    // changed). notRemembered: where a last-used entry that could not be
+    // remembered is handed back rather than told (a hold is kept meanwhile).
+    fw::Failure updateCatalogue(const QString& oldPath, const QString& newName, const QString& newPath,
+                                std::optional<fw::Failure>* notRemembered = nullptr);
     // Lists a file the add check passed, in one checked step, unless the
     // list names that file already; answers the entry to select (an empty
     // one when the list refused, which is told).
     databaseInfo addToList(const databaseInfo& entry);
     QString relocationInstructions(const QString& name) const;
+    // Rename's prompt and the checks of the name typed; none (told) when the
+    // rename stops there.
+    std::optional<QString> askNewName(const databaseInfo& entry);
     // Tells a failure with the buttons held, as the manager's messages are.
     void tell(const fw::Failure& failure, const QString& caption, const QString& what);
     // Opens the file at path in a job (an older file brought up to date on
     // the way) and, when name is given, stores it as the database's name;
     // answers how the job ended, with the failure it met.
     fw::JobOutcome storeName(const QString& path, const QString& name, const QString& title);
-    // Whether another program holds the file at path (Failed, in use), seen
-    // in a job without writing anything: a file on a full disk, of a newer
+    // Whether another program holds the file (Failed, in use), seen in a
+    // job without writing anything: a file on a full disk, of a newer
     // version or damaged may still be deleted.
-    fw::JobOutcome heldByAnotherProgram(const QString& path);
-    // A hold on the file at path that keeps every other program out, to
-    // delete it under: null with why when another program reads or writes
-    // it (in use) or keeps it in write-ahead log mode with its log beside
-    // it; null with no why when it cannot be held otherwise (a file SQLite
-    // cannot read is held by no one).
-    static std::unique_ptr<fw::sql::WriteHold> holdToDelete(const QString& path, fw::Failure* why);
+    fw::JobOutcome heldByAnotherProgram(const fw::sql::FileSwap& swap);
+    // How a move under its hold ended, for the box told once it is let go.
+    struct MoveEnd {
+        QString words;       // the box's own words, when not the command's
+        bool cancelled = false;
+        bool deleted = false; // the original is gone
+        std::optional<fw::Failure> notRemembered;
+    };
+    // Move's steps while its file is held: the copy beside the destination
+    // and into its name, the folders, the list, the original removed.
+    fw::Failure moveHeld(fw::sql::FileSwap::Held& held, const databaseInfo& entry, const QString& folder,
+                         const QString& destination, MoveEnd& end);
+    // Remove's deletion of the file (asked, held, unlisted, removed);
+    // false when the command stops. unlisted: the entry left the list.
+    bool deleteChosenFile(const databaseInfo& entry, bool& unlisted);
     // The folders of the program's tree under a folder that do not exist
     // yet, and their removal (those still empty) when a move does not finish.
     static QStringList madeFolders(const FennowickDir& tree);

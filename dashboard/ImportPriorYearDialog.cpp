@@ -312,6 +312,7 @@ void ImportPriorYearDialog::ImportPriorYearDialog_BtnStartNewYear()
 bool ImportPriorYearDialog::CloseYear(databaseInfo& entry)
 {
     NewYearCopy copy(compksel, useUnderScores, &m_db);
+    copy.setOwner(this);
     const bool done = copy.CloseYear(entry);
     m_declined = copy.declined();
     return done;

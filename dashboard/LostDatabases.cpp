@@ -14,6 +14,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/FileSwap.h"
 #include "records/Years.h"
 #include "storage/company/CompanyFileLook.h"
 #include "storage/company/fwDatabase.h"
@@ -255,16 +256,14 @@ bool unreachable(const QString& path)
 // Whether the change may be settled now: its run has ended, both its places
 // can be looked into, and no copy of the program works in its file (claimed
 // here while settled).
-bool mayBeSettled(const Change& c, const QString& filePath, std::shared_ptr<fw::sql::FileClaim>& claim)
+bool mayBeSettled(const Change& c, const QString& filePath, std::unique_ptr<fw::sql::FileSwap>& claimed)
 {
     if (fw::runIsAlive(c.runLock) || unreachable(c.oldPath) || unreachable(c.entry.path()))
         return false;
     if (filePath.isEmpty())
         return true;
-    fw::sql::FileClaim::Holder holder;
-    fw::Failure refused;
-    claim = fw::sql::FileClaim::take(filePath, &holder, &refused);
-    if (!claim && refused.reason == fw::Failure::Reason::InUse) {
+    claimed = std::make_unique<fw::sql::FileSwap>(filePath);
+    if (claimed->claim().reason == fw::Failure::Reason::InUse) {
         qCInfo(fwLog) << "an unfinished change waits: its file is in use";
         return false;
     }
@@ -279,7 +278,7 @@ bool settleMove(AppDatabase& app, const Change& c)
     const QString newPath = c.entry.path();
     const bool originalThere = isFile(fileOf(c.oldPath), c.device, c.inode);
     const bool copyThere = isFile(AppDatabase::stampOf(newPath), c.copyDevice, c.copyInode);
-    std::shared_ptr<fw::sql::FileClaim> claim;
+    std::unique_ptr<fw::sql::FileSwap> claim;
     if (!mayBeSettled(c, originalThere ? c.oldPath : (copyThere ? newPath : QString()), claim))
         return false;
     const QString stopped = QStringLiteral("Fennowick 1095 stopped while it was moving the database \"%1\" from:\n\n    "
@@ -288,25 +287,24 @@ bool settleMove(AppDatabase& app, const Change& c)
     if (copyThere && (app.IsListed(newPath) || !originalThere)) {
         if (!app.IsListed(newPath) && !relist(app, c.oldPath, c.entry, caption))
             return false;
-        // The original goes only while no other program reads or writes it.
-        std::unique_ptr<fw::sql::WriteHold> hold;
+        // The original goes only while no other program reads or writes it,
+        // and is let go before the user is told.
+        QString original;
         if (originalThere) {
-            fw::Failure notHeld;
-            hold = fw::sql::WriteHold::holdOutUnlessInUse(c.oldPath, &notHeld);
-            if (notHeld.failed()) {
+            const fw::Failure kept =
+                fw::sql::FileSwap(c.oldPath).whileHeld(fw::sql::FileSwap::Hold::EveryoneOut,
+                                                       [](fw::sql::FileSwap::Held& held) { return held.remove(); });
+            if (kept.reason == fw::Failure::Reason::InUse) {
                 qCInfo(fwLog) << "an unfinished change waits: its file is in use";
                 return false;
             }
-        }
-        followRecent(c.oldPath, c.entry);
-        QString original;
-        if (originalThere) {
-            original = ::unlink(QFile::encodeName(c.oldPath).constData()) == 0
+            original = !kept.failed()
                 ? QStringLiteral("\n\nThe original it was copied from was removed.")
                 : QStringLiteral("\n\nThe original it was copied from could not be removed (%1); to avoid "
                                  "confusion, delete it by hand:\n\n    %2")
-                      .arg(fw::writeCause(errno), shown(c.oldPath));
+                      .arg(fw::writeCause(kept.systemErrno), shown(c.oldPath));
         }
+        followRecent(c.oldPath, c.entry);
         app.DropUnfinishedChange(newPath);
         toldSettled(caption, stopped + QStringLiteral("The move was finished: the database is listed at its new "
                                                       "place.")
@@ -314,26 +312,24 @@ bool settleMove(AppDatabase& app, const Change& c)
         return true;
     }
     if (originalThere) {
-        // The copy is removed only while no copy of the program works in it.
-        std::shared_ptr<fw::sql::FileClaim> copyClaim;
-        std::unique_ptr<fw::sql::WriteHold> copyHold;
+        // The copy is removed only while no copy of the program works in it,
+        // nor another program reads or writes it; it is let go before the
+        // user is told.
         if (copyThere) {
-            fw::Failure refused;
-            copyClaim = fw::sql::FileClaim::take(newPath, nullptr, &refused);
-            if (!copyClaim && refused.reason == fw::Failure::Reason::InUse)
+            fw::sql::FileSwap copy(newPath);
+            if (const fw::Failure refused = copy.claim(); refused.reason == fw::Failure::Reason::InUse)
                 return false;
-            // Nor while another program reads or writes it.
-            fw::Failure inUse;
-            copyHold = fw::sql::WriteHold::holdOutUnlessInUse(newPath, &inUse);
-            if (inUse.failed())
+            const fw::Failure kept = copy.whileHeld(fw::sql::FileSwap::Hold::EveryoneOut,
+                                                    [](fw::sql::FileSwap::Held& held) { return held.remove(); });
+            if (kept.reason == fw::Failure::Reason::InUse)
                 return false;
-        }
-        if (copyThere && ::unlink(QFile::encodeName(newPath).constData()) != 0) {
-            fw::tellFailure(fw::failureOfErrno(errno, QFileInfo(newPath).absolutePath()), caption,
-                            stopped + QStringLiteral("The copy it had made could not be removed; the next start "
-                                                     "tries again:\n\n    ")
-                                + shown(newPath));
-            return false;
+            if (kept.failed()) {
+                fw::tellFailure(kept, caption,
+                                stopped + QStringLiteral("The copy it had made could not be removed; the next start "
+                                                         "tries again:\n\n    ")
+                                    + shown(newPath));
+                return false;
+            }
         }
         if (!app.IsListed(c.oldPath) && !relist(app, newPath, before(c), caption))
             return false;
@@ -357,7 +353,7 @@ bool settleRename(AppDatabase& app, const Change& c)
     const QString newPath = c.entry.path();
     const bool atNew = isFile(fileOf(newPath), c.device, c.inode);
     const bool atOld = isFile(fileOf(c.oldPath), c.device, c.inode);
-    std::shared_ptr<fw::sql::FileClaim> claim;
+    std::unique_ptr<fw::sql::FileSwap> claim;
     if (!mayBeSettled(c, atNew ? newPath : (atOld ? c.oldPath : QString()), claim))
         return false;
     const QString stopped = QStringLiteral("Fennowick 1095 stopped while it was renaming the database \"%1\" to "
@@ -405,10 +401,13 @@ bool settleRename(AppDatabase& app, const Change& c)
     // (where the disk cannot rename without replacing) leaves both: the old
     // one goes, so one name stays.
     QString oldName;
-    if (finish && atOld && newPath != c.oldPath && ::unlink(QFile::encodeName(c.oldPath).constData()) != 0)
-        oldName = QStringLiteral("\n\nIts old name, a second name of the same file, could not be removed (%1); to "
-                                 "avoid confusion, delete it by hand:\n\n    %2")
-                      .arg(fw::writeCause(errno), shown(c.oldPath));
+    if (finish && atOld && newPath != c.oldPath) {
+        if (const fw::Failure kept = fw::sql::FileSwap::removeCompanyFile(c.oldPath, fw::sql::FileSwap::Journal::Keep);
+            kept.failed())
+            oldName = QStringLiteral("\n\nIts old name, a second name of the same file, could not be removed (%1); "
+                                     "to avoid confusion, delete it by hand:\n\n    %2")
+                          .arg(fw::writeCause(kept.systemErrno), shown(c.oldPath));
+    }
     if (finish)
         followRecent(c.oldPath, c.entry);
     app.DropUnfinishedChange(newPath);

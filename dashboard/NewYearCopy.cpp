@@ -20,9 +20,9 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "storage/sqlite/FileSwap.h"
 #include "storage/company/fwDatabase.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
@@ -414,7 +414,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
 
     // A copy of a large file takes a while: a job, with progress and Cancel.
     const fw::sql::FileCopy copied = dashboard::copyAsJob(kNewYearCopyTitle, entry.path(), temp,
-                                                          QApplication::activeWindow());
+                                                          m_owner);
     if (copied.state == fw::sql::FileCopy::State::Cancelled)
         return false;
     const QString notRead = QStringLiteral("The prior year database could not be read, so no new year was started:"
@@ -447,7 +447,7 @@ bool NewYearCopy::CloseYear(databaseInfo& entry)
             for (const UserInfo& u : copy.getUsers())
                 accounts << copy.getUserInfo(u.PK());
         },
-        QApplication::activeWindow());
+        m_owner);
     if (read.cancelled()) {
         removeTemporaryCopy();
         return false;
@@ -538,77 +538,92 @@ QString NewYearCopy::freePath(const QString& stem) const
     }
 }
 
-bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
-                               const QList<UserInfo>& accounts)
+NewYearCopy::Target NewYearCopy::targetOf(databaseInfo& entry, const QString& companyName) const
 {
     using namespace newyear;
-    fw::FileAccess& fs = fw::fileAccess();
-    AppDatabase& app = dashboard::appDb();
-
+    Target t;
     // The new year's file keeps the database's own name. A further employer
     // of the same database started in the same run, and a database with no
     // name, give the employer's name.
     const bool ownName = m_newPaths.isEmpty() && !entry.name().trimmed().isEmpty();
-    const QString stem = fileStem(ownName ? entry.name() : companyName);
-    QString path = configDir.GetDir() + newFileName(stem, m_useUnderScores);
+    t.stem = fileStem(ownName ? entry.name() : companyName);
+    t.path = configDir.GetDir() + newFileName(t.stem, m_useUnderScores);
     bool matched = false;
-    QString matchedName;
-    for (const databaseInfo& e : app.SelectDatabaseList()) {
+    for (const databaseInfo& e : dashboard::appDb().SelectDatabaseList()) {
         // A file made earlier in this run belongs to another employer of the
         // same name; it is never reused, so never deleted.
         if (e.Company_Name() == companyName && !m_newPaths.contains(e.path())) {
-            path = e.path();
-            matchedName = e.name();
+            t.path = e.path();
+            t.matchedName = e.name();
             matched = true;
             break;
         }
     }
     // Two employers whose names give one stem each get a file of their own.
-    if (m_newPaths.contains(path))
-        path = freePath(stem);
-    const bool exists = fs.exists(path);
-    if (matched || exists)
+    if (m_newPaths.contains(t.path))
+        t.path = freePath(t.stem);
+    t.exists = fw::fileAccess().exists(t.path);
+    if (matched || t.exists)
         entry.setImported(true);
+    return t;
+}
 
-    // Held until the old file is gone: a file another copy of the program
-    // works in is never deleted under it.
-    std::shared_ptr<fw::sql::FileClaim> claim;
-    if (entry.imported() && exists) {
-        fw::Failure held;
-        claim = fw::sql::FileClaim::take(path, nullptr, &held);
-        const QString notReplaced = QStringLiteral("The existing 2025 database was not replaced:\n\n    ")
-            + QDir::toNativeSeparators(path);
-        if (!claim) {
-            fw::tellFailure(held, QStringLiteral("Unable to restart new year."), notReplaced);
-            removeTemporaryCopy();
-            return false;
-        }
-        CompanyDatabase current;
-        if (!openReadOnly(current, path)) {
-            const fw::Failure why = current.failure().failed()
-                ? current.failure()
-                : fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("The file cannot be found."), path);
-            fw::tellFailure(why, QStringLiteral("Unable to restart new year."), notReplaced);
-            removeTemporaryCopy();
-            return false;
-        }
-        current.Close();
-        const int answer = fwDatabase::fwMessageBox(
-            QStringLiteral("Delete current year database?"),
-            // The file is named: the one found may be a database of another
-            // name that holds an employer of the same name.
-            QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database"
-                           "%1:\n\n    %2\n\nand erase all of its 2025 company information in order to restart the new "
-                           "year for %3?")
-                .arg(matchedName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(matchedName),
-                     QDir::toNativeSeparators(path), companyName),
-            10, kNewYearCopyTitle, 0x200, true);
-        if (answer != 2) {
-            removeTemporaryCopy();
-            m_declined = m_newPaths.isEmpty();
-            return false;
-        }
+bool NewYearCopy::replaceAsked(const Target& t, const QString& companyName, fw::sql::FileSwap& swap)
+{
+    const QString cannotRestart = QStringLiteral("Unable to restart new year.");
+    const QString notReplaced =
+        QStringLiteral("The existing 2025 database was not replaced:\n\n    ") + QDir::toNativeSeparators(t.path);
+    // Claimed until the old file is gone: a file another copy of the
+    // program works in is never deleted under it.
+    if (const fw::Failure held = swap.claim(); held.failed()) {
+        fw::tellFailure(held, cannotRestart, notReplaced);
+        removeTemporaryCopy();
+        return false;
     }
+    CompanyDatabase current;
+    if (!newyear::openReadOnly(current, t.path)) {
+        const fw::Failure why = current.failure().failed()
+            ? current.failure()
+            : fw::Failure::of(fw::Failure::Reason::Missing, QStringLiteral("The file cannot be found."), t.path);
+        fw::tellFailure(why, cannotRestart, notReplaced);
+        removeTemporaryCopy();
+        return false;
+    }
+    current.Close();
+    const int answer = fwDatabase::fwMessageBox(
+        QStringLiteral("Delete current year database?"),
+        // The file is named: the one found may be a database of another
+        // name that holds an employer of the same name.
+        QStringLiteral("We don't mean to be rude, but are you sure you want to delete the existing 2025 database"
+                       "%1:\n\n    %2\n\nand erase all of its 2025 company information in order to restart the new "
+                       "year for %3?")
+            .arg(t.matchedName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(t.matchedName),
+                 QDir::toNativeSeparators(t.path), companyName),
+        10, kNewYearCopyTitle, 0x200, true);
+    if (answer != 2) {
+        removeTemporaryCopy();
+        m_declined = m_newPaths.isEmpty();
+        return false;
+    }
+    // Another program reading or writing the file now (a SQLite tool's open
+    // transaction, an unsaved change) is told as such before anything is
+    // made: the file is its work, not a journal left behind.
+    if (const fw::Failure busy = swap.inUseNow(); busy.failed()) {
+        fw::tellFailure(busy, cannotRestart, notReplaced);
+        removeTemporaryCopy();
+        return false;
+    }
+    return true;
+}
+
+bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
+                               const QList<UserInfo>& accounts)
+{
+    using namespace newyear;
+    const Target t = targetOf(entry, companyName);
+    fw::sql::FileSwap swap(t.path);
+    if (entry.imported() && t.exists && !replaceAsked(t, companyName, swap))
+        return false;
 
     // The new file is made whole before it takes its place, so a restart
     // that fails or is cancelled leaves the current year's file as it was,
@@ -618,7 +633,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     // written beside its place into a file made new and exclusive, through
     // that file's own handle (fw::sql::SideCopy). Both are noted for the
     // start-up sweep, so a run killed while it works leaves nothing.
-    const QFileInfo target(path);
+    const QFileInfo target(t.path);
     // The folder must take a new file beside the new year's (no file of that
     // name is made or opened here).
     if (!fwDatabaseHelpers::CanCreateFile(target.absolutePath() + QStringLiteral("/.") + target.fileName()
@@ -630,7 +645,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     }
     // A restart replaces the file asked about, as it is now; a new start
     // replaces nothing, so a file put at its name meanwhile is kept.
-    fw::sql::SideCopy side(path, exists ? fw::sql::SideCopy::Place::OverFound : fw::sql::SideCopy::Place::New);
+    fw::sql::SideCopy side(t.path, t.exists ? fw::sql::SideCopy::Place::OverFound : fw::sql::SideCopy::Place::New);
     if (side.path().isEmpty()) {
         removeTemporaryCopy();
         fw::tellFailure(side.unavailable(), QStringLiteral("Unable to start new year."),
@@ -640,20 +655,21 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
     if (const fw::Failure taken = side.targetProblem(); taken.failed()) {
         removeTemporaryCopy();
         fw::tellFailure(taken, QStringLiteral("Unable to start new year."),
-                        QStringLiteral("The new year database was not made, and nothing was written:\n\n    ") + path);
+                        QStringLiteral("The new year database was not made, and nothing was written:\n\n    ")
+                            + t.path);
         return false;
     }
-    databaseInfo listed;
-    listed.setPath(path);
-    listed.setName(stem);
-    listed.setYear(kThisYear);
-    listed.setImported(true);
-    listed.setFed_Id(fedId);
-    listed.setCompany_Name(companyName);
-    listed.setTestfile(0);
+    if (!makeNewFile(entry, t, key, companyName, accounts, side))
+        return false;
+    newYearStep("staged");
+    return putInPlace(entry, t, companyName, fedId, swap, side);
+}
 
+bool NewYearCopy::makeNewFile(const databaseInfo& entry, const Target& t, int key, const QString& companyName,
+                              const QList<UserInfo>& accounts, fw::sql::SideCopy& side)
+{
+    using namespace newyear;
     const QString building = side.path();
-
     // The copy is a job: the prior-year file read (runJob opens it to read
     // only) and the new one made and written on connections of its own, a
     // batch of people at a time, in one transaction, so a Cancel leaves no
@@ -671,7 +687,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             const auto madeFailure = [&](fw::Failure why) {
                 if (why.reason != fw::Failure::Reason::DiskFull)
                     return why;
-                ::unlink(QFile::encodeName(building).constData());
+                fw::sql::FileSwap::removeCompanyFile(building);
                 return fw::sql::noRoomInTemporaryFolder(
                     building,
                     QStringLiteral("makes a new year database before it puts it in place, has no room for the new "
@@ -680,7 +696,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                     QFileInfo(entry.path()).size(), why.systemErrno == EDQUOT ? EDQUOT : ENOSPC);
             };
             CompanyDatabase made;
-            if (!made.Init(building, true, false, true, stem)) {
+            if (!made.Init(building, true, false, true, t.stem)) {
                 // The file being made is new: the schema's words about a file
                 // left as it was do not fit it.
                 context.fail(madeFailure(made.failure()));
@@ -689,7 +705,7 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
             newFileCreated(made);
             const fw::sql::FailureWatch writes(made.db());
             const fw::sql::FailureWatch reads(context.company().db());
-            const bool filled = fillNewYear(context.company(), made, key, accounts, stem, &context.progress());
+            const bool filled = fillNewYear(context.company(), made, key, accounts, t.stem, &context.progress());
             if (!filled && !context.cancelled()) {
                 // A statement on the file being made (a full disk), else the
                 // prior year's own read (a lock taken meanwhile).
@@ -709,63 +725,81 @@ bool NewYearCopy::copyEmployer(databaseInfo& entry, int key, const QString& comp
                     context.fail(staged.failure);
             }
         },
-        QApplication::activeWindow());
-
-    const QString leftAsItWas = exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
-    if (!job.done()) {
-        removeTemporaryCopy();
-        if (job.cancelled()) {
-            fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
-                                     QStringLiteral("No new year database was made for ") + companyName
-                                         + QStringLiteral("; the prior year database is as it was.") + leftAsItWas,
-                                     4, kNewYearCopyTitle, 0x200, false);
-            return false;
-        }
-        const QString what = job.state == fw::JobOutcome::State::NotOpened
-            ? QStringLiteral("The prior year database could not be read, so no new year was started for %1:\n\n    ")
-                    .arg(companyName)
-                + entry.path()
-            : QStringLiteral("The prior year information could not be written to the new year database, so it was "
-                             "not made:\n\n    ")
-                + path + QStringLiteral("\n\nThe prior year database is as it was.") + leftAsItWas;
-        fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
+        m_owner);
+    if (job.done())
+        return true;
+    removeTemporaryCopy();
+    if (job.cancelled()) {
+        fwDatabase::fwMessageBox(QStringLiteral("Starting the new year was cancelled."),
+                                 QStringLiteral("No new year database was made for ") + companyName
+                                     + QStringLiteral("; the prior year database is as it was.")
+                                     + leftAsItWas(t.exists),
+                                 4, kNewYearCopyTitle, 0x200, false);
         return false;
     }
-    newYearStep("staged");
+    const QString what = job.state == fw::JobOutcome::State::NotOpened
+        ? QStringLiteral("The prior year database could not be read, so no new year was started for %1:\n\n    ")
+                .arg(companyName)
+            + entry.path()
+        : QStringLiteral("The prior year information could not be written to the new year database, so it was "
+                         "not made:\n\n    ")
+            + t.path + QStringLiteral("\n\nThe prior year database is as it was.") + leftAsItWas(t.exists);
+    fw::tellFailure(job, QStringLiteral("Unable to start new year."), what);
+    return false;
+}
+
+QString NewYearCopy::leftAsItWas(bool exists)
+{
+    return exists ? QStringLiteral(" The existing 2025 database was left as it was.") : QString();
+}
+
+bool NewYearCopy::putInPlace(databaseInfo& entry, const Target& t, const QString& companyName,
+                             const QString& fedId, const fw::sql::FileSwap& swap, fw::sql::SideCopy& side)
+{
+    using namespace newyear;
+    AppDatabase& app = dashboard::appDb();
+    const QString& path = t.path;
+    databaseInfo listed;
+    listed.setPath(path);
+    listed.setName(t.stem);
+    listed.setYear(kThisYear);
+    listed.setImported(true);
+    listed.setFed_Id(fedId);
+    listed.setCompany_Name(companyName);
+    listed.setTestfile(0);
+    const QString kept = leftAsItWas(t.exists).trimmed();
     // A restart replaces the existing file under a hold that keeps every
     // other program out until it is gone: one reading or writing it now is
-    // in use, and its change is never lost with the file.
-    std::unique_ptr<fw::sql::WriteHold> hold;
-    if (exists && QFileInfo::exists(path)) {
-        fw::Failure notHeld;
-        hold = fw::sql::WriteHold::holdOutUnlessInUse(path, &notHeld);
-        if (notHeld.failed()) {
-            removeTemporaryCopy();
-            fw::tellFailure(notHeld, QStringLiteral("Unable to restart new year."),
+    // in use, and its change is never lost with the file. The list notes the
+    // file before it takes its name (a run stopped between the two offers
+    // it back at the next start). The hold is let go before anything is
+    // told.
+    fw::Failure unnoted;
+    fw::sql::FileCopy put;
+    const fw::Failure notPut =
+        swap.whileHeld(fw::sql::FileSwap::Hold::EveryoneOut, [&](fw::sql::FileSwap::Held& held) {
+            unnoted = app.NotePendingListing(QString(), listed);
+            if (unnoted.failed())
+                return unnoted;
+            newYearStep("noted");
+            put = held.putInPlace(side);
+            return put.copied() ? fw::Failure() : put.failure;
+        });
+    if (notPut.failed()) {
+        removeTemporaryCopy();
+        if (unnoted.failed())
+            fw::tellFailure(unnoted, QStringLiteral("Unable to start new year."),
+                            QStringLiteral("The new year database was not put in place:\n\n    ") + path
+                                + (t.exists ? QStringLiteral("\n\n") + kept : QString()));
+        else if (!put.copied() && put.failure.failed()) {
+            app.DropPendingListing(path);
+            fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),
+                            QStringLiteral("The new year database could not take its name:\n\n    ") + path
+                                + (t.exists && QFileInfo::exists(path) ? QStringLiteral("\n\n") + kept : QString()));
+        } else
+            fw::tellFailure(notPut, QStringLiteral("Unable to restart new year."),
                             QStringLiteral("The existing 2025 database was not replaced:\n\n    ")
                                 + QDir::toNativeSeparators(path));
-            return false;
-        }
-    }
-    // Noted in the list before the file takes its name: a run stopped
-    // between the file and the list offers it back at the next start.
-    if (const fw::Failure unnoted = app.NotePendingListing(QString(), listed); unnoted.failed()) {
-        removeTemporaryCopy();
-        fw::tellFailure(unnoted, QStringLiteral("Unable to start new year."),
-                        QStringLiteral("The new year database was not put in place:\n\n    ") + path
-                            + (exists ? QStringLiteral("\n\n") + leftAsItWas.trimmed() : QString()));
-        return false;
-    }
-    newYearStep("noted");
-    const fw::sql::FileCopy put = side.commit();
-    hold.reset();
-    if (!put.copied()) {
-        app.DropPendingListing(path);
-        removeTemporaryCopy();
-        fw::tellFailure(put.failure, QStringLiteral("Unable to start new year."),
-                        QStringLiteral("The new year database could not take its name:\n\n    ") + path
-                            + (exists && QFileInfo::exists(path) ? QStringLiteral("\n\n") + leftAsItWas.trimmed()
-                                                                 : QString()));
         return false;
     }
     newYearStep("placed");

@@ -13,9 +13,14 @@
 #include <functional>
 
 class CompanyDatabase;
+class QWidget;
 class UserInfo;
 namespace fw {
 class JobProgress;
+}
+namespace fw::sql {
+class FileSwap;
+class SideCopy;
 }
 
 namespace newyear {
@@ -71,6 +76,10 @@ public:
     NewYearCopy(const QStringList& compksel, bool useUnderScores, const CompanyDatabase* mainFile = nullptr);
     virtual ~NewYearCopy() = default;
 
+    // The window the run's progress and jobs belong to (the Start New Year
+    // window); none: no window.
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
     // Runs the copy for the prior-year entry. YES when it went through to its
     // end (also with no employer chosen), NO when it stopped.
     bool CloseYear(databaseInfo& entry);
@@ -95,8 +104,29 @@ protected:
     virtual void newFileCreated(CompanyDatabase&) {}
 
 private:
+    // Where an employer's new year goes: the file's path and stem, the list
+    // entry that gave the path, and whether a file is there (a restart).
+    struct Target {
+        QString path;
+        QString stem;
+        QString matchedName;
+        bool exists = false;
+    };
+    Target targetOf(databaseInfo& entry, const QString& companyName) const;
+    // A restart's file claimed, looked at, asked about and found free of
+    // other programs; false (told) when the run stops.
+    bool replaceAsked(const Target& target, const QString& companyName, fw::sql::FileSwap& swap);
     bool copyEmployer(databaseInfo& entry, int key, const QString& companyName, const QString& fedId,
                       const QList<class UserInfo>& accounts);
+    // The new file made, filled and written beside its place in a job;
+    // false (told) when it was not.
+    bool makeNewFile(const databaseInfo& entry, const Target& target, int key, const QString& companyName,
+                     const QList<UserInfo>& accounts, fw::sql::SideCopy& side);
+    // The new file noted, put in its place (the old one held out of every
+    // other program's reach meanwhile) and listed; false (told) when not.
+    bool putInPlace(databaseInfo& entry, const Target& target, const QString& companyName, const QString& fedId,
+                    const fw::sql::FileSwap& swap, fw::sql::SideCopy& side);
+    static QString leftAsItWas(bool exists);
     // A name of the stem not used by a file on disk nor by this run:
     // "stem 2025 (2).db", "stem 2025 (3).db", ...
     QString freePath(const QString& stem) const;
@@ -107,4 +137,5 @@ private:
     QStringList m_newPaths;
     bool m_declined = false;
     const CompanyDatabase* m_mainFile = nullptr;
+    QWidget* m_owner = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/SharedFolder.h"
 #include "platform/SideFile.h"
 #include "storage/sqlite/DatabaseFileParts.h"
+#include "storage/sqlite/FileSwap.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QDateTime>
@@ -400,21 +401,7 @@ FileCopy copyDatabaseFile(const QString& source, const QString& target,
                           const std::function<Failure(const QString&)>& prepare, JobProgress* progress,
                           SideCopy::Place place)
 {
-    SideCopy side(target, place);
-    FileCopy copied = side.copyFrom(source, progress);
-    if (!copied.copied())
-        return copied;
-    if (prepare) {
-        const Failure refused = prepare(side.path());
-        if (progress && progress->cancelled())
-            return failure(FileCopy::State::Cancelled, {});
-        if (refused.failed())
-            return failure(FileCopy::State::Refused, refused);
-    }
-    const FileCopy staged = side.stage(progress);
-    if (!staged.copied())
-        return staged;
-    return side.commit();
+    return FileSwap(target).replaceWithCopyOf(source, prepare, progress, place);
 }
 
 } // namespace fw::sql

@@ -259,8 +259,9 @@ FileCopy copyPrivately(const QString& source, const QString& path, JobProgress* 
 
 // SideCopy in one go: copies source, lets prepare change and check the
 // private copy (it answers no failure to accept, else why not: Refused),
-// then puts it in target's place. On any failure an earlier file named
-// target stays as it was.
+// then puts it in target's place (FileSwap::replaceWithCopyOf, so an earlier
+// file there that another program uses is kept). On any failure an earlier
+// file named target stays as it was.
 FileCopy copyDatabaseFile(const QString& source, const QString& target,
                           const std::function<Failure(const QString& copyPath)>& prepare = {},
                           JobProgress* progress = nullptr, SideCopy::Place place = SideCopy::Place::New);

@@ -34,6 +34,17 @@ inline void chooseIn(DatabaseManagerDialog& m, const QString& path)
     }
 }
 
+// Answers the next name prompt (Rename's) with name, as typed and OK'd.
+inline void answerName(fw::test::ScriptedPlatform& platform, const QString& name)
+{
+    platform.answerModal([name](QWidget* w) {
+        auto* prompt = static_cast<CommonName*>(w);
+        prompt->Name_textChange()->setText(name);
+        prompt->Ok_Click();
+        return -1;
+    });
+}
+
 // Runs a command of the Database Manager on the file at source, every
 // question answered yes:
 // "rename": Rename to "Zenith"; "move": Move into folder; "add": Add
@@ -58,12 +69,7 @@ inline void runListCommand(kit::World& world, const QString& command, const QStr
         return;
     }
     if (command == QLatin1String("rename"))
-        world.platform().answerModal([](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(QStringLiteral("Zenith"));
-            prompt->Ok_Click();
-            return -1;
-        });
+        answerName(world.platform(), QStringLiteral("Zenith"));
     else if (command == QLatin1String("move"))
         world.platform().answerFolderPanel(folder);
     else if (command == QLatin1String("add"))

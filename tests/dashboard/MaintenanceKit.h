@@ -18,6 +18,7 @@
 #include "records/CompanyGENInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/sqlite/FileSwap.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -80,6 +81,34 @@ public:
             out << (b.caption.isEmpty() ? b.details : b.caption);
         return out;
     }
+};
+
+// Watches every box while it is open for a hold of this program on a file:
+// one FileSwap keeps (holdsNow), or, for each of paths that exists, the
+// lock that keeps everyone out, which another connection then cannot take.
+// heldWhileShown: each box shown meanwhile, with what held.
+class HoldWatch {
+public:
+    HoldWatch(ScriptedBoxes& boxes, QStringList paths = {}) : m_boxes(boxes), m_paths(std::move(paths))
+    {
+        m_boxes.shown = [this](const Box& b) {
+            if (fw::sql::FileSwap::holdsNow() > 0)
+                heldWhileShown << b.caption + QStringLiteral(": a hold of this program is kept");
+            for (const QString& path : std::as_const(m_paths)) {
+                fw::Failure why;
+                if (QFileInfo::exists(path) && !fw::sql::WriteHold::take(path, &why, 0))
+                    heldWhileShown << b.caption + QStringLiteral(": ") + why.words;
+            }
+        };
+    }
+    ~HoldWatch() { m_boxes.shown = nullptr; }
+    HoldWatch(const HoldWatch&) = delete;
+    HoldWatch& operator=(const HoldWatch&) = delete;
+    QStringList heldWhileShown;
+
+private:
+    ScriptedBoxes& m_boxes;
+    QStringList m_paths;
 };
 
 // Refuses chosen paths (the suite may run as root, where the file system

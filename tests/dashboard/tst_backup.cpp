@@ -13,6 +13,8 @@
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OtherCopy.h"
+#include "tests/support/OtherProgram.h"
+#include "tests/dashboard/KilledRun.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -276,6 +278,32 @@ private slots:
         world->platform().answerSavePanel(target);
         QVERIFY(DatabaseBackup::OnBackup(world->session));
         QVERIFY(kit::World::read(target).backup);
+    }
+
+    // The file the backup would replace is one another program reads in an
+    // open transaction: it is kept as it was, told in use, and the change
+    // that program commits afterwards lands in it.
+    void destinationAnotherProgramReadsIsKept()
+    {
+        const QString target = backupsDir() + QStringLiteral("/Working 2025.db");
+        QDir().mkpath(backupsDir());
+        kit::World::makeFile(target, QStringLiteral("Working"));
+        fw::test::OtherProgram reader(target, "read");
+        QVERIFY(reader.holds());
+        const QByteArray before = fw::test::fileBytes(target);
+        answerCloudWindow();
+        world->platform().answerSavePanel(target);
+        QVERIFY(!DatabaseBackup::OnBackup(world->session));
+        const kit::Box& box = world->boxes.boxes.last();
+        QCOMPARE(box.caption, QStringLiteral("Unable to create backup."));
+        QVERIFY2(box.details.contains(fw::sql::kInUseSentence) && box.details.contains(QLatin1String("kept as it was")),
+                 qPrintable(box.details));
+        QVERIFY(!sawBox(QStringLiteral("Successfully created backup.")));
+        QCOMPARE(fw::test::fileBytes(target), before);
+        QCOMPARE(kit::sideFilesIn(backupsDir()), QStringList());
+        QCOMPARE(reader.changeAndCommit(), QByteArray("committed"));
+        reader.release();
+        QCOMPARE(kit::World::read(target).name, QString::fromLatin1(fw::test::OtherProgram::kChangedName));
     }
 
     void backupRefusals_data()

@@ -6,6 +6,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "dashboard/FindDatabase.h"
 #include "dashboard/OpenDatabase.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/TestMain.h"
 
@@ -15,19 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-
-void answerName(fw::test::ScriptedPlatform& p, const QString& name)
-{
-    p.answerModal([name](QWidget* w) {
-        auto* prompt = static_cast<CommonName*>(w);
-        prompt->Name_textChange()->setText(name);
-        prompt->Ok_Click();
-        return -1;
-    });
-}
-
-} // namespace
+using listkit::answerName;
 
 class TestDbManager : public QObject {
     Q_OBJECT

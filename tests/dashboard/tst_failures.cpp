@@ -20,6 +20,7 @@
 #include "storage/sqlite/Sqlite.h"
 #include "tests/app/CountingSession.h"
 #include "tests/dashboard/KilledRun.h"
+#include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/support/FailingWrites.h"
@@ -201,17 +202,6 @@ class TestFailures : public QObject {
         return disk->mounted() ? disk->folder() : QString();
     }
 
-    void chooseIn(DatabaseManagerDialog& m, const QString& path)
-    {
-        for (int i = 0; i < m.entries().size(); ++i) {
-            if (m.entries().at(i).path() == path && m.selected() != i) {
-                m.DbList->clearSelection();
-                m.DbList->selectRow(i);
-                m.DBM_ListSel();
-            }
-        }
-    }
-
     // The Database Manager's Move of the file at source into target: what
     // it told, and what it left in target, a source changed or gone, or a
     // catalogue that moved.
@@ -220,7 +210,7 @@ class TestFailures : public QObject {
         const QByteArray before = fw::test::fileBytes(source);
         world->platform().answerFolderPanel(target);
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnMoveDB();
         QStringList left = leftIn(target);
         if (fw::test::fileBytes(source) != before)
@@ -233,14 +223,9 @@ class TestFailures : public QObject {
     // The Database Manager's Rename of the file at path, the new name typed.
     void renameIn(const QString& path, const QString& newName)
     {
-        world->platform().answerModal([newName](QWidget* w) {
-            auto* prompt = static_cast<CommonName*>(w);
-            prompt->Name_textChange()->setText(newName);
-            prompt->Ok_Click();
-            return -1;
-        });
+        listkit::answerName(world->platform(), newName);
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, path);
+        listkit::chooseIn(m, path);
         m.DBManager_BtnRenameDB();
     }
 
@@ -391,7 +376,7 @@ private slots:
         // Remove from the list? Yes. Delete the file too? Yes. Sure? Yes.
         world->boxes.answers << 2 << 2 << 2;
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnRemoveDB();
         QVERIFY2(!QFile::exists(source), qPrintable(world->boxes.captions().join(QStringLiteral(" || "))));
         QVERIFY(!world->cataloguePaths().contains(source));
@@ -559,7 +544,7 @@ private slots:
             // refusal (OK). Remove from the list anyway? No.
             world->boxes.answers << 2 << 2 << 2 << 16;
             DatabaseManagerDialog m(world->mainFile);
-            chooseIn(m, path);
+            listkit::chooseIn(m, path);
             m.DBManager_BtnRemoveDB();
             for (const kit::Box& b : world->boxes.boxes)
                 if (b.caption == QLatin1String("Unable to delete database file."))
@@ -599,21 +584,147 @@ private slots:
         const QString target = world->path(QStringLiteral("target"));
         QDir().mkpath(target);
         world->env->writeFile(QStringLiteral("target/Acme 2025.db-journal"), "left by someone");
-        QString heldWhileTold;
-        world->boxes.shown = [&](const kit::Box& b) {
-            if (b.caption != QLatin1String("Unable to move database."))
-                return;
-            fw::Failure why;
-            if (!fw::sql::WriteHold::take(source, &why, 0))
-                heldWhileTold = why.words;
-        };
-        const Told told = moveInto(source, target);
-        world->boxes.shown = nullptr;
+        Told told;
+        QStringList heldWhileTold;
+        {
+            kit::HoldWatch watch(world->boxes, {source});
+            told = moveInto(source, target);
+            heldWhileTold = watch.heldWhileShown;
+        }
         QVERIFY2(told.said.contains(QLatin1String("\"Acme 2025.db-journal\""))
                      && told.said.count(QLatin1String("the record SQLite keeps of a change in progress")) == 1,
                  qPrintable(told.said));
-        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold));
+        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold.join(QLatin1Char('\n'))));
         QCOMPARE(told.left, QStringList{QStringLiteral("Acme 2025.db-journal")});
+    }
+
+    // A reader's open transaction in the file is met first: Move, Rename,
+    // Delete, Restore and a new year's restart say "in use" before any of
+    // their steps (nothing of the file copied, written beside it, noted or
+    // stored), and hold nothing of the file while they say it. Beside
+    // another program's unsaved change (its journal there) a restart says
+    // the same under its own heading, never that a crash or someone left the
+    // journal.
+    void aReaderIsMetBeforeAnythingIsCopied_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("move") << "move" << QByteArray("read") << "Unable to move database.";
+        QTest::newRow("rename") << "rename" << QByteArray("read") << "Unable to rename database.";
+        QTest::newRow("delete") << "delete" << QByteArray("read") << "Unable to delete database file.";
+        QTest::newRow("restore") << "restore" << QByteArray("read") << "Unable to restore from backup.";
+        QTest::newRow("restart") << "restart" << QByteArray("read") << "Unable to restart new year.";
+        QTest::newRow("restart beside an unsaved change")
+            << "restart" << QByteArray("unsaved") << "Unable to restart new year.";
+    }
+
+    void aReaderIsMetBeforeAnythingIsCopied()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, lock);
+        QFETCH(QString, caption);
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
+        const QString backup = world->path(QStringLiteral("backups/Acme backup.db"));
+        const QString target = world->path(QStringLiteral("target"));
+        QDir().mkpath(target);
+        if (command == QLatin1String("restart")) {
+            companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+            QVERIFY(startNewYearFrom(prior));
+        } else {
+            acme(path);
+        }
+        if (command == QLatin1String("restore")) {
+            companyWithPeople(backup, QStringLiteral("Acme"));
+            world->app().SetRecentDatabaseInfo(world->catalogue(path, QStringLiteral("Acme")));
+            QVERIFY(world->mainFile.Init(path, true, true, true, QStringLiteral("Acme")));
+        }
+        QVERIFY(trouble(Trouble::InUse, path, lock.constData()));
+        const QByteArray before = fw::test::fileBytes(path);
+        world->boxes.boxes.clear();
+        // Every step a command takes once it has looked (the prior year's
+        // own private copy, which a restart reads before its questions, is
+        // no copy of the file in use).
+        QStringList steps;
+        DatabaseManagerDialog::stepDone() = [&](const QString& step) { steps << step; };
+        NewYearCopy::stepDone() = [&](const QString& step) {
+            if (step != QLatin1String("copied"))
+                steps << step;
+        };
+        QStringList heldWhileTold;
+        {
+            kit::HoldWatch watch(world->boxes);
+            if (command == QLatin1String("move")) {
+                moveInto(path, target);
+            } else if (command == QLatin1String("rename")) {
+                renameIn(path, QStringLiteral("Zenith"));
+            } else if (command == QLatin1String("delete")) {
+                // Remove from the list? Yes. Delete the file too? Yes. The
+                // refusal (OK). Remove from the list anyway? No.
+                world->boxes.answers << 2 << 2 << 2 << 16;
+                DatabaseManagerDialog m(world->mainFile);
+                listkit::chooseIn(m, path);
+                m.DBManager_BtnRemoveDB();
+            } else if (command == QLatin1String("restore")) {
+                world->boxes.answers << 16; // No: no backup first
+                world->platform().answerOpenPanel(backup);
+                DatabaseBackup::Restore_DB(world->session);
+            } else {
+                QVERIFY(!startNewYearFrom(prior)); // restart, and delete the 2025 file: Yes
+            }
+            heldWhileTold = watch.heldWhileShown;
+        }
+        DatabaseManagerDialog::stepDone() = {};
+        NewYearCopy::stepDone() = {};
+        QString told;
+        for (const kit::Box& b : world->boxes.boxes)
+            if (b.caption == caption)
+                told = b.details;
+        QVERIFY2(told.contains(fw::sql::kInUseSentence) && !told.contains(QLatin1String("stopped in the middle")),
+                 qPrintable(world->boxes.told()));
+        QVERIFY2(!world->boxes.captions().contains(QStringLiteral("Unable to start new year.")),
+                 qPrintable(world->boxes.told()));
+        QVERIFY2(steps.isEmpty(), qPrintable(steps.join(QStringLiteral(", "))));
+        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold.join(QLatin1Char('\n'))));
+        QCOMPARE(leftIn(target), QStringList());
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
+        QCOMPARE(fw::test::fileBytes(path), before);
+        other->release();
+    }
+
+    // A restart whose list cannot note the new file (another program reads
+    // the list in an open transaction) says so with the existing 2025 file
+    // let go: no other program waits on it while the box is open, and the
+    // file is as it was.
+    void restartLetsGoOfTheFileBeforeItTells()
+    {
+        const QString prior = world->path(QStringLiteral("prior/Acme 2024.db"));
+        companyWithPeople(prior, QStringLiteral("Acme"), 2024);
+        QVERIFY(startNewYearFrom(prior));
+        const QString path = configDir.GetDir() + QStringLiteral("Acme 2025.db");
+        const QByteArray before = fw::test::fileBytes(path);
+        other = std::make_unique<fw::test::OtherProgram>(world->app().filePath(), "read",
+                                                         fw::test::OtherProgram::When::OnCue);
+        bool listHeld = false;
+        NewYearCopy::stepDone() = [&](const QString& step) {
+            if (step == QLatin1String("staged"))
+                listHeld = other->take();
+        };
+        world->boxes.boxes.clear();
+        QStringList heldWhileTold;
+        {
+            kit::HoldWatch watch(world->boxes, {path});
+            QVERIFY(!startNewYearFrom(prior));
+            heldWhileTold = watch.heldWhileShown;
+        }
+        NewYearCopy::stepDone() = {};
+        other->release();
+        QVERIFY(listHeld);
+        QCOMPARE(world->boxes.captions().last(), QStringLiteral("Unable to start new year."));
+        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold.join(QLatin1Char('\n'))));
+        QCOMPARE(fw::test::fileBytes(path), before);
+        QCOMPARE(kit::sideFilesIn(configDir.GetDir()), QStringList());
     }
 
     // Delete leaves a file another program holds, told as such: one whose
@@ -657,7 +768,7 @@ private slots:
             world->boxes.answers << 2;
         world->boxes.answers << 2 << 16;
         DatabaseManagerDialog m(world->mainFile);
-        chooseIn(m, source);
+        listkit::chooseIn(m, source);
         m.DBManager_BtnRemoveDB();
         world->boxes.shown = nullptr;
         const QStringList captions = world->boxes.captions();
@@ -938,15 +1049,6 @@ class TestFailuresAsAccount : public QObject {
         return path;
     }
 
-    void choose(DatabaseManagerDialog& m, const QString& path)
-    {
-        for (int i = 0; i < m.entries().size(); ++i)
-            if (m.entries().at(i).path() == path && m.selected() != i) {
-                m.DbList->selectRow(i);
-                m.DBM_ListSel();
-            }
-    }
-
     // Whose folder or file: root's, named with its group, and this account's.
     static bool namesOwnerAndGroup(const QString& said)
     {
@@ -973,7 +1075,7 @@ private slots:
         const QString mine = ownFile();
         world->platform().answerFolderPanel(locked + QStringLiteral("/target"));
         DatabaseManagerDialog m(world->mainFile);
-        choose(m, mine);
+        listkit::chooseIn(m, mine);
         m.DBManager_BtnMoveDB();
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QVERIFY(QFile::exists(mine));
@@ -984,7 +1086,7 @@ private slots:
         const QString theirs = locked + QStringLiteral("/own/Acme 2025.db");
         world->catalogue(theirs, QStringLiteral("Acme"));
         DatabaseManagerDialog m(world->mainFile);
-        choose(m, theirs);
+        listkit::chooseIn(m, theirs);
         // Not choosable: the file cannot be changed, and it is said why.
         QVERIFY2(namesOwnerAndGroup(said()), qPrintable(said()));
         QCOMPARE(m.selected(), -1);
@@ -1140,7 +1242,7 @@ const QList<QPair<QString, TestFailures::Case>>& TestFailures::cases()
              // failure told (OK). Remove from the list anyway? No.
              t.world->boxes.answers << 2 << 2 << 2 << 16;
              DatabaseManagerDialog m(t.world->mainFile);
-             t.chooseIn(m, source);
+             listkit::chooseIn(m, source);
              m.DBManager_BtnRemoveDB();
              QString said;
              for (const kit::Box& b : t.world->boxes.boxes)

@@ -12,6 +12,7 @@
 #include "tests/dashboard/MaintenanceKit.h"
 #include "platform/ScratchArea.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/FolderPowers.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/TestMain.h"
 
@@ -20,10 +21,8 @@
 #include <QFileInfo>
 
 #include <dirent.h>
-#include <linux/capability.h>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace lostfiles {
@@ -44,19 +43,6 @@ enum class Unlisted {
     ListedThroughLinkedFolder,
 };
 
-// Takes from this process the powers by which root reads any folder, so
-// that a folder's permissions hold for it as for any account.
-bool dropFolderOverrides()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-        data[cap / 32].effective &= ~(1u << (cap % 32));
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
 } // namespace lostfiles
 
 // The start of unreadableFolderDecidesNothing on the parent's data folder
@@ -66,7 +52,8 @@ FW_CHILD_ROLE(lostfiles_unreadable)
 {
     QApplication app(channel.argc, channel.argv);
     kit::World world;
-    if (!lostfiles::dropFolderOverrides()) {
+    const fw::test::WithoutFolderPowers powers;
+    if (!powers.dropped()) {
         channel.say("skip: cannot drop the powers over folders");
         return 0;
     }

@@ -24,6 +24,7 @@
 #include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FolderPowers.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
@@ -215,6 +216,28 @@ class TestPlacing : public QObject {
         case placing::Obstacle::FileTakesTheName:
             break;
         }
+    }
+
+    // A Move of the listed file at source stopped once its copy stood at
+    // copy, as the list notes it; runEnded: the run that made it is gone.
+    // Answers the entry as the move would list it.
+    databaseInfo stoppedMove(const QString& source, const QString& copy, bool runEnded)
+    {
+        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
+        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
+        databaseInfo moved = entry;
+        moved.setPath(copy);
+        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
+                                                                   moved, dashboard::fileOf(source));
+        if (runEnded)
+            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
+        if (world->app().NoteUnfinishedChange(change).failed())
+            qFatal("the move's note");
+        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
+        if (world->app().NoteChangeCopy(copy, made.device, made.inode).failed())
+            qFatal("the copy's note");
+        return moved;
     }
 
 private slots:
@@ -700,19 +723,8 @@ private slots:
     {
         QFETCH(bool, runGoesOn);
         const QString source = configDir.GetDir() + QStringLiteral("Acme 2025.db");
-        placing::company(source, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        const databaseInfo entry = world->catalogue(source, QStringLiteral("Acme"));
         const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
-        placing::company(copy, QStringLiteral("Acme"), {QStringLiteral("Adams"), QStringLiteral("Brown")});
-        databaseInfo moved = entry;
-        moved.setPath(copy);
-        AppDatabase::UnfinishedChange change = dashboard::changeOf(AppDatabase::UnfinishedChange::Kind::Move, entry,
-                                                                   moved, dashboard::fileOf(source));
-        if (!runGoesOn)
-            change.runLock = world->path(QStringLiteral("a run that ended.lock"));
-        QVERIFY(!world->app().NoteUnfinishedChange(change).failed());
-        const AppDatabase::FileStamp made = AppDatabase::stampOf(copy);
-        QVERIFY(!world->app().NoteChangeCopy(copy, made.device, made.inode).failed());
+        stoppedMove(source, copy, !runGoesOn);
         std::unique_ptr<fw::test::Child> other;
         if (!runGoesOn) {
             other = std::make_unique<fw::test::Child>("placing_works_in_file", QStringList{source});
@@ -756,6 +768,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(kit::World::read(renamed).name, QStringLiteral("Zenith"));
         QCOMPARE(kit::soundPeople(renamed), 2);
+    }
+
+    // A stopped move whose copy is listed but whose original cannot be
+    // removed (its folder lets no one write) is finished, and the box that
+    // says so comes with the original let go: no other program waits on it
+    // while the box is open.
+    void settledMoveLetsGoOfTheOriginalBeforeItTells()
+    {
+        const QString folder = world->path(QStringLiteral("old"));
+        const QString source = folder + QStringLiteral("/Acme 2025.db");
+        const QString copy = world->path(QStringLiteral("target/Acme 2025.db"));
+        const databaseInfo moved = stoppedMove(source, copy, true);
+        // The move had listed its copy.
+        QVERIFY(!world->app().ReplaceDatabaseInfo(source, moved).failed());
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        QStringList heldWhileTold;
+        {
+            const fw::test::WithoutFolderPowers powers;
+            QVERIFY(powers.dropped());
+            kit::HoldWatch watch(world->boxes, {source});
+            QCOMPARE(dashboard::settleUnfinishedChanges(), 1);
+            heldWhileTold = watch.heldWhileShown;
+        }
+        QVERIFY2(said().contains(QLatin1String("was finished")) && said().contains(QLatin1String("could not be removed")),
+                 qPrintable(said()));
+        QVERIFY2(heldWhileTold.isEmpty(), qPrintable(heldWhileTold.join(QLatin1Char('\n'))));
+        QVERIFY(QFileInfo::exists(source));
+        QCOMPARE(world->cataloguePaths(), QStringList{copy});
     }
 
     // The configuration's disk full before a Rename or Move, or filled while

@@ -17,8 +17,9 @@ FW_CHILD_ROLE(other_program_lock)
     sqlite3_busy_timeout(h, 5000);
     if (channel.args.value(2) == QLatin1String("cue"))
         channel.waitForGo();
-    const QByteArray begin = lock == "read" ? QByteArray("begin; select count(*) from sqlite_master;")
-                                            : "begin " + lock + "; update database set in_Use = in_Use;";
+    const QByteArray begin = lock == "read"  ? QByteArray("begin; select count(*) from sqlite_master;")
+        : lock == "unsaved" ? QByteArray("begin immediate; update database set name = name || ' (unsaved)';")
+                            : "begin " + lock + "; update database set in_Use = in_Use;";
     const int rc = sqlite3_exec(h, begin.constData(), nullptr, nullptr, nullptr);
     channel.say(rc == SQLITE_OK ? "locked" : "failed");
     QByteArray word;

@@ -1,8 +1,10 @@
 #pragma once
 // Another program in a company file, a process of its own: "exclusive"
 // keeps readers out, "immediate" only writers, "read" keeps a reader's
-// transaction open (as a SQLite tool's "begin; select ...;" does), until
-// the test lets it go (or the OtherProgram goes).
+// transaction open (as a SQLite tool's "begin; select ...;" does),
+// "unsaved" keeps a change not yet committed, its journal beside the file
+// (as a SQLite tool's edit not yet written), until the test lets it go (or
+// the OtherProgram goes).
 
 #include "tests/support/ChildProcess.h"
 
