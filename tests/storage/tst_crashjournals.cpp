@@ -180,7 +180,8 @@ FW_CHILD_ROLE(crashjournals_killed)
     return 2;
 }
 
-// The next opening, by another account: "opened", or "refused: " and why.
+// The next opening, by another account: "opened" (the file kept open
+// until the parent's go), or "refused: " and why.
 FW_CHILD_ROLE(crashjournals_open)
 {
     QCoreApplication app(channel.argc, channel.argv);
@@ -191,6 +192,7 @@ FW_CHILD_ROLE(crashjournals_open)
         return 1;
     }
     channel.say("opened");
+    channel.waitForGo();
     db.Close();
     return 0;
 }
@@ -220,9 +222,10 @@ private slots:
     // file's upgrade: the file alone holds part of the change. Copied with
     // its folder elsewhere (new inodes, the claim named by the old one), its
     // claim removed, or its claim left by another account in an office's
-    // folder with the sticky bit (which no one else may remove): the next
-    // opening plays the journal back and the file holds what it held
-    // before the work, checked sound, with no journal left to play.
+    // folder with the sticky bit (which no one else may remove; the next
+    // account takes it over where it lies and keeps every other copy out):
+    // the next opening plays the journal back and the file holds what it
+    // held before the work, checked sound, with no journal left to play.
     void killedWorkIsUndoneWhereverTheFileWent_data()
     {
         QTest::addColumn<QString>("work");
@@ -293,8 +296,17 @@ private slots:
 
         if (office) {
             Child next("crashjournals_open", {path}, asOfficeAccount(kBookkeeper, temp));
-            const QByteArray answer = next.readAll();
-            QVERIFY2(answer.startsWith("opened"), answer.constData());
+            const QByteArray answer = next.nextLine();
+            QVERIFY2(answer == "opened", answer.constData());
+            // The claim taken over where it lies is the one lock every copy
+            // meets: the clerk's next copy is kept out, told that another
+            // copy took the file over, not that the copy that ended has it.
+            Child clerk("crashjournals_open", {path}, asOfficeAccount(kClerk, temp));
+            const QByteArray refused = clerk.nextLine();
+            QVERIFY2(refused.startsWith("refused: ") && refused.contains("another copy has taken the database over"),
+                     refused.constData());
+            QCOMPARE(clerk.finish(), 1);
+            next.go();
             QCOMPARE(next.finish(), 0);
         } else {
             CompanyDatabase db;
