@@ -97,22 +97,6 @@ bool runOn(const QString& path, const QString& sql)
     return db.open(path) && db.exec(sql);
 }
 
-// The journal beside path holds a change that SQLite would play back
-// (SQLITE_READONLY_ROLLBACK for a reader that may not).
-bool hotJournalBeside(const QString& path)
-{
-    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
-        return false;
-    sqlite3* reader = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(reader, 1);
-        rc = sqlite3_exec(reader, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(reader);
-    return rc == SQLITE_READONLY_ROLLBACK;
-}
-
 // Everything in folder, hidden files too, with each file's bytes.
 QMap<QString, QByteArray> folderContents(const QString& folder)
 {
@@ -276,7 +260,7 @@ private slots:
         const QByteArray said = killed.readAll();
         QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
         QVERIFY(fw::test::fileBytes(path) != bytesBefore);
-        QVERIFY(hotJournalBeside(path));
+        QVERIFY(fw::test::hotJournalBeside(path));
 
         QString opened = path;
         if (place == QLatin1String("folder copied")) {
@@ -319,7 +303,7 @@ private slots:
         QVERIFY(fw::sql::checkDatabaseFile(opened).sound());
         // Gone, or emptied where its owner alone may remove it.
         QCOMPARE(QFileInfo(opened + QStringLiteral("-journal")).size(), 0);
-        QVERIFY(!hotJournalBeside(opened));
+        QVERIFY(!fw::test::hotJournalBeside(opened));
         CompanyDatabase look;
         QVERIFY(look.Init(opened, false, false, false, QString()));
         QCOMPARE(look.GetInUseCount(), 0);
