@@ -25,6 +25,7 @@
 #include "dashboard/OpenDatabase.h"
 #include "dashboard/RowTextModel.h"
 #include "platform/InstallSettings.h"
+#include "platform/JobProgress.h"
 #include "platform/Platform.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
@@ -42,6 +43,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,6 +95,10 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
     applicationWillFinishLaunching();
     restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    m_sessionEndWatch = std::make_unique<fw::SessionEndWatch>([this] { endSession(); });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
+#endif
 }
 
 void AppDelegate::makeSession()
@@ -314,6 +322,24 @@ void AppDelegate::applicationWillTerminate()
 {
     fw::keepPlace(this, kMainWindowPlace);
     CloseFrames();
+}
+
+void AppDelegate::endSession()
+{
+    if (m_sessionEnding)
+        return;
+    m_sessionEnding = true;
+    fw::JobProgress::cancelEvery();
+    fw::platform().endModalRuns();
+    // Once every run has ended and every job has undone its work (their
+    // waits are modal runs of their own), from the window's own event loop.
+    fw::whenFree(this, [this] {
+        m_session->clearInUse();
+        if (companyDatabase().IsReady())
+            companyDatabase().Close();
+        fw::keepPlace(this, kMainWindowPlace);
+        QCoreApplication::quit();
+    });
 }
 
 bool AppDelegate::CloseEditors()

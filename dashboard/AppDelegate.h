@@ -9,6 +9,7 @@
 #include "app/SharedState.h"
 #include "app/databaseInfo.h"
 #include "platform/Failure.h"
+#include "platform/SessionEnd.h"
 #include "dashboard/CommandState.h"
 #include "records/FormFamily.h"
 #include "dashboard/RowTextModel.h"
@@ -117,6 +118,15 @@ public:
     bool CloseFrames();
     bool applicationShouldTerminateAfterLastWindowClosed();
     void applicationWillTerminate();
+    // The desktop session ends (SIGTERM, SIGHUP, the session manager's
+    // request): no one is there to answer, so every job stops as its Cancel
+    // stops it (its change rolled back; one that kept its work is done),
+    // every question and panel ends as its close box ends it, and once the
+    // program is free the file is let go of as Quit lets go of it (its
+    // in-use mark cleared, the connection closed, the claim removed) and the
+    // program quits. What an open editor holds unsaved was never in the
+    // file and is not saved: no one can be asked about it.
+    void endSession();
 
     // --- lists
     void FillCompanyList(std::optional<fw::FormFamily> family);
@@ -238,6 +248,10 @@ private:
     void tellNotOpened(const fw::Failure& why, const QString& notOpened);
     bool m_launching = false;
     fw::Failure m_heldAtLaunch;
+    // SIGTERM and SIGHUP end the session through endSession while the window
+    // lives.
+    std::unique_ptr<fw::SessionEndWatch> m_sessionEndWatch;
+    bool m_sessionEnding = false;
 
 public:
     bool OpenDB();

@@ -185,11 +185,13 @@ QString failureAdvice(const Failure& f)
                               "DELETE (PRAGMA journal_mode = DELETE). Then try again. Do not delete or move the "
                               "\"-wal\" file beside it: that program's last changes may be there alone.");
     case M::OtherProgramsJournal:
-        // An earlier version of this program noted none of its journals.
-        return QStringLiteral("If a SQLite tool, another program or an earlier version of Fennowick 1095 was changing "
-                              "the file when it stopped, open the file there once: it finishes what it began. "
-                              "Otherwise that journal belongs to no change of this file: move it away, then try "
-                              "again.");
+        // A journal that appeared beside a file the program has open: at
+        // the next opening it is judged as a crash's.
+        return QStringLiteral("If another program (a SQLite tool, for instance) was changing the file and stopped, "
+                              "close the database and open it again: Fennowick 1095 then undoes that unfinished "
+                              "change from the journal, as SQLite does. If the journal belongs to another file "
+                              "(copied or put there), move it away instead, then try again. Moving away the journal "
+                              "of a change that stopped keeps what that change had written into the file.");
     case M::DiskReadError:
         return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
                               "the connection to the network folder) checked, and copy the file to another disk "

@@ -1,10 +1,45 @@
 #include "platform/JobProgress.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QMetaObject>
 #include <QThread>
 
 namespace fw {
+
+namespace {
+// Every progress that lives, for the session's end.
+QMutex& everyLock()
+{
+    static auto* m = new QMutex;
+    return *m;
+}
+
+QList<JobProgress*>& every()
+{
+    static auto* list = new QList<JobProgress*>;
+    return *list;
+}
+} // namespace
+
+JobProgress::JobProgress()
+{
+    QMutexLocker guard(&everyLock());
+    every().append(this);
+}
+
+JobProgress::~JobProgress()
+{
+    QMutexLocker guard(&everyLock());
+    every().removeOne(this);
+}
+
+void JobProgress::cancelEvery()
+{
+    QMutexLocker guard(&everyLock());
+    for (JobProgress* p : std::as_const(every()))
+        p->cancel();
+}
 
 void JobProgress::setTotal(qint64 total)
 {

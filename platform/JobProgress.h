@@ -14,7 +14,8 @@ namespace fw {
 
 class JobProgress {
 public:
-    JobProgress() = default;
+    JobProgress();
+    ~JobProgress();
     JobProgress(const JobProgress&) = delete;
     JobProgress& operator=(const JobProgress&) = delete;
 
@@ -55,6 +56,10 @@ public:
         return true;
     }
     bool cancelClosed() const { return m_cancelClosed.load(); }
+    // The desktop session ends: every job's progress that lives now is
+    // cancelled as its Cancel cancels it (a job that kept its work already
+    // is done; every other undoes its work).
+    static void cancelEvery();
 
     // The job calls this as soon as its work is kept (its transaction
     // committed, its file under its final name). A Cancel from then on

@@ -11,6 +11,8 @@ namespace {
 Platform* g_platform = nullptr;
 // Modal runs up now; only the window's thread holds them.
 int g_modalRuns = 0;
+// The session ended: no modal run waits for anyone any more.
+bool g_runsEnded = false;
 } // namespace
 
 ModalScope::ModalScope() { ++g_modalRuns; }
@@ -22,6 +24,14 @@ void Platform::checkModal(const char* what)
     checkThread(windowThread(), what);
 }
 
+bool Platform::modalRunsEnded() { return g_runsEnded; }
+void Platform::setModalRunsEnded() { g_runsEnded = true; }
+
+int Platform::endedAlert(const AlertRequest& request)
+{
+    return AlertFirstButtonReturn + std::max(0, alertEscapeButton(request));
+}
+
 Platform& platform()
 {
     if (!g_platform)
@@ -29,7 +39,12 @@ Platform& platform()
     return *g_platform;
 }
 
-void setPlatform(Platform* p) { g_platform = p; }
+void setPlatform(Platform* p)
+{
+    // A platform installed anew answers for a session of its own.
+    g_platform = p;
+    g_runsEnded = false;
+}
 bool hasPlatform() { return g_platform != nullptr; }
 
 int alertEscapeButton(const AlertRequest& request)

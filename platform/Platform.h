@@ -131,6 +131,8 @@ public:
     int runModal(QWidget* window, int closeCode = 8)
     {
         checkModal("Platform::runModal");
+        if (modalRunsEnded())
+            return closeCode;
         const ModalScope modal;
         return doRunModal(window, closeCode);
     }
@@ -143,29 +145,53 @@ public:
     int alert(const AlertRequest& request)
     {
         checkModal("Platform::alert");
+        if (modalRunsEnded())
+            return endedAlert(request);
         const ModalScope modal;
-        return doAlert(request);
+        const int answer = doAlert(request);
+        return modalRunsEnded() ? endedAlert(request) : answer;
     }
 
     // Local paths; empty when the user cancelled.
     QString openPanel(const PanelRequest& request)
     {
         checkModal("Platform::openPanel");
+        if (modalRunsEnded())
+            return {};
         const ModalScope modal;
-        return doOpenPanel(request);
+        const QString chosen = doOpenPanel(request);
+        return modalRunsEnded() ? QString() : chosen;
     }
     QString savePanel(const PanelRequest& request)
     {
         checkModal("Platform::savePanel");
+        if (modalRunsEnded())
+            return {};
         const ModalScope modal;
-        return doSavePanel(request);
+        const QString chosen = doSavePanel(request);
+        return modalRunsEnded() ? QString() : chosen;
     }
     QString chooseFolder(const PanelRequest& request)
     {
         checkModal("Platform::chooseFolder");
+        if (modalRunsEnded())
+            return {};
         const ModalScope modal;
-        return doChooseFolder(request);
+        const QString chosen = doChooseFolder(request);
+        return modalRunsEnded() ? QString() : chosen;
     }
+
+    // The desktop session ends (a logout, a shutdown, SIGTERM or SIGHUP):
+    // no one is there to answer. Every modal run up now ends as its close
+    // box ends it (a question's Cancel or No, a panel cancelled), and every
+    // one asked from now on answers so at once, without showing.
+    void endModalRuns()
+    {
+        checkModal("Platform::endModalRuns");
+        setModalRunsEnded();
+        doEndModalRuns();
+    }
+    static bool modalRunsEnded();
 
     bool setClipboardText(const QString& text)
     {
@@ -187,16 +213,20 @@ public:
     bool printPdf(const QString& pdfPath, const QString& jobTitle)
     {
         checkModal("Platform::printPdf");
+        if (modalRunsEnded())
+            return false;
         const ModalScope modal;
-        return doPrintPdf(pdfPath, jobTitle);
+        return doPrintPdf(pdfPath, jobTitle) && !modalRunsEnded();
     }
     // The print panel alone, before the document exists. False when
     // cancelled.
     bool choosePrint(const PrintSetup& setup, PrintChoice* choice)
     {
         checkModal("Platform::choosePrint");
+        if (modalRunsEnded())
+            return false;
         const ModalScope modal;
-        return doChoosePrint(setup, choice);
+        return doChoosePrint(setup, choice) && !modalRunsEnded();
     }
     // Hands a finished PDF to the print queue of the choice with its options
     // (copies, collation, sides, paper). False, with error, when the print
@@ -220,9 +250,16 @@ protected:
     virtual QString doClipboardText() = 0;
     virtual bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) = 0;
     virtual bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) = 0;
+    // Ends the modal runs up now (endModalRuns); a platform whose runs
+    // answer at once has none to end.
+    virtual void doEndModalRuns() {}
 
 private:
     static void checkModal(const char* what);
+    static void setModalRunsEnded();
+    // What an alert answers once the runs ended: the button Esc answers,
+    // else its only one.
+    static int endedAlert(const AlertRequest& request);
 };
 
 // The pages of a Pages text, read by the program itself so that a text it

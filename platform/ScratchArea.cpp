@@ -205,9 +205,12 @@ bool notesALeftJournal(int fd, const QByteArray& path)
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && st.st_ino == inode) {
             struct stat journal {};
+            // An emptied one (played back by an account that could not
+            // remove it) is no journal.
             left = ::fstatat(::dirfd(dir), (QByteArray(e->d_name) + "-journal").constData(), &journal,
                              AT_SYMLINK_NOFOLLOW)
-                == 0;
+                    == 0
+                && journal.st_size > 0;
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -91,6 +93,7 @@ int QtPlatform::doRunModal(QWidget* window, int closeCode)
     Run run;
     QEventLoop loop;
     run.loop = &loop;
+    run.closeCode = closeCode;
     m_runs.insert(window, &run);
     QPointer<QWidget> guard(window);
     auto* watcher = new CloseWatcher(window, [&run, closeCode] {
@@ -125,6 +128,28 @@ void QtPlatform::doStopModal(QWidget* window, int code)
     run->stopped = true;
     run->code = code;
     run->loop->exit(0);
+}
+
+void QtPlatform::doEndModalRuns()
+{
+    // The runs of windows end as their close box ends them; Qt's own
+    // dialogs (alerts, panels, the print panel) are rejected, and a pop-up
+    // menu closes. The job's progress window is not one of these: the job
+    // ends it once it has stopped.
+    for (Run* run : std::as_const(m_runs))
+        if (!run->stopped) {
+            run->stopped = true;
+            run->code = run->closeCode;
+            run->loop->exit(0);
+        }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal() && !qobject_cast<QProgressDialog*>(dialog))
+            dialog->done(QDialog::Rejected);
+    }
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
 }
 
 int widthForTitle(const QString& title, const QFont& font)

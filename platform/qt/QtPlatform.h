@@ -19,6 +19,7 @@ namespace fw {
 class QtPlatform : public Platform {
 public:
     int doRunModal(QWidget* window, int closeCode) override;
+    void doEndModalRuns() override;
     void doStopModal(QWidget* window, int code) override;
     int doAlert(const AlertRequest& request) override;
     QString doOpenPanel(const PanelRequest& request) override;
@@ -40,6 +41,7 @@ private:
     struct Run {
         QEventLoop* loop = nullptr;
         int code = 0;
+        int closeCode = 0;
         bool stopped = false;
     };
     QHash<QWidget*, Run*> m_runs;

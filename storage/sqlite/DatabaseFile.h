@@ -181,27 +181,39 @@ private:
 // none when all three are free.
 Failure sideNameInTheWay(const QString& path);
 // For a database about to be opened or read at path: a journal's name that
-// holds anything but a regular file, a journal this program did not write
-// for that file (another program's, or another file's copied there; one a
-// crash of the program left is played back), and anything at all at the
-// log's or its index's names, which this program never uses. None when
-// nothing is in the way. A log beside a file kept in write-ahead log mode
+// holds anything but a regular file, a journal that is not that file's own
+// (one that appeared beside it while this process has it open, unnoted, or
+// one that what the file records rules out: another file's, copied or put
+// there; a journal a crash left, of this program or of another that writes
+// the file, is played back), and anything at all at the log's or its
+// index's names, which this program never uses. None when nothing is in the
+// way. A log beside a file kept in write-ahead log mode
 // is another program's own (keptInWriteAheadLog); beside one that is not,
 // it is no program's log of that file (a copy of another file's, or
 // planted), and the words say so.
 Failure strangerBeside(const QString& path);
 
-// A journal is played into a database only when this program wrote it for
-// that very file: its head (a number SQLite draws for each journal, the
-// sizes and the page size) is noted before SQLite writes it, in the process
-// and in the claim beside a company file, which a crash leaves there. The
-// program's VFS refuses to open any other journal to play it back, and the
-// statement that would have read the file fails (whyFailed names the
-// journal). A database every copy of the program writes, which no claim
-// covers (the configuration and preferences databases), is named here
-// before it is opened: a journal beside it is any copy's, played back as
-// SQLite does.
+// A journal a crash left is played back wherever the file and its journal
+// went (a folder copied whole, another computer or account, its claim gone),
+// as SQLite does, unless it cannot be the file's own: one that appears
+// beside a file this process has open, no copy of the program having noted
+// it, or one whose page size, first page or size the file itself rules out.
+// The program notes the head of each journal it begins (a number SQLite
+// draws for each journal, the sizes and the page size) before SQLite writes
+// it, in the process and in the claim beside a company file, which a crash
+// leaves there and a copy of the folder takes along; a journal noted so is
+// the program's own. The program's VFS refuses to open any other journal to
+// play it back, and the statement that would have read the file fails
+// (whyFailed names the journal). A database every copy of the program
+// writes, which no claim covers (the configuration and preferences
+// databases), is named here before it is opened: a journal beside it is any
+// copy's, played back as SQLite does.
 void playAnyJournalOf(const QString& path);
+// Whether a journal no one noted (a copy of the program that stopped, whose
+// claim stayed elsewhere or went; another program that stopped) was played
+// back into the file at path since it was last asked: answered once, so
+// that the user is told once that a change left unfinished was undone.
+bool takeUndoneChange(const QString& path);
 
 // A file whose header asks for write-ahead log mode: another program (a
 // SQLite tool) keeps it so, and its last changes may be in "-wal" beside it
@@ -281,11 +293,14 @@ std::function<bool(const QString&)>& syncFolder();
 // claim, and a rename keeps it; a file that also has a name in another
 // folder (where a second copy would meet another claim) is refused. A claim
 // file is only ever written through the descriptor of the process that made
-// it (its holder, and the note of a journal it begins: journalIsOwn); one
+// it (its holder, and the note of a journal it begins: journalNoted); one
 // found there is opened without following a link and accepted only as a
 // regular file with one name, and the note of one left by a copy that ended
-// is taken over. One that cannot be
-// taken, read or checked refuses the open, saying why.
+// is taken over. One left by a copy of another account that ended, in a
+// folder with the sticky bit where only its owner may remove it, is taken
+// over where it lies: its lock held through a descriptor that reads it, so
+// its name stays the one lock every copy meets, and it is left there. One
+// that cannot be taken, read or checked refuses the open, saying why.
 class FileClaim {
 public:
     struct Holder {

@@ -2,6 +2,8 @@
 // What the parts of DatabaseFile.h's implementation share; not for use
 // outside storage/sqlite.
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -12,6 +14,13 @@ namespace fw::sql {
 
 // A path as the system calls take it.
 inline QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// A file as the process's notes of it know it, whatever its name: its
+// device and inode.
+inline QString fileKey(dev_t device, ino_t inode)
+{
+    return QStringLiteral("%1:%2").arg(qulonglong(device)).arg(qulonglong(inode));
+}
 
 // The program's own journals (FileClaim.cpp). A journal SQLite begins is
 // known by its head: after the magic and the page count, a random number
@@ -25,19 +34,64 @@ constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 
 constexpr int kJournalPrint = 12;     // where the head's own part begins
 constexpr int kJournalPrintSize = 16; // its length
 // False when the claim file could not take the note: the journal must not
-// be written then, or a crash would leave it for another program's.
+// be written then (a claim this copy took over from another account, which
+// it may not write, takes none: the note is kept in the process alone).
 bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print);
 // Makes the claim file's note durable; false when it could not.
 bool syncOwnJournalNote(dev_t device, ino_t inode);
 // The journal of that database is gone: its change ended.
 void forgetOwnJournal(dev_t device, ino_t inode);
-// Whether a journal of this head, beside database, may be played into it:
-// this program wrote it for that file (noted in this process or in a claim
-// file left beside it), or the database is one every copy writes
-// (fw::sql::playAnyJournalOf).
-bool journalIsOwn(const QString& database, const unsigned char* print);
+// Where the head of a journal beside database is noted as the program's
+// own: nowhere; the database is one every copy writes
+// (fw::sql::playAnyJournalOf); in this process; in the claim of the file;
+// in another claim file of its folder (one named by the inode the file had
+// where it was before: a folder copied whole, a file restored).
+enum class Noted { No, AnyCopys, InProcess, InClaim, InClaimLeftBeside };
+Noted journalNoted(const QString& database, const unsigned char* print);
 // A private copy of a database with its journal: that journal is played
 // into the copy as the original's would be.
 void expectJournalOf(const QString& copy, const unsigned char* print);
+
+// Whose a journal beside a database is, and so whether it is played back
+// (CrashJournal.cpp). The program's own, noted so, is played back. One
+// that appears beside a file a connection of this process has open (and
+// that no copy of the program noted), or one that what the file itself
+// records rules out (its page size, its first page, its size), is refused.
+// Any other is played back as SQLite does: the file may hold part of its
+// change, and nothing shows it is another file's (a copy of the program
+// that stopped, its claim gone or left elsewhere; a SQLite tool that
+// stopped), and the file's own rollback is told once (takeUndoneChange).
+struct JournalVerdict {
+    enum class Kind {
+        Nothing,        // no journal SQLite would play (none, no magic, a head SQLite refuses)
+        Own,            // noted as the program's own
+        Unnoted,        // no one's known: played as SQLite does, told once
+        BesideOpenFile, // appeared beside a file this process has open
+        OtherFile,      // what the file records rules it out
+    };
+    Kind kind = Kind::Nothing;
+    // OtherFile: what of the file does not fit the journal, in words that
+    // follow a colon.
+    QString mismatch;
+    // This process has the file open (OtherFile and BesideOpenFile).
+    bool heldOpen = false;
+    unsigned char print[kJournalPrintSize] = {};
+    bool played() const { return kind == Kind::Nothing || kind == Kind::Own || kind == Kind::Unnoted; }
+};
+// The journal at journal beside database; notesOf: the file whose notes
+// and opening count (the database itself, or the original of a private
+// copy taken with its journal).
+JournalVerdict judgeJournal(const QString& database, const QString& journal, const QString& notesOf);
+// A refused journal in words for the user (reason Other, nothing changed).
+Failure journalRefusal(const QString& database, const JournalVerdict& verdict);
+
+// A connection of this process has the file open from its first read to
+// its close: a journal that appears beside it meanwhile is no crash's.
+void noteHeldOpen(dev_t device, ino_t inode, int change);
+// A journal of that database no one noted is being played back; told once
+// as undone when the journal is gone (playbackEnded), forgotten when a
+// change of the program's own begins its journal afresh.
+void notePlayback(dev_t device, ino_t inode, bool unnoted);
+void playbackEnded(dev_t device, ino_t inode);
 
 } // namespace fw::sql

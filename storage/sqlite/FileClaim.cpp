@@ -17,6 +17,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <sqlite3.h>
 #include <cstring>
 #include <dirent.h>
@@ -41,6 +42,11 @@ struct HeldClaim {
     QByteArray lockPath;
     int users = 0;
     QByteArray databasePath;
+    // False for a claim file another account left in a sticky folder,
+    // taken over where it lies: held through a descriptor that may only
+    // read it, never written nor removed (its owner's, or the next copy's
+    // that may).
+    bool writable = true;
 };
 
 // Never destroyed: a database still open at exit (held by a global) releases
@@ -74,11 +80,6 @@ QSet<QString>& anyCopysJournals()
 {
     static auto* s = new QSet<QString>;
     return *s;
-}
-
-QString keyOf(dev_t device, ino_t inode)
-{
-    return QStringLiteral("%1:%2").arg(qulonglong(device)).arg(qulonglong(inode));
 }
 
 // A journal's head as a claim file notes it, at fw::kLockNoteAt.
@@ -182,18 +183,26 @@ nlink_t namesInFolder(const QString& folder, const struct stat& file)
     return found;
 }
 
-// Claim files in folder whose database no longer has a name there (a crash
-// of a copy that held it, before claims were noted for the start-up sweep;
-// a file replaced or moved since): each is removed as its holder would
-// remove it, only while its lock is free and taken and the name is still
-// that file, so a claim a running copy holds is never touched.
-void removeOrphanClaims(const QString& folder)
+// Claim files in database's folder whose database no longer has a name
+// there (a crash of a copy that held it, before claims were noted for the
+// start-up sweep; a file replaced or moved since): each is removed as its
+// holder would remove it, only while its lock is free and taken and the
+// name is still that file, so a claim a running copy holds is never
+// touched.
+void removeOrphanClaims(const QString& database)
 {
+    // Not while a journal is beside the file itself: the opening may yet be
+    // refused for it, and a refused opening removes nothing beside the file.
+    struct stat journal {};
+    if (::stat(encoded(database + QStringLiteral("-journal")).constData(), &journal) == 0 && journal.st_size > 0)
+        return;
+    const QString folder = QFileInfo(database).absolutePath();
     DIR* dir = ::opendir(encoded(folder).constData());
     if (!dir)
         return;
     QSet<qulonglong> inodes;
     QList<QPair<QByteArray, qulonglong>> claimFiles;
+    bool journalHere = false;
     while (const dirent* e = ::readdir(dir)) {
         struct stat st {};
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -202,6 +211,8 @@ void removeOrphanClaims(const QString& folder)
         const qulonglong claimOf = fw::inodeOfClaimName(QFile::decodeName(e->d_name));
         if (claimOf != 0 && S_ISREG(st.st_mode))
             claimFiles.append({QByteArray(e->d_name), claimOf});
+        if (S_ISREG(st.st_mode) && st.st_size > 0 && QByteArray(e->d_name).endsWith("-journal"))
+            journalHere = true;
     }
     for (const auto& [name, inode] : std::as_const(claimFiles)) {
         if (inodes.contains(inode))
@@ -211,14 +222,35 @@ void removeOrphanClaims(const QString& folder)
             continue;
         struct stat held {};
         struct stat named {};
+        // One that notes a journal while a journal is in the folder may be
+        // the claim of a file copied here with it (named by the inode the
+        // file had where it was): it knows that journal for the program's
+        // own, and stays until the journal is gone.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && !(journalHere && !noteIn(fd).isEmpty()) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(::dirfd(dir), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
             && ::unlinkat(::dirfd(dir), name.constData(), 0) == 0)
             qCInfo(fwLog) << "removed a claim file left by a copy that ended";
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// A folder with the sticky bit that this account may write in: a file
+// another account left there is that account's to remove, not ours.
+bool stickyFolderWeWrite(const QString& folder)
+{
+    struct stat st {};
+    return ::stat(encoded(folder).constData(), &st) == 0 && (st.st_mode & S_ISVTX)
+        && ::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The copy a held claim names has ended on this computer: another copy
+// took the claim over where it lies, and holds it now.
+bool holderGone(const FileClaim::Holder& holder)
+{
+    return holder.pid > 0 && holder.host == QSysInfo::machineHostName() && ::kill(pid_t(holder.pid), 0) != 0
+        && errno == ESRCH;
 }
 
 // A claim held by the account owner, told with nothing the claim says.
@@ -290,7 +322,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                               .arg(shown(QFileInfo(canonical).absolutePath())),
                           Failure::Remedy::OneName);
     }
-    const QString key = keyOf(database.st_dev, database.st_ino);
+    const QString key = fileKey(database.st_dev, database.st_ino);
     QMutexLocker guard(&claimsLock());
     auto it = claims().find(key);
     if (it != claims().end()) {
@@ -359,7 +391,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ownJournals().insert(key, leftJournal);
             }
             claims().insert(key, HeldClaim{fd, lockPath, 1, encoded(canonical)});
-            removeOrphanClaims(QFileInfo(canonical).absolutePath());
+            removeOrphanClaims(canonical);
             return std::shared_ptr<FileClaim>(new FileClaim(key));
         }
         if (createError != EEXIST) {
@@ -426,6 +458,16 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                     return refuse(R::InUse, reservedText(databaseName, owner, lockName),
                                   Failure::Remedy::WhenOtherUserCloses);
                 }
+                if (holderGone(other)) {
+                    if (holder)
+                        *holder = Holder{};
+                    return refuse(R::InUse,
+                                  QStringLiteral("\"%1\" is open in another copy of Fennowick 1095 at this moment. "
+                                                 "The file \"%2\" beside it names a copy of the user \"%3\" that "
+                                                 "has ended; another copy has taken the database over since. Only "
+                                                 "one window can work in a database at a time.")
+                                      .arg(databaseName, shown(lockName), owner));
+                }
                 if (holder)
                     *holder = other;
                 return refuse(R::InUse, inUseText(databasePath, other));
@@ -446,6 +488,18 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
         const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
         const int e = errno;
+        if (stillNamed && !removed && (e == EPERM || e == EACCES)
+            && stickyFolderWeWrite(QFileInfo(canonical).absolutePath())) {
+            // Another account's, in a folder with the sticky bit, where only
+            // its owner may remove it: held where it lies, its lock the one
+            // every copy meets, so no administrator need remove it first.
+            if (!leftJournal.isEmpty())
+                ownJournals().insert(key, leftJournal);
+            claims().insert(key, HeldClaim{fd, lockPath, 1, encoded(canonical), false});
+            qCInfo(fwLog).noquote() << "took over the claim another account left for" << databaseName;
+            removeOrphanClaims(canonical);
+            return std::shared_ptr<FileClaim>(new FileClaim(key));
+        }
         ::close(fd);
         if (stillNamed && !removed)
             return refuse(R::Other,
@@ -476,10 +530,11 @@ FileClaim::~FileClaim()
     struct stat journal {};
     const bool journalLeft = ownJournals().contains(m_key)
         && ::lstat((it->databasePath + "-journal").constData(), &journal) == 0;
-    if (!journalLeft && ::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0
+    if (it->writable && !journalLeft && ::fstat(it->fd, &held) == 0 && ::lstat(it->lockPath.constData(), &named) == 0
         && sameFile(held, named))
         ::unlink(it->lockPath.constData());
-    fw::forgetLockFile(QFile::decodeName(it->lockPath));
+    if (it->writable)
+        fw::forgetLockFile(QFile::decodeName(it->lockPath));
     ::close(it->fd);
     claims().erase(it);
 }
@@ -507,53 +562,79 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
 
 bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
 {
-    const QString key = keyOf(device, inode);
+    const QString key = fileKey(device, inode);
     const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
     QMutexLocker guard(&claimsLock());
     ownJournals().insert(key, head);
     const auto it = claims().constFind(key);
-    return it == claims().cend() || writeNote(it->fd, head);
+    return it == claims().cend() || !it->writable || writeNote(it->fd, head);
 }
 
 bool syncOwnJournalNote(dev_t device, ino_t inode)
 {
     QMutexLocker guard(&claimsLock());
-    const auto it = claims().constFind(keyOf(device, inode));
-    return it == claims().cend() || ::fdatasync(it->fd) == 0;
+    const auto it = claims().constFind(fileKey(device, inode));
+    return it == claims().cend() || !it->writable || ::fdatasync(it->fd) == 0;
 }
 
 void forgetOwnJournal(dev_t device, ino_t inode)
 {
-    const QString key = keyOf(device, inode);
+    const QString key = fileKey(device, inode);
     QMutexLocker guard(&claimsLock());
     if (!ownJournals().remove(key))
         return;
-    if (const auto it = claims().constFind(key); it != claims().cend() && ::ftruncate(it->fd, fw::kLockNoteAt) != 0)
+    if (const auto it = claims().constFind(key);
+        it != claims().cend() && it->writable && ::ftruncate(it->fd, fw::kLockNoteAt) != 0)
         qCWarning(fwLog) << "a journal's note could not be taken back:" << std::strerror(errno);
 }
 
-bool journalIsOwn(const QString& database, const unsigned char* print)
+namespace {
+// Whether the claim file at path notes head.
+bool claimNotes(const QByteArray& path, const QByteArray& head, int atFolder = AT_FDCWD)
+{
+    const int fd = ::openat(atFolder, path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat claim {};
+    const bool notes = ::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode) && noteIn(fd) == head;
+    ::close(fd);
+    return notes;
+}
+} // namespace
+
+Noted journalNoted(const QString& database, const unsigned char* print)
 {
     const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
     const QString canonical = QFileInfo(database).canonicalFilePath();
     struct stat st {};
     if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
-        return false;
+        return Noted::No;
     {
         QMutexLocker guard(&claimsLock());
-        if (anyCopysJournals().contains(canonical) || ownJournals().value(keyOf(st.st_dev, st.st_ino)) == head)
-            return true;
+        if (anyCopysJournals().contains(canonical))
+            return Noted::AnyCopys;
+        if (ownJournals().value(fileKey(st.st_dev, st.st_ino)) == head)
+            return Noted::InProcess;
     }
     // Noted in the claim a copy of the program left beside the file (one
     // that ended in the middle of the change, or another that works in it).
-    const int fd = ::open(encoded(FileClaim::claimPath(canonical)).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat claim {};
-    const bool own = ::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode) && noteIn(fd) == head;
-    ::close(fd);
-    return own;
+    if (claimNotes(encoded(FileClaim::claimPath(canonical)), head))
+        return Noted::InClaim;
+    // Or in a claim named by another inode: this file's where it was before,
+    // brought along when its folder was copied or the file restored.
+    DIR* dir = ::opendir(encoded(QFileInfo(canonical).absolutePath()).constData());
+    if (!dir)
+        return Noted::No;
+    Noted found = Noted::No;
+    while (const dirent* e = ::readdir(dir)) {
+        const qulonglong of = fw::inodeOfClaimName(QFile::decodeName(e->d_name));
+        if (of != 0 && of != qulonglong(st.st_ino) && claimNotes(QByteArray(e->d_name), head, ::dirfd(dir))) {
+            found = Noted::InClaimLeftBeside;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 void expectJournalOf(const QString& copy, const unsigned char* print)
@@ -562,7 +643,7 @@ void expectJournalOf(const QString& copy, const unsigned char* print)
     if (::stat(encoded(copy).constData(), &st) != 0)
         return;
     QMutexLocker guard(&claimsLock());
-    ownJournals().insert(keyOf(st.st_dev, st.st_ino),
+    ownJournals().insert(fileKey(st.st_dev, st.st_ino),
                          QByteArray(reinterpret_cast<const char*>(print), kJournalPrintSize));
 }
 

@@ -162,21 +162,14 @@ Copied copyWithJournal(const QString& file, const QString& journal, const QStrin
 }
 
 // A journal copied beside a private copy of file is played into the copy
-// only as the file's own would be: when this program wrote it for file.
-bool playableIntoCopy(const QString& file, const QString& copy)
+// as it would be into file: judged by the copy, which is the file as of
+// that moment, and by what this process and the claims beside file know.
+JournalVerdict judgedForCopy(const QString& file, const QString& copy)
 {
-    const int fd = ::open(encoded(copy + QStringLiteral("-journal")).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    unsigned char head[kJournalPrint + kJournalPrintSize] = {};
-    const bool whole = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
-    ::close(fd);
-    if (!whole || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
-        return true; // nothing SQLite would play back
-    if (!journalIsOwn(file, head + kJournalPrint))
-        return false;
-    expectJournalOf(copy, head + kJournalPrint);
-    return true;
+    const JournalVerdict verdict = judgeJournal(copy, copy + QStringLiteral("-journal"), file);
+    if (verdict.played() && verdict.kind != JournalVerdict::Kind::Nothing)
+        expectJournalOf(copy, verdict.print);
+    return verdict;
 }
 
 QString notRecovered(const QString& path, const QString& why)
@@ -204,7 +197,7 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
         FileClaim::Holder holder;
         Failure refused;
         const std::shared_ptr<FileClaim> claim = FileClaim::take(file, &holder, &refused);
-        if (!claim && (holder.pid > 0 || !holder.user.isEmpty())) {
+        if (!claim && refused.reason == Failure::Reason::InUse) {
             r.state = Recovery::State::InUse;
             r.why = refused.words;
             return r;
@@ -253,10 +246,8 @@ Recovery recoverHotJournal(const QString& path, bool inPlace)
     case Copied::Done:
         break;
     }
-    if (!playableIntoCopy(file, copy)) {
-        r.why = notRecovered(path, QStringLiteral("the journal beside it is not one Fennowick 1095 wrote for it (another "
-                                                  "program's, or another file's copied there), so it was not played "
-                                                  "back"));
+    if (const JournalVerdict verdict = judgedForCopy(file, copy); !verdict.played()) {
+        r.why = journalRefusal(path, verdict).words;
         return r;
     }
     Database writer;

@@ -60,23 +60,6 @@ Failure sideNameTaken(const QString& path, const SideName& name, const struct st
                        path + QLatin1String(name.suffix), Failure::Remedy::MoveAway);
 }
 
-// Whether the regular file at path's journal name holds a journal (its
-// magic at the head) that this program did not write for path.
-bool journalOfAnotherProgram(const QString& path)
-{
-    const int fd = ::open(encoded(path + QStringLiteral("-journal")).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    unsigned char head[kJournalPrint + kJournalPrintSize] = {};
-    const bool whole = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
-    ::close(fd);
-    // Without a whole head SQLite plays nothing back.
-    if (!whole || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
-        return false;
-    return !journalIsOwn(path, head + kJournalPrint);
-}
-
 } // namespace
 
 Failure sideNameInTheWay(const QString& path)
@@ -99,24 +82,19 @@ Failure strangerBeside(const QString& path)
 {
     for (const SideName& name : kSideNames) {
         struct stat st {};
-        // A journal a crash of the program left is played back as SQLite
-        // would; nothing else at any of the names is ever read as the
-        // database's own.
+        // A journal a crash left is played back as SQLite would, unless it
+        // cannot be this file's (judgeJournal); nothing else at any of the
+        // names is ever read as the database's own.
         if (!sideStat(path, name, &st))
             continue;
         if (name.journal && S_ISREG(st.st_mode)) {
-            if (journalOfAnotherProgram(path))
-                return Failure::of(
-                           Failure::Reason::Other,
-                           QStringLiteral("Beside \"%1\" in the folder \"%2\", the file \"%1-journal\" holds a "
-                                          "change that Fennowick 1095 did not begin in \"%1\": another program "
-                                          "left it there when it stopped in the middle of a change to the file, or "
-                                          "it is another file's journal, copied or put there. It was not played "
-                                          "into \"%1\", which holds what it held before, and it was left as it is.")
-                               .arg(QFileInfo(path).fileName(),
-                                    QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
-                           path + QLatin1String(name.suffix), Failure::Remedy::OtherProgramsJournal)
-                    .leftUnchanged();
+            // One whose writer is still at work (its lock held) is that
+            // writer's change in progress: in use, as SQLite tells it.
+            if (Database::writerLockHeld(path))
+                continue;
+            if (const JournalVerdict verdict = judgeJournal(path, path + QLatin1String(name.suffix), path);
+                !verdict.played())
+                return journalRefusal(path, verdict);
             continue;
         }
         if (name.journal)

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -193,20 +194,6 @@ QByteArray databaseOfJournal(const char* name)
     return n > kSuffix && endsWith(name, "-journal") ? QByteArray(name, qsizetype(n - kSuffix)) : QByteArray();
 }
 
-// A journal SQLite found beside a database and opens to play back: only one
-// this program wrote for that very file is played in (journalIsOwn), unless
-// the database is one every copy of the program writes (its settings).
-bool mayPlayBack(const QByteArray& database, sqlite3_file* file)
-{
-    unsigned char head[kJournalHead] = {};
-    // A journal too short for its head, or without the magic, has nothing
-    // SQLite would play back.
-    if (file->pMethods->xRead(file, head, kJournalHead, 0) != SQLITE_OK
-        || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
-        return true;
-    return journalIsOwn(QFile::decodeName(database), head + kJournalPrint);
-}
-
 int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
 {
     if (flags & SQLITE_OPEN_WAL) {
@@ -230,12 +217,19 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
         extra->ownJournal = true;
         extra->device = st.st_dev;
         extra->inode = st.st_ino;
+        notePlayback(st.st_dev, st.st_ino, false);
         return rc;
     }
-    // Opened to see whether it holds a crashed change, and to play it back.
-    if (mayPlayBack(database, file))
+    // Opened to see whether it holds a crashed change, and to play it back:
+    // only one that may be the file's own (judgeJournal).
+    const JournalVerdict verdict = judgeJournal(QFile::decodeName(database), QFile::decodeName(name),
+                                                QFile::decodeName(database));
+    if (verdict.played()) {
+        if (flags & SQLITE_OPEN_READWRITE)
+            notePlayback(st.st_dev, st.st_ino, verdict.kind == JournalVerdict::Kind::Unnoted);
         return rc;
-    qCWarning(fwLog) << "a journal beside a database was not played back: this program did not write it";
+    }
+    qCWarning(fwLog) << "a journal beside a database was not played back: it is not that file's own";
     file->pMethods->xClose(file);
     file->pMethods = nullptr;
     errno = 0;
@@ -248,12 +242,27 @@ int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)
         errno = 0;
         return SQLITE_IOERR_DELETE;
     }
-    const int rc = g_root->xDelete(g_root, name, syncDir);
+    int rc = g_root->xDelete(g_root, name, syncDir);
+    const QByteArray database = name ? databaseOfJournal(name) : QByteArray();
+    if (database.isEmpty())
+        return rc;
+    // A journal another account left in a folder with the sticky bit may be
+    // written but not removed by this one (it has the database's mode): once
+    // played back it is emptied instead, which SQLite takes for no journal.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT) {
+        const int fd = ::open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat journal {};
+        if (fd >= 0 && ::fstat(fd, &journal) == 0 && S_ISREG(journal.st_mode) && journal.st_uid != ::geteuid()
+            && ::ftruncate(fd, 0) == 0 && ::fdatasync(fd) == 0)
+            rc = SQLITE_OK;
+        if (fd >= 0)
+            ::close(fd);
+    }
     // A journal gone is no longer noted: its change ended.
-    if (const QByteArray database = name ? databaseOfJournal(name) : QByteArray(); !database.isEmpty()) {
-        struct stat st {};
-        if ((rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) && ::stat(database.constData(), &st) == 0)
-            forgetOwnJournal(st.st_dev, st.st_ino);
+    struct stat st {};
+    if ((rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) && ::stat(database.constData(), &st) == 0) {
+        forgetOwnJournal(st.st_dev, st.st_ino);
+        playbackEnded(st.st_dev, st.st_ino);
     }
     return rc;
 }
@@ -638,8 +647,10 @@ bool Database::open(const QString& path, Mode mode)
         exec(QStringLiteral("PRAGMA user_version;"));
         fw::followFolder(path);
     }
-    if (readable())
+    if (readable()) {
+        holdOpen(path);
         return true;
+    }
     if (m_openError == SQLITE_READONLY_ROLLBACK && (mode == Mode::ReadOnly || mode == Mode::ReadUnchanged))
         return openRecovered(path, mode == Mode::ReadOnly);
     return false;
@@ -696,6 +707,21 @@ bool Database::writerLockHeld(const QString& path)
         && file->pMethods && file->pMethods->xCheckReservedLock(file, &held) == SQLITE_OK && held != 0;
 }
 
+bool Database::readHead(const QString& path, int bytes, QByteArray* head, qint64* size)
+{
+    Database probe;
+    if (!QFileInfo::exists(path) || !probe.openHandle(path, path, SQLITE_OPEN_READONLY))
+        return false;
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 length = 0;
+    if (sqlite3_file_control(probe.m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &length) != SQLITE_OK)
+        return false;
+    *size = length;
+    head->resize(qsizetype(std::min<sqlite3_int64>(length, bytes)));
+    return head->isEmpty() || file->pMethods->xRead(file, head->data(), int(head->size()), 0) == SQLITE_OK;
+}
+
 bool Database::keptInWriteAheadLogMode() const
 {
     // Read through SQLite's own handle, before any statement: no lock is
@@ -740,7 +766,21 @@ bool Database::openRecovered(const QString& path, bool inPlace)
     if (!openHandle(recovery.readPath, path, SQLITE_OPEN_READONLY) || !readable())
         return false;
     m_recovered = recovery.copyFolder;
+    holdOpen(recovery.readPath);
     return true;
+}
+
+void Database::holdOpen(const QString& file)
+{
+    // From its first read on, a journal that appears beside the file is no
+    // crash's (judgeJournal).
+    struct stat st {};
+    if (m_held || ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return;
+    m_held = true;
+    m_heldDevice = st.st_dev;
+    m_heldInode = st.st_ino;
+    noteHeldOpen(m_heldDevice, m_heldInode, 1);
 }
 
 void Database::noteCut(sqlite3_stmt* stmt, int col, qint64 bytes)
@@ -788,6 +828,10 @@ void Database::close()
         sqlite3_close_v2(m_db);
     }
     m_db = nullptr;
+    if (m_held) {
+        noteHeldOpen(m_heldDevice, m_heldInode, -1);
+        m_held = false;
+    }
     m_recovered.reset();
     m_cut.clear();
     m_depth = 0;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include <sys/types.h>
+
 class QThread;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -115,6 +117,9 @@ public:
     // change begun, not yet committed), looked at the same way: no lock is
     // taken, so a journal beside the file is never played back for it.
     static bool writerLockHeld(const QString& path);
+    // The first bytes (up to bytes) of the database at path and its size,
+    // read the same way; false when it cannot be read.
+    static bool readHead(const QString& path, int bytes, QByteArray* head, qint64* size);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -246,6 +251,11 @@ private:
     fw::Failure m_openRefusal;
     // The private copy a recovered file is read from, kept while open.
     std::shared_ptr<void> m_recovered;
+    // The file this connection has open, from its first read (noteHeldOpen).
+    bool m_held = false;
+    dev_t m_heldDevice = 0;
+    ino_t m_heldInode = 0;
+    void holdOpen(const QString& file);
     const QThread* m_owner = nullptr;
     Failure m_lastFailure;
     quint64 m_failures = 0;

@@ -856,7 +856,7 @@ private slots:
         w.EmpFilterBtn();
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(moved);
-        QVERIFY2(told.contains(QStringLiteral("did not begin in")) && told.contains(QStringLiteral("move it away")),
+        QVERIFY2(told.contains(QStringLiteral("appeared while Fennowick 1095 had")) && told.contains(QStringLiteral("move it away")),
                  qPrintable(told));
         QCOMPARE(shownRows(w), before);
     }

@@ -26,21 +26,11 @@ int changeAndWait(sqlite3* db, const fw::test::Child::Channel& channel)
 
 bool leftHot(const char* role, const QString& path, const QString& change)
 {
-    const QByteArray file = QFile::encodeName(path);
     fw::test::Child writer(role, {path, change});
     if (writer.nextLine() != "changing")
         return false;
     writer.kill();
-    if (writer.finish() != -1 - SIGKILL || !QFileInfo::exists(path + QStringLiteral("-journal")))
-        return false;
-    sqlite3* reader = nullptr;
-    int rc = sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(reader, 1);
-        rc = sqlite3_exec(reader, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(reader);
-    return rc == SQLITE_READONLY_ROLLBACK;
+    return writer.finish() == -1 - SIGKILL && fw::test::hotJournalBeside(path);
 }
 
 } // namespace
@@ -77,6 +67,20 @@ bool leaveHotJournal(const QString& path, const QString& change)
 bool leaveOtherProgramsHotJournal(const QString& path, const QString& change)
 {
     return leftHot("other_hot_journal_writer", path, change);
+}
+
+bool hotJournalBeside(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return false;
+    sqlite3* reader = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(reader, 1);
+        rc = sqlite3_exec(reader, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(reader);
+    return rc == SQLITE_READONLY_ROLLBACK;
 }
 
 } // namespace fw::test

@@ -19,4 +19,9 @@ bool leaveHotJournal(const QString& path, const QString& change);
 // VFS, with no claim): a journal this program did not write.
 bool leaveOtherProgramsHotJournal(const QString& path, const QString& change);
 
+// Whether the journal beside path holds a change SQLite would play back: a
+// reader that may not write the file is refused for it
+// (SQLITE_READONLY_ROLLBACK).
+bool hotJournalBeside(const QString& path);
+
 } // namespace fw::test

@@ -1,0 +1,485 @@
+// A change a program was killed in the middle of, and the journal it left
+// beside the file: the next opening undoes it wherever the file and its
+// journal went (a folder copied whole, the claim beside the file gone,
+// another account's claim left in an office's shared folder), and also
+// when a SQLite tool left it. Only a journal that cannot be the file's own
+// is refused: one that appears beside a file the program has open, and one
+// that what the file records rules out; the words for it are true, and the
+// refusal leaves everything beside the file as it was.
+
+#include "records/CompanyGENInfo.h"
+#include "records/RecipientGENInfo.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/Integrity.h"
+#include "storage/sqlite/DatabaseFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
+#include "tests/support/HotJournal.h"
+#include "tests/support/LoginAccount.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace crashjournals {
+
+using fw::test::Child;
+using fw::test::TestEnv;
+
+// An office's accounts sharing one folder (tests run as root only).
+constexpr gid_t kOffice = 61310;
+constexpr uid_t kClerk = 61311;      // whose copy was killed
+constexpr uid_t kBookkeeper = 61312; // who opens the file next
+
+// A company file in folder with one 1094-B employer and `people` 1095-B
+// recipients "Person <n>", of Columbus, OH.
+QString makeCompanyFile(const QString& folder, int people)
+{
+    const QString path = folder + QStringLiteral("/Acme 2025.db");
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
+        return QString();
+    CompanyGENInfo employer;
+    employer.setName1(QStringLiteral("Acme Inc"));
+    employer.setTaxID1(QStringLiteral("12-3456789"));
+    if (!db.insertCompanyInfo(employer))
+        return QString();
+    fw::sql::Transaction t(db.db());
+    for (int i = 0; i < people; ++i) {
+        RecipientGENInfo r;
+        r.setCompany_FK(employer.getPK());
+        r.setName(QStringLiteral("Al"));
+        r.setLName(QStringLiteral("Person %1").arg(i));
+        r.setCity(QStringLiteral("Columbus"));
+        r.setState(QStringLiteral("OH"));
+        if (!db.insertGENRecipientInfo(r))
+            return QString();
+    }
+    if (!t.commit())
+        return QString();
+    db.Close();
+    return path;
+}
+
+// What a file holds: its version and its people, in order.
+struct Held {
+    int version = -1;
+    QStringList people;
+};
+
+Held heldIn(const QString& path)
+{
+    Held h;
+    fw::sql::Database db;
+    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
+        return h;
+    h.version = db.scalar(QStringLiteral("select current_version from database;")).toInt();
+    fw::sql::Statement s = db.prepare(QStringLiteral("select Lname || ', ' || city || ', ' || state from "
+                                                     "recipient_B_1 order by pk;"));
+    while (s.next())
+        h.people << s.text(0);
+    return h;
+}
+
+// Runs sql on the database at path (made when missing).
+bool runOn(const QString& path, const QString& sql)
+{
+    fw::sql::Database db;
+    return db.open(path) && db.exec(sql);
+}
+
+// Everything in folder, hidden files too, with each file's bytes.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        out.insert(name, fw::test::fileBytes(folder + QLatin1Char('/') + name));
+    return out;
+}
+
+// The killed work's row changes: the program's own statements run until
+// the one that makes the chosen change, and the process dies there, in the
+// middle of the unit, as a crash or a power cut would stop it.
+std::atomic<int> g_changesLeft{0};
+
+void killAtChange(void*, int, const char*, const char*, sqlite3_int64)
+{
+    if (g_changesLeft.fetch_sub(1) == 1)
+        ::raise(SIGKILL);
+}
+
+// A copy of the program at work in the file (its path), killed mid-way:
+// "import" stores five thousand new people in one unit as an import does
+// (killed at the 26th), "save" stores one person changed as an editor's
+// Save does, "upgrade" brings an older file to this version in one unit.
+// The connection's cache is so small that the change's pages reach the file
+// long before a commit would write them.
+FW_CHILD_ROLE(crashjournals_killed)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    const QString work = channel.args.value(1);
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, work != QLatin1String("upgrade"), QString())) {
+        channel.say(QStringLiteral("refused: ") + db.openFailure());
+        return 1;
+    }
+    sqlite3* handle = db.db().handle();
+    sqlite3_exec(handle, "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
+    if (work == QLatin1String("import")) {
+        g_changesLeft = 26 * 3; // a person is three rows
+        sqlite3_update_hook(handle, killAtChange, nullptr);
+        fw::sql::Transaction unit(db.db());
+        for (int i = 0; i < 5000; ++i) {
+            RecipientGENInfo r;
+            r.setCompany_FK(0);
+            r.setLName(QStringLiteral("Imported %1").arg(i));
+            r.setCity(QStringLiteral("Toledo"));
+            db.insertGENRecipientInfo(r);
+        }
+        unit.commit();
+    } else if (work == QLatin1String("save")) {
+        RecipientGENInfo r = db.getGENRecipientInfo(3);
+        r.setLName(QStringLiteral("Saved"));
+        r.setCity(QStringLiteral("Dayton"));
+        g_changesLeft = 2; // its main row and its covered individuals' row
+        sqlite3_update_hook(handle, killAtChange, nullptr);
+        db.updateGENRecipientInfo(r);
+    } else {
+        g_changesLeft = 60;
+        sqlite3_update_hook(handle, killAtChange, nullptr);
+        db.upgradeInOneUnit();
+    }
+    channel.say("not killed");
+    return 2;
+}
+
+// The next opening, by another account: "opened" (the file kept open
+// until the parent's go), or "refused: " and why.
+FW_CHILD_ROLE(crashjournals_open)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    if (!db.Init(channel.args.value(0), true, true, true, QString())) {
+        channel.say(QStringLiteral("refused: ") + db.openFailure());
+        return 1;
+    }
+    channel.say("opened");
+    channel.waitForGo();
+    db.Close();
+    return 0;
+}
+
+// Runs as an account of the office, with a temporary folder it may use.
+fw::test::ChildOptions asOfficeAccount(uid_t uid, const QString& temp)
+{
+    return {.uid = uid, .gid = gid_t(uid), .groups = {kOffice}, .environment = {QStringLiteral("TMPDIR=") + temp}};
+}
+
+// A change that a SQLite tool (or the program) was killed in: every
+// employee renamed, and a table of filler so that the journal holds many
+// pages.
+QString halfDoneChange(const QString& lastName)
+{
+    return QStringLiteral("update recipient_B_1 set Lname = '%1'; create table filler (b);"
+                          "insert into filler values (randomblob(300000));")
+        .arg(lastName);
+}
+
+} // namespace crashjournals
+
+class TestCrashJournals : public QObject {
+    Q_OBJECT
+private slots:
+    // The program killed in the middle of an import, a Save and an older
+    // file's upgrade: the file alone holds part of the change. Copied with
+    // its folder elsewhere (new inodes, the claim named by the old one), its
+    // claim removed, or its claim left by another account in an office's
+    // folder with the sticky bit (which no one else may remove; the next
+    // account takes it over where it lies and keeps every other copy out):
+    // the next opening plays the journal back and the file holds what it
+    // held before the work, checked sound, with no journal left to play.
+    void killedWorkIsUndoneWhereverTheFileWent_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("place");
+        for (const char* work : {"import", "save", "upgrade"})
+            for (const char* place : {"folder copied", "claim removed", "another account's claim, sticky folder"})
+                QTest::addRow("%s, %s", work, place) << QString::fromLatin1(work) << QString::fromLatin1(place);
+    }
+
+    void killedWorkIsUndoneWhereverTheFileWent()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, work);
+        QFETCH(QString, place);
+        const bool office = place.startsWith(QLatin1String("another account"));
+        if (office && !fw::test::LoginAccount::available())
+            QSKIP(qPrintable(fw::test::LoginAccount::unavailable()));
+        TestEnv env(office ? TestEnv::Reach::OtherAccounts : TestEnv::Reach::Owner);
+        const QString folder = env.path(QStringLiteral("office"));
+        const QString temp = env.path(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(temp));
+        if (office) {
+            // The group's folder as administrators set it up: setgid and
+            // sticky, so each account may remove only its own files.
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, kOffice), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 03770), 0);
+            QCOMPARE(::chmod(QFile::encodeName(temp).constData(), 01777), 0);
+        }
+        const QString path = makeCompanyFile(folder, 40);
+        QVERIFY(!path.isEmpty());
+        if (work == QLatin1String("upgrade"))
+            QVERIFY(runOn(path, QStringLiteral("update database set current_version = 14;")));
+        const QByteArray bytesBefore = fw::test::fileBytes(path);
+        // What the file holds once opened, had the work never begun (an
+        // older file upgraded).
+        const QString untouched = env.path(QStringLiteral("untouched.db"));
+        QVERIFY(QFile::copy(path, untouched));
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(untouched, true, true, true, QString()));
+        }
+        const Held expected = heldIn(untouched);
+        QCOMPARE(expected.people.size(), 40);
+        QCOMPARE(expected.version, CompanyDatabase::kCurrentVersion);
+
+        Child killed("crashjournals_killed", {path, work},
+                     office ? asOfficeAccount(kClerk, temp) : fw::test::ChildOptions{});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::fileBytes(path) != bytesBefore);
+        QVERIFY(fw::test::hotJournalBeside(path));
+
+        QString opened = path;
+        if (place == QLatin1String("folder copied")) {
+            // File, journal and claim, each a new file (a new inode) in a
+            // folder of its own, as a copy to a stick or a restore makes.
+            const QString elsewhere = env.path(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(names.filter(QStringLiteral(".fw1095-")).size() == 1, qPrintable(names.join(' ')));
+            for (const QString& name : names)
+                QVERIFY(QFile::copy(folder + QLatin1Char('/') + name, elsewhere + QLatin1Char('/') + name));
+            opened = elsewhere + QStringLiteral("/Acme 2025.db");
+        } else if (place == QLatin1String("claim removed")) {
+            for (const QString& claim : QDir(folder).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + claim));
+        }
+
+        if (office) {
+            Child next("crashjournals_open", {path}, asOfficeAccount(kBookkeeper, temp));
+            const QByteArray answer = next.nextLine();
+            QVERIFY2(answer == "opened", answer.constData());
+            // The claim taken over where it lies is the one lock every copy
+            // meets: the clerk's next copy is kept out, told that another
+            // copy took the file over, not that the copy that ended has it.
+            Child clerk("crashjournals_open", {path}, asOfficeAccount(kClerk, temp));
+            const QByteArray refused = clerk.nextLine();
+            QVERIFY2(refused.startsWith("refused: ") && refused.contains("another copy has taken the database over"),
+                     refused.constData());
+            QCOMPARE(clerk.finish(), 1);
+            next.go();
+            QCOMPARE(next.finish(), 0);
+        } else {
+            CompanyDatabase db;
+            QVERIFY2(db.Init(opened, true, true, true, QString()), qPrintable(db.openFailure()));
+            db.Close();
+        }
+        const Held after = heldIn(opened);
+        QCOMPARE(after.people, expected.people);
+        QCOMPARE(after.version, expected.version);
+        QVERIFY(fw::sql::checkDatabaseFile(opened).sound());
+        // Gone, or emptied where its owner alone may remove it.
+        QCOMPARE(QFileInfo(opened + QStringLiteral("-journal")).size(), 0);
+        QVERIFY(!fw::test::hotJournalBeside(opened));
+        CompanyDatabase look;
+        QVERIFY(look.Init(opened, false, false, false, QString()));
+        QCOMPARE(look.GetInUseCount(), 0);
+    }
+
+    // A SQLite tool killed in the middle of a change leaves the file's own
+    // journal: it is played back as SQLite does, by a window's opening and
+    // by a reader that may not change the file (on a private copy, the file
+    // and its journal left byte for byte), and the undoing is told once.
+    void aSqliteToolsJournalIsRolledBack_data()
+    {
+        QTest::addColumn<bool>("readUnchanged");
+        QTest::newRow("opened for work") << false;
+        QTest::newRow("read, the file left as it is") << true;
+    }
+
+    void aSqliteToolsJournalIsRolledBack()
+    {
+        using namespace crashjournals;
+        QFETCH(bool, readUnchanged);
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 30);
+        QVERIFY(!path.isEmpty());
+        const Held before = heldIn(path);
+        QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, halfDoneChange(QStringLiteral("Half"))));
+        const QByteArray fileLeft = fw::test::fileBytes(path);
+        const QByteArray journalLeft = fw::test::fileBytes(path + QStringLiteral("-journal"));
+        CompanyDatabase db;
+        if (readUnchanged) {
+            QVERIFY2(db.openUnchanged(path), qPrintable(db.openFailure()));
+        } else {
+            QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+        }
+        QStringList names;
+        for (const RecipientGENInfo& r : db.getRecipientInfo1(0, {0}))
+            names << r.getLName() + QStringLiteral(", ") + r.getCity() + QStringLiteral(", ") + r.getState();
+        names.sort();
+        QStringList people = before.people;
+        people.sort();
+        QCOMPARE(names, people);
+        QVERIFY(!db.db().tableExists(QStringLiteral("filler")));
+        db.Close();
+        if (readUnchanged) {
+            QCOMPARE(fw::test::fileBytes(path), fileLeft);
+            QCOMPARE(fw::test::fileBytes(path + QStringLiteral("-journal")), journalLeft);
+            QVERIFY(!fw::sql::takeUndoneChange(path));
+        } else {
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+            QCOMPARE(heldIn(path).people, before.people);
+            QVERIFY(fw::sql::takeUndoneChange(path));
+            QVERIFY(!fw::sql::takeUndoneChange(path));
+        }
+    }
+
+    // A journal that cannot be the file's own is refused, at every way in
+    // and for every statement of a file already open: one of another file
+    // whose first page or page size the file rules out, and any journal no
+    // copy of the program noted that appears beside a file the program has
+    // open. The words say only what is known (never that the program did
+    // not begin a change, never that the file holds what it held before
+    // while it may hold part of a change), the advice says what keeping it
+    // would mean, and nothing in the folder is changed or removed: the file,
+    // the journal and the claims beside them (a copied one among them).
+    void aJournalThatCannotBeTheFilesIsRefused_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("whileOpen");
+        QTest::addColumn<QStringList>("told");
+        const QStringList ruledOut{QStringLiteral("holds a change begun in another database, not in \"Acme 2025.db\""),
+                                   QStringLiteral("which holds what it held before"), QStringLiteral("move it away")};
+        QTest::newRow("another file's, changed more often, at the open")
+            << "busier file" << false
+            << ruledOut + QStringList{QStringLiteral("first page of its database does not match")};
+        QTest::newRow("another file's, of another page size, at the open")
+            << "page size" << false << ruledOut + QStringList{QStringLiteral("pages of 1024 bytes")};
+        QTest::newRow("another file's, changed more often, beside the open file")
+            << "busier file" << true << ruledOut + QStringList{QStringLiteral("appeared while Fennowick 1095 had")};
+        QTest::newRow("a SQLite tool's, beside the open file")
+            << "tool" << true
+            << QStringList{QStringLiteral("appeared while Fennowick 1095 had"),
+                           QStringLiteral("part of that change may be in \"Acme 2025.db\" now"),
+                           QStringLiteral("close the database and open it again"),
+                           QStringLiteral("keeps what that change had written into the file")};
+    }
+
+    void aJournalThatCannotBeTheFilesIsRefused()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, journal);
+        QFETCH(bool, whileOpen);
+        QFETCH(QStringList, told);
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 30);
+        QVERIFY(!path.isEmpty());
+        const QString journalPath = path + QStringLiteral("-journal");
+        const QString other = env.path(QStringLiteral("other/Other 2025.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(other).absolutePath()));
+        if (journal == QLatin1String("busier file")) {
+            // The program's own journal of a file with a longer history,
+            // and its claim, copied here along with it, which notes it.
+            QVERIFY(!makeCompanyFile(QFileInfo(other).absolutePath(), 30).isEmpty());
+            QVERIFY(QFile::rename(QFileInfo(other).absolutePath() + QStringLiteral("/Acme 2025.db"), other));
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(runOn(other, QStringLiteral("update database set name = 'Other %1';").arg(i)));
+            QVERIFY(fw::test::leaveHotJournal(other, halfDoneChange(QStringLiteral("Elsewhere"))));
+            QVERIFY(QFile::copy(fw::sql::FileClaim::claimPath(other), env.path(QStringLiteral(".fw1095-1.lock"))));
+        } else if (journal == QLatin1String("page size")) {
+            // A page size is set as a file is made, on the connection that
+            // makes it. Its change rewrites rows in place: its first page
+            // is never written, so the file's is the original.
+            sqlite3* made = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(other).constData(), &made), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(made,
+                                  "PRAGMA page_size = 1024; create table t (a);"
+                                  "with n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                  "insert into t select i from n;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(made);
+            QVERIFY(fw::test::leaveOtherProgramsHotJournal(other, QStringLiteral("update t set a = a + 1;")));
+        }
+
+        CompanyDatabase open;
+        if (whileOpen)
+            QVERIFY(open.Init(path, true, true, true, QString()));
+        if (journal == QLatin1String("tool")) {
+            // Another program changes the open file, and stops mid-way.
+            QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, halfDoneChange(QStringLiteral("Half"))));
+        } else {
+            QVERIFY(QFile::copy(other + QStringLiteral("-journal"), journalPath));
+        }
+        const QMap<QString, QByteArray> folderBefore = folderContents(env.root());
+
+        QStringList words;
+        if (whileOpen) {
+            const fw::sql::FailureWatch read(open.db());
+            open.getRecipientInfo1(0, {0});
+            QVERIFY(read.failed());
+            words << fw::failureMessage(fw::storage::failureOf(path, read, QString()), QString());
+            RecipientGENInfo r;
+            r.setCompany_FK(0);
+            r.setLName(QStringLiteral("Stored"));
+            const fw::sql::FailureWatch store(open.db());
+            QVERIFY(!open.insertGENRecipientInfo(r) || store.failed());
+            words << fw::failureMessage(fw::storage::failureOf(path, store, QString()), QString());
+        } else {
+            CompanyDatabase work;
+            QVERIFY(!work.Init(path, true, true, true, QString()));
+            words << fw::failureMessage(work.failure(), QString());
+            CompanyDatabase read;
+            QVERIFY(!read.openReadOnly(path));
+            words << fw::failureMessage(read.failure(), QString());
+            const fw::sql::FileCopy copied = fw::sql::copyDatabaseFile(path, env.path(QStringLiteral("copy.db")));
+            QVERIFY(!copied.copied());
+            words << fw::failureMessage(copied.failure, QString());
+        }
+        for (const QString& w : std::as_const(words)) {
+            for (const QString& expected : told)
+                QVERIFY2(w.contains(expected), qPrintable(w));
+            QVERIFY2(w.contains(QLatin1String("Nothing was changed.")), qPrintable(w));
+            for (const char* wrong : {"did not begin", "damaged", "read-only", "Read & Write", "read and written"})
+                QVERIFY2(!w.contains(QLatin1String(wrong)), qPrintable(w));
+        }
+        QCOMPARE(folderContents(env.root()), folderBefore);
+        if (journal == QLatin1String("tool")) {
+            // As the advice says: opened again, the change is undone.
+            open.Close();
+            QVERIFY2(open.Init(path, true, true, true, QString()), qPrintable(open.openFailure()));
+            QStringList names;
+            for (const RecipientGENInfo& r : open.getRecipientInfo1(0, {0}))
+                names << r.getLName();
+            QCOMPARE(names.filter(QStringLiteral("Half")), QStringList());
+            QCOMPARE(names.size(), 30);
+        }
+    }
+};
+
+FW_TEST_MAIN(TestCrashJournals)
+#include "tst_crashjournals.moc"
