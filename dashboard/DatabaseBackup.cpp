@@ -466,7 +466,11 @@ bool DatabaseBackup::OnBackup(fw::CompanySession& session, const QString& keep)
         owner);
     qCInfo(fwLog) << (copy.copied() ? "File Copied Succesfully." : "Backup copy failed.");
     // Once the copy has its name a Cancel came too late: the backup is told.
-    if (!copy.copied() && (!job.done() || copy.state == fw::sql::FileCopy::State::Cancelled))
+    if (!copy.copied() && (job.cancelled() || copy.state == fw::sql::FileCopy::State::Cancelled))
+        return false;
+    // A job that could not start (the limit on open files) says so.
+    if (fw::tellFailure(job, unableCaption,
+                        QStringLiteral("No backup was made at:\n\n    ") + destination + nothingRestored))
         return false;
     if (!copy.copied()) {
         const Failed why = backupFailure(copy, check, source, destination);
@@ -599,7 +603,8 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
         owner);
     // Nothing is kept before the swap below: a Cancel up to then ends the
     // restore with the open file as it was.
-    if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
+    if (fetch.cancelled() || fetched.state == fw::sql::FileCopy::State::Cancelled
+        || fw::tellFailure(fetch, kRestoreFailed, nothingRestored))
         return;
     if (!fetched.copied()) {
         // The backup's own check, else why the copy met: the backup in use,
@@ -702,7 +707,8 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
                     placed = side.stage(&context.progress());
             },
             owner);
-        if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
+        if (place.cancelled() || placed.state == fw::sql::FileCopy::State::Cancelled
+            || fw::tellFailure(place, kRestoreFailed, nothingRestored))
             return;
         ready = placed.copied() && checked;
     }
