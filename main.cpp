@@ -12,6 +12,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ThreadStart.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -35,7 +36,11 @@ int main(int argc, char** argv)
                      "Start it from a desktop session, or under Xvfb (xvfb-run ./fennowick1095).\n");
         return EXIT_FAILURE;
     }
+    // A low soft limit on open files is raised where the hard limit allows,
+    // and Qt's shared pool gets its threads while descriptors are free.
+    fw::raiseOpenFilesLimit();
     QApplication app(argc, argv);
+    fw::keepSharedThreads();
     QApplication::setApplicationName(QStringLiteral("Fennowick 1095"));
     QApplication::setOrganizationName(QStringLiteral("Fennowick"));
     fw::installSystemLog("fennowick1095");

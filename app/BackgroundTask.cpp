@@ -4,12 +4,16 @@
 
 #include "app/Preferences.h"
 #include "platform/Platform.h"
+#include "platform/ThreadStart.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <limits>
@@ -26,12 +30,57 @@ QList<QPointer<QThread>>& running()
     return list;
 }
 
-QThread* startWorker(std::function<void()> work)
+} // namespace
+
+// A thread that runs one piece of work and says when the work has ended.
+class JobWorker : public QThread {
+public:
+    explicit JobWorker(std::function<void()> work) : m_work(std::move(work)) {}
+    // Set as the work returns, before the thread emits finished(): a wait
+    // connected to finished() that finds it unset is woken by the signal.
+    bool ended() const { return m_ended.load(); }
+    // Released as the thread runs, its event loop's descriptor taken.
+    QSemaphore runs;
+
+protected:
+    void run() override
+    {
+        runs.release();
+        m_work();
+        m_ended.store(true);
+    }
+
+private:
+    std::function<void()> m_work;
+    std::atomic<bool> m_ended{false};
+};
+
+namespace {
+
+// A worker started on work, or nullptr with nothing run when no thread may
+// start now (*wanting: the system's error number, fw::wantForThread).
+// Returns once the thread runs: its event loop has its descriptor by then,
+// and nothing here opens one between the look and the start. wire connects
+// to the thread before it starts, since the work may end before this returns.
+JobWorker* startWorker(std::function<void()> work, int* wanting, const std::function<void(QThread*)>& wire = {})
 {
-    QThread* t = QThread::create(std::move(work));
+    *wanting = wantForThread();
+    if (*wanting != 0)
+        return nullptr;
+    auto* t = new JobWorker(std::move(work));
     QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
-    running().append(t);
+    if (wire)
+        wire(t);
     t->start();
+    if (!t->isRunning() && !t->isFinished()) {
+        // The system refused the thread itself (no memory for its stack,
+        // no room for another thread).
+        delete t;
+        *wanting = ENOMEM;
+        return nullptr;
+    }
+    running().append(t);
+    t->runs.acquire();
     return t;
 }
 
@@ -80,10 +129,15 @@ int scaled(qint64 value, qint64 total)
 
 } // namespace
 
-bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent)
+bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent, int* wanting)
 {
+    int want = 0;
+    JobWorker* t = startWorker(std::move(work), &want);
+    if (wanting)
+        *wanting = want;
+    if (!t)
+        return false;
     const ModalScope modal;
-    QThread* t = startWorker(std::move(work));
     QEventLoop loop;
     bool cancelled = false;
     QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
@@ -106,7 +160,7 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
     later.start(kShowCancelAfterMs);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!t->isFinished())
+    if (!t->ended())
         loop.exec();
     QApplication::restoreOverrideCursor();
     return !cancelled;
@@ -118,7 +172,7 @@ namespace {
 // the busy cursor and, after half a second, the progress window, until the
 // worker has ended. Answers false when the job was cancelled before it kept
 // its work.
-bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<QThread> t, QWidget* parent)
+bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<JobWorker> t, QWidget* parent)
 {
     // The windows are disabled before anything else, and stay so until the
     // job has ended, questions included: the progress window shows only
@@ -204,7 +258,7 @@ bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<QThr
     if (t)
         QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (t && !t->isFinished())
+    if (t && !t->ended())
         loop.exec();
     if (t)
         t->wait();
@@ -217,7 +271,9 @@ bool waitWithProgress(const QString& title, JobProgress& progress, QPointer<QThr
 
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work, QWidget* parent)
 {
-    return waitWithProgress(title, progress, startWorker(std::move(work)), parent);
+    int wanting = 0;
+    JobWorker* t = startWorker(std::move(work), &wanting);
+    return t && waitWithProgress(title, progress, t, parent);
 }
 
 struct JobContextAccess {
@@ -300,12 +356,8 @@ std::function<void()> withFile(const JobFile& file, JobProgress& progress, std::
     };
 }
 
-// A worker's event loop takes descriptors as its thread starts (one, two
-// where the system has no eventfd), and the system's event library ends the
-// program when it cannot have them: a job that could not start says so.
-constexpr int kWorkerDescriptors = 2;
-
-// The job could not start for want of them (err): nothing ran.
+// The job could not start for want of what a thread takes as it starts
+// (err, fw::wantForThread): nothing ran.
 JobOutcome notStarted(int err, const QString& title, const JobFile& file)
 {
     return JobOutcome::notOpened(
@@ -334,15 +386,17 @@ JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& fi
                   std::function<void(JobContext&)> work, QWidget* parent)
 {
     FileJobEnd end;
-    if (const int err = wantOfDescriptors(kWorkerDescriptors))
-        return notStarted(err, title, file);
-    const bool finished = runJob(title, progress, withFile(file, progress, std::move(work), end), parent);
+    int wanting = 0;
+    JobWorker* t = startWorker(withFile(file, progress, std::move(work), end), &wanting);
+    if (!t)
+        return notStarted(wanting, title, file);
+    const bool finished = waitWithProgress(title, progress, t, parent);
     return outcomeOf(finished, end);
 }
 
 struct BackgroundJob::State {
     FileJobEnd end;
-    QPointer<QThread> thread;
+    QPointer<JobWorker> thread;
     bool finished = false;
     // Not started for want of descriptors: the system's error number.
     int wanting = 0;
@@ -353,9 +407,7 @@ BackgroundJob::BackgroundJob(JobProgress& progress, const JobFile& file, std::fu
     : m_progress(progress), m_state(std::make_unique<State>())
 {
     m_state->file = file;
-    m_state->wanting = wantOfDescriptors(kWorkerDescriptors);
-    if (m_state->wanting == 0)
-        m_state->thread = startWorker(withFile(file, progress, std::move(work), m_state->end));
+    m_state->thread = startWorker(withFile(file, progress, std::move(work), m_state->end), &m_state->wanting);
 }
 
 BackgroundJob::~BackgroundJob()
@@ -377,21 +429,24 @@ JobOutcome BackgroundJob::finish(const QString& title, QWidget* parent)
         return notStarted(m_state->wanting, title, m_state->file);
     // Already ended: nothing to show, not even the busy cursor.
     bool done = true;
-    if (m_state->thread && !m_state->thread->isFinished())
+    if (m_state->thread && !m_state->thread->ended())
         done = waitWithProgress(title, m_progress, m_state->thread, parent);
     else if (m_state->thread)
         m_state->thread->wait();
     return outcomeOf(done && !m_progress.stopped(), m_state->end);
 }
 
-void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)
+int runInBackground(QObject* context, std::function<void()> work, std::function<void()> done)
 {
-    QThread* t = startWorker(std::move(work));
+    int wanting = 0;
     QPointer<QObject> guard(context);
-    QObject::connect(t, &QThread::finished, context, [guard, done = std::move(done)] {
-        if (guard && done)
-            done();
+    startWorker(std::move(work), &wanting, [&](QThread* t) {
+        QObject::connect(t, &QThread::finished, context, [guard, done = std::move(done)] {
+            if (guard && done)
+                done();
+        });
     });
+    return wanting;
 }
 
 void whenFree(QObject* context, std::function<void()> then)

@@ -20,8 +20,12 @@ namespace fw {
 // Runs work on a worker thread while the user waits: the busy cursor shows
 // and, after a moment, a small window with the label and a Cancel button.
 // Answers false when the user cancelled: the work is then abandoned and
-// finishes unseen, so it must own everything it touches.
-bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent = nullptr);
+// finishes unseen, so it must own everything it touches. Every runner here
+// starts its thread only where one may start (fw::wantForThread); else
+// nothing runs: runCancellable then answers false with the system's error
+// number in wanting, for the caller to tell (fw::resourceFailure).
+bool runCancellable(const QString& label, std::function<void()> work, QWidget* parent = nullptr,
+                    int* wanting = nullptr);
 
 // Runs a long job (print, e-file, import, conversion...) on a worker thread:
 // the windows disabled and the busy cursor at once and, after half a second,
@@ -33,7 +37,9 @@ bool runCancellable(const QString& label, std::function<void()> work, QWidget* p
 // it kept its work (progress.stopped()); a Cancel after the job's commit
 // (progress.setCommitted()) answers true. The job must not touch widgets
 // nor the window's database connection: a command's job names its file to
-// the overload below, which opens it on the job's thread.
+// the overload below, which opens it on the job's thread. A job that could
+// not start answers false too, saying nothing: a command uses the overload
+// below, whose outcome says why.
 bool runJob(const QString& title, JobProgress& progress, std::function<void()> work,
             QWidget* parent = nullptr);
 
@@ -105,7 +111,8 @@ private:
 // and handed to the work in its context. Nothing is shown about a file that
 // could not be opened, nor about a failure the work met (JobContext::fail):
 // the caller, back on the window's thread, tells it (fw::tellFailure,
-// app/Teller.h).
+// app/Teller.h). A job whose thread could not start is NotOpened, nothing
+// run, its failure the want that kept it (fw::resourceFailure).
 JobOutcome runJob(const QString& title, JobProgress& progress, const JobFile& file,
                   std::function<void(JobContext&)> work, QWidget* parent = nullptr);
 
@@ -136,8 +143,10 @@ private:
 };
 
 // Runs work on a worker thread and returns at once; done then runs on the
-// main thread, unless context has gone by then.
-void runInBackground(QObject* context, std::function<void()> work, std::function<void()> done);
+// main thread, unless context has gone by then. Answers 0; or, when no
+// thread could start, the system's error number, with nothing run and done
+// never called.
+int runInBackground(QObject* context, std::function<void()> work, std::function<void()> done);
 
 // Runs then on the window's thread once the program is free: at once when
 // no question, modal window or job's wait is up (fw::modalUp), else as soon

@@ -117,8 +117,12 @@ bool Vers::LatestVersion(bool interactive, bool)
             *failure = download.failure();
     };
     if (interactive) {
-        if (!fw::runCancellable(QStringLiteral("Checking for updates..."), fetch))
-            return false; // cancelled by the user: nothing to report
+        int wanting = 0;
+        if (!fw::runCancellable(QStringLiteral("Checking for updates..."), fetch, nullptr, &wanting)) {
+            if (wanting == 0)
+                return false; // cancelled by the user: nothing to report
+            *failure = fw::resourceFailure(wanting, path, QStringLiteral("The version file could not be downloaded"));
+        }
     } else {
         fetch();
     }
@@ -132,6 +136,7 @@ void Vers::LatestVersionInBackground(QObject* context, std::function<void(bool p
         return;
     auto downloaded = std::make_shared<std::atomic<bool>>(false);
     const QString address = VersionDatabaseUrl().toString();
+    // Unseen: a check that could not start finds nothing, as one offline does.
     fw::runInBackground(
         context,
         [downloaded, address, path] {

@@ -288,28 +288,33 @@ void AppDelegate::runIntegrityCheck(const QString& path)
     if (!companyDatabase().IsReady() || companyDatabase().GetPath() != path)
         return;
     auto check = std::make_shared<fw::sql::FileCheck>();
-    fw::runInBackground(
-        this, [path, check] { *check = fw::storage::checkCompanyFile(path); },
-        [this, path, check] {
-            using State = fw::sql::FileCheck::State;
-            if (check->state == State::Sound)
-                return;
-            // A lock (a long import, another program) is not damage: the
-            // check tries again later without a word.
-            if (check->state == State::InUse) {
-                QTimer::singleShot(integrityRetryDelayMs(), this, [this, path] { runIntegrityCheck(path); });
-                return;
-            }
-            // Only a check that ran and found the file wrong says it failed;
-            // one that could not run (no descriptor left, the disk) says so.
-            const bool damaged = check->state == State::Damaged;
-            fw::tellFailure(check->failure,
-                            damaged ? QStringLiteral("The open database is damaged.")
-                                    : QStringLiteral("The open database could not be checked."),
-                            (damaged ? QStringLiteral("The following 1095 Company Database did not pass its check:")
-                                     : QStringLiteral("The following 1095 Company Database could not be checked:"))
-                                + QStringLiteral("\n\n    ") + path);
-        });
+    const auto told = [this, path, check] {
+        using State = fw::sql::FileCheck::State;
+        if (check->state == State::Sound)
+            return;
+        // A lock (a long import, another program) is not damage: the
+        // check tries again later without a word.
+        if (check->state == State::InUse) {
+            QTimer::singleShot(integrityRetryDelayMs(), this, [this, path] { runIntegrityCheck(path); });
+            return;
+        }
+        // Only a check that ran and found the file wrong says it failed;
+        // one that could not run (no descriptor left, the disk) says so.
+        const bool damaged = check->state == State::Damaged;
+        fw::tellFailure(check->failure,
+                        damaged ? QStringLiteral("The open database is damaged.")
+                                : QStringLiteral("The open database could not be checked."),
+                        (damaged ? QStringLiteral("The following 1095 Company Database did not pass its check:")
+                                 : QStringLiteral("The following 1095 Company Database could not be checked:"))
+                            + QStringLiteral("\n\n    ") + path);
+    };
+    // A check whose thread could not start could not run, and says so.
+    if (const int wanting = fw::runInBackground(
+            this, [path, check] { *check = fw::storage::checkCompanyFile(path); }, told)) {
+        check->failure = fw::resourceFailure(wanting, path,
+                                             QStringLiteral("\"%1\" could not be checked").arg(QFileInfo(path).fileName()));
+        told();
+    }
 }
 
 void AppDelegate::chooseTheEmployer()

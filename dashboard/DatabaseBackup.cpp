@@ -67,6 +67,12 @@ void restoreStep(const char* what)
 
 const QString kRestoreFailed = QStringLiteral("Unable to restore from backup.");
 
+// The end of a restore's box wherever it stops before the swap.
+QString restoreChangedNothing()
+{
+    return QStringLiteral("Nothing was restored, and the open database was not changed.");
+}
+
 QString copyFailedWords(const QString& temporary, const QString& openPath)
 {
     return QStringLiteral("Unable to copy the temporary restore database to the currently open database.\n\n            "
@@ -475,7 +481,11 @@ bool DatabaseBackup::OnBackup(fw::CompanySession& session, const QString& keep)
         owner);
     qCInfo(fwLog) << (copy.copied() ? "File Copied Succesfully." : "Backup copy failed.");
     // Once the copy has its name a Cancel came too late: the backup is told.
-    if (!copy.copied() && (!job.done() || copy.state == fw::sql::FileCopy::State::Cancelled))
+    if (!copy.copied() && (job.cancelled() || copy.state == fw::sql::FileCopy::State::Cancelled))
+        return false;
+    // A job that could not start (the limit on open files) says so.
+    if (fw::tellFailure(job, unableCaption,
+                        QStringLiteral("No backup was made at:\n\n    ") + destination + nothingRestored))
         return false;
     if (!copy.copied()) {
         const Failed why = backupFailure(copy, check, source, destination);
@@ -537,7 +547,8 @@ bool fetchBackup(const QString& chosen, const QString& temporary, QWidget* owner
         owner);
     // Nothing is kept before the swap: a Cancel up to then ends the restore
     // with the open file as it was.
-    if (!fetch.done() || fetched.state == fw::sql::FileCopy::State::Cancelled)
+    if (fetch.cancelled() || fetched.state == fw::sql::FileCopy::State::Cancelled
+        || fw::tellFailure(fetch, kRestoreFailed, restoreChangedNothing()))
         return false;
     if (fetched.copied())
         return true;
@@ -629,7 +640,8 @@ bool stageReplacement(fw::sql::SideCopy& side, const QString& temporary, const Q
                     placed = side.stage(&context.progress());
             },
             owner);
-        if (!place.done() || placed.state == fw::sql::FileCopy::State::Cancelled)
+        if (place.cancelled() || placed.state == fw::sql::FileCopy::State::Cancelled
+            || fw::tellFailure(place, kRestoreFailed, restoreChangedNothing()))
             return false;
         ready = placed.copied() && checked;
     }
@@ -733,9 +745,8 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
                                      4, QStringLiteral("Restore Database"), false, false);
         return;
     }
-    const QString nothingRestored = QStringLiteral("Nothing was restored, and the open database was not changed.");
     if (const fw::Failure inTheWay = notReplaceable(db.GetPath()); inTheWay.failed()) {
-        fw::tellFailure(inTheWay, kRestoreFailed, nothingRestored);
+        fw::tellFailure(inTheWay, kRestoreFailed, restoreChangedNothing());
         return;
     }
     // The restore replaces the open file under every window: the editors
@@ -782,7 +793,7 @@ void DatabaseBackup::Restore_DB(fw::CompanySession& session)
     // Another program reading or writing the open file now is in use before
     // anything is copied: the backup asked for, the fetch, the replacement.
     if (const fw::Failure busy = swap.inUseNow(); busy.failed()) {
-        fw::tellFailure(busy, kRestoreFailed, nothingRestored);
+        fw::tellFailure(busy, kRestoreFailed, restoreChangedNothing());
         return;
     }
     // A backup asked for and not made stops the restore: the current

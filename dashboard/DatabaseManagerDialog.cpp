@@ -817,11 +817,14 @@ fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const
     } else {
         fw::JobProgress progress;
         progress.setLabel(QStringLiteral("Copying the database..."));
-        fw::runJob(QStringLiteral("Move Database"), progress, [&] {
-            copied = side.copyFrom(oldPath, &progress);
-            if (copied.copied())
-                copied = side.stage(&progress);
-        }, this);
+        const fw::JobOutcome job =
+            fw::runJob(QStringLiteral("Move Database"), progress, fw::JobFile::none(), [&](fw::JobContext&) {
+                copied = side.copyFrom(oldPath, &progress);
+                if (copied.copied())
+                    copied = side.stage(&progress);
+            }, this);
+        if (job.state == fw::JobOutcome::State::NotOpened)
+            copied.failure = job.failure;
     }
     // The copy is known before it takes its name, so that a start after a
     // stop removes it only when it is this copy.

@@ -49,7 +49,7 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
     fw::JobProgress& progress = given ? *given : own;
     progress.setLabel(QStringLiteral("Copying the database..."));
     fw::sql::FileCopy copied;
-    fw::runJob(title, progress, [&] {
+    const fw::JobOutcome job = fw::runJob(title, progress, fw::JobFile::none(), [&](fw::JobContext&) {
         // A copy to read, in this run's own folder (no one else can reach
         // it), is made there directly: one copy, not a copy and its staged
         // twin, on the temporary folder's disk.
@@ -66,6 +66,9 @@ fw::sql::FileCopy copyAsJob(const QString& title, const QString& source, const Q
         if (copied.copied())
             progress.setCommitted();
     }, parent);
+    // A job that could not start copied nothing, for the want it met.
+    if (job.state == fw::JobOutcome::State::NotOpened)
+        copied.failure = job.failure;
     return copied;
 }
 

@@ -59,11 +59,12 @@ void filed(Family f, const QString& text)
 // Runs work as a job on the open company database, which the job opens on
 // its own thread (a connection is not shared between threads), behind the
 // progress window. False when the command stops here: the user cancelled, or
-// the file was refused with the schema's verdict (a newer version, an
-// upgrade that failed), told here. A file not opened for another reason
-// leaves its failure in openFailure, for the check's list or the run's box.
+// the job could not start or open the file, told here (the schema's verdict,
+// a newer version or an upgrade that failed, in its own box; any other
+// cause, a lock or the limit on open files, after notOpened): a file not
+// opened is no data to correct, and no later step runs on a guess.
 bool runWithOwnConnection(fw::JobProgress& progress, const fw::CompanyFile& file,
-                          const std::function<void(CompanyDatabase&)>& work, fw::Failure* openFailure,
+                          const std::function<void(CompanyDatabase&)>& work, const QString& notOpened,
                           QWidget* parent)
 {
     const fw::JobOutcome outcome =
@@ -73,11 +74,11 @@ bool runWithOwnConnection(fw::JobProgress& progress, const fw::CompanyFile& file
         return false;
     if (outcome.state == fw::JobOutcome::State::NotOpened) {
         const fw::Failure::Reason r = outcome.failure.reason;
-        if (r == fw::Failure::Reason::NewerVersion || r == fw::Failure::Reason::UpgradeFailed) {
+        if (r == fw::Failure::Reason::NewerVersion || r == fw::Failure::Reason::UpgradeFailed)
             fw::tellFailure(outcome, QStringLiteral("E-File"), QString());
-            return false;
-        }
-        *openFailure = outcome.failure;
+        else
+            unableToSave(outcome.failure, notOpened);
+        return false;
     }
     return true;
 }
@@ -88,8 +89,7 @@ bool checkRun(const fw::CompanyFile& file, Family family, const fw::efile::Messa
               QWidget* parent)
 {
     fw::JobProgress progress;
-    fw::Failure failure;
-    const bool finished = runWithOwnConnection(
+    return runWithOwnConnection(
         progress, file,
         [&](CompanyDatabase& own) {
             fw::efile::MessageJob check = job;
@@ -97,15 +97,7 @@ bool checkRun(const fw::CompanyFile& file, Family family, const fw::efile::Messa
             check.progress = &progress;
             plan = fw::efile::planMessageFile(family, check);
         },
-        &failure, parent);
-    // The failure's paragraphs are lines of their own in the check's list,
-    // which shows each line of the plan as one.
-    if (failure)
-        plan.blocking = fw::failureMessage(failure, QStringLiteral("The company database could not be opened for the "
-                                                                   "check, so nothing was filed."))
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                        + plan.blocking;
-    return finished;
+        QStringLiteral("The company database could not be opened for the check, so nothing was filed."), parent);
 }
 
 bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& keys, bool* cancelled,
@@ -115,7 +107,7 @@ bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& 
     progress.setTotal(keys.size());
     progress.setLabel(QStringLiteral("Reading the selected recipients..."));
     bool corrected = false, unread = false;
-    fw::Failure failure, readFailure;
+    fw::Failure readFailure;
     const bool finished = runWithOwnConnection(
         progress, file,
         [&](CompanyDatabase& own) {
@@ -143,10 +135,11 @@ bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& 
                 readFailure = fw::storage::failureOf(own.GetPath(), watch,
                                                      QStringLiteral("The chosen forms could not be read."));
         },
-        &failure, parent);
+        QStringLiteral("The company database could not be opened to read the chosen forms, so nothing was filed."),
+        parent);
     // Without the flags every later step (the receipt's demand, the question
     // before an original run) would rest on a guess, so the run stops here.
-    if (finished && !failure && unread) {
+    if (finished && unread) {
         unableToSave(readFailure, QStringLiteral("Whether any chosen form is a correction could not be read from the "
                                                  "company database, so nothing was filed."));
         if (cancelled)
@@ -155,7 +148,6 @@ bool anyCorrected(const fw::CompanyFile& file, Family family, const QList<int>& 
     }
     if (cancelled)
         *cancelled = !finished;
-    // A database that could not be opened is reported by the check that follows.
     return corrected;
 }
 
@@ -334,7 +326,6 @@ void runJobs(const fw::CompanyFile& file, Family family, const fw::efile::Messag
     // at all.
     fw::JobProgress progress;
     fw::efile::MessageOutcome message;
-    fw::Failure failure;
     const bool ran = runWithOwnConnection(
         progress, file,
         [&](CompanyDatabase& own) {
@@ -344,14 +335,10 @@ void runJobs(const fw::CompanyFile& file, Family family, const fw::efile::Messag
             run.runsJournal = fw::efile::runsJournalPath();
             message = fw::efile::saveEFile(family, path, manifestPath, run, keys, mj);
         },
-        &failure, parent);
-    if (failure) {
-        unableToSave(failure, QStringLiteral("The company database could not be opened for the e-file, so no file "
-                                             "was written and no filing number changed."));
-        return;
-    }
-    // A file refused with the schema's verdict has been told; a Cancel is
-    // told from the outcome below.
+        QStringLiteral("The company database could not be opened for the e-file, so no file was written and no "
+                       "filing number changed."),
+        parent);
+    // A file not opened has been told; a Cancel is told from the outcome below.
     if (!ran && !progress.cancelled())
         return;
     // The outcome decides, not the button: a Cancel pressed while the files

@@ -15,15 +15,15 @@ namespace efileui {
 
 // Whether a selected recipient is a corrected return that is filed (one
 // marked VOID is not); read off the window's thread (cancelled tells that
-// the run stops: the user stopped it, or the file was refused with the
-// schema's verdict, which was told).
+// the run stops: the user stopped it, or the file could not be opened or
+// read, which was told).
 // Every step reads and writes only the company file of the window's
 // opening (file), each job on a connection of its own.
 bool anyCorrected(const fw::CompanyFile& file, fw::efile::Family family, const QList<int>& keys,
                   bool* cancelled = nullptr, QWidget* parent = nullptr);
 // Checks the run (planMessageFile) off the window's thread with a progress
-// window; false when the run stops (the user cancelled, or the file was
-// refused with the schema's verdict, which was told).
+// window; false when the run stops (the user cancelled, or the file could
+// not be opened, which was told).
 bool checkRun(const fw::CompanyFile& file, fw::efile::Family family, const fw::efile::MessageJob& job,
               fw::efile::AirPlan& plan, QWidget* parent = nullptr);
 // Shows what the check found: every problem of a run that cannot go on, in a

@@ -1,6 +1,8 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/HttpExchange.h"
+#include "platform/Failure.h"
 #include "platform/SafeCopy.h"
+#include "platform/ThreadStart.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,14 +251,40 @@ int QtPlatform::doAlert(const AlertRequest& request)
     return AlertFirstButtonReturn + (i < 0 ? 0 : i);
 }
 
+bool QtPlatform::panelMayOpen(const PanelRequest& request)
+{
+    // A file panel starts a thread of Qt's own as it is made (the reader of
+    // the folder it shows), whose event loop takes a descriptor: one that
+    // could not have it would end the program. So the panel opens only where
+    // a thread may start beside what the panel opens here meanwhile (its
+    // settings, their lock, what they read beside them, the folder's watch);
+    // else the want is told and the panel answers as one cancelled.
+    constexpr int kPanelOwnFiles = 4;
+    const int wanting = wantForThread(kPanelOwnFiles);
+    if (wanting == 0)
+        return true;
+    AlertRequest told;
+    told.windowTitle = request.title;
+    told.messageText = QStringLiteral("The window to choose a file could not be opened.");
+    told.informativeText = failureMessage(
+        resourceFailure(wanting, request.directory, QStringLiteral("The window \"%1\" could not be opened").arg(request.title)),
+        QString());
+    alert(told);
+    return false;
+}
+
 QString QtPlatform::doOpenPanel(const PanelRequest& request)
 {
+    if (!panelMayOpen(request))
+        return {};
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.directory,
                                         nameFilterFor(request.allowedTypes));
 }
 
 QString QtPlatform::doSavePanel(const PanelRequest& request)
 {
+    if (!panelMayOpen(request))
+        return {};
     QString start = request.directory;
     if (!request.proposedName.isEmpty())
         start = QDir(request.directory).filePath(request.proposedName);
@@ -286,6 +314,8 @@ QString QtPlatform::doSavePanel(const PanelRequest& request)
 
 QString QtPlatform::doChooseFolder(const PanelRequest& request)
 {
+    if (!panelMayOpen(request))
+        return {};
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.directory);
 }
 

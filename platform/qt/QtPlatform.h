@@ -48,6 +48,8 @@ private:
     // The printer chosen last, which the next print panel opens on.
     QByteArray m_lastPrinter;
     HttpReply http(const QUrl& url, int timeoutMs, bool head);
+    // Whether a file panel may open now; when not, says why.
+    bool panelMayOpen(const PanelRequest& request);
 };
 
 // What the print system holds about a queue's default paper, as it reads

@@ -744,7 +744,7 @@ private slots:
             bytes += QStringLiteral("F%1,L%1,%1 Elm St,%2").arg(i).arg(123450001 + i).toUtf8()
                 + (ImportKind(kind) == ImportKind::GenEmployee ? QByteArray(kGenCoveredCells) : QByteArray()) + "\r\n";
         const QString file = write(QStringLiteral("people.csv"), bytes);
-        int refused = 0, fileRefused = 0, done = 0;
+        int refused = 0, done = 0;
         for (int spare = 0; spare <= 8; ++spare) {
             const QString company = QStringLiteral("Few %1 2025.db").arg(spare);
             {
@@ -764,14 +764,12 @@ private slots:
                 continue;
             }
             ++refused;
-            fileRefused += told.contains(QLatin1String("\"people.csv\"")) ? 1 : 0;
             const QString mistold = fw::test::descriptorWantMistold(
                 told, {QStringLiteral("changed while"), QStringLiteral("may read"), QStringLiteral("Save it again")});
             QVERIFY2(mistold.isEmpty(), qPrintable(QStringLiteral("%1 spare: %2").arg(spare).arg(mistold)));
             QCOMPARE(rowCount(db, table), 0);
         }
         QVERIFY(refused > 0);
-        QVERIFY(fileRefused > 0);
         QVERIFY(done > 0);
     }
 

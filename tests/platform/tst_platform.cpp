@@ -4,6 +4,9 @@
 #include "platform/InstallSettings.h"
 #include "platform/qt/FixedPitchFont.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/ThreadStart.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
@@ -29,10 +32,64 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <sys/select.h>
+
 using namespace fw;
 using namespace fw::test;
 
 namespace {
+// The application's save panel asked for with only spare descriptors left
+// under a real limit on open files: "opened" when it opened (it is then
+// closed at once), else what the platform told, on one line.
+FW_CHILD_ROLE(platform_panel_few_descriptors)
+{
+    QApplication app(channel.argc, channel.argv);
+    // What the program's start has made by then.
+    keepSharedThreads();
+    struct Telling : QtPlatform {
+        QStringList told;
+        int doAlert(const AlertRequest& request) override
+        {
+            told << request.messageText + QLatin1Char(' ') + request.informativeText;
+            return AlertFirstButtonReturn;
+        }
+    } qt;
+    PanelRequest request;
+    request.title = QStringLiteral("Save Report");
+    request.directory = QDir::tempPath();
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        }
+    });
+    {
+        const FewDescriptors few(channel.args.value(0).toInt());
+        if (!few.set())
+            return 1;
+        qt.savePanel(request);
+    }
+    QString told = qt.told.join(QLatin1Char(' '));
+    channel.say(opened ? QStringLiteral("opened") : told.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return 0;
+}
+
+// The soft limit on open files raiseOpenFilesLimit leaves, from the soft
+// and hard limits given (args).
+FW_CHILD_ROLE(platform_raised_limit)
+{
+    rlimit r{rlim_t(channel.args.value(0).toULongLong()), rlim_t(channel.args.value(1).toULongLong())};
+    if (::setrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 1;
+    raiseOpenFilesLimit();
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 1;
+    channel.say(QByteArray::number(qulonglong(r.rlim_cur)));
+    return 0;
+}
+
 // A small real dialog of the kind the program uses: buttons end its modal
 // run with their own result codes.
 class SampleDialog : public QWidget {
@@ -120,6 +177,49 @@ private slots:
         QVERIFY(seen.contains(QStringLiteral("Format:")));
         QVERIFY(seen.contains(QStringLiteral("XML File (*.xml)")));
         QVERIFY(seen.contains(QStringLiteral("109495C_Manifest.xml")));
+    }
+
+    // At start a low soft limit on open files is raised as far as the hard
+    // limit allows, no further than select() can watch; a higher one stays.
+    void openFilesLimitIsRaisedAtStart_data()
+    {
+        QTest::addColumn<qulonglong>("soft");
+        QTest::addColumn<qulonglong>("hard");
+        QTest::addColumn<qulonglong>("raised");
+        QTest::newRow("low, the hard limit high") << 64ull << 4096ull << qulonglong(FD_SETSIZE);
+        QTest::newRow("low, the hard limit low") << 64ull << 100ull << 100ull;
+        QTest::newRow("higher already") << 2048ull << 4096ull << 2048ull;
+    }
+    void openFilesLimitIsRaisedAtStart()
+    {
+        QFETCH(qulonglong, soft);
+        QFETCH(qulonglong, hard);
+        QFETCH(qulonglong, raised);
+        rlimit now{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &now) == 0);
+        if (now.rlim_max != RLIM_INFINITY && now.rlim_max < hard)
+            QSKIP("the hard limit on open files is lower than this case needs");
+        QCOMPARE(inChild("platform_raised_limit", {QString::number(soft), QString::number(hard)}),
+                 QString::number(raised));
+    }
+
+    // A file panel starts a thread of Qt's own as it opens: short of
+    // descriptors (a real limit on open files, stepped from none spare to
+    // enough), the panel either opens or says that the limit kept it from
+    // opening, and the program never ends for it.
+    void qtPanelShortOfDescriptorsSaysSo()
+    {
+        FW_SKIP_IF_SANITIZED_FEW_DESCRIPTORS();
+        for (int spare = 0; spare <= 10; ++spare) {
+            const QString told = inChild("platform_panel_few_descriptors", {QString::number(spare)});
+            const QString at = QStringLiteral("%1 spare: %2").arg(spare).arg(told);
+            if (spare == 0)
+                QVERIFY2(told != QLatin1String("opened"), qPrintable(at));
+            if (spare == 10)
+                QCOMPARE(told, QStringLiteral("opened"));
+            if (told != QLatin1String("opened"))
+                QVERIFY2(descriptorWantMistold(told).isEmpty(), qPrintable(at));
+        }
     }
 
     void qtPrintToFileKeepsTheDocument()

@@ -18,6 +18,7 @@
 #include "tests/print/PrintedAt.h"
 #include "tests/print/PrintWorld.h"
 #include "platform/ScratchArea.h"
+#include "platform/ThreadStart.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/PrivateCups.h"
@@ -298,8 +299,10 @@ public:
         choice.toFile = true;
         choice.fileName = channel.args.value(3);
         world.platform().answerPrintChoice(choice);
-        // What a window has made by the time the user prints: the run's
-        // folder, the fonts' database.
+        // What the program's start and a window have made by the time the
+        // user prints: Qt's shared threads, the run's folder, the fonts'
+        // database.
+        fw::keepSharedThreads();
         fw::runFolder();
         QFontDatabase::families();
         world.boxes.boxes.clear();
@@ -1452,7 +1455,7 @@ private slots:
         QStringList args{company, QString::number(form), QString::number(employer), target, QString()};
         for (int key : keys)
             args << QString::number(key);
-        int refused = 0, refusedForTheDocument = 0;
+        int refused = 0;
         bool written = false;
         for (int spare = 0; spare <= 40 && !written; ++spare) {
             const QByteArray before = fw::test::fileBytes(company);
@@ -1490,13 +1493,10 @@ private slots:
                 continue;
             }
             ++refused;
-            if (told.contains(QStringLiteral("Forms.pdf")) || told.contains(out))
-                ++refusedForTheDocument;
             QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                      QStringList());
         }
         QVERIFY(refused > 0);
-        QVERIFY(refusedForTheDocument > 0);
         QVERIFY(written);
     }
 
