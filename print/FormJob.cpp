@@ -283,7 +283,8 @@ fw::PrintChoice everyPage()
 }
 
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& asked, FormRenderer& renderer,
-           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure)
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
+           const PartialCountQuestion& partialCount)
 {
     // A choice the document cannot take: about no file, the words say what to choose.
     auto fail = [&](const QString& why) {
@@ -310,6 +311,14 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     if (records.size() == 0)
         return fail(QStringLiteral("None of the records chosen is one of the employer's in the company file."));
     result.paper = *records.paper();
+    // A count line short of the employer's statements for a partial choice
+    // is told before it is composed: stopping there is a Cancel.
+    if (!perRecipient(request.form) && result.paper.partial() && partialCount && !partialCount(result.paper)) {
+        progress.cancel();
+        if (failure)
+            *failure = {};
+        return false;
+    }
     // Two-sided paper is put in reverse order by the print system, sheet by
     // sheet, so each back stays behind its front.
     fw::PrintChoice choice = asked;
@@ -435,7 +444,7 @@ QString undrawableList(const Outcome& outcome)
 
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
               const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
-              const UndrawableQuestion& undrawable)
+              const Questions& questions)
 {
     Outcome own;
     if (!outcome)
@@ -445,11 +454,11 @@ bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice
     // box shows, and the renderer cuts it with its mark all the same.
     const ShownTextOnly shown(db.db());
     return FormRenderer::writePdfFile(pdfPath, title(request.form), [&](QPagedPaintDevice& device, fw::Failure* why) {
-        if (!paint(db, request, choice, renderer, device, progress, outcome, why))
+        if (!paint(db, request, choice, renderer, device, progress, outcome, why, questions.partialCount))
             return false;
         // Values printed with "?" are named first: the user may stop here,
         // as with Cancel, and nothing is kept.
-        if (outcome->undrawableCount > 0 && undrawable && !undrawable(*outcome)) {
+        if (outcome->undrawableCount > 0 && questions.undrawable && !questions.undrawable(*outcome)) {
             progress.cancel();
             if (why)
                 *why = {};

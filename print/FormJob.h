@@ -118,6 +118,16 @@ constexpr int kMostUndrawableListed = 20;
 using UndrawableQuestion = std::function<bool(const Outcome&)>;
 // The list of such values as a message names them, one a line.
 QString undrawableList(const Outcome& outcome);
+// Asked before anything is composed when a transmittal's count line counts
+// fewer statements than the employer has, because only some were chosen
+// (PaperStatements::partial): true prints that count, false stops the job
+// as a Cancel does.
+using PartialCountQuestion = std::function<bool(const fw::storage::PaperStatements&)>;
+// The questions a job may ask on its way; one left empty goes on unasked.
+struct Questions {
+    PartialCountQuestion partialCount;
+    UndrawableQuestion undrawable;
+};
 
 // Paints the chosen pages onto a device set to 72 dots per inch, on the
 // choice's paper: US Letter as it is, any other paper with each page scaled
@@ -128,7 +138,8 @@ QString undrawableList(const Outcome& outcome);
 // why: about the blank page's file that could not be read, or about no
 // file for a choice the document cannot take).
 bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
-           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure);
+           QPagedPaintDevice& device, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
+           const PartialCountQuestion& partialCount = {});
 
 // The same into a PDF file, owner-only, written whole or not at all: on
 // Cancel or failure no file is left at pdfPath. Cancel is closed
@@ -136,7 +147,7 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& c
 // the document itself is about pdfPath (FormRenderer::writePdfFile).
 bool writePdf(CompanyDatabase& db, const Request& request, const fw::PrintChoice& choice, FormRenderer& renderer,
               const QString& pdfPath, fw::JobProgress& progress, Outcome* outcome, fw::Failure* failure,
-              const UndrawableQuestion& undrawable = {});
+              const Questions& questions = {});
 
 // Every page of the document once, in order, on US Letter.
 fw::PrintChoice everyPage();

@@ -83,6 +83,61 @@ bool goOnDespiteUndrawable(const FormJob::Outcome& outcome, const fw::PrintChoic
     return answer == 2;
 }
 
+// "1 Form 1095-C", "2,000 Forms 1095-C": the family's statements.
+QString statementsText(fw::FormFamily family, int n)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("%1 Form%2 %3")
+        .arg(us.toString(n), n == 1 ? QString() : QStringLiteral("s"), fw::formTitle(fw::statementOf(family)).mid(5));
+}
+
+// A transmittal whose count line counts only the statements chosen, fewer
+// than the employer has: said with both numbers and how to count them all
+// before anything is composed, to go on or stop. Answers whether to go on.
+// Return and Esc answer Cancel: going on prints a count short of what a
+// paper filer may mail, so only the button itself does it.
+bool goOnWithPartialCount(fw::FormKind form, const fw::storage::PaperStatements& paper,
+                          const fw::PrintChoice& choice)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const fw::FormFamily family = fw::familyOf(form);
+    const bool ale = family == fw::FormFamily::ALE;
+    const QString line = ale ? QStringLiteral("Line 18") : QStringLiteral("Line 9");
+    const QString people = ale ? QStringLiteral("employees") : QStringLiteral("recipients");
+    const int counted = paper.counted();
+    const int all = paper.employerCounted();
+    // Chosen ones marked VOID are never counted; the employer's likewise.
+    const QString chosenVoid =
+        paper.voided == 0 ? QString()
+                          : QStringLiteral(" (of the %1 chosen, %2 marked VOID and not counted)")
+                                .arg(statementsText(family, int(paper.printed.size())),
+                                     paper.voided == 1 ? QStringLiteral("1 is")
+                                                       : QStringLiteral("%1 are").arg(us.toString(paper.voided)));
+    const QString employerVoid =
+        paper.employerVoided == 0 ? QString()
+                                  : QStringLiteral(", besides %1 marked VOID").arg(us.toString(paper.employerVoided));
+    const QString caption = QStringLiteral("%1 counts %2 of the employer's %3.")
+                                .arg(line, us.toString(counted), statementsText(family, all));
+    const QString details =
+        QStringLiteral("%1 of the %2, the total of %3 submitted with this transmittal, counts only the forms of "
+                       "the %4 chosen in the main window: %5%6. The employer has %7 in the company file%8. Mailed "
+                       "with all %9 of them, this transmittal would count %10 too few.\n\n"
+                       "To count them all, choose Cancel, then in the main window's Employees list choose every "
+                       "one (Ctrl+A, with the search cleared and the status filter on All Status) or none "
+                       "(Ctrl+click each one chosen), and choose Print Forms for Employer again.\n\n%11")
+            .arg(line, fw::formTitle(form), QStringLiteral("Forms ") + fw::formTitle(fw::statementOf(family)).mid(5),
+                 people, statementsText(family, counted), chosenVoid, statementsText(family, all), employerVoid,
+                 us.toString(all))
+            .arg(us.toString(all - counted),
+                 (choice.toFile ? QStringLiteral("Save Anyway saves the form with %1 as %2; Cancel saves nothing.")
+                                : QStringLiteral("Print Anyway prints the form with %1 as %2; Cancel prints nothing."))
+                     .arg(line.toLower(), us.toString(counted)));
+    const int answer = fwDatabase::fwMessageBox_2(
+        caption, details, 10, QString(), 0x400, choice.toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway"),
+        QStringLiteral("Cancel"), true, false);
+    return answer == 2;
+}
+
 // A paper job's document is the program's own, in the temporary folder: a
 // disk that refused it is told as that folder's, never as a folder the user
 // should choose. The cause is worded as every write words it; the teller
@@ -150,11 +205,7 @@ QString paperNote(const FormJob::Request& request, const fw::storage::PaperState
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const fw::FormFamily family = fw::familyOf(request.form);
-    const QString form = fw::formTitle(fw::statementOf(family)).mid(5); // "1095-C"
-    // "1 Form 1095-C", "2,000 Forms 1095-C".
-    const auto forms = [&](int n) {
-        return QStringLiteral("%1 Form%2 %3").arg(us.toString(n), n == 1 ? QString() : QStringLiteral("s"), form);
-    };
+    const auto forms = [&](int n) { return statementsText(family, n); };
     const QString people = family == fw::FormFamily::ALE ? QStringLiteral("employees") : QStringLiteral("recipients");
     QStringList said;
     if (!fw::isStatement(request.form) && paper.voided > 0) {
@@ -290,12 +341,16 @@ bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, cons
     // main window holds.
     const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(file),
                                           [&](fw::JobContext& context) {
+        FormJob::Questions questions;
+        questions.partialCount = [&](const fw::storage::PaperStatements& paper) {
+            return context.progress().ask([&] { return goOnWithPartialCount(request.form, paper, choice) ? 1 : 0; })
+                   == 1;
+        };
+        questions.undrawable = [&](const FormJob::Outcome& composed) {
+            return context.progress().ask([&] { return goOnDespiteUndrawable(composed, choice) ? 1 : 0; }) == 1;
+        };
         written = FormJob::writePdf(context.company(), request, choice, renderer, path, context.progress(), &outcome,
-                                    &failure, [&](const FormJob::Outcome& composed) {
-                                        return context.progress().ask(
-                                                   [&] { return goOnDespiteUndrawable(composed, choice) ? 1 : 0; })
-                                               == 1;
-                                    });
+                                    &failure, questions);
         // The document is whole under its name: a Cancel from now on is too late.
         if (written) {
             context.setCommitted();

@@ -45,6 +45,8 @@ std::optional<PaperStatements> paperStatements(CompanyDatabase& db, fw::FormFami
     if (chosen.isEmpty()) {
         while (rows.next())
             add(rows.toInt(0), rows.toInt(1));
+        paper.employerStatements = int(paper.printed.size());
+        paper.employerVoided = paper.voided;
         return rows.failed() ? std::nullopt : std::optional(paper);
     }
     // The rows found, in key order; a row is taken by the first choice of
@@ -59,6 +61,19 @@ std::optional<PaperStatements> paperStatements(CompanyDatabase& db, fw::FormFami
     while (rows.next())
         stored.push_back({rows.toInt(0), rows.toInt(1), false});
     if (rows.failed())
+        return std::nullopt;
+    // The employer's own, told by their stored VOID marks: a count, not a
+    // list, so that a choice of a few costs little more than its keys.
+    fw::sql::Statement whole = db.db().prepare(
+        gen ? QStringLiteral("select void, count(*) from recipient_B_1 where company_FK = ?1 group by void;")
+            : QStringLiteral("select void, count(*) from recipient_C_1 where Company_FK = ?1 group by void;"));
+    whole.bind(1, employer);
+    while (whole.next()) {
+        const int n = whole.toInt(1);
+        paper.employerStatements += n;
+        paper.employerVoided += fw::statementFiled(whole.toInt(0) != 0) ? 0 : n;
+    }
+    if (whole.failed())
         return std::nullopt;
     // In the order of the numbers read, whatever order the file keeps.
     std::sort(stored.begin(), stored.end(), [](const Row& a, const Row& b) { return a.key < b.key; });

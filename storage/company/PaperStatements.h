@@ -30,6 +30,16 @@ struct PaperStatements {
     int notOnFile = 0;
     // What the transmittal counts.
     int counted() const { return int(printed.size()) - voided; }
+    // The employer's statements of the family in the company file, and of
+    // them those marked VOID: what a print with none chosen puts on paper.
+    int employerStatements = 0;
+    int employerVoided = 0;
+    // What the transmittal would count with none chosen, or all of them.
+    int employerCounted() const { return employerStatements - employerVoided; }
+    // The choice leaves some of the employer's counted statements off the
+    // transmittal: a paper filer who mails them all would send more than its
+    // count says.
+    bool partial() const { return counted() < employerCounted(); }
 };
 
 // None when the keys or marks could not be read (the connection's failure

@@ -2684,23 +2684,31 @@ private slots:
     }
 
     // Print Forms for Employer counts on line 18 (line 9) the employees
-    // chosen in the list, as E-File's Create files them; with none chosen,
-    // every one of the employer's.
-    void printEmployerCountsTheChosenEmployees_data()
+    // chosen in the list, as Print Forms for Employee prints them; with none
+    // chosen, every one of the employer's. One row left chosen by a click or
+    // by a Save in the employee window counts fewer than the employer has:
+    // the print says so with both numbers and the remedy before anything is
+    // printed, and prints that count or nothing. All or none prints unasked.
+    void printEmployerAsksOfAPartialCount_data()
     {
         QTest::addColumn<int>("family");
-        QTest::addColumn<QList<int>>("rows");
-        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("how"); // "click", "saved" (one row), "all", "none"
+        QTest::addColumn<QString>("answer"); // the question's button; empty: no question
+        QTest::addColumn<QString>("count");  // line 18 / line 9 as printed; empty: nothing printed
         for (int family : {0, 1}) {
             const char* form = family == 0 ? "1094-B" : "1094-C";
-            QTest::addRow("%s, one of three", form) << family << QList<int>{1} << "1";
-            QTest::addRow("%s, none chosen", form) << family << QList<int>{} << "3";
+            QTest::addRow("%s, one clicked, go on", form) << family << "click" << "Print Anyway" << "1";
+            QTest::addRow("%s, one clicked, stop", form) << family << "click" << "Cancel" << "";
+            QTest::addRow("%s, one saved in its window, go on", form) << family << "saved" << "Print Anyway" << "1";
+            QTest::addRow("%s, all chosen", form) << family << "all" << "" << "3";
+            QTest::addRow("%s, none chosen", form) << family << "none" << "" << "3";
         }
     }
-    void printEmployerCountsTheChosenEmployees()
+    void printEmployerAsksOfAPartialCount()
     {
         QFETCH(int, family);
-        QFETCH(QList<int>, rows);
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
         QFETCH(QString, count);
         if (!pdftools::have(QStringLiteral("pdftotext")))
             QSKIP("poppler-utils are needed (scripts/setup.sh installs them)");
@@ -2710,12 +2718,60 @@ private slots:
         w.CompanyType->setCurrentIndex(family);
         QVERIFY(w.OpenDatabase(e));
         selectEmployer(w);
-        selectRecipients(w, rows);
+        if (how == QLatin1String("click"))
+            selectRecipients(w, {1});
+        else if (how == QLatin1String("saved"))
+            w.showSavedEmployee(fw::FormFamily(family == 0 ? fw::FormFamily::GEN : fw::FormFamily::ALE),
+                                w.listedEmployees().at(1));
+        else if (how == QLatin1String("all"))
+            selectRecipients(w, {0, 1, 2});
+        QCOMPARE(w.chosenEmployees().size(), how == QLatin1String("all") ? 3 : how == QLatin1String("none") ? 0 : 1);
+        QCOMPARE(w.EmployeeCount->text().trimmed(), QStringLiteral("Employee 3 of 3"));
+
         FormPrintJobs::resetSubstituteNotice();
         env->platform().answerModalClick(QStringLiteral("OK"));
         env->platform().answerPrint(true);
+        const QString form = family == 0 ? QStringLiteral("Form 1095-B") : QStringLiteral("Form 1095-C");
+        const QString statements = QStringLiteral("Forms ") + form.mid(5);
+        const QString line = family == 0 ? QStringLiteral("Line 9") : QStringLiteral("Line 18");
+        qsizetype printedWhenAsked = -1;
+        if (!answer.isEmpty())
+            env->platform().answerModal([&](QWidget* box) {
+                printedWhenAsked = env->platform().printedBytes.size();
+                for (QPushButton* b : box->findChildren<QPushButton*>())
+                    if (b->text() == answer && b->isVisibleTo(box)) {
+                        b->click();
+                        break;
+                    }
+                return -1;
+            });
+        const int modalsBefore = int(env->platform().modals.size());
         w.PrintformsforEmployer();
-        QCOMPARE(env->platform().printedBytes.size(), 1);
+
+        QCOMPARE(int(env->platform().modals.size()) - modalsBefore, answer.isEmpty() ? 1 : 2);
+        if (!answer.isEmpty()) {
+            // Asked before anything went to the printer, with both numbers
+            // and how to count them all.
+            QCOMPARE(printedWhenAsked, 0);
+            const fw::test::ShownWindow asked = env->platform().modals.last();
+            const QString said = asked.texts.join(u'\n');
+            for (const QString& words :
+                 {QStringLiteral("%1 counts 1 of the employer's 3 %2.").arg(line, statements),
+                  QStringLiteral("counts only the forms of the %1 chosen in the main window: 1 %2.")
+                      .arg(family == 0 ? QStringLiteral("recipients") : QStringLiteral("employees"), form),
+                  QStringLiteral("The employer has 3 %1 in the company file.").arg(statements),
+                  QStringLiteral("would count 2 too few"), QStringLiteral("Ctrl+A"),
+                  QStringLiteral("choose Print Forms for Employer again")})
+                QVERIFY2(said.contains(words), qPrintable(words + QStringLiteral("\n---\n") + said));
+            QVERIFY2(asked.buttons.contains(QStringLiteral("Print Anyway")) && asked.buttons.contains(QStringLiteral("Cancel")),
+                     qPrintable(asked.buttons.join(u',')));
+        }
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().printedBytes.size(), count.isEmpty() ? 0 : 1);
+        if (family == 1)
+            QCOMPARE(w.companyDatabase().getCompanyALEInfo(w.chosenEmployers().at(0)).getPrinted(), !count.isEmpty());
+        if (count.isEmpty())
+            return;
         const QString pdf = env->path(QStringLiteral("transmittal.pdf"));
         QFile out(pdf);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(env->platform().printedBytes.last()) > 0);

@@ -1860,7 +1860,9 @@ private slots:
     // (each once, the employer's), whatever their rules or an e-file say of
     // them (a CORRECTED one never e-filed, ones printed past the rules'
     // question), less those marked VOID, which the print says it left out.
-    // With none chosen, every one of the employer's.
+    // With none chosen, every one of the employer's. A choice that counts
+    // fewer than the employer's (VOID ones left out of both) is asked about
+    // first, with both numbers; one that counts them all is not.
     void countLinesCountThePrintedStatements_data()
     {
         QTest::addColumn<fw::FormFamily>("family");
@@ -1876,6 +1878,8 @@ private slots:
             QTest::addRow("%s, one VOID", name) << family << QList<int>{0, 2};
             QTest::addRow("%s, printed past the rules' question", name) << family << pastQuestion;
             QTest::addRow("%s, one twice and another employer's", name) << family << QList<int>{0, 0, -1};
+            QTest::addRow("%s, all", name) << family << QList<int>{0, 1, 2} + pastQuestion;
+            QTest::addRow("%s, all but the VOID one", name) << family << QList<int>{0, 1} + pastQuestion;
         }
     }
     void countLinesCountThePrintedStatements()
@@ -1934,7 +1938,31 @@ private slots:
         QVERIFY(FormPrintJobs::printForms(fx.world.file(), {fw::transmittalOf(family), made.employer, keys}));
         const QString pdf = save(fx.world.platform().printedBytes.last(), fx.world.path(QStringLiteral("1094.pdf")));
         const int voided = printed.contains(made.keys.at(2)) ? 1 : 0;
-        QCOMPARE(pdftools::printedAt(pdf, ale ? 1 : 0, ale ? 17 : 8), QString::number(printed.size() - voided));
+        const int counted = int(printed.size()) - voided;
+        QCOMPARE(pdftools::printedAt(pdf, ale ? 1 : 0, ale ? 17 : 8), QString::number(counted));
+
+        // Asked (and gone on past) only where the count is short of the
+        // employer's, which has one marked VOID.
+        const int employers = int(made.keys.size()) - 1;
+        const QString line = ale ? QStringLiteral("Line 18") : QStringLiteral("Line 9");
+        QStringList asked;
+        for (const printkit::Box& b : std::as_const(fx.world.boxes.boxes))
+            if (b.caption.startsWith(line))
+                asked << b.caption + u'\n' + b.details;
+        QCOMPARE(asked.size(), counted < employers ? 1 : 0);
+        if (!asked.isEmpty()) {
+            QStringList words{QStringLiteral("%1 counts %2 of the employer's %3 Forms %4.")
+                                  .arg(line).arg(counted).arg(employers).arg(ale ? "1095-C" : "1095-B"),
+                              QStringLiteral("in the company file, besides 1 marked VOID."),
+                              QStringLiteral("would count %1 too few").arg(employers - counted),
+                              QStringLiteral("Print Anyway prints the form with %1 as %2").arg(line.toLower()).arg(counted)};
+            if (voided)
+                words << QStringLiteral("(of the %1 Forms %2 chosen, 1 is marked VOID and not counted)")
+                             .arg(printed.size())
+                             .arg(ale ? "1095-C" : "1095-B");
+            for (const QString& w : std::as_const(words))
+                QVERIFY2(asked.first().contains(w), qPrintable(w + QStringLiteral("\n---\n") + asked.first()));
+        }
 
         // The print says how many it left out for VOID, and of what.
         const QString form = ale ? QStringLiteral("1095-C") : QStringLiteral("1095-B");
