@@ -2,14 +2,15 @@
 // shapes, one in a hundred marked VOID), its first page (the one with line
 // 18) saved to a PDF:
 //  - Print Forms for Employer through the main window offscreen, with none of
-//    the employees chosen and with all of them, from the command to the PDF
-//    saved (the print panel and the note on VOID answered at once);
+//    the employees chosen, one and all of them, from the command to the PDF
+//    saved (the print panel, the question on a count short of the employer's
+//    and the note on VOID answered at once);
 //  - the job core alone (FormJob::writePdf) on the file, with its count
 //    checked, and in a file of the employer without employees (the page's
 //    own cost);
 //  - beside them the floor: the rows the count needs (the employer's
-//    employees' keys and VOID marks, or those of the keys chosen) stepped
-//    through plain sqlite3.
+//    employees' keys and VOID marks, or those of the keys chosen and the
+//    employer's count of each VOID mark) stepped through plain sqlite3.
 // Each figure the median of three runs.
 // Usage: bench_transmittal [N ...]   (default 40000 200000)
 
@@ -94,19 +95,25 @@ double floorSeconds(const QString& path, int employer, const QList<int>& chosen)
     }
     keys += ']';
     sql += " order by pk;";
-    const double s = medianOfThree([&] {
-        QElapsedTimer t;
-        t.start();
+    const QByteArray whole = "select void, count(*) from recipient_C_1 where Company_FK = ?1 group by void;";
+    const auto step = [&](const QByteArray& text, bool bindKeys) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(raw, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
             bench::cannotMeasure(kBench, QString::fromUtf8(sqlite3_errmsg(raw)));
         sqlite3_bind_int(st, 1, employer);
-        if (!chosen.isEmpty())
+        if (bindKeys)
             sqlite3_bind_text(st, 2, keys.constData(), int(keys.size()), SQLITE_TRANSIENT);
         volatile qint64 sink = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
             sink = sink + sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1);
         sqlite3_finalize(st);
+    };
+    const double s = medianOfThree([&] {
+        QElapsedTimer t;
+        t.start();
+        step(sql, !chosen.isEmpty());
+        if (!chosen.isEmpty())
+            step(whole, false);
         return t.nsecsElapsed() / 1e9;
     });
     sqlite3_close(raw);
@@ -161,9 +168,10 @@ double coreSeconds(const QString& path, int employer, const QList<int>& chosen, 
 }
 
 // Print Forms for Employer through the main window, the employees chosen
-// or none; in seconds.
-double commandSeconds(fw::test::ScriptedPlatform& platform, const QString& path, bool allChosen, int n)
+// (all of them, or the one of the key given) or none; in seconds.
+double commandSeconds(fw::test::ScriptedPlatform& platform, const QString& path, const QList<int>& chosen, int n)
 {
+    const bool allChosen = chosen.size() == n && n > 0;
     databaseInfo e;
     e.setName(QStringLiteral("Bench"));
     e.setPath(path);
@@ -178,17 +186,21 @@ double commandSeconds(fw::test::ScriptedPlatform& platform, const QString& path,
     w.Empr_table();
     if (allChosen)
         w.Emp_Sel->selectAll();
+    else if (!chosen.isEmpty())
+        w.Emp_Sel->selectRow(int(w.listedEmployees().indexOf(chosen.first())));
     else
         w.Emp_Sel->clearSelection();
     w.Emp_table();
-    if (w.chosenEmployees().size() != (allChosen ? n : 0))
+    if (w.chosenEmployees().size() != chosen.size())
         bench::cannotMeasure(kBench, QStringLiteral("the employees chosen are not those asked for"));
     const QString pdf = path + QStringLiteral(".command.pdf");
     return medianOfThree([&] {
         QFile::remove(pdf);
         platform.answerPrintChoice(firstPageTo(pdf));
-        // The note on the statements marked VOID that line 18 leaves out.
-        platform.answerModalClick(QStringLiteral("OK"));
+        // The question on a count short of the employer's (one chosen, not
+        // VOID), or the note on the statements marked VOID that line 18
+        // leaves out.
+        platform.answerModalClick(!allChosen && !chosen.isEmpty() ? QStringLiteral("Save Anyway") : QStringLiteral("OK"));
         QElapsedTimer t;
         t.start();
         w.PrintformsforEmployer();
@@ -232,15 +244,19 @@ int main(int argc, char** argv)
         // The page's own cost: the same employer in a file without employees.
         const QString alone = env.path(QStringLiteral("bench %1 alone 2025.db").arg(n));
         const double pageAlone = coreSeconds(alone, makeDatabase(alone, 0), {}, 0);
-        for (const bool chosen : {false, true}) {
-            const QList<int> keys = chosen ? all : QList<int>();
-            const double command = commandSeconds(platform, path, chosen, n);
-            const double core = coreSeconds(path, employer, keys, counted);
+        // The first employee is not marked VOID.
+        QList<QList<int>> choices{QList<int>(), all};
+        if (n > 1)
+            choices.insert(1, {all.first()});
+        for (const QList<int>& keys : std::as_const(choices)) {
+            const double command = commandSeconds(platform, path, keys, n);
+            const double core = coreSeconds(path, employer, keys, keys.size() == 1 && n > 1 ? 1 : counted);
             const double floor = floorSeconds(path, employer, keys);
             std::printf("%7d employees, %s: command %.3f s, job %.3f s (%.2fx the page in a file without "
                         "employees, %.3f s); floor (the rows the count reads, plain sqlite3) %.3f s; the job "
                         "beyond the page %.2fx the floor\n",
-                        n, chosen ? "all chosen" : "none chosen", command, core, core / pageAlone, pageAlone, floor,
+                        n, keys.isEmpty() ? "none chosen" : keys.size() < n ? "one chosen" : "all chosen", command,
+                        core, core / pageAlone, pageAlone, floor,
                         (core - pageAlone) / floor);
             std::fflush(stdout);
         }
