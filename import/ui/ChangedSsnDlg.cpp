@@ -105,7 +105,8 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
     m_table->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const fw::import::ChangedSsnRow& r = rows.at(i);
-        auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile, r.onFileSsn,
+        auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile,
+                                         r.onFileSsn.isEmpty() ? QStringLiteral("none") : r.onFileSsn,
                                          answerText(Answer::LeaveOut), r.line.reason});
         item->setData(LineColumn, Qt::UserRole, int(i));
         item->setToolTip(ReasonColumn, r.line.reason);
