@@ -42,7 +42,8 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
     c.rows = m_rows.put(m_joined.constData(), m_joined.size());
     m_joined.resize(0);
     for (const QString* text :
-         {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell, &texts.lineSsn, &texts.storedSsn})
+         {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell, &texts.lineSsn, &texts.storedSsn,
+          &texts.ssnHolder, &texts.lineDob, &texts.storedDob, &texts.filedIn})
         appendText(m_joined, *text);
     c.texts = m_texts.put(m_joined.constData(), m_joined.size());
     return c;
@@ -61,6 +62,10 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
     t.ssnCell = takeText(p);
     t.lineSsn = takeText(p);
     t.storedSsn = takeText(p);
+    t.ssnHolder = takeText(p);
+    t.lineDob = takeText(p);
+    t.storedDob = takeText(p);
+    t.filedIn = takeText(p);
     return t;
 }
 
@@ -97,6 +102,9 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
             row.reason = c->apart ? QStringLiteral("Same SSN as %1, already on file, but the line names %2: ticked, "
                                                    "%1 is overwritten with this line, name and all")
                                         .arg(t->storedName, row.name)
+                : c->namesSwapped ? QStringLiteral("Same SSN as %1, already on file, whose first and last names the "
+                                                   "line gives the other way round: chosen, they are put right")
+                                        .arg(t->storedName)
                                   : QStringLiteral("Same SSN as %1, already on file").arg(t->storedName);
             break;
         case Conflict::By::Name:
@@ -110,6 +118,9 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
             row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
                                         "takes the line's SSN; not chosen, the line is not imported")
                              .arg(t->storedName);
+            if (!t->filedIn.isEmpty())
+                row.reason += QStringLiteral(". %1 was carried by %2: chosen, a CORRECTED form is due for %1")
+                                  .arg(t->storedName, t->filedIn);
             break;
         case Conflict::By::UnreadableSsn:
             row.reason = QStringLiteral("Same name as %1, already on file, whose SSN is kept: the SSN cell reads "

@@ -33,7 +33,13 @@ struct Conflict {
     // name, or another employee's on file): shown apart, overwritten only
     // where the user chooses its row itself.
     bool apart = false;
+    // By SSN, the line giving the holder's first and last names the other
+    // way round: the same person, the names put right.
+    bool namesSwapped = false;
     bool valid = false;     // the overwritten employee passes every check
+    // The employee on file was carried by an e-file that may have reached
+    // the tax authority (ConflictTexts::filedIn says which).
+    bool filed = false;
     int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
     // and where its rows are kept and the size of each.
@@ -51,6 +57,15 @@ struct ConflictTexts {
     QString ssnCell;    // By::UnreadableSsn: what the SSN cell reads
     QString lineSsn;    // By::ChangedSsn: the line's SSN and the one on file, whole
     QString storedSsn;
+    // By::ChangedSsn: the person on file who holds the line's SSN now
+    // (whose own SSN changes in the same file), "" where no one does; and
+    // the birth dates where they differ, the one on file corrected.
+    QString ssnHolder{};
+    QString lineDob{};
+    QString storedDob{};
+    // The e-file that carried the employee on file, in the words the user
+    // knows it by; "" where none that may have been filed did.
+    QString filedIn{};
 };
 
 class ConflictList {

@@ -177,7 +177,7 @@ public:
             return ended(ImportEnd::NoData);
         }
         if (p.ok)
-            p.ok = settleByName(p);
+            p.ok = settleOtherNames(p) && settleByName(p);
         settleSharedEmployees(p);
         if (p.ok && !p.failures.isEmpty() && !m_ask.continueDespiteErrors(p.failures.rows())) {
             t.rollback();
@@ -250,6 +250,23 @@ private:
         HeldLine held;
     };
 
+    // A line found by an SSN whose holder it does not name: the holder,
+    // and the one person on file its name is.
+    struct OtherNamedLine {
+        ImportLine line;
+        QList<CutAmount> cuts;
+        OnFile holder;
+        OnFile named;
+    };
+    // How a line found by its SSN names the holder: the holder (names
+    // maybe the other way round), or someone else, plainly one other
+    // person on file (`named`) or not.
+    struct Naming {
+        bool another = false;
+        bool swapped = false;
+        std::optional<OnFile> named{};
+    };
+
     // What the pass that stores keeps from line to line.
     struct Pass {
         Pass(ImportOutcome& o, const PeopleOnFile& people) : out(o), onFile(people) {}
@@ -272,6 +289,18 @@ private:
         std::deque<HeldLine> uncertain;
         // The lines of a name alone, and of a changed SSN, beside their conflicts.
         std::deque<OfferedLine> offered;
+        // Those on file whose SSN a line gives that names someone else: a
+        // line of the file gives each SSN once, so the sheet no longer
+        // gives it as theirs.
+        QSet<int> ssnOnOthersLine;
+        // Lines found by an SSN whose holder on file they do not name, but
+        // another person on file plainly, until every line is read: that
+        // person's SSN changed where the holder's changes too.
+        std::deque<OtherNamedLine> otherNamed;
+        // Lines whose SSN is no one's on file, of a name someone on file
+        // has whose SSN the file gives (maybe only on another's line) or
+        // who has none and another birth date, until every line is read.
+        std::deque<HeldLine> laterNamed;
         bool ok = true;
         bool anyLine = false;
         bool cancelledAtLine = false;
@@ -325,8 +354,16 @@ private:
                                   .arg(peopleOf(F::kind).many, PeopleOnFile::names(match)));
                 return true;
             }
-            p.linesFitting.emplace_back(match.first().key, line.row);
-            return p.ok = holdOverwrite(line, cuts, match.first(), Conflict::By::Ssn, p);
+            // A line that plainly names another person on file waits: that
+            // person's SSN changed, where the holder's changes too.
+            std::optional<OnFile> named;
+            if (!(p.ok = holdOverwrite(line, cuts, match.first(), Conflict::By::Ssn, p, &named)))
+                return false;
+            if (named)
+                p.otherNamed.push_back({std::move(line), cuts, match.first(), *named});
+            else
+                p.linesFitting.emplace_back(match.first().key, line.row);
+            return true;
         }
         Record r;
         LineState state = lineState(p);
@@ -383,7 +420,19 @@ private:
             if (by == Conflict::By::ChangedSsn)
                 p.offered.push_back({at, HeldLine{std::move(line), cuts, {}, {}, false, {}}});
             return true;
+        } else if (Namesakes n = p.onFile.namesakes(r.getName(), r.getLName(), r.getDOB()); !n.all.isEmpty()) {
+            // Of its name on file, only people whose SSN the file gives, or
+            // of another birth date: which it is waits for every line.
+            p.laterNamed.push_back({std::move(line), cuts, std::move(n), {}, false, {}});
+            return true;
         }
+        return storeAsNew(line, r, state, p);
+    }
+
+    // A line no one on file is, stored as a new employee: `r` and `state`
+    // the line applied.
+    bool storeAsNew(const ImportLine& line, Record& r, LineState& state, Pass& p)
+    {
         m_lines.noteShortZip(line, state);
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
@@ -447,14 +496,30 @@ private:
     // give no value keep them too. Its failures and name are those of the
     // employee as it would be overwritten: a line overwrites one employee
     // on file or none.
+    // By SSN, a line that names someone else than the holder is noted so
+    // (its SSN no longer the holder's in the sheet); where its name is
+    // plainly another person on file, that person goes to `named` and
+    // nothing is held yet (the caller decides once every line is read).
+    // `holder`: for a changed SSN, the person on file who holds the line's
+    // SSN now.
     bool holdOverwrite(const ImportLine& line, const QList<CutAmount>& cuts, const OnFile& match, Conflict::By by,
-                       Pass& p)
+                       Pass& p, std::optional<OnFile>* named = nullptr, const OnFile* holder = nullptr)
     {
         Record& over = m_over;
         if (!F::readStored(m_db, match.key, fieldsOfChosenColumns(), over))
             return false;
         LineState state = lineState(p);
         m_lines.apply(over, line, cuts, state, true);
+        Naming naming;
+        if (by == Conflict::By::Ssn) {
+            naming = nameOf(over, line.fields, match, p);
+            if (naming.another)
+                p.ssnOnOthersLine.insert(match.key);
+            if (named && naming.named) {
+                *named = naming.named;
+                return true;
+            }
+        }
         forgetUnnamedCoveredRows(over, m_columns, line.fields, state);
         // A line that ends before its SSN column gives no SSN: the one on
         // file stays, as for an empty cell.
@@ -477,13 +542,57 @@ private:
         if (by == Conflict::By::ChangedSsn) {
             texts.lineSsn = over.getSSN();
             texts.storedSsn = match.ssn;
+            if (holder)
+                texts.ssnHolder = holder->name;
+            // A birth date corrected beside the SSN given.
+            const QString dob = lineDob(over, line.fields);
+            if (!dob.isEmpty() && !match.dob.isEmpty() && dob != match.dob) {
+                texts.lineDob = dob;
+                texts.storedDob = match.dob;
+            }
         }
+        // Where the SSN on file changes, the e-file that carried the person.
+        if (by == Conflict::By::ChangedSsn || by == Conflict::By::NameGivesSsn)
+            texts.filedIn = filedIn(over);
         Conflict& c = p.conflicts.add(F::encode(over), texts);
         c.valid = valid;
         c.storedKey = match.key;
         c.by = by;
-        c.apart = by == Conflict::By::Ssn && namesAnother(over, line.fields, match, p);
+        c.apart = naming.another;
+        c.namesSwapped = naming.swapped;
+        c.filed = !texts.filedIn.isEmpty();
         return true;
+    }
+
+    // The birth date a line gives (the form's spelling), "" where it gives none.
+    QString lineDob(const Record& applied, const QStringList& fields) const
+    {
+        return F::kind == ImportKind::GenEmployee && gives(kGenBirthDatePosition, fields)
+            ? storedDate(applied.getDOB())
+            : QString();
+    }
+
+    // The e-file that carried a record on file, where one that may have
+    // reached the tax authority did (not a test): "e-file submission 3
+    // (…) as record 2"; "" where none did.
+    QString filedIn(const Record& stored)
+    {
+        const fw::Filing f = fw::filingOf(stored.getFiled());
+        if (f != fw::Filing::RealRun && f != fw::Filing::Carried)
+            return QString();
+        const int employer = stored.getCompany_FK();
+        auto kept = m_keptEFiles.find(employer);
+        if (kept == m_keptEFiles.end()) {
+            QList<fw::KeptEFile> read;
+            if (!m_db.readKeptEFiles(F::family, employer, read))
+                read.clear(); // named by its number alone
+            kept = m_keptEFiles.insert(employer, read);
+        }
+        QString words = QStringLiteral("submission %1").arg(stored.getSubmissionID());
+        for (const fw::KeptEFile& e : std::as_const(*kept))
+            if (e.submission == stored.getSubmissionID() && e.kind != fw::Filing::TestRun)
+                words = fw::keptEFileWords(e);
+        return QStringLiteral("e-file %1 as record %2").arg(words).arg(stored.getRecordID());
     }
 
     // Whether the line's chosen column at a caption position gives a value.
@@ -499,16 +608,34 @@ private:
     // the first name), or its first and last name are another's on file
     // (names sorted apart from their SSNs). A name changed on one side (a
     // married name) is the same person.
-    bool namesAnother(const Record& over, const QStringList& fields, const OnFile& match, const Pass& p) const
+    // A line whose first and last names are the holder's last and first is
+    // the holder, the names put right, unless they are another's on file.
+    // Where the line names someone else, `named` is the one person on file
+    // its first and last name (and birth date where both have one) plainly
+    // are.
+    Naming nameOf(const Record& over, const QStringList& fields, const OnFile& match, const Pass& p) const
     {
-        const bool first = gives(kEmployeeFirstNamePosition, fields) && nameKey(over.getName()) == nameKey(match.first);
-        const bool last = gives(kEmployeeLastNamePosition, fields) && nameKey(over.getLName()) == nameKey(match.last);
+        Naming out;
+        const bool givesFirst = gives(kEmployeeFirstNamePosition, fields);
+        const bool givesLast = gives(kEmployeeLastNamePosition, fields);
+        const bool first = givesFirst && nameKey(over.getName()) == nameKey(match.first);
+        const bool last = givesLast && nameKey(over.getLName()) == nameKey(match.last);
         if (first && last)
-            return false;
-        if (!first && !last)
-            return true;
-        const Namesakes n = p.onFile.namesakes(over.getName(), over.getLName(), over.getDOB());
-        return std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != match.key; });
+            return out;
+        const Namesakes n = givesFirst && givesLast
+            ? p.onFile.namesakes(over.getName(), over.getLName(), lineDob(over, fields))
+            : Namesakes{};
+        const bool another =
+            std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != match.key; });
+        if (another && n.certain)
+            out.named = n.fitting.first();
+        if (!first && !last && !another && givesFirst && givesLast && nameKey(over.getName()) == nameKey(match.last)
+            && nameKey(over.getLName()) == nameKey(match.first)) {
+            out.swapped = true;
+            return out;
+        }
+        out.another = another || (!first && !last);
+        return out;
     }
 
     // By employee, each one's lines in the file's order.
@@ -530,6 +657,98 @@ private:
         for (auto [from, to] = linesFittingRange(p, key); from != to; ++from)
             rows << from->second;
         return rows;
+    }
+
+    // Once every line is read. A line whose SSN is no one's on file, of
+    // the name of one person on file whose SSN the sheet gives only on
+    // another person's line, is that person's SSN changed, asked; of
+    // several such, the user says whether it is someone new; of one
+    // without an SSN born on another day (the birth date corrected), asked
+    // too; of none, a new employee. A line whose SSN is another's on file
+    // and whose name is plainly one person on file is that person's SSN
+    // changed, asked, where the holder's own SSN changes in the same file
+    // (SSNs a row off, exchanged); otherwise it is shown apart, as one
+    // that names another than the SSN's holder. False when an employee on
+    // file could not be read.
+    bool settleOtherNames(Pass& p)
+    {
+        for (HeldLine& h : p.laterNamed) {
+            QList<OnFile> changed = h.namesakes.fitting;
+            changed.removeIf([&](const OnFile& f) { return !p.ssnOnOthersLine.contains(f.key); });
+            if (changed.isEmpty()) {
+                // One without an SSN, of the name but born on another day.
+                QList<OnFile> noSsn = h.namesakes.all;
+                noSsn.removeIf([](const OnFile& f) { return !ssnMatchKey(f.ssn).isEmpty(); });
+                if (noSsn.size() == 1)
+                    changed = noSsn;
+            }
+            if (changed.size() == 1) {
+                p.linesFitting.emplace_back(changed.first().key, h.line.row);
+                const size_t at = p.conflicts.all().size();
+                if (!holdOverwrite(h.line, h.cuts, changed.first(), Conflict::By::ChangedSsn, p))
+                    return false;
+                p.offered.push_back({at, std::move(h)});
+                continue;
+            }
+            if (changed.size() > 1) {
+                for (const OnFile& f : std::as_const(changed))
+                    p.linesFitting.emplace_back(f.key, h.line.row);
+                h.why = QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the "
+                                       "file gives only on other people's lines (%3): which one it is, if any, "
+                                       "cannot be told")
+                            .arg(changed.size())
+                            .arg(peopleOf(F::kind).many, PeopleOnFile::names(changed));
+                h.namesakes = Namesakes{changed, changed, false};
+                p.byName.push_back(std::move(h));
+                continue;
+            }
+            Record r;
+            LineState state = lineState(p);
+            m_lines.apply(r, h.line, h.cuts, state, false);
+            if (!storeAsNew(h.line, r, state, p))
+                return false;
+        }
+        p.laterNamed.clear();
+        if (p.otherNamed.empty())
+            return true;
+
+        // Whose SSN may change: the people asked about, and those the
+        // waiting lines name, each as often as lines ask. A waiting line
+        // whose SSN's holder keeps it cannot make it another's.
+        QHash<int, int> changing;
+        for (const Conflict& c : p.conflicts.all())
+            if (c.by == Conflict::By::ChangedSsn)
+                ++changing[c.storedKey];
+        for (const OtherNamedLine& o : p.otherNamed)
+            ++changing[o.named.key];
+        std::vector<bool> asked(p.otherNamed.size(), true);
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            for (size_t i = 0; i < p.otherNamed.size(); ++i) {
+                const OtherNamedLine& o = p.otherNamed.at(i);
+                if (!asked.at(i) || changing.value(o.holder.key) > 0)
+                    continue;
+                asked[i] = false;
+                --changing[o.named.key];
+                dropped = true;
+            }
+        }
+        for (size_t i = 0; i < p.otherNamed.size(); ++i) {
+            OtherNamedLine& o = p.otherNamed.at(i);
+            if (!asked.at(i)) {
+                p.linesFitting.emplace_back(o.holder.key, o.line.row);
+                if (!holdOverwrite(o.line, o.cuts, o.holder, Conflict::By::Ssn, p))
+                    return false;
+                continue;
+            }
+            p.linesFitting.emplace_back(o.named.key, o.line.row);
+            const size_t at = p.conflicts.all().size();
+            if (!holdOverwrite(o.line, o.cuts, o.named, Conflict::By::ChangedSsn, p, nullptr, &o.holder))
+                return false;
+            p.offered.push_back({at, HeldLine{std::move(o.line), o.cuts, {}, {}, false, {}}});
+        }
+        p.otherNamed.clear();
+        return true;
     }
 
     // The lines whose SSN is no key, once every line is read: a line that
@@ -702,12 +921,26 @@ private:
                 continue;
             }
             if (!shared) {
+                QString why;
+                if (!t->ssnHolder.isEmpty())
+                    why = QStringLiteral("its SSN %1 is %2's on file, whose own SSN changes in this file too, and its "
+                                         "name is %3's on file, whose SSN is %4")
+                              .arg(t->lineSsn, t->ssnHolder, t->storedName, t->storedSsn);
+                else if (!t->storedDob.isEmpty())
+                    why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, who has no SSN "
+                                         "and the birth date %3, the line %4")
+                              .arg(t->lineSsn, t->storedName, t->storedDob, t->lineDob);
+                else
+                    why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, whose SSN %3 "
+                                         "the file no longer gives")
+                              .arg(t->lineSsn, t->storedName, t->storedSsn);
+                if (!t->filedIn.isEmpty())
+                    why += QStringLiteral(" (%1 was carried by %2)").arg(t->storedName, t->filedIn);
                 p.failures.add(t->row, ssnField,
-                               QStringLiteral("line %1: its SSN %2 is no one's on file, and its name fits %3 on "
-                                              "file, whose SSN %4 the file no longer gives: you choose next whether "
-                                              "it is %3's SSN changed, or a new %5")
+                               QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new "
+                                              "%4")
                                    .arg(c.line)
-                                   .arg(t->lineSsn, t->storedName, t->storedSsn, peopleOf(F::kind).one),
+                                   .arg(why, t->storedName, peopleOf(F::kind).one),
                                true);
                 continue;
             }
@@ -737,10 +970,11 @@ private:
             default: {
                 const bool changed = c.by == Conflict::By::ChangedSsn;
                 listAmbiguous(p, t->row,
-                              QStringLiteral("an SSN no one on file holds, and line(s) %1 fit %2, on file %3, too: "
-                                             "none of these lines is imported, and %2 is not changed. %4, then "
-                                             "import them again")
-                                  .arg(lines, t->storedName,
+                              (t->ssnHolder.isEmpty() ? QStringLiteral("an SSN no one on file holds")
+                                                      : QStringLiteral("the SSN of %1 on file").arg(t->ssnHolder))
+                                  + QStringLiteral(", and line(s) %1 fit %2, on file %3, too: none of these lines is "
+                                                   "imported, and %2 is not changed. %4, then import them again")
+                                        .arg(lines, t->storedName,
                                        changed ? QStringLiteral("with an SSN the file no longer gives")
                                                : QStringLiteral("without an SSN"),
                                        changed ? QStringLiteral("Correct the sheet")
@@ -776,7 +1010,22 @@ private:
                 break;
             if (m_progress && m_progress->cancelled())
                 return false;
+            const int before = p.out.overwritten;
             overwrite(*c, p);
+            // An SSN given to someone an e-file carried without one.
+            if (c->filed && c->by == Conflict::By::NameGivesSsn && p.out.overwritten > before) {
+                const std::optional<ConflictTexts> t = p.conflicts.texts(*c);
+                if (!t) {
+                    p.ok = false;
+                    p.setAsideLost = true;
+                    break;
+                }
+                p.out.filed << QStringLiteral("%1 took the SSN %2 of line %3; %1 was carried by %4: a CORRECTED %5 "
+                                              "is due for %1.")
+                                   .arg(t->storedName, t->lineSsn)
+                                   .arg(c->line)
+                                   .arg(t->filedIn, formName());
+            }
             if (m_progress)
                 m_progress->advance();
         }
@@ -834,14 +1083,49 @@ private:
         }
     }
 
-    // The lines of an SSN no one on file holds whose name fits one person
-    // on file whose SSN the file no longer gives: that person with the SSN
-    // changed, someone new, or left out, as the user says. False for the
-    // progress window's Cancel.
+    // The form the people of the family get.
+    static QString formName() { return F::kind == ImportKind::AleEmployee ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B"); }
+
+    // Why a line is asked in "SSNs Changed in the File", as its row says.
+    static QString changedSsnReason(const ConflictTexts& t, const QString& verdict)
+    {
+        const People people = peopleOf(F::kind);
+        QString why;
+        if (!t.ssnHolder.isEmpty())
+            why = QStringLiteral("Its SSN is %1's on file, whose own SSN changes in this file too, and its name is "
+                                 "%2's on file")
+                      .arg(t.ssnHolder, t.storedName);
+        else if (!t.storedDob.isEmpty())
+            why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
+                                 "birth date (%2, the line %3)")
+                      .arg(t.storedName, t.storedDob, t.lineDob);
+        else
+            why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file "
+                                 "no longer gives as %1's")
+                      .arg(t.storedName);
+        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added "
+                              "as one%4")
+                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), people.one,
+                        verdict);
+        if (!t.filedIn.isEmpty())
+            why += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED %3 is due for %1 with the new "
+                                  "SSN; a new %4, %1's filed record stays as filed")
+                       .arg(t.storedName, t.filedIn, formName(), people.one);
+        return why;
+    }
+
+    // The lines of a name that is one person's on file and of another SSN
+    // (no one's on file, or one its holder gives up in the same file):
+    // that person with the SSN changed, someone new, or left out, as the
+    // user says. A change or a new person is stored only where no one on
+    // file keeps the line's SSN: one whose holder's own change was not
+    // chosen is left out, and so, in turn, are those it held up. False for
+    // the progress window's Cancel.
     bool settleChangedSsns(Pass& p)
     {
         QList<ChangedSsnRow> rows;
         QList<OfferedLine*> asked;
+        QList<ConflictTexts> told;
         for (OfferedLine& o : p.offered) {
             if (!p.ok)
                 return true;
@@ -858,40 +1142,84 @@ private:
             const QString verdict = asNew(o.held, r, &o.held.valid);
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
-            line.reason = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN "
-                                         "the file no longer gives: the same person, %1 takes the line's SSN and "
-                                         "values; a new %2, the line is added as one%3")
-                              .arg(t->storedName, peopleOf(F::kind).one, verdict);
-            rows.append({line, t->lineSsn, t->storedName, t->storedSsn});
+            line.reason = changedSsnReason(*t, verdict);
+            ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
+            if (!t->storedDob.isEmpty()) {
+                row.line.name += QStringLiteral(" (born %1)").arg(t->lineDob);
+                row.onFile += QStringLiteral(" (born %1)").arg(t->storedDob);
+            }
             asked << &o;
+            told << *t;
         }
         if (rows.isEmpty())
             return true;
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
+        // A row answered both ways is answered neither.
+        enum class Answer { None, Same, New };
+        QList<Answer> answers;
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const bool same = choice.samePerson.contains(int(i));
+            const bool added = choice.newPerson.contains(int(i));
+            answers << (same && !added ? Answer::Same : added && !same ? Answer::New : Answer::None);
+        }
+        // Stored only where the line's SSN is no one's on file once the
+        // changes chosen are made.
+        QList<bool> held(asked.size(), false);
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            QSet<int> changing;
+            for (qsizetype i = 0; i < asked.size(); ++i)
+                if (answers.at(i) == Answer::Same && !held.at(i))
+                    changing.insert(p.conflicts.all().at(asked.at(i)->conflict).storedKey);
+            for (qsizetype i = 0; i < asked.size(); ++i) {
+                if (answers.at(i) == Answer::None || held.at(i))
+                    continue;
+                const QList<OnFile> holders = p.onFile.withSsn(ssnMatchKey(told.at(i).lineSsn));
+                if (std::all_of(holders.cbegin(), holders.cend(),
+                                [&](const OnFile& f) { return changing.contains(f.key); }))
+                    continue;
+                held[i] = true;
+                dropped = true;
+            }
+        }
         if (m_progress) {
             m_progress->setLabel(QStringLiteral("Storing the changed SSNs..."));
             m_progress->setTotal(asked.size());
             m_progress->setDone(0);
         }
+        const People people = peopleOf(F::kind);
         for (qsizetype i = 0; i < asked.size(); ++i) {
             if (!p.ok)
                 break;
             if (m_progress && m_progress->cancelled())
                 return false;
             const OfferedLine& o = *asked.at(i);
-            // A row answered both ways is answered neither.
-            const bool same = choice.samePerson.contains(int(i));
-            const bool added = choice.newPerson.contains(int(i));
-            if (same && !added) {
+            const ConflictTexts& t = told.at(i);
+            if (held.at(i)) {
+                ++p.out.ssnStillHeld;
+            } else if (answers.at(i) == Answer::Same) {
                 const int before = p.out.overwritten;
                 overwrite(p.conflicts.all().at(o.conflict), p);
                 p.out.ssnChanged += p.out.overwritten - before;
-            } else if (added && !same) {
+                if (!t.filedIn.isEmpty() && p.out.overwritten > before)
+                    p.out.filed << QStringLiteral("%1's SSN changed from %2 to %3 (line %4); %1 was carried by %5: "
+                                                  "a CORRECTED %6 is due for %1.")
+                                       .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn,
+                                            t.lineSsn)
+                                       .arg(t.row.line)
+                                       .arg(t.filedIn, formName());
+            } else if (answers.at(i) == Answer::New) {
                 Record r;
                 LineState state;
                 state.wantReasons = false;
                 m_lines.apply(r, o.held.line, o.held.cuts, state, false);
+                const int before = p.out.stored;
                 storeNew(r, o.held.valid, p);
+                if (!t.filedIn.isEmpty() && p.out.stored > before)
+                    p.out.filed << QStringLiteral("Line %1 was added as a new %2 rather than as %3's SSN changed; %3's "
+                                                  "filed record (%4) stays as filed.")
+                                       .arg(t.row.line)
+                                       .arg(people.one, t.storedName, t.filedIn);
             } else {
                 ++p.out.notChanged;
             }
@@ -1087,6 +1415,7 @@ private:
     QSet<int> m_skipped;   // the rows of titles, headings and no one, by row
     Record m_over;         // the employee on file being overwritten; its memory serves the next
     Record m_stored;       // an employee on file read whole
+    QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once a changed SSN asks
     QStringList m_setFields;
 };
 

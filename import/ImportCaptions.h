@@ -43,6 +43,8 @@ constexpr int kEmployeeFirstNamePosition = 0;
 constexpr int kEmployeeLastNamePosition = 2;
 constexpr int kEmployeeZipPosition = 6;
 constexpr int kEmployeeSsnPosition = 7;
+// The 1095-B recipient's birth date (the 1095-C list has none there).
+constexpr int kGenBirthDatePosition = 8;
 
 // Month words of the caption lists, January first.
 const QStringList& monthWords();

@@ -48,11 +48,19 @@ struct ImportOutcome {
     // file no longer gives: chosen neither as that one's changed SSN nor as
     // someone new.
     int notChanged = 0;
+    // Answered as that person's SSN changed, or as someone new, where the
+    // SSN the line gives stays another person's on file, whose own change
+    // was not chosen: not stored, or two people would hold one SSN.
+    int ssnStillHeld = 0;
     int leftOut() const
     {
         return duplicates + noLineOfSsn + notChosen + ambiguous + unreadableSsn + nameless + misplaced + notAdded
-            + notChanged;
+            + notChanged + ssnStillHeld;
     }
+    // What the user must do about people an e-file carried whose SSN this
+    // import changed, or whose filed record stays beside a new person: one
+    // sentence each.
+    QStringList filed;
     // The rows that hold no one: titles and column headings, at the top
     // and where a second export was joined on, and rows of no one's name or
     // SSN before and after the people (totals, counts), each named in the box.

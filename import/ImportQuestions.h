@@ -36,14 +36,19 @@ struct EmployeeRow {
     bool apart = false;
 };
 
-// A line whose SSN no one on file holds, and whose name fits one person on
-// file whose own SSN the file no longer gives: that person with the SSN
-// corrected, or someone new.
+// A line whose name is plainly one person on file whose own SSN the file
+// no longer gives (or gives only on another person's line), and whose SSN
+// is another: no one's on file, or one that another person on file gives
+// up in the same file. That person with the SSN changed, or someone new.
 struct ChangedSsnRow {
     EmployeeRow line;   // the line: its name, and why it is asked (reason)
     QString ssn;        // the line's SSN, whole
     QString onFile;     // the person on file
-    QString onFileSsn;  // that person's SSN, whole
+    QString onFileSsn;  // that person's SSN, whole ("" for none)
+    // The e-file that carried that person, where one that may have reached
+    // the tax authority did ("" for none): a changed SSN makes a CORRECTED
+    // form due.
+    QString filedIn{};
 };
 struct ChangedSsnChoice {
     QList<int> samePerson; // rows whose person on file takes the line's SSN
@@ -120,8 +125,8 @@ public:
         Q_UNUSED(rows);
         return QList<int>{};
     }
-    // Lines whose SSN is no one's on file, each of whose names fits one
-    // person on file whose SSN the file no longer gives: the rows (indexes
+    // Lines whose name is one person's on file and whose SSN is another
+    // (ChangedSsnRow): the rows (indexes
     // into rows) that are that person with the SSN changed, and those added
     // as new people; a row in neither is not imported. Nothing after Cancel
     // or the close box, which changes and adds none. Stand-ins that never

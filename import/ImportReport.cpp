@@ -237,14 +237,19 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
     add(o.notAdded, QStringLiteral("without an SSN a person holds, whose name fits %1 on file who could not be "
                                    "told for certain, not chosen to be added as new (see the list of errors)")
                         .arg(people.many));
-    add(o.notChanged, QStringLiteral("whose SSN is no one's on file and whose name fits one on file whose SSN "
-                                     "the file no longer gives, chosen neither as that SSN changed nor as a new %1")
+    add(o.notChanged, QStringLiteral("asked in \"SSNs Changed in the File\" and answered neither as that %1's SSN "
+                                     "changed nor as a new %1")
                           .arg(people.one));
+    add(o.ssnStillHeld, QStringLiteral("asked in \"SSNs Changed in the File\" whose SSN stays another %1's on file, "
+                                       "whose own SSN change was not chosen: no two %2 are given one SSN")
+                            .arg(people.one, people.many));
     add(o.nameless, QStringLiteral("without a first name"));
     add(o.misplaced, QStringLiteral("whose values do not fit their columns: a value shaped as an SSN stands in "
                                     "another column (see the list of errors)"));
     if (!why.isEmpty())
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
+    for (const QString& f : o.filed)
+        text += QLatin1Char(' ') + f;
     if (!o.unchosenColumns.isEmpty())
         text += QLatin1Char(' ') + unchosenText(o);
     if (!o.columnsPastTheFile.isEmpty()) {

@@ -33,15 +33,22 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     setObjectName(QStringLiteral("ChangedSsnDlg"));
     setWindowTitle(QStringLiteral("SSNs Changed in the File"));
     setWindowFlag(Qt::Window);
-    auto* heading = new QLabel(QStringLiteral("The SSN of each of these lines is no one's on file, but its name is that "
-                                              "of %1 on file whose SSN the file no longer gives. Answer each line: "
-                                              "the same person, whose SSN on file is changed to the line's (a digit "
-                                              "corrected, an ITIN replaced by an SSN), or a new %2. A line answered "
-                                              "neither way is not imported; Cancel imports none of them.")
+    auto* heading = new QLabel(QStringLiteral("The name of each of these lines is that of %1 on file whose SSN the "
+                                              "file no longer gives as theirs, and its SSN is another: no one's on "
+                                              "file, or one whose holder's own SSN changes in this file too (SSNs a "
+                                              "row off, or exchanged). Answer each line: the same person, whose SSN "
+                                              "on file is changed to the line's (a digit corrected, an ITIN replaced "
+                                              "by an SSN), or a new %2. A line answered neither way is not imported; "
+                                              "Cancel imports none of them. An SSN another %2 on file keeps is given "
+                                              "to no one.")
                                    .arg(people.aOne, people.one),
                                this);
     heading->setObjectName(QStringLiteral("ChangedSsnHeading"));
     heading->setWordWrap(true);
+    m_filed = new QLabel(this);
+    m_filed->setObjectName(QStringLiteral("ChangedSsnFiled"));
+    m_filed->setWordWrap(true);
+    m_filed->setVisible(false);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("ChangedSsnTable"));
@@ -78,6 +85,7 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     buttons->addWidget(m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
+    layout->addWidget(m_filed);
     layout->addWidget(m_table, 1);
     layout->addLayout(answers);
     layout->addLayout(buttons);
@@ -97,7 +105,8 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
     m_table->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const fw::import::ChangedSsnRow& r = rows.at(i);
-        auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile, r.onFileSsn,
+        auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile,
+                                         r.onFileSsn.isEmpty() ? QStringLiteral("none") : r.onFileSsn,
                                          answerText(Answer::LeaveOut), r.line.reason});
         item->setData(LineColumn, Qt::UserRole, int(i));
         item->setToolTip(ReasonColumn, r.line.reason);
@@ -114,6 +123,17 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
         answerWidth = std::max(answerWidth, metrics.horizontalAdvance(answerText(a)) + 18);
     m_table->setColumnWidth(AnswerColumn, answerWidth);
     m_table->setSortingEnabled(true);
+    // People an e-file carried: a changed SSN makes a CORRECTED form due.
+    QStringList filed;
+    for (const fw::import::ChangedSsnRow& r : rows)
+        if (!r.filedIn.isEmpty())
+            filed << QStringLiteral("%1 (line %2) was carried by %3").arg(r.onFile).arg(r.line.line).arg(r.filedIn);
+    m_filed->setText(filed.isEmpty()
+                         ? QString()
+                         : QStringLiteral("<b>Already e-filed:</b> %1. The same person, a CORRECTED form is due "
+                                          "with the new SSN; a new %2, the filed record stays as filed.")
+                               .arg(filed.join(QStringLiteral("; ")).toHtmlEscaped(), m_people.one));
+    m_filed->setVisible(!filed.isEmpty());
 }
 
 int ChangedSsnDlg::run()

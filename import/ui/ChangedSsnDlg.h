@@ -1,11 +1,14 @@
 #pragma once
-// Lines of an employee import whose SSN is no one's on file and whose name
-// is that of one person on file whose own SSN the file no longer gives: for
+// Lines of an employee import whose name is that of one person on file
+// whose own SSN the file no longer gives as theirs, and whose SSN is no
+// one's on file or one its holder gives up in the same file: for
 // each the user says whether it is that person with the SSN changed (a
 // digit corrected, an ITIN replaced by an SSN) or someone new; a line of
 // neither is not imported. Each row shows the line's name and SSN whole
 // beside the person on file and theirs, so that the change can be judged,
-// and the answer chosen; the rows sort by any column. Cancel, Esc and the
+// and the answer chosen; the rows sort by any column. People an e-file
+// carried are named above the list with that e-file, since a changed SSN
+// makes a CORRECTED form due for them. Cancel, Esc and the
 // close box answer nothing. The dialog only collects the answers; the
 // import does the writing.
 
@@ -17,6 +20,7 @@
 
 class QTreeWidget;
 class QPushButton;
+class QLabel;
 
 class ChangedSsnDlg : public ModalWindow {
     Q_OBJECT
@@ -47,6 +51,7 @@ private:
     fw::import::People m_people;
     QList<Answer> m_answers; // by the caller's index
     QTreeWidget* m_table = nullptr;
+    QLabel* m_filed = nullptr; // the people an e-file carried, where any
     QPushButton* m_same = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_leave = nullptr;

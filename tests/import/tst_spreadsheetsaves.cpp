@@ -21,6 +21,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QMap>
+#include <QTimeZone>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -873,6 +874,244 @@ private slots:
         QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
         QVERIFY2(q.messages.constLast().startsWith(QStringLiteral("Import Complete|0 new")),
                  qPrintable(q.messages.constLast()));
+    }
+
+    // A small Calc sheet imported, then put right in Calc and imported
+    // again over the people it stored, some of them e-filed in between:
+    // SSNs an earlier import stored a row off, two SSNs exchanged, a
+    // 1095-B recipient's SSN given beside her birth date corrected, first
+    // and last names chosen the wrong way round. Each line is the person
+    // its name plainly is: the SSN changes asked are of those people, each
+    // answered as the user would, and every answer keeps each person's own
+    // record, key and filing ids; no one is renamed, no SSN is given to two
+    // people; the question and the box name the e-file and the CORRECTED
+    // form due; the box's numbers are the rows SQLite added and changed.
+    void importedAgainKeepsEachPersonsRecord_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("efiled");      // the people e-filed between the two imports
+        QTest::addColumn<QStringList>("same"); // first names answered as the same person
+        QTest::addColumn<QStringList>("added"); // ... as a new person
+        QTest::addColumn<QStringList>("asked"); // "name|SSN|on file|SSN on file" in the changed-SSN question
+        QTest::addColumn<QStringList>("people"); // "First Last|SSN|birth date" of everyone after
+        QTest::addColumn<int>("stillHeld");
+        QTest::addColumn<QStringList>("box"); // words the completion box says
+        const QStringList rowOffAsked{"Ann Lee|734-12-3456|Ann Lee|734-12-3457",
+                                      "Ben Fox|734-12-3457|Ben Fox|734-12-3458",
+                                      "Cal Roe|734-12-3458|Cal Roe|734-12-3459"};
+        const QStringList exchangedAsked{"Ann Lee|400-11-1111|Ann Lee|400-11-2222",
+                                         "Ben Fox|400-11-2222|Ben Fox|400-11-1111"};
+        const QStringList exchangedBefore{"Ann Lee|400-11-2222|", "Ben Fox|400-11-1111|", "Cal Roe|400-11-3333|"};
+        for (const char* f : {"c", "b"}) {
+            const bool ale = *f == 'c';
+            const QString family = ale ? QStringLiteral("1095-C") : QStringLiteral("1095-B");
+            const QString people = ale ? QStringLiteral("employee") : QStringLiteral("recipient");
+            const QString form = QStringLiteral("Form ") + family;
+            // Each family reads the one kind of save and imports the other.
+            const auto files = [&](const char* name) {
+                return std::pair{QStringLiteral("%1-before-%2%3").arg(QLatin1String(name), QLatin1String(f),
+                                                                      ale ? ".csv" : ".txt"),
+                                 QStringLiteral("%1-after-%2%3").arg(QLatin1String(name), QLatin1String(f),
+                                                                     ale ? ".txt" : ".csv")};
+            };
+            const auto [rowOff0, rowOff1] = files("row-off");
+            QTest::addRow("%s: SSNs a row off on file, corrected", qPrintable(family))
+                << rowOff0 << rowOff1 << false << QStringList{"Ann", "Ben", "Cal"} << QStringList{} << rowOffAsked
+                << QStringList{"Ann Lee|734-12-3456|", "Ben Fox|734-12-3457|", "Cal Roe|734-12-3458|"} << 0
+                << QStringList{QStringLiteral("0 new %1(s) imported, 3 %1(s) on file overwritten (3 of them with the "
+                                              "SSN changed as you chose), 0 line(s) left out.")
+                                   .arg(people)};
+            QTest::addRow("%s: a row off after an e-file, Ann answered as new", qPrintable(family))
+                << rowOff0 << rowOff1 << true << QStringList{"Ben", "Cal"} << QStringList{"Ann"} << rowOffAsked
+                << QStringList{"Ann Lee|734-12-3456|", "Ann Lee|734-12-3457|", "Ben Fox|734-12-3458|",
+                               "Cal Roe|734-12-3459|"}
+                << 2
+                << QStringList{QStringLiteral("Line 2 was added as a new %1 rather than as Ann Lee's SSN changed; Ann "
+                                              "Lee's filed record (e-file submission 1 (%2")
+                                   .arg(people, ale ? "1094C" : "1094B"),
+                               "stays as filed.", "2 asked in \"SSNs Changed in the File\" whose SSN stays another"};
+            const auto [exchanged0, exchanged1] = files("exchanged");
+            QTest::addRow("%s: two SSNs exchanged after an e-file", qPrintable(family))
+                << exchanged0 << exchanged1 << true << QStringList{"Ann", "Ben"} << QStringList{} << exchangedAsked
+                << QStringList{"Ann Lee|400-11-1111|", "Ben Fox|400-11-2222|", "Cal Roe|400-11-3333|"} << 0
+                << QStringList{QStringLiteral("Ann Lee's SSN changed from 400-11-2222 to 400-11-1111 (line 2); Ann Lee "
+                                              "was carried by e-file submission 1 (%1")
+                                   .arg(ale ? "1094C" : "1094B"),
+                               QStringLiteral("as record 1: a CORRECTED %1 is due for Ann Lee.").arg(form),
+                               QStringLiteral("as record 2: a CORRECTED %1 is due for Ben Fox.").arg(form)};
+            QTest::addRow("%s: exchanged after an e-file, Ann answered as new", qPrintable(family))
+                << exchanged0 << exchanged1 << true << QStringList{"Ben"} << QStringList{"Ann"} << exchangedAsked
+                << exchangedBefore << 2 << QStringList{"2 line(s) left out"};
+            const auto [swapped0, swapped1] = files("swapped");
+            QTest::addRow("%s: first and last names swapped, put right", qPrintable(family))
+                << swapped0 << swapped1 << true << QStringList{} << QStringList{} << QStringList{}
+                << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+        }
+        const QStringList maxAsked{"Max Poe (born 2001-04-07)|734-12-3490|Max Poe (born 2001-07-04)|"};
+        QTest::newRow("1095-B: an SSN given beside a corrected birth date")
+            << "born-before-b.csv" << "born-after-b.txt" << false << QStringList{"Max"} << QStringList{} << maxAsked
+            << QStringList{"Max Poe|734-12-3490|2001-04-07", "Ann Lee|400-11-1111|"} << 0
+            << QStringList{"2 recipient(s) on file overwritten (1 of them with the SSN changed as you chose)"};
+        QTest::newRow("1095-B: an SSN beside another birth date, left out")
+            << "born-before-b.txt" << "born-after-b.csv" << true << QStringList{} << QStringList{} << maxAsked
+            << QStringList{"Max Poe||2001-07-04", "Ann Lee|400-11-1111|"} << 0
+            << QStringList{"1 asked in \"SSNs Changed in the File\" and answered neither"};
+    }
+    void importedAgainKeepsEachPersonsRecord()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, efiled);
+        QFETCH(QStringList, same);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, people);
+        QFETCH(int, stillHeld);
+        QFETCH(QStringList, box);
+        const bool ale = before.contains(QLatin1String("-c."));
+        const ImportKind k = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
+        const QList<int> columns = ale ? saves::kColumns : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
+        const QStringList tables = saves::tablesOf(k);
+        const auto sheet = [](const QString& name) {
+            return fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + name));
+        };
+        const auto sepOf = [](const QString& name) {
+            return name.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+        };
+        // Everyone stored, by key: "First Last|SSN|birth date", and the
+        // filing ids "record|submission|filed".
+        const auto stored = [&](QMap<int, QString>* filing) {
+            QMap<int, QString> out;
+            const auto add = [&](const auto& r) {
+                out[r.getPK()] = r.getName() + u' ' + r.getLName() + u'|' + r.getSSN() + u'|' + r.getDOB();
+                if (filing)
+                    (*filing)[r.getPK()] =
+                        QStringLiteral("%1|%2|%3").arg(r.getRecordID()).arg(r.getSubmissionID()).arg(r.getFiled());
+            };
+            if (ale)
+                for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                    add(r);
+            else
+                for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                    add(r);
+            return out;
+        };
+
+        ScriptedQuestions seed;
+        const QByteArray first = sheet(before);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(int(run(k, sepOf(before), columns, first, seed).end), int(ImportEnd::Completed));
+        QMap<int, QString> filingBefore;
+        const QMap<int, QString> was = stored(&filingBefore);
+        QCOMPARE(was.size(), 3 - (before.startsWith(QLatin1String("born")) ? 1 : 0));
+        const QString efile = QStringLiteral("%1_Request_BB001_20260105T101500000Z.xml").arg(ale ? "1094C" : "1094B");
+        if (efiled) {
+            // As the e-file's run stores it: each record numbered in the
+            // order of the keys, and the e-file kept.
+            const fw::FormFamily family = ale ? fw::FormFamily::ALE : fw::FormFamily::GEN;
+            const QList<int> keys = was.keys();
+            QVERIFY(ale ? m_world.db().UpdateRecs_FilingIds_C(keys, 0, 1, 1, false)
+                        : m_world.db().UpdateRecs_FilingIds_B(keys, 0, 1, 1, false));
+            fw::KeptEFile e;
+            e.submission = 1;
+            e.kind = fw::Filing::RealRun;
+            e.firstRecord = 1;
+            e.records = int(keys.size());
+            e.fileName = efile;
+            e.made = QDateTime(QDate(2026, 1, 5), QTime(10, 15), QTimeZone::utc());
+            QVERIFY(m_world.db().keepEFile(family, 0, e));
+            filingBefore.clear();
+            stored(&filingBefore);
+        }
+        const saves::RawRows rawBefore = saves::rawRows(m_world.db().filePath(), tables);
+
+        // Answered by the name of each row asked.
+        struct ByName : ScriptedQuestions {
+            QStringList same, added;
+            std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override
+            {
+                changedRows = rows;
+                ChangedSsnChoice c;
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    const QString first = rows.at(i).line.name.section(u' ', 0, 0);
+                    if (same.contains(first))
+                        c.samePerson << int(i);
+                    if (added.contains(first))
+                        c.newPerson << int(i);
+                }
+                return c;
+            }
+        } q;
+        q.selectAll = true;
+        q.same = same;
+        q.added = added;
+        const QByteArray edited = sheet(after);
+        QVERIFY(!edited.isEmpty());
+        const ImportOutcome o = run(k, sepOf(after), columns, edited, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+
+        // Asked of the people the lines name, the e-file named where one carried them.
+        QStringList shown;
+        for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
+            shown << QStringList{r.line.name, r.ssn, r.onFile, r.onFileSsn}.join(u'|');
+            QCOMPARE(r.filedIn.isEmpty(), !efiled);
+            if (efiled) {
+                QVERIFY2(r.filedIn.contains(efile), qPrintable(r.filedIn));
+                QVERIFY2(r.line.reason.contains(QLatin1String("a CORRECTED")), qPrintable(r.line.reason));
+            }
+        }
+        shown.sort();
+        QCOMPARE(shown, asked);
+        for (const EmployeeRow& r : std::as_const(q.conflictRows))
+            QVERIFY2(!r.apart, qPrintable(r.name + QStringLiteral(": ") + r.reason));
+
+        // Everyone as meant; each key is still its person's, with that
+        // person's own filing ids.
+        QMap<int, QString> filingAfter;
+        const QMap<int, QString> now = stored(&filingAfter);
+        QStringList got = now.values(), want = people;
+        got.sort();
+        want.sort();
+        QCOMPARE(got, want);
+        int ssnsChanged = 0;
+        QSet<QString> ssns;
+        for (auto it = was.cbegin(); it != was.cend(); ++it) {
+            const QString name = it.value().section(u'|', 0, 0), nameNow = now.value(it.key()).section(u'|', 0, 0);
+            QVERIFY2(name == nameNow || (name.section(u' ', 0, 0) == nameNow.section(u' ', 1, 1)
+                                         && name.section(u' ', 1, 1) == nameNow.section(u' ', 0, 0)),
+                     qPrintable(name + QStringLiteral(" became ") + nameNow));
+            QCOMPARE(filingAfter.value(it.key()), filingBefore.value(it.key()));
+            ssnsChanged += it.value().section(u'|', 1, 1) != now.value(it.key()).section(u'|', 1, 1) ? 1 : 0;
+        }
+        for (const QString& p : now) {
+            const QString ssn = p.section(u'|', 1, 1);
+            QVERIFY2(ssn.isEmpty() || !ssns.contains(ssn), qPrintable(ssn + QStringLiteral(" held twice")));
+            ssns.insert(ssn);
+        }
+        QCOMPARE(o.ssnChanged, ssnsChanged);
+        QCOMPARE(o.ssnStillHeld, stillHeld);
+        QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
+
+        // The box: the rows SQLite added and changed, the file's rows, and
+        // what is due for those an e-file carried.
+        const saves::RawRows rawAfter = saves::rawRows(m_world.db().filePath(), tables);
+        int addedRows = 0, changedRows = 0;
+        const QMap<qint64, QStringList> mainBefore = rawBefore.value(tables.first());
+        for (auto it = rawAfter.value(tables.first()).cbegin(); it != rawAfter.value(tables.first()).cend(); ++it) {
+            addedRows += mainBefore.contains(it.key()) ? 0 : 1;
+            changedRows += mainBefore.contains(it.key()) && mainBefore.value(it.key()) != it.value() ? 1 : 0;
+        }
+        QCOMPARE(o.stored, addedRows);
+        QVERIFY2(changedRows <= o.overwritten && ssnsChanged <= changedRows, qPrintable(QString::number(changedRows)));
+        const int rows = int(splitImportLines(decodeImportBytes(edited), sepOf(after)).size());
+        QCOMPARE(o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()), rows);
+        const QString told = q.messages.constLast();
+        QVERIFY2(told.startsWith(QStringLiteral("Import Complete|%1 new").arg(o.stored)), qPrintable(told));
+        for (const QString& words : std::as_const(box))
+            QVERIFY2(told.contains(words), qPrintable(told));
+        QCOMPARE(told.contains(QLatin1String("CORRECTED")), o.ssnChanged > 0 && efiled);
     }
 
     // A client of 41 whose SSN column a spreadsheet showed with thousands

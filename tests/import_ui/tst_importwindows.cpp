@@ -453,6 +453,87 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // Two employees e-filed with each other's SSN, then the Calc sheet
+    // that puts them right imported through the window, answered from the
+    // keyboard: the changed-SSN window names the e-file above its list,
+    // Ctrl+A and Alt+S answer both as the same person, and the completion
+    // box says a CORRECTED form is due for each; each keeps her own record.
+    void efiledSsnChangeToldInTheWindowAndTheBox()
+    {
+        QList<int> keys;
+        for (const auto& [first, last, ssn] : {std::tuple{"Ann", "Lee", "400-11-2222"},
+                                               std::tuple{"Ben", "Fox", "400-11-1111"},
+                                               std::tuple{"Cal", "Roe", "400-11-3333"}}) {
+            RecipientALEInfo r;
+            r.setName(QLatin1String(first));
+            r.setLName(QLatin1String(last));
+            r.setSSN(QLatin1String(ssn));
+            r.setCompany_FK(0);
+            QVERIFY(db().insertALERecipientInfo(r));
+            keys << r.getPK();
+        }
+        QVERIFY(db().UpdateRecs_FilingIds_C(keys, 0, 1, 1, false));
+        fw::KeptEFile e;
+        e.submission = 1;
+        e.kind = fw::Filing::RealRun;
+        e.firstRecord = 1;
+        e.records = 3;
+        e.fileName = QStringLiteral("1094C_Request_BB001_20260105T101500000Z.xml");
+        QVERIFY(db().keepEFile(fw::FormFamily::ALE, 0, e));
+
+        ImportWindow w(ImportKind::AleEmployee, &m_session);
+        w.setEmployer(0);
+        for (int p : {0, 2, 3, 4, 5, 6, 7, 10, 11}) {
+            child<QListWidget>(w, "AvailableFields")->setCurrentRow(p, QItemSelectionModel::ClearAndSelect);
+            w.AddField();
+        }
+        platform().answerOpenPanel(fw::test::TestEnv::fixture(QStringLiteral("import/calc/exchanged-after-c.csv")));
+        platform().answerModalClick(QStringLiteral("Continue Anyway")); // the notes of the changed SSNs
+        platform().answerModal([](QWidget* dlg) { // Cal: Select All, OK
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(list, Qt::Key_Return);
+            return -1;
+        });
+        QString filed, shownRows;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* label = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            filed = label->isVisible() ? label->text() : QString();
+            QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return table->topLevelItem(1)->text(5) != QLatin1String("Not imported"); }))
+                return -2;
+            for (int i = 0; i < table->topLevelItemCount(); ++i)
+                shownRows += table->topLevelItem(i)->text(1) + u'|' + table->topLevelItem(i)->text(2) + u'|'
+                    + table->topLevelItem(i)->text(5) + u'\n';
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
+        QVERIFY(platform().allAnswersUsed());
+        QCOMPARE(shownRows, QStringLiteral("Ann Lee|400-11-1111|Same person, SSN changed\n"
+                                           "Ben Fox|400-11-2222|Same person, SSN changed\n"));
+        for (const char* words : {"Ann Lee (line 2) was carried by e-file submission 1 "
+                                  "(1094C_Request_BB001_20260105T101500000Z.xml",
+                                  "Ben Fox (line 3)", "a CORRECTED form is due"})
+            QVERIFY2(filed.contains(QLatin1String(words)), qPrintable(filed));
+        QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
+        for (const char* words : {"a CORRECTED Form 1095-C is due for Ann Lee.",
+                                  "a CORRECTED Form 1095-C is due for Ben Fox."})
+            QVERIFY2(m_boxes.details.constLast().contains(QLatin1String(words)), qPrintable(m_boxes.details.constLast()));
+        QStringList now;
+        for (int key : std::as_const(keys)) {
+            const RecipientALEInfo r = db().getALERecipientInfo(key);
+            now << QStringLiteral("%1|%2|%3").arg(r.getName(), r.getSSN()).arg(r.getRecordID());
+        }
+        QCOMPARE(now, (QStringList{"Ann|400-11-1111|1", "Ben|400-11-2222|2", "Cal|400-11-3333|3"}));
+    }
+
     // The windows of an employee import name the people of its family: the
     // 1095-B forms are of recipients, the 1095-C forms of employees.
     void windowsNameThePeopleOfTheFamily_data()
@@ -877,7 +958,9 @@ private slots:
         changed.setRows({{{7, QStringLiteral("Eve Kim"), QStringLiteral("3469"), QString(),
                            QStringLiteral("Its SSN is no one's on file, and Eve Kim on file has the same name and an SSN "
                                           "the file no longer gives")},
-                          QStringLiteral("734-12-3469"), QStringLiteral("Eve Kim"), QStringLiteral("734-12-3459")},
+                          QStringLiteral("734-12-3469"), QStringLiteral("Eve Kim"), QStringLiteral("734-12-3459"),
+                          QStringLiteral("e-file submission 1 (1094B_Request_BB001_20260105T101500000Z.xml, made "
+                                         "2026-01-05, 8 forms) as record 5")},
                          {{8, QStringLiteral("Gus Poe"), QStringLiteral("8888"), QString(), QStringLiteral("...")},
                           QStringLiteral("400-11-8888"), QStringLiteral("Gus Poe"), QStringLiteral("912-78-1234")}});
         changed.show();
