@@ -37,6 +37,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include "tests/support/ChildProcess.h"
 #include <QPushButton>

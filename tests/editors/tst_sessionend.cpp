@@ -140,7 +140,7 @@ FW_CHILD_ROLE(sessionend_program)
                     ::pause();
             });
         } else {
-            const QPointer<QWidget> window = editortest::openChanged(w, Window(holding.toInt()));
+            const QPointer<QWidget> window = editortest::openChanged(w, editortest::Window(holding.toInt()));
             channel.say(window && window->isVisible() ? "typed" : "no window");
             if (channel.args.value(2) == QLatin1String("quit"))
                 QTimer::singleShot(50, &w, [] {
@@ -192,9 +192,9 @@ private slots:
     // typing is not saved, and the file is let go of as Quit lets go of it.
     void theSessionsEndEndsTheProgramWhateverItsWindowsHold_data()
     {
-        QTest::addColumn<Window>("window");
+        QTest::addColumn<editortest::Window>("window");
         QTest::addColumn<int>("signal");
-        for (Window w : sessionend::kWindows)
+        for (editortest::Window w : sessionend::kWindows)
             for (auto [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
                                         std::pair{0, "the session manager's quit"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editortest::factsOf(w).name),
@@ -276,9 +276,9 @@ private slots:
     // session's end, if it comes, is another message.
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays_data()
     {
-        QTest::addColumn<Window>("window");
+        QTest::addColumn<editortest::Window>("window");
         QTest::addColumn<int>("answer");
-        for (Window w : sessionend::kWindows)
+        for (editortest::Window w : sessionend::kWindows)
             for (auto [answer, name] : {std::pair{2, "Save"}, std::pair{16, "Don't Save"}, std::pair{8, "Cancel"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editortest::factsOf(w).name),
                                                                       QLatin1String(name))))
