@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     }
     fw::QtPlatform platform;
     fw::setPlatform(&platform);
+    // A logout or shutdown asks the main window's session first.
+    fw::forwardSessionRequests();
 
     AppMessageBoxes boxes;
     fw::setMessageBoxService(&boxes);

@@ -100,6 +100,54 @@ bool CompanySession::askEnlisted()
     return true;
 }
 
+bool CompanySession::holdsUnsavedChanges() const
+{
+    for (const Enlisted& e : m_enlisted) {
+        auto* asks = dynamic_cast<ClosesBeforeSwitch*>(e.window.data());
+        if (asks && e.window->isVisible() && asks->holdsUnsavedChanges())
+            return true;
+    }
+    return false;
+}
+
+bool CompanySession::askBeforeSessionEnds()
+{
+    if (m_asking)
+        return false;
+    const QScopedValueRollback asking(m_asking, true);
+    // A copy: a window that saves may go.
+    const QList<Enlisted> windows = m_enlisted;
+    for (const Enlisted& e : windows) {
+        QWidget* w = e.window;
+        auto* asks = dynamic_cast<ClosesBeforeSwitch*>(w);
+        if (!asks || !w->isVisible() || !asks->holdsUnsavedChanges())
+            continue;
+        // In front while it asks, so the user sees the changes the question
+        // is about.
+        w->raise();
+        w->activateWindow();
+        if (!asks->askBeforeSessionEnds())
+            return false;
+    }
+    return true;
+}
+
+void CompanySession::closeWindowsAtSessionEnd()
+{
+    const QList<Enlisted> windows = m_enlisted;
+    for (const Enlisted& e : windows) {
+        const QPointer<QWidget> w = e.window;
+        if (!w || !w->isVisible())
+            continue;
+        if (auto* asks = dynamic_cast<ClosesBeforeSwitch*>(w.data()))
+            asks->closeAtSessionEnd();
+        // One that knows no way to go asking nothing is put away.
+        if (w && w->isVisible())
+            w->hide();
+    }
+    m_enlisted.removeIf([](const Enlisted& e) { return !e.window; });
+}
+
 bool CompanySession::closeModalDialogs(QWidget* asker)
 {
     if (!m_window)

@@ -32,6 +32,19 @@ class ClosesBeforeSwitch {
 public:
     virtual ~ClosesBeforeSwitch() = default;
     virtual bool closeBeforeSwitch() = 0;
+
+    // The desktop session's end and the session manager's request before
+    // it. Whether the window holds changes its file does not.
+    virtual bool holdsUnsavedChanges() { return false; }
+    // The session manager asks for work to be saved (a logout may follow):
+    // the window asks Save / Don't Save / Cancel about its changes. Save
+    // stores them as the window's close would; Don't Save leaves them in the
+    // window, so a logout cancelled later loses nothing. False on Cancel or a
+    // save that did not store (told).
+    virtual bool askBeforeSessionEnds() { return true; }
+    // The session ends: the window goes at once, asking nothing; what it
+    // holds unsaved is dropped.
+    virtual void closeAtSessionEnd() {}
 };
 
 class CompanySession;
@@ -139,6 +152,18 @@ public:
     bool closeModalDialogs(QWidget* asker = nullptr);
     // A close is asking its questions now.
     bool closing() const { return m_asking; }
+
+    // --- the desktop session's end
+    // Whether an enlisted window holds changes its file does not.
+    bool holdsUnsavedChanges() const;
+    // The session manager asks for work to be saved: each enlisted window
+    // holding changes asks about them in turn (ClosesBeforeSwitch::
+    // askBeforeSessionEnds); false as soon as one answers Cancel or could not
+    // save (the later ones are not asked).
+    bool askBeforeSessionEnds();
+    // The session ends: every enlisted window goes at once, asking nothing,
+    // its unsaved changes dropped. The file stays open.
+    void closeWindowsAtSessionEnd();
     // Clears the open file's in-use mark, as every way out of a file does;
     // a mark that could not be cleared is told once, with why.
     void clearInUse();

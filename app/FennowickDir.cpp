@@ -58,12 +58,13 @@ QStringList FennowickDir::folders() const
             backups + QStringLiteral("/_Auto_Backups"), yearDir + QStringLiteral("/_Reports")};
 }
 
-bool FennowickDir::Init()
+bool FennowickDir::Init(Announce announce)
 {
     if (m_dir.isEmpty())
         m_dir = QStringLiteral("/");
     fw::FileAccess& fs = fw::fileAccess();
 
+    m_madeMaker = false;
     const QString maker = GetFennowickDir();
     bool madeMaker = false;
     if (fs.isDir(m_dir) && !fs.isDir(maker)) {
@@ -78,15 +79,20 @@ bool FennowickDir::Init()
             return false;
     }
 
-    if (madeMaker) {
-        fwDatabase::fwMessageBox(
-            QStringLiteral("Created Fennowick Configuration Directory. Please Do Not Modify!"),
-            QStringLiteral("To help manage your important information, Fennowick 1095 has created the following "
-                           "directory:\n\n    ")
-                + maker
-                + QStringLiteral("\n\nPlease do not move or modify this directory or its contents. Doing so may "
-                                 "result in the loss of important information."),
-            4, QString(), 0x800, false);
-    }
+    m_madeMaker = madeMaker;
+    if (madeMaker && announce == Announce::Now)
+        announceMadeFolder();
     return true;
+}
+
+void FennowickDir::announceMadeFolder() const
+{
+    fwDatabase::fwMessageBox(
+        QStringLiteral("Created Fennowick Configuration Directory. Please Do Not Modify!"),
+        QStringLiteral("To help manage your important information, Fennowick 1095 has created the following "
+                       "directory:\n\n    ")
+            + GetFennowickDir()
+            + QStringLiteral("\n\nPlease do not move or modify this directory or its contents. Doing so may "
+                             "result in the loss of important information."),
+        4, QString(), 0x800, false);
 }

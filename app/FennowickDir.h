@@ -38,8 +38,15 @@ public:
     bool IsAtRoot() const { return m_dir == QLatin1String("/"); }
 
     // Makes the folder tree of this year; true when all of it exists.
-    // Announces a newly made maker folder in a message box.
-    bool Init();
+    // Announces a newly made maker folder in a message box, now, or (Later)
+    // when the caller calls announceMadeFolder: a command that holds a file
+    // meanwhile tells it once the file is let go, and only where the folders
+    // stay.
+    enum class Announce { Now, Later };
+    bool Init(Announce announce = Announce::Now);
+    // Whether the last Init made the maker's folder; the box that says so.
+    bool madeMakerFolder() const { return m_madeMaker; }
+    void announceMadeFolder() const;
     // The folders Init makes, in the order it makes them: the maker's folder
     // under the base folder, then the tree of this program's year.
     QStringList folders() const;
@@ -47,4 +54,5 @@ public:
 private:
     QString m_dir;
     int m_year = 0;
+    bool m_madeMaker = false;
 };

@@ -43,9 +43,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#ifndef QT_NO_SESSIONMANAGER
-#include <QSessionManager>
-#endif
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,6 +54,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <unistd.h>
 
 using dashboard::appTitle;
 using dashboard::kThisYearText;
@@ -95,10 +93,15 @@ AppDelegate::AppDelegate(QWidget* parent, CompanyDatabase* file)
     applicationWillFinishLaunching();
     restoreAccountChoices();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
-    m_sessionEndWatch = std::make_unique<fw::SessionEndWatch>([this] { endSession(); });
-#ifndef QT_NO_SESSIONMANAGER
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
-#endif
+    fw::SessionEndWatch::Answers session;
+    session.ended = [this] { endSession(); };
+    session.endNow = [this] { endSessionNow(); };
+    session.saveWork = [this](fw::SaveWorkRequest& request) { answerSaveWork(request); };
+    // The program's own quits close this window first (Quit, the last
+    // window's close); one that comes while it is up is the session
+    // manager's.
+    session.quitFromOutside = [this] { return isVisible(); };
+    m_sessionEndWatch = std::make_unique<fw::SessionEndWatch>(std::move(session));
 }
 
 void AppDelegate::makeSession()
@@ -238,8 +241,10 @@ bool AppDelegate::applicationDidFinishLaunching()
         // noticeable part of a start), its network part runs on a worker
         // thread, and only what it finds is shown, when it comes.
         QTimer::singleShot(0, this, [this] {
-            Vers(m_session).LatestVersionInBackground(this, [](bool patchOpened) {
-                if (patchOpened)
+            Vers(m_session).LatestVersionInBackground(this, [this](bool patchOpened) {
+                // Closed as Quit closes it, each window asking about its
+                // changes; a quit with this window up is the session's end.
+                if (patchOpened && close())
                     QCoreApplication::quit();
             });
         });
@@ -333,13 +338,53 @@ void AppDelegate::endSession()
     fw::platform().endModalRuns();
     // Once every run has ended and every job has undone its work (their
     // waits are modal runs of their own), from the window's own event loop.
+    // The windows go asking nothing, and the program ends whatever any other
+    // window would say to a quit.
     fw::whenFree(this, [this] {
+        m_session->closeWindowsAtSessionEnd();
         m_session->clearInUse();
         if (companyDatabase().IsReady())
             companyDatabase().Close();
         fw::keepPlace(this, kMainWindowPlace);
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
+}
+
+void AppDelegate::endSessionNow()
+{
+    // Runs from the window's event loop, never inside a statement of the
+    // window's connection. A job may still work in the file on a connection
+    // of its own: the window's mark is not waited for, and the job's
+    // unfinished change is the next opening's to undo, as after a crash.
+    m_sessionEnding = true;
+    const bool jobUp = fw::modalUp();
+    if (companyDatabase().IsReady())
+        companyDatabase().db().setBusyTimeout(0);
+    fw::JobProgress::cancelEvery();
+    fw::platform().endModalRuns();
+    m_session->closeWindowsAtSessionEnd();
+    if (companyDatabase().IsReady()) {
+        m_session->clearInUse();
+        companyDatabase().Close();
+    }
+    ::_exit(jobUp ? 1 : 0);
+}
+
+void AppDelegate::answerSaveWork(fw::SaveWorkRequest& request)
+{
+    // Nothing to ask about: the session goes on without a question.
+    if (m_sessionEnding || !m_session->holdsUnsavedChanges())
+        return;
+    // No question may be shown: nothing is saved unasked, and nothing is
+    // closed or dropped by the request itself; the windows keep their
+    // changes until the session's end, which may never come (a logout
+    // cancelled, a checkpoint).
+    if (!request.allowsInteraction())
+        return;
+    if (m_session->askBeforeSessionEnds())
+        request.release();
+    else
+        request.cancel();
 }
 
 bool AppDelegate::CloseEditors()

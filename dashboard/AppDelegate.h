@@ -118,15 +118,29 @@ public:
     bool CloseFrames();
     bool applicationShouldTerminateAfterLastWindowClosed();
     void applicationWillTerminate();
-    // The desktop session ends (SIGTERM, SIGHUP, the session manager's
-    // request): no one is there to answer, so every job stops as its Cancel
-    // stops it (its change rolled back; one that kept its work is done),
-    // every question and panel ends as its close box ends it, and once the
-    // program is free the file is let go of as Quit lets go of it (its
-    // in-use mark cleared, the connection closed, the claim removed) and the
-    // program quits. What an open editor holds unsaved was never in the
-    // file and is not saved: no one can be asked about it.
+    // The desktop session ends (SIGTERM, SIGHUP, the session manager's end
+    // of the program): no one is there to answer, so every job stops as its
+    // Cancel stops it (its change rolled back; one that kept its work is
+    // done), every question and panel ends as its close box ends it, and
+    // once the program is free the editors and the E-File window go without
+    // asking, the file is let go of as Quit lets go of it (its in-use mark
+    // cleared, the connection closed, the claim removed) and the program
+    // ends, whatever a window would have said. What an open editor holds
+    // unsaved was never in the file and is not saved: no one can be asked
+    // about it.
     void endSession();
+    // Told again (a second signal, or the first not done within its grace):
+    // the program ends now, without waiting for a job. The file is let go of
+    // where nothing holds it; a job's unfinished change is left to the next
+    // opening to undo. Does not return.
+    [[noreturn]] void endSessionNow();
+    // The session manager asks for work to be saved before a logout or a
+    // shutdown (or a checkpoint of the session, which ends nothing). With
+    // changes in a window and the user's turn given, each such window asks
+    // Save / Don't Save / Cancel, and Cancel (or a save that did not store)
+    // cancels the logout; without a turn nothing is saved, closed or
+    // dropped. The program goes on either way until the session's end.
+    void answerSaveWork(fw::SaveWorkRequest& request);
 
     // --- lists
     void FillCompanyList(std::optional<fw::FormFamily> family);
@@ -248,8 +262,8 @@ private:
     void tellNotOpened(const fw::Failure& why, const QString& notOpened);
     bool m_launching = false;
     fw::Failure m_heldAtLaunch;
-    // SIGTERM and SIGHUP end the session through endSession while the window
-    // lives.
+    // The session's end (SIGTERM, SIGHUP, the session manager's quit) and
+    // the session manager's request to save, while the window lives.
     std::unique_ptr<fw::SessionEndWatch> m_sessionEndWatch;
     bool m_sessionEnding = false;
 

@@ -775,6 +775,8 @@ void DatabaseManagerDialog::DBManager_BtnMoveDB()
     }
     step("deleted");
     dashboard::appDb().DropUnfinishedChange(destination);
+    if (end.treeMade)
+        end.treeMade->announceMadeFolder();
     message(QStringLiteral("Successfully moved database."),
             end.deleted ? QString()
                         : QStringLiteral("The database was successfully copied to the new location, however, "
@@ -859,7 +861,7 @@ fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const
     FennowickDir target;
     target.setDir(folder);
     const QStringList before = madeFolders(target);
-    if (!target.Init()) {
+    if (!target.Init(FennowickDir::Announce::Later)) {
         const int err = errno;
         removeCopy();
         removeMadeFolders(target, before);
@@ -890,6 +892,8 @@ fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const
     }
     step("listed");
     end.deleted = !held.remove().failed();
+    if (target.madeMakerFolder())
+        end.treeMade = target;
     return {};
 }
 

@@ -4,6 +4,7 @@
 // open database, and creates, opens, adds, finds, renames, moves and removes
 // databases. It never changes the file of the database that is open.
 
+#include "app/FennowickDir.h"
 #include "app/ModalWindow.h"
 #include "app/databaseInfo.h"
 #include "storage/company/JobOutcome.h"
@@ -15,7 +16,6 @@
 #include <optional>
 
 class CompanyDatabase;
-class FennowickDir;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -131,6 +131,8 @@ private:
         bool cancelled = false;
         bool deleted = false; // the original is gone
         std::optional<fw::Failure> notRemembered;
+        // The program's folders made under the chosen one, to be announced.
+        std::optional<FennowickDir> treeMade;
     };
     // Move's steps while its file is held: the copy beside the destination
     // and into its name, the folders, the list, the original removed.

@@ -34,6 +34,24 @@ void setMessageBoxService(MessageBoxService* s); // not owned
 // off that thread.
 int showMessageBox(const std::function<int(MessageBoxService&)>& box, int fallback);
 
+// While one lives on the windows' thread, a box that only tells (its one
+// button OK) waits: it answers OK at once and is shown, with every other
+// that waited, in order, as the last one goes. A command that holds a file
+// (fw::sql::FileSwap::whileHeld) lets it go before anything is told, so no
+// other program waits on the file while a box is open, whichever helper its
+// held step calls. A question cannot wait for its answer: it is shown at
+// once, and logged as a fault.
+class BoxesWait {
+public:
+    BoxesWait();
+    ~BoxesWait();
+    BoxesWait(const BoxesWait&) = delete;
+    BoxesWait& operator=(const BoxesWait&) = delete;
+
+private:
+    bool m_counted = false;
+};
+
 // The program's message boxes as every layer calls them (fwDatabase::fwMessageBox
 // and friends reach them here): through the installed service on the
 // windows' thread; without one the caption is logged and the style answered.

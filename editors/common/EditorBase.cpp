@@ -292,6 +292,30 @@ bool EditorBase::closeBeforeSwitch()
     return m_finished;
 }
 
+bool EditorBase::askBeforeSessionEnds()
+{
+    if (!holdsUnsavedChanges())
+        return true;
+    bool saved = false;
+    if (!askToSave(QStringLiteral("Save your changes?"),
+                   QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, "
+                                  "and this window holds changes that are not saved. Would you like to save them "
+                                  "now?\n\nDon't Save keeps them in this window until the session ends. Cancel "
+                                  "asks the session not to end."),
+                   &saved))
+        return false;
+    // A record stored by the close question's save belongs to a window that
+    // ends: a later save would store it again.
+    if (saved)
+        finish(SavedCode);
+    return true;
+}
+
+void EditorBase::closeAtSessionEnd()
+{
+    finish(CancelledCode);
+}
+
 bool EditorBase::confirmMove()
 {
     bool saved = false;

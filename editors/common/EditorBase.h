@@ -95,6 +95,13 @@ public:
     // The main window lets go of the company file: closes the window as its
     // close box does, the question saying that the file is being closed.
     bool closeBeforeSwitch() override;
+    // The desktop session: the session manager's request to save asks about
+    // the changes (Save stores them and closes the window, as the close
+    // question's Save does; Don't Save leaves them in the window); the
+    // session's end closes the window without asking or saving.
+    bool holdsUnsavedChanges() override { return !m_finished && m_modified; }
+    bool askBeforeSessionEnds() override;
+    void closeAtSessionEnd() override;
     // Ends the window without asking: closes it, runs closed(code), refreshes
     // the main window and releases the window with deleteLater.
     void finish(int code);

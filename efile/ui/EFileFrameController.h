@@ -59,6 +59,12 @@ public:
     // The main window lets go of the file: changes are offered for saving
     // into the file the window was opened on; false when it stays open.
     bool closeBeforeSwitch() override;
+    // The desktop session: the session manager's request to save asks about
+    // changed fields (Save keeps the row as Create would, and the window
+    // stays); its end closes the window without asking or saving.
+    bool holdsUnsavedChanges() override { return !m_closing && m_readable && changed(); }
+    bool askBeforeSessionEnds() override;
+    void closeAtSessionEnd() override { closeWindow(); }
     // The company file the window was opened on (see fw::CompanyFile).
     const fw::CompanyFile& file() const { return m_file; }
 

@@ -84,4 +84,9 @@ std::unique_ptr<QMessageBox> makeAlertBox(const AlertRequest& request, QList<QAb
 // Qt file-dialog name filters for a list of extensions.
 QString nameFilterFor(const QStringList& types);
 
+// Hands the desktop session manager's requests to save work to the session's
+// watch (fw::SessionEndWatch::deliverSaveWork), for as long as the
+// application object lives. Once, after the application object is made.
+void forwardSessionRequests();
+
 } // namespace fw

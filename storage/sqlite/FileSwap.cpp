@@ -2,6 +2,7 @@
 
 #include "platform/JobProgress.h"
 #include "platform/Log.h"
+#include "platform/MessageBoxService.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QFile>
@@ -90,6 +91,8 @@ Failure FileSwap::whileHeld(Hold hold, const std::function<Failure(Held&)>& step
     held.m_hold = take(m_path, hold, &refused);
     if (refused.failed())
         return refused;
+    // A box a helper of the step tells waits until the hold is let go.
+    const BoxesWait boxesWait;
     // Counted while it lives, however the step ends.
     struct Counted {
         const bool on;
@@ -103,9 +106,13 @@ Failure FileSwap::whileHeld(Hold hold, const std::function<Failure(Held&)>& step
             if (on)
                 --liveHolds();
         }
-    } counted(held.m_hold != nullptr);
-    const Failure answer = step(held);
-    held.m_hold.reset();
+    };
+    Failure answer;
+    {
+        const Counted counted(held.m_hold != nullptr);
+        answer = step(held);
+        held.m_hold.reset();
+    }
     return answer;
 }
 

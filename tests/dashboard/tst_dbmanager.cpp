@@ -8,6 +8,9 @@
 #include "dashboard/OpenDatabase.h"
 #include "tests/dashboard/ListCommandKit.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "storage/company/fwDatabase.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestMain.h"
 
 #include <algorithm>
@@ -17,6 +20,11 @@
 #include <QTableWidget>
 
 using listkit::answerName;
+
+namespace dbmanager {
+const QString kMadeFolders = QStringLiteral("Created Fennowick Configuration Directory. Please Do Not Modify!");
+const QString kMayBeUnsafe = QStringLiteral("Warning! Modifying database file may be unsafe! Continue anyway?");
+} // namespace dbmanager
 
 class TestDbManager : public QObject {
     Q_OBJECT
@@ -402,22 +410,107 @@ private slots:
 
     // --- move ---------------------------------------------------------------
 
+    // The first move into a folder makes the program's folders there and
+    // says so, once the file is let go: no other program waits on the
+    // original or the copy while a box is open.
     void moveIntoAnotherFolder()
     {
         const databaseInfo a = make(QStringLiteral("Alpha"));
         const QString target = world->path(QStringLiteral("shared #1 100%20 café"));
+        const QString moved = target + QStringLiteral("/Alpha 2025.db");
         QDir().mkpath(target);
         world->platform().answerFolderPanel(target);
-        DatabaseManagerDialog m(db());
-        choose(m, a.path());
-        m.DBManager_BtnMoveDB();
-        const QString moved = target + QStringLiteral("/Alpha 2025.db");
+        world->boxes.boxes.clear();
+        QStringList heldWhileShown;
+        {
+            kit::HoldWatch watch(world->boxes, {a.path(), moved});
+            DatabaseManagerDialog m(db());
+            choose(m, a.path());
+            m.DBManager_BtnMoveDB();
+            heldWhileShown = watch.heldWhileShown;
+        }
         QVERIFY(QFile::exists(moved));
         QVERIFY(!QFile::exists(a.path()));
         QVERIFY(QFileInfo(target + QStringLiteral("/Fennowick/1095/2025/_Backups")).isDir());
         QCOMPARE(world->cataloguePaths(), QStringList{moved});
-        QCOMPARE(captions().last(), QStringLiteral("Successfully moved database."));
+        QCOMPARE(captions(), (QStringList{dbmanager::kMayBeUnsafe, dbmanager::kMadeFolders,
+                                          QStringLiteral("Successfully moved database.")}));
+        QVERIFY(world->boxes.boxes.at(1).details.contains(target + QStringLiteral("/Fennowick")));
         QVERIFY(world->boxes.boxes.last().details.isEmpty());
+        QVERIFY2(heldWhileShown.isEmpty(), qPrintable(heldWhileShown.join(QLatin1Char('\n'))));
+    }
+
+    // A move the list cannot take stops after the folders were made: they
+    // go with the copy, and no box speaks of them.
+    void moveTellsTheFoldersItMadeOnlyWhereTheyStay()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        const QString target = world->path(QStringLiteral("target"));
+        QDir().mkpath(target);
+        const QByteArray before = fw::test::fileBytes(a.path());
+        // Another program writes in the list just as the folders are made.
+        fw::test::OtherProgram other(world->app().filePath(), "immediate", fw::test::OtherProgram::When::OnCue);
+        bool listHeld = false;
+        DatabaseManagerDialog::stepDone() = [&](const QString& step) {
+            if (step == QLatin1String("folders"))
+                listHeld = other.take();
+        };
+        world->platform().answerFolderPanel(target);
+        world->boxes.boxes.clear();
+        {
+            DatabaseManagerDialog m(db());
+            choose(m, a.path());
+            m.DBManager_BtnMoveDB();
+        }
+        DatabaseManagerDialog::stepDone() = {};
+        other.release();
+        QVERIFY(listHeld);
+        QCOMPARE(captions(), (QStringList{dbmanager::kMayBeUnsafe, QStringLiteral("Unable to move database.")}));
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(fw::test::fileBytes(a.path()), before);
+        QCOMPARE(world->cataloguePaths(), QStringList{a.path()});
+    }
+
+    // Whatever helper a step that holds a file calls, a box that only tells
+    // waits until the file is let go, in order, answered OK meanwhile; a
+    // question cannot wait and is asked at once, noted as a fault.
+    void aBoxAHeldStepTellsWaitsUntilTheFileIsLetGo()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        world->boxes.boxes.clear();
+        world->boxes.answers << 16;
+        fw::test::LogWatch faults(QRegularExpression(QStringLiteral("a question is asked while a file is held")));
+        QStringList shownInside;
+        QList<int> answers;
+        QStringList heldWhileShown;
+        {
+            kit::HoldWatch watch(world->boxes, {a.path()});
+            const fw::Failure step = fw::sql::FileSwap(a.path()).whileHeld(
+                fw::sql::FileSwap::Hold::EveryoneOut, [&](fw::sql::FileSwap::Held& held) {
+                    if (!held.held())
+                        return fw::Failure::of(fw::Failure::Reason::Other, QStringLiteral("not held"), a.path());
+                    answers << fwDatabase::fwMessageBox(QStringLiteral("Told first"), QString(), 4, QString(), 0x100,
+                                                        false)
+                            << fwDatabase::NewMessageDialog(QStringLiteral("Told second"), QString(), 4, QString(),
+                                                            false, false)
+                            << fwDatabase::fwMessageBox(QStringLiteral("Asked"), QString(), 10, QString(), 0x400,
+                                                        false);
+                    shownInside = captions();
+                    return fw::Failure();
+                });
+            QVERIFY2(!step.failed(), qPrintable(step.words));
+            heldWhileShown = watch.heldWhileShown;
+        }
+        QCOMPARE(answers, (QList<int>{2, 2, 16}));
+        QCOMPARE(shownInside, QStringList{QStringLiteral("Asked")});
+        QCOMPARE(captions(), (QStringList{QStringLiteral("Asked"), QStringLiteral("Told first"),
+                                          QStringLiteral("Told second")}));
+        // Only the question met the hold (as this program's, and as the lock
+        // another connection meets).
+        QVERIFY(!heldWhileShown.isEmpty());
+        for (const QString& held : std::as_const(heldWhileShown))
+            QVERIFY2(held.startsWith(QStringLiteral("Asked: ")), qPrintable(held));
+        QCOMPARE(faults.lines().size(), 1);
     }
 
     void moveIntoTheSameFolderChangesNothing()
