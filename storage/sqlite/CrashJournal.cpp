@@ -384,7 +384,7 @@ QString undoneChangeWords(const QString& path, const UndoneChange& change)
     case Work::Import:
         told = {QStringLiteral("an import into \"%1\"").arg(name), QStringLiteral("the import"),
                 QStringLiteral("the import began, and nothing of that import is in it"),
-                QStringLiteral("Import the file again.")};
+                QStringLiteral("Run the import again.")};
         break;
     case Work::Save:
         told = {QStringLiteral("saving a record of one of its windows into \"%1\"").arg(name),

@@ -234,7 +234,7 @@ private slots:
                            QStringLiteral("Fennowick 1095 undid the import"),
                            QStringLiteral("holds what it held before the import began, and nothing of that "
                                           "import is in it"),
-                           QStringLiteral("Import the file again.")};
+                           QStringLiteral("Run the import again.")};
         QTest::newRow("the program's own import killed in its write, its claim removed")
             << "import, claim removed" << unnoted;
     }

@@ -312,11 +312,14 @@ private slots:
         CompanyDatabase look;
         QVERIFY(look.Init(opened, false, false, false, QString()));
         QCOMPARE(look.GetInUseCount(), 0);
-        // Undone, once: the program's own where a claim noted it.
+        // Undone, once: the program's own where a claim noted it, with what
+        // it was where the work named itself (the upgrade does).
         if (!office) {
             const fw::sql::UndoneChange undone = fw::sql::takeUndoneChange(opened);
             QVERIFY(undone);
             QCOMPARE(undone.own, place != QLatin1String("claim removed"));
+            QCOMPARE(undone.work, undone.own && work == QLatin1String("upgrade") ? fw::sql::Work::Upgrade
+                                                                                 : fw::sql::Work::Unnamed);
             QVERIFY(!fw::sql::takeUndoneChange(opened));
         }
     }
