@@ -7,6 +7,7 @@
 #include "storage/company/Integrity.h"
 #include "records/FilingText.h"
 #include "storage/company/fwDatabase.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 
 #include <QFileInfo>
@@ -90,6 +91,7 @@ bool storeOrTell(CompanyDatabase* db, const QString& caption, const QString& wha
         return false;
     }
     const fw::sql::FailureWatch watch(db->db());
+    const fw::sql::WorkUnderway saving(fw::sql::Work::Save);
     if (write())
         return true;
     // Every statement ran, yet the record was not where the store looked

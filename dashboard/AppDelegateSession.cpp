@@ -140,19 +140,12 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
     // version's rules with it, before anything of the open one changes.
     dashboard::MarksCleared cleared;
     const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this, &cleared);
-    // A change a program stopped in the middle of, which no note said was
-    // this program's, was undone as the file was first opened: told once,
-    // whatever follows.
-    if (fw::sql::takeUndoneChange(path))
-        fwDatabase::fwMessageBox(
-            QStringLiteral("An unfinished change was undone."),
-            QStringLiteral("\"%1\" held part of a change that a program stopped in the middle of (Fennowick 1095, or "
-                           "another program such as a SQLite tool), with the record SQLite keeps of that change "
-                           "beside it (\"%1-journal\"). Fennowick 1095 undid the change from that record, as SQLite "
-                           "does: the file holds what it held before the change began. If the change was work of "
-                           "yours in Fennowick 1095 (an import, a save, an upgrade), do it again.")
-                .arg(QFileInfo(path).fileName()),
-            4, appTitle(), 0x100, false);
+    // A change a program stopped in the middle of (this program's, with
+    // what it was where its note says so, or another's) was undone as the
+    // file was first opened: told once, whatever follows.
+    if (const fw::sql::UndoneChange undone = fw::sql::takeUndoneChange(path))
+        fwDatabase::fwMessageBox(QStringLiteral("An unfinished change was undone."),
+                                 fw::sql::undoneChangeWords(path, undone), 4, appTitle(), 0x100, false);
     if (upgrade.cancelled())
         return false;
     if (upgrade.state == fw::JobOutcome::State::NotOpened || upgrade.state == fw::JobOutcome::State::Failed) {

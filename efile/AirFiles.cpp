@@ -10,6 +10,7 @@
 #include "platform/ScratchArea.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -673,6 +674,7 @@ MessageOutcome saveRun(Family family, const QString& path, const QString& manife
         messageFilesLeftByStoppedRuns(job.runsJournal);
     CompanyDatabase& db = *job.db;
     const fw::sql::FailureWatch watch(db.db());
+    const fw::sql::WorkUnderway filing(fw::sql::Work::EFile);
     fw::sql::Transaction t(db.db());
     if (!t.ok()) {
         // Another program writing in it, or a disk that takes no journal.

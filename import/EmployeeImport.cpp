@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -114,6 +115,7 @@ public:
         const PeopleOnFile onFile(m_db.recipientsOnFile(F::family, m_setup.selectedCompanies), m_survey.ssns);
         Pass p{out, onFile};
         const fw::sql::FailureWatch watch(m_db.db());
+        const fw::sql::WorkUnderway importing(fw::sql::Work::Import);
         fw::sql::Transaction t(m_db.db());
         p.ok = t.ok();
 

@@ -192,6 +192,19 @@ QString failureAdvice(const Failure& f)
                               "change from the journal, as SQLite does. If the journal belongs to another file "
                               "(copied or put there), move it away instead, then try again. Moving away the journal "
                               "of a change that stopped keeps what that change had written into the file.");
+    case M::AnotherFilesJournal: {
+        // The path is the journal's, or the database's where a caller
+        // names the file it opened.
+        const QString suffix = QStringLiteral("-journal");
+        QString database = QFileInfo(f.path).fileName();
+        if (database.endsWith(suffix))
+            database.chop(suffix.size());
+        const QString journal = database + suffix;
+        return QStringLiteral("Move \"%1\" out of the folder, and keep it while it may be needed: \"%2\" then opens "
+                              "as it is, holding what it holds now. Moving the journal away changes nothing in \"%2\", "
+                              "and the journal keeps the change it records for the file it was written for.")
+            .arg(journal, database);
+    }
     case M::DiskReadError:
         return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
                               "the connection to the network folder) checked, and copy the file to another disk "

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "records/FiledStatements.h"
 #include "records/RulesVersion.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QDir>
 #include <cerrno>
@@ -524,6 +525,7 @@ bool CompanyDatabase::upgradeInOneUnit(const std::function<bool()>& also)
     // anywhere in it leaves the file as an earlier program left it, and
     // that program still opens it.
     const fw::sql::FailureWatch watch(*m_db);
+    const fw::sql::WorkUnderway upgrading(fw::sql::Work::Upgrade);
     fw::sql::Transaction unit(*m_db);
     if (!unit.ok()) {
         reportUpgradeFailure(version + 1, watch.failure());

@@ -8,17 +8,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Whose a journal beside a database is: the program's own, noted so; one
-// that cannot be this file's by what the file itself records; one that
-// appeared beside a file this process has open; or no one's known, which
-// is played back as SQLite plays it back.
+// Whose a journal beside a database is: one that cannot be this file's by
+// what the file itself records (looked at first, whatever note names the
+// journal); the program's own, noted so; one that appeared beside a file
+// this process has open; or no one's known, which is played back as SQLite
+// plays it back. And what was undone, told once as the file opens.
 
 namespace fw::sql {
 
@@ -123,23 +124,39 @@ Journal readJournal(const QString& path)
 // it, in words that follow a colon; "" when nothing does (it may be its
 // own). Every rule holds for a journal SQLite writes for a file at any
 // moment of the change: page 1 reaches the file only once its original is
-// in the journal (and the journal synced), and each time it does SQLite
-// counts one more change in it; until then the file's page 1 is that
-// original. The file grows during the change (pages past its end reach it
-// without the journal being synced), and is cut back (or, by a vacuum,
-// given another page size) only at the commit, once page 1 was written.
-QString fileRulesOut(const QString& path, const Journal& j)
+// in the journal (and the journal synced), and only at the commit (SQLite
+// keeps page 1 in its cache for the whole change), where it counts one
+// more change at offset 24; until then the file's page 1 is that original.
+// The file grows during the change (pages past its end reach it without
+// the journal being synced), and is cut back (or, by a vacuum, given
+// another page size) only at the commit, once page 1 was written. note:
+// what the program noted as the journal began (the digest of the first
+// page then, where known).
+struct Ruling {
+    QString mismatch;
+    bool database = true; // the file is a SQLite database at all
+};
+
+Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& note)
 {
     QByteArray page;
     qint64 size = 0;
     if (!Database::readHead(path, int(j.pageSize), &page, &size) || size == 0)
         return {}; // an empty file's journal SQLite deletes, playing nothing
-    if (page.size() < 100 || std::memcmp(page.constData(), kDatabaseHeader, sizeof kDatabaseHeader) != 0)
-        return {};
+    const QString name = QFileInfo(path).fileName();
     const auto* file = reinterpret_cast<const unsigned char*>(page.constData());
+    if (page.size() < 100 || std::memcmp(file, kDatabaseHeader, sizeof kDatabaseHeader) != 0) {
+        // A change that began on an empty file writes its first page last:
+        // until then the file holds nothing there. Anything else there is
+        // no database, which playing the journal would cut or overwrite.
+        if (j.pagesBefore == 0 && std::all_of(page.cbegin(), page.cend(), [](char c) { return c == 0; }))
+            return {};
+        return {QStringLiteral("\"%1\" is no SQLite database (its first page is not a database's)").arg(name),
+                false};
+    }
     const quint32 pageField = quint32(file[16]) << 8 | file[17];
     const quint32 filePageSize = pageField == 1 ? 65536 : pageField;
-    const QString name = QFileInfo(path).fileName();
+    const quint32 fileChanges = bigEndian32(file + 24);
     const QString otherPageSize =
         QStringLiteral("it was written for a database of pages of %1 bytes, and \"%2\" has pages of %3 bytes")
             .arg(j.pageSize)
@@ -151,38 +168,69 @@ QString fileRulesOut(const QString& path, const Journal& j)
                                .arg(j.pagesBefore)
                                .arg(name);
     const qint64 pagesNow = (size + j.pageSize - 1) / j.pageSize;
+    if (j.pagesBefore == 0) {
+        // Begun on an empty file: its one change writes the first page once.
+        return fileChanges == 1
+            ? Ruling{}
+            : Ruling{QStringLiteral("its database was empty when the change began, and the header of \"%1\" counts "
+                                    "%2 changes, more than that one change could have added")
+                         .arg(name)
+                         .arg(fileChanges)};
+    }
     if (j.firstPage.isEmpty()) {
-        // Page 1 never written: the file's is the original.
+        // Page 1 never written: the file's is the original, as the note
+        // saw it where it saw it, and says how many pages the file held.
         if (filePageSize != j.pageSize)
-            return otherPageSize;
-        return pagesNow < qint64(j.pagesBefore) ? larger : QString();
+            return {otherPageSize};
+        if (!note.firstPage.isEmpty()
+            && (page.size() < qsizetype(j.pageSize) || firstPageDigest(page.left(j.pageSize)) != note.firstPage))
+            return {QStringLiteral("the first page of \"%1\" is not the one its database had when the change began")
+                        .arg(name)};
+        const quint32 inHeader = bigEndian32(file + 28);
+        if (inHeader != 0 && std::memcmp(file + 24, file + 92, 4) == 0 && inHeader > j.pagesBefore)
+            return {QStringLiteral("its database held %1 pages when the change began, and \"%2\" says in its header "
+                                   "that it holds %3")
+                        .arg(j.pagesBefore)
+                        .arg(name)
+                        .arg(inHeader)};
+        return {pagesNow < qint64(j.pagesBefore) ? larger : QString()};
     }
     const auto* before = reinterpret_cast<const unsigned char*>(j.firstPage.constData());
     if (std::memcmp(before, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
-        return otherFirstPage;
-    const quint32 changes = bigEndian32(file + 24) - bigEndian32(before + 24);
-    if (changes >= 0x80000000U)
-        return otherFirstPage; // begun on a database changed more often than this one
+        return {otherFirstPage};
+    const quint32 changesBefore = bigEndian32(before + 24);
+    const quint32 changes = fileChanges - changesBefore;
     if (changes == 0) {
         // Page 1 not written yet: the file's is the original, byte for byte.
         if (filePageSize != j.pageSize)
-            return otherPageSize;
+            return {otherPageSize};
         if (page.size() < qsizetype(j.pageSize) || page.left(j.pageSize) != j.firstPage)
-            return otherFirstPage;
-        return pagesNow < qint64(j.pagesBefore) ? larger : QString();
+            return {otherFirstPage};
+        return {pagesNow < qint64(j.pagesBefore) ? larger : QString()};
+    }
+    if (changes != 1) {
+        // One change counts one more as its first page reaches the file.
+        const bool behind = changes >= 0x80000000U;
+        return {QStringLiteral("SQLite had counted %1 changes of its database when the change began, and the header of "
+                               "\"%2\" counts %3, %4")
+                    .arg(changesBefore)
+                    .arg(name)
+                    .arg(fileChanges)
+                    .arg(behind ? QStringLiteral("fewer")
+                                : QStringLiteral("more than that one change could have added"))};
     }
     // Page 1 written since: what a database keeps for its life still holds
     // (how much of a page its cells may take, its text encoding).
     if (std::memcmp(before + 21, file + 21, 3) != 0 || std::memcmp(before + 56, file + 56, 4) != 0)
-        return otherFirstPage;
+        return {otherFirstPage};
     return {};
 }
 
 struct Registry {
     QMutex lock;
     QHash<QString, int> heldOpen;
-    QHash<QString, bool> playing; // true: no one's noted
-    QSet<QString> undone;
+    QHash<QString, UndoneChange> playing;
+    QHash<QString, UndoneChange> undone;
 };
 
 Registry& registry()
@@ -197,6 +245,8 @@ bool heldOpen(const struct stat& st)
     return registry().heldOpen.value(fileKey(st.st_dev, st.st_ino)) > 0;
 }
 
+thread_local Work t_work = Work::Unnamed;
+
 } // namespace
 
 JournalVerdict judgeJournal(const QString& database, const QString& journal, const QString& notesOf)
@@ -205,22 +255,24 @@ JournalVerdict judgeJournal(const QString& database, const QString& journal, con
     const Journal j = readJournal(journal);
     if (!j.playable)
         return v;
-    std::memcpy(v.print, j.print, kJournalPrintSize);
-    const Noted noted = journalNoted(notesOf, j.print);
-    if (noted == Noted::AnyCopys || noted == Noted::InProcess) {
-        v.kind = JournalVerdict::Kind::Own;
-        return v;
-    }
+    const NotedJournal noted = journalNoted(notesOf, j.print);
+    v.note = noted.note;
+    v.note.print = QByteArray(reinterpret_cast<const char*>(j.print), kJournalPrintSize);
     struct stat st {};
     v.heldOpen = ::stat(encoded(notesOf).constData(), &st) == 0 && heldOpen(st);
-    v.mismatch = fileRulesOut(database, j);
+    // The file's own header first: a note names a journal, never the file
+    // beside it, which may have been replaced since (copied over, keeping
+    // its inode and so its claim, or renamed into place).
+    const Ruling ruling = fileRulesOut(database, j, noted.note);
+    v.mismatch = ruling.mismatch;
+    v.fileIsDatabase = ruling.database;
     if (!v.mismatch.isEmpty())
         v.kind = JournalVerdict::Kind::OtherFile;
-    else if (noted == Noted::InClaim)
+    else if (noted.where == Noted::AnyCopys || noted.where == Noted::InProcess || noted.where == Noted::InClaim)
         v.kind = JournalVerdict::Kind::Own;
     else if (v.heldOpen)
         v.kind = JournalVerdict::Kind::BesideOpenFile;
-    else if (noted == Noted::InClaimLeftBeside)
+    else if (noted.where == Noted::InClaimLeftBeside)
         v.kind = JournalVerdict::Kind::Own;
     else
         v.kind = JournalVerdict::Kind::Unnoted;
@@ -234,15 +286,27 @@ Failure journalRefusal(const QString& database, const JournalVerdict& verdict)
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
     const QString appeared =
         verdict.heldOpen ? QStringLiteral(" appeared while Fennowick 1095 had \"%1\" open. It").arg(name) : QString();
-    if (verdict.kind == JournalVerdict::Kind::OtherFile)
-        return Failure::of(Failure::Reason::Other,
-                           QStringLiteral("Beside \"%1\" in the folder \"%2\", the file \"%1-journal\"%3 holds a change "
-                                          "begun in another database, not in \"%1\": %4. It is another file's "
-                                          "journal, copied or put there. It was not played into \"%1\", which holds "
-                                          "what it held before, and it was left as it is.")
-                               .arg(name, folder, appeared, verdict.mismatch),
-                           database + QStringLiteral("-journal"), Failure::Remedy::MoveAway)
+    if (verdict.kind == JournalVerdict::Kind::OtherFile) {
+        // Whatever is at the name was not the journal's file when the change
+        // began: another file's journal, or the journal of the file that
+        // was at this name before this one was copied over it or put there.
+        const QString words =
+            QStringLiteral("Beside \"%1\" in the folder \"%2\", the file \"%1-journal\"%3 holds a change begun in "
+                           "another database, not in \"%1\": %4. It is the journal of another file, or of the file "
+                           "that was at this name before \"%1\" was copied over it or put there. It was not played "
+                           "into \"%1\", and both were left as they are: nothing of that change is in \"%1\".")
+                .arg(name, folder, appeared, verdict.mismatch);
+        if (!verdict.fileIsDatabase)
+            return Failure::of(Failure::Reason::NotCompanyFile,
+                               words + QStringLiteral(" Moved away or not, the journal changes nothing in \"%1\", "
+                                                      "which does not open as it is either: it is no database.")
+                                           .arg(name),
+                               database)
+                .leftUnchanged();
+        return Failure::of(Failure::Reason::Other, words, database + QStringLiteral("-journal"),
+                           Failure::Remedy::AnotherFilesJournal)
             .leftUnchanged();
+    }
     // Beside a file this process has open, nothing shows whose it is: a
     // program that changed the file meanwhile and stopped (its change may
     // be partly in the file), or another file's put there.
@@ -268,12 +332,12 @@ void noteHeldOpen(dev_t device, ino_t inode, int change)
         registry().heldOpen.remove(key);
 }
 
-void notePlayback(dev_t device, ino_t inode, bool unnoted)
+void notePlayback(dev_t device, ino_t inode, const UndoneChange& change)
 {
     const QString key = fileKey(device, inode);
     QMutexLocker guard(&registry().lock);
-    if (unnoted)
-        registry().playing.insert(key, true);
+    if (change.undone)
+        registry().playing.insert(key, change);
     else
         registry().playing.remove(key);
 }
@@ -282,17 +346,79 @@ void playbackEnded(dev_t device, ino_t inode)
 {
     const QString key = fileKey(device, inode);
     QMutexLocker guard(&registry().lock);
-    if (registry().playing.take(key))
-        registry().undone.insert(key);
+    if (const auto it = registry().playing.constFind(key); it != registry().playing.cend()) {
+        registry().undone.insert(key, *it);
+        registry().playing.erase(it);
+    }
 }
 
-bool takeUndoneChange(const QString& path)
+UndoneChange takeUndoneChange(const QString& path)
 {
     struct stat st {};
     if (::stat(encoded(path).constData(), &st) != 0)
-        return false;
+        return {};
     QMutexLocker guard(&registry().lock);
-    return registry().undone.remove(fileKey(st.st_dev, st.st_ino)) > 0;
+    return registry().undone.take(fileKey(st.st_dev, st.st_ino));
 }
+
+QString undoneChangeWords(const QString& path, const UndoneChange& change)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!change.own)
+        return QStringLiteral("\"%1\" held part of a change that a program stopped in the middle of (Fennowick 1095, "
+                              "or another program such as a SQLite tool), with the record SQLite keeps of that "
+                              "change beside it (\"%1-journal\"). Fennowick 1095 undid the change from that record, "
+                              "as SQLite does: the file holds what it held before the change began. If the change "
+                              "was work of yours in Fennowick 1095 (an import, a save, an upgrade), do it again.")
+            .arg(name);
+    // What the work was, what was undone, since when the file holds what
+    // it holds, and what to do again.
+    struct Told {
+        QString was;
+        QString undid;
+        QString before;
+        QString again;
+    };
+    Told told;
+    switch (change.work) {
+    case Work::Import:
+        told = {QStringLiteral("an import into \"%1\"").arg(name), QStringLiteral("the import"),
+                QStringLiteral("the import began, and nothing of that import is in it"),
+                QStringLiteral("Run the import again.")};
+        break;
+    case Work::Save:
+        told = {QStringLiteral("saving a record of one of its windows into \"%1\"").arg(name),
+                QStringLiteral("the save"), QStringLiteral("that save"),
+                QStringLiteral("Make that change again in its window and save it.")};
+        break;
+    case Work::EFile:
+        told = {QStringLiteral("creating an e-file of \"%1\", as it stored the e-file's filing numbers and marks")
+                    .arg(name),
+                QStringLiteral("what the e-file had stored"),
+                QStringLiteral("that e-file was created, and its numbers and marks are not kept"),
+                QStringLiteral("Create the e-file again.")};
+        break;
+    case Work::Upgrade:
+        told = {QStringLiteral("upgrading \"%1\" to this version").arg(name), QStringLiteral("the upgrade"),
+                QStringLiteral("the upgrade began"), QStringLiteral("Opening it upgrades it again.")};
+        break;
+    case Work::Unnamed:
+        told = {QStringLiteral("a change to \"%1\"").arg(name), QStringLiteral("the change"),
+                QStringLiteral("that change began"),
+                QStringLiteral("If you were changing the file then (an import, a save, an e-file), do it again.")};
+        break;
+    }
+    return QStringLiteral("Fennowick 1095 stopped in the middle of %1 (a crash, a power cut or the process ended "
+                          "before it finished), and left the record SQLite keeps of that change beside the file "
+                          "(\"%2-journal\"). Fennowick 1095 undid %3 from that record: the file holds what it held "
+                          "before %4. %5")
+        .arg(told.was, name, told.undid, told.before, told.again);
+}
+
+WorkUnderway::WorkUnderway(Work work) : m_before(t_work) { t_work = work; }
+
+WorkUnderway::~WorkUnderway() { t_work = m_before; }
+
+Work workUnderway() { return t_work; }
 
 } // namespace fw::sql

@@ -195,25 +195,56 @@ Failure strangerBeside(const QString& path);
 
 // A journal a crash left is played back wherever the file and its journal
 // went (a folder copied whole, another computer or account, its claim gone),
-// as SQLite does, unless it cannot be the file's own: one that appears
-// beside a file this process has open, no copy of the program having noted
-// it, or one whose page size, first page or size the file itself rules out.
-// The program notes the head of each journal it begins (a number SQLite
-// draws for each journal, the sizes and the page size) before SQLite writes
-// it, in the process and in the claim beside a company file, which a crash
-// leaves there and a copy of the folder takes along; a journal noted so is
-// the program's own. The program's VFS refuses to open any other journal to
-// play it back, and the statement that would have read the file fails
-// (whyFailed names the journal). A database every copy of the program
-// writes, which no claim covers (the configuration and preferences
-// databases), is named here before it is opened: a journal beside it is any
-// copy's, played back as SQLite does.
+// as SQLite does, unless it cannot be the file's own: one whose page size,
+// first page, change count or size the file itself rules out, whatever
+// note names it (the file may have been put at the name since), or one
+// that appears beside a file this process has open, no copy of the program
+// having noted it. The program notes the head of each journal it begins (a
+// number SQLite draws for each journal, the sizes and the page size), with
+// the database's first page as it began and what the work is, before
+// SQLite writes it, in the process and in the claim beside a company file,
+// which a crash leaves there and a copy of the folder takes along; a
+// journal noted so is the program's own. The program's VFS refuses to open
+// a journal that cannot be the file's own to play it back, and the
+// statement that would have read the file fails (whyFailed names the
+// journal). A database every copy of the program writes, which no claim
+// covers (the configuration and preferences databases), is named here
+// before it is opened: a journal beside it is any copy's, played back as
+// SQLite does.
 void playAnyJournalOf(const QString& path);
-// Whether a journal no one noted (a copy of the program that stopped, whose
-// claim stayed elsewhere or went; another program that stopped) was played
-// back into the file at path since it was last asked: answered once, so
-// that the user is told once that a change left unfinished was undone.
-bool takeUndoneChange(const QString& path);
+// What a change of the program's own is, noted with the journal SQLite
+// begins for it (beside a company file, in its claim), so that a change a
+// crash stopped is told by name as the next opening undoes it. Set for the
+// thread that works in the file while the work runs (the journal is begun
+// by that thread's first write).
+enum class Work { Unnamed, Import, Save, EFile, Upgrade };
+class WorkUnderway {
+public:
+    explicit WorkUnderway(Work work);
+    ~WorkUnderway();
+    WorkUnderway(const WorkUnderway&) = delete;
+    WorkUnderway& operator=(const WorkUnderway&) = delete;
+
+private:
+    Work m_before;
+};
+// A change left unfinished that was played back, so undone, in the file at
+// path: the program's own (noted, with what it was where the note says so),
+// or one no note names (a copy of the program whose claim stayed elsewhere
+// or went; another program that stopped, a SQLite tool).
+struct UndoneChange {
+    bool undone = false;
+    bool own = false;
+    Work work = Work::Unnamed;
+    explicit operator bool() const { return undone; }
+};
+// Whether a change was undone in the file at path since it was last asked:
+// answered once, so that the user is told once.
+UndoneChange takeUndoneChange(const QString& path);
+// The change undone in the file at path in words for the user: what it was
+// where that is known, that the file holds what it held before it, and what
+// to do again.
+QString undoneChangeWords(const QString& path, const UndoneChange& change);
 
 // A file whose header asks for write-ahead log mode: another program (a
 // SQLite tool) keeps it so, and its last changes may be in "-wal" beside it

@@ -3,6 +3,7 @@
 // outside storage/sqlite.
 
 #include "platform/Failure.h"
+#include "storage/sqlite/DatabaseFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,14 +30,23 @@ inline QString fileKey(dev_t device, ino_t inode)
 // shares. The program's VFS notes it, before SQLite writes it, for the
 // database it belongs to (device and inode): in the process, and in the
 // claim file beside a company file, which a copy of the program that ended
-// in the middle of the change leaves behind (fw::kLockNoteAt).
+// in the middle of the change leaves behind (fw::kLockNoteAt). With it go
+// what the database's first page was as the journal began (a digest: a
+// change writes that page only once it is in the journal, so until then the
+// file's must be it) and what the work was (Work).
 constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr int kJournalPrint = 12;     // where the head's own part begins
 constexpr int kJournalPrintSize = 16; // its length
+constexpr int kFirstPageDigestSize = 32; // SHA-256
+struct JournalNote {
+    QByteArray print;     // the head's own part (kJournalPrintSize bytes)
+    QByteArray firstPage; // the digest of the database's first page then; empty when not known
+    Work work = Work::Unnamed;
+};
 // False when the claim file could not take the note: the journal must not
 // be written then (a claim this copy took over from another account, which
 // it may not write, takes none: the note is kept in the process alone).
-bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print);
+bool noteOwnJournal(dev_t device, ino_t inode, const JournalNote& note);
 // Makes the claim file's note durable; false when it could not.
 bool syncOwnJournalNote(dev_t device, ino_t inode);
 // The journal of that database is gone: its change ended.
@@ -47,20 +57,32 @@ void forgetOwnJournal(dev_t device, ino_t inode);
 // in another claim file of its folder (one named by the inode the file had
 // where it was before: a folder copied whole, a file restored).
 enum class Noted { No, AnyCopys, InProcess, InClaim, InClaimLeftBeside };
-Noted journalNoted(const QString& database, const unsigned char* print);
+struct NotedJournal {
+    Noted where = Noted::No;
+    JournalNote note; // where noted: the note, as far as it goes
+};
+NotedJournal journalNoted(const QString& database, const unsigned char* print);
 // A private copy of a database with its journal: that journal is played
 // into the copy as the original's would be.
-void expectJournalOf(const QString& copy, const unsigned char* print);
+void expectJournalOf(const QString& copy, const JournalNote& note);
+// The digest of a database's first page, as a note keeps it.
+QByteArray firstPageDigest(const QByteArray& page);
+// What the thread that calls works at (WorkUnderway), for the note of a
+// journal it begins.
+Work workUnderway();
 
 // Whose a journal beside a database is, and so whether it is played back
-// (CrashJournal.cpp). The program's own, noted so, is played back. One
-// that appears beside a file a connection of this process has open (and
-// that no copy of the program noted), or one that what the file itself
-// records rules out (its page size, its first page, its size), is refused.
-// Any other is played back as SQLite does: the file may hold part of its
-// change, and nothing shows it is another file's (a copy of the program
-// that stopped, its claim gone or left elsewhere; a SQLite tool that
-// stopped), and the file's own rollback is told once (takeUndoneChange).
+// (CrashJournal.cpp). The file's own header is looked at first, whatever
+// note names the journal: one that what the file records rules out (its
+// page size, its first page, its change count, its size) is another file's
+// and refused, also where a note calls it the program's own (the file was
+// replaced since, copied over or renamed into place). Otherwise the
+// program's own, noted so, is played back; one that appears beside a file a
+// connection of this process has open (and that no copy of the program
+// noted) is refused. Any other is played back as SQLite does: the file may
+// hold part of its change, and nothing shows it is another file's (a copy
+// of the program that stopped, its claim gone or left elsewhere; a SQLite
+// tool that stopped). Each undoing is told once (takeUndoneChange).
 struct JournalVerdict {
     enum class Kind {
         Nothing,        // no journal SQLite would play (none, no magic, a head SQLite refuses)
@@ -73,9 +95,13 @@ struct JournalVerdict {
     // OtherFile: what of the file does not fit the journal, in words that
     // follow a colon.
     QString mismatch;
+    // OtherFile: the file is a SQLite database (it opens as it is once the
+    // journal is moved away), not something else put at its name.
+    bool fileIsDatabase = true;
     // This process has the file open (OtherFile and BesideOpenFile).
     bool heldOpen = false;
-    unsigned char print[kJournalPrintSize] = {};
+    // The journal's head, and what a note of the program's own says of it.
+    JournalNote note;
     bool played() const { return kind == Kind::Nothing || kind == Kind::Own || kind == Kind::Unnoted; }
 };
 // The journal at journal beside database; notesOf: the file whose notes
@@ -88,10 +114,12 @@ Failure journalRefusal(const QString& database, const JournalVerdict& verdict);
 // A connection of this process has the file open from its first read to
 // its close: a journal that appears beside it meanwhile is no crash's.
 void noteHeldOpen(dev_t device, ino_t inode, int change);
-// A journal of that database no one noted is being played back; told once
+// A journal of that database is being played back (what it undoes: the
+// program's own change, with what it was, or one no note names); told once
 // as undone when the journal is gone (playbackEnded), forgotten when a
-// change of the program's own begins its journal afresh.
-void notePlayback(dev_t device, ino_t inode, bool unnoted);
+// change of the program's own begins its journal afresh (change.undone
+// false).
+void notePlayback(dev_t device, ino_t inode, const UndoneChange& change);
 void playbackEnded(dev_t device, ino_t inode);
 
 } // namespace fw::sql

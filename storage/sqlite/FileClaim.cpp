@@ -6,6 +6,7 @@
 #include "storage/sqlite/DatabaseFileParts.h"
 #include "storage/sqlite/Sqlite.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // The holds on a database file: this program's claim (one copy works in a
 // file at a time) with the notes of the journals this program begins, a
@@ -65,12 +67,12 @@ QHash<QString, HeldClaim>& claims()
 
 using fw::accountName;
 
-// The heads of the journals this process began, or took over from a claim
+// The notes of the journals this process began, or took over from a claim
 // file a copy that ended left, by database ("device:inode"); guarded by
 // claimsLock, as the claims that note them on disk are.
-QHash<QString, QByteArray>& ownJournals()
+QHash<QString, JournalNote>& ownJournals()
 {
-    static auto* h = new QHash<QString, QByteArray>;
+    static auto* h = new QHash<QString, JournalNote>;
     return *h;
 }
 
@@ -82,23 +84,57 @@ QSet<QString>& anyCopysJournals()
     return *s;
 }
 
-// A journal's head as a claim file notes it, at fw::kLockNoteAt.
-QByteArray noteText(const QByteArray& print) { return QByteArray(fw::kLockNoteTag) + print.toHex() + '\n'; }
+// A journal's note as a claim file keeps it, at fw::kLockNoteAt: a line
+// of its head ("journal=", as every version reads it), then what this
+// version adds, each on a line of its own; always as long, so that a note
+// written over another leaves nothing of it.
+constexpr qsizetype kNoteSize = 192;
 
-QByteArray noteIn(int fd)
+struct WorkName {
+    Work work;
+    const char* name;
+};
+constexpr WorkName kWorkNames[] = {
+    {Work::Import, "import"}, {Work::Save, "save"}, {Work::EFile, "efile"}, {Work::Upgrade, "upgrade"}};
+
+QByteArray noteText(const JournalNote& note)
 {
-    char text[64] = {};
-    const ssize_t n = ::pread(fd, text, sizeof text, fw::kLockNoteAt);
-    const QByteArray found(text, n > 0 ? qsizetype(n) : 0);
-    const qsizetype tag = qsizetype(sizeof fw::kLockNoteTag) - 1;
-    if (!found.startsWith(fw::kLockNoteTag) || found.size() < tag + 2 * kJournalPrintSize)
-        return {};
-    return QByteArray::fromHex(found.mid(tag, 2 * kJournalPrintSize));
+    QByteArray text = QByteArray(fw::kLockNoteTag) + note.print.toHex() + '\n';
+    if (!note.firstPage.isEmpty())
+        text += "page1=" + note.firstPage.toHex() + '\n';
+    for (const WorkName& w : kWorkNames)
+        if (w.work == note.work)
+            text += QByteArray("work=") + w.name + '\n';
+    text.append(kNoteSize - text.size(), '\n');
+    return text;
 }
 
-bool writeNote(int fd, const QByteArray& print)
+// The note in a claim file (no print when it notes none). Only names of
+// work this version knows are taken: a claim may come from anyone.
+JournalNote noteIn(int fd)
 {
-    const QByteArray text = noteText(print);
+    JournalNote note;
+    char text[kNoteSize] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text, fw::kLockNoteAt);
+    const QList<QByteArray> lines = QByteArray(text, n > 0 ? qsizetype(n) : 0).split('\n');
+    const QByteArray tag(fw::kLockNoteTag);
+    if (lines.isEmpty() || !lines.first().startsWith(tag) || lines.first().size() < tag.size() + 2 * kJournalPrintSize)
+        return note;
+    note.print = QByteArray::fromHex(lines.first().mid(tag.size(), 2 * kJournalPrintSize));
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("page1=") && line.size() == 6 + 2 * kFirstPageDigestSize)
+            note.firstPage = QByteArray::fromHex(line.mid(6));
+        else if (line.startsWith("work="))
+            for (const WorkName& w : kWorkNames)
+                if (line.mid(5) == w.name)
+                    note.work = w.work;
+    }
+    return note;
+}
+
+bool writeNote(int fd, const JournalNote& note)
+{
+    const QByteArray text = noteText(note);
     if (::pwrite(fd, text.constData(), size_t(text.size()), fw::kLockNoteAt) == text.size())
         return true;
     qCWarning(fwLog) << "a journal could not be noted beside its database:" << std::strerror(errno);
@@ -227,7 +263,7 @@ void removeOrphanClaims(const QString& database)
         // file had where it was): it knows that journal for the program's
         // own, and stays until the journal is gone.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1
-            && !(journalHere && !noteIn(fd).isEmpty()) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && !(journalHere && !noteIn(fd).print.isEmpty()) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(::dirfd(dir), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
             && ::unlinkat(::dirfd(dir), name.constData(), 0) == 0)
             qCInfo(fwLog) << "removed a claim file left by a copy that ended";
@@ -357,7 +393,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
     // The journal a copy that ended in the middle of a change noted in the
     // claim it left: taken over with the claim, so that journal is known
     // for the program's own until it is played back.
-    QByteArray leftJournal;
+    JournalNote leftJournal;
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A fresh claim file, made by us: the only file the holder is ever
         // written into. Noted first, so that a start after a crash removes
@@ -385,7 +421,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
                 ::close(fd);
                 return cannotNote(e);
             }
-            if (!leftJournal.isEmpty()) {
+            if (!leftJournal.print.isEmpty()) {
                 writeNote(fd, leftJournal);
                 ::fdatasync(fd);
                 ownJournals().insert(key, leftJournal);
@@ -482,8 +518,8 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
         }
         // Left by a copy that ended: removed while we hold its lock (no one
         // else can be taking it), then made afresh.
-        if (const QByteArray noted = noteIn(fd); !noted.isEmpty())
-            leftJournal = noted;
+        if (JournalNote noted = noteIn(fd); !noted.print.isEmpty())
+            leftJournal = std::move(noted);
         struct stat named {};
         const bool stillNamed = ::lstat(lockPath.constData(), &named) == 0 && sameFile(there, named);
         const bool removed = stillNamed && ::unlink(lockPath.constData()) == 0;
@@ -493,7 +529,7 @@ std::shared_ptr<FileClaim> FileClaim::take(const QString& databasePath, Holder* 
             // Another account's, in a folder with the sticky bit, where only
             // its owner may remove it: held where it lies, its lock the one
             // every copy meets, so no administrator need remove it first.
-            if (!leftJournal.isEmpty())
+            if (!leftJournal.print.isEmpty())
                 ownJournals().insert(key, leftJournal);
             claims().insert(key, HeldClaim{fd, lockPath, 1, encoded(canonical), false});
             qCInfo(fwLog).noquote() << "took over the claim another account left for" << databaseName;
@@ -560,14 +596,13 @@ QString FileClaim::inUseText(const QString& databasePath, const Holder& holder)
 
 // ---- the program's own journals ---------------------------------------------
 
-bool noteOwnJournal(dev_t device, ino_t inode, const unsigned char* print)
+bool noteOwnJournal(dev_t device, ino_t inode, const JournalNote& note)
 {
     const QString key = fileKey(device, inode);
-    const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
     QMutexLocker guard(&claimsLock());
-    ownJournals().insert(key, head);
+    ownJournals().insert(key, note);
     const auto it = claims().constFind(key);
-    return it == claims().cend() || !it->writable || writeNote(it->fd, head);
+    return it == claims().cend() || !it->writable || writeNote(it->fd, note);
 }
 
 bool syncOwnJournalNote(dev_t device, ino_t inode)
@@ -589,62 +624,81 @@ void forgetOwnJournal(dev_t device, ino_t inode)
 }
 
 namespace {
-// Whether the claim file at path notes head.
-bool claimNotes(const QByteArray& path, const QByteArray& head, int atFolder = AT_FDCWD)
+// Whether the claim file at path notes head; its note then in *note.
+bool claimNotes(const QByteArray& path, const QByteArray& head, JournalNote* note, int atFolder = AT_FDCWD)
 {
     const int fd = ::openat(atFolder, path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat claim {};
-    const bool notes = ::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode) && noteIn(fd) == head;
+    bool notes = false;
+    if (::fstat(fd, &claim) == 0 && S_ISREG(claim.st_mode)) {
+        JournalNote found = noteIn(fd);
+        notes = found.print == head;
+        if (notes)
+            *note = std::move(found);
+    }
     ::close(fd);
     return notes;
 }
 } // namespace
 
-Noted journalNoted(const QString& database, const unsigned char* print)
+NotedJournal journalNoted(const QString& database, const unsigned char* print)
 {
     const QByteArray head(reinterpret_cast<const char*>(print), kJournalPrintSize);
+    NotedJournal noted;
     const QString canonical = QFileInfo(database).canonicalFilePath();
     struct stat st {};
     if (canonical.isEmpty() || ::stat(encoded(canonical).constData(), &st) != 0)
-        return Noted::No;
+        return noted;
     {
         QMutexLocker guard(&claimsLock());
-        if (anyCopysJournals().contains(canonical))
-            return Noted::AnyCopys;
-        if (ownJournals().value(fileKey(st.st_dev, st.st_ino)) == head)
-            return Noted::InProcess;
+        if (anyCopysJournals().contains(canonical)) {
+            noted.where = Noted::AnyCopys;
+            return noted;
+        }
+        if (const auto it = ownJournals().constFind(fileKey(st.st_dev, st.st_ino));
+            it != ownJournals().cend() && it->print == head) {
+            noted.where = Noted::InProcess;
+            noted.note = *it;
+            return noted;
+        }
     }
     // Noted in the claim a copy of the program left beside the file (one
     // that ended in the middle of the change, or another that works in it).
-    if (claimNotes(encoded(FileClaim::claimPath(canonical)), head))
-        return Noted::InClaim;
+    if (claimNotes(encoded(FileClaim::claimPath(canonical)), head, &noted.note)) {
+        noted.where = Noted::InClaim;
+        return noted;
+    }
     // Or in a claim named by another inode: this file's where it was before,
     // brought along when its folder was copied or the file restored.
     DIR* dir = ::opendir(encoded(QFileInfo(canonical).absolutePath()).constData());
     if (!dir)
-        return Noted::No;
-    Noted found = Noted::No;
+        return noted;
     while (const dirent* e = ::readdir(dir)) {
         const qulonglong of = fw::inodeOfClaimName(QFile::decodeName(e->d_name));
-        if (of != 0 && of != qulonglong(st.st_ino) && claimNotes(QByteArray(e->d_name), head, ::dirfd(dir))) {
-            found = Noted::InClaimLeftBeside;
+        if (of != 0 && of != qulonglong(st.st_ino)
+            && claimNotes(QByteArray(e->d_name), head, &noted.note, ::dirfd(dir))) {
+            noted.where = Noted::InClaimLeftBeside;
             break;
         }
     }
     ::closedir(dir);
-    return found;
+    return noted;
 }
 
-void expectJournalOf(const QString& copy, const unsigned char* print)
+void expectJournalOf(const QString& copy, const JournalNote& note)
 {
     struct stat st {};
     if (::stat(encoded(copy).constData(), &st) != 0)
         return;
     QMutexLocker guard(&claimsLock());
-    ownJournals().insert(fileKey(st.st_dev, st.st_ino),
-                         QByteArray(reinterpret_cast<const char*>(print), kJournalPrintSize));
+    ownJournals().insert(fileKey(st.st_dev, st.st_ino), note);
+}
+
+QByteArray firstPageDigest(const QByteArray& page)
+{
+    return QCryptographicHash::hash(page, QCryptographicHash::Sha256);
 }
 
 void playAnyJournalOf(const QString& path)

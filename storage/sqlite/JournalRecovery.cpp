@@ -168,7 +168,7 @@ JournalVerdict judgedForCopy(const QString& file, const QString& copy)
 {
     const JournalVerdict verdict = judgeJournal(copy, copy + QStringLiteral("-journal"), file);
     if (verdict.played() && verdict.kind != JournalVerdict::Kind::Nothing)
-        expectJournalOf(copy, verdict.print);
+        expectJournalOf(copy, verdict.note);
     return verdict;
 }
 

@@ -21,7 +21,9 @@
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fw::sql {
 
@@ -117,6 +119,7 @@ int readTellingDiskErrors(sqlite3_file* file, void* buffer, int amount, sqlite3_
 
 int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset);
 int syncNotingJournals(sqlite3_file* file, int flags);
+int closeForgetting(sqlite3_file* file);
 
 const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
 {
@@ -133,6 +136,8 @@ const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
         g_methods[n].copy.xWrite = writeNotingJournals;
     if (original->xSync)
         g_methods[n].copy.xSync = syncNotingJournals;
+    if (original->xClose)
+        g_methods[n].copy.xClose = closeForgetting;
     g_methods[n].original.store(original, std::memory_order_relaxed);
     g_methodCount.store(n + 1, std::memory_order_release);
     return &g_methods[n].copy;
@@ -140,18 +145,71 @@ const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
 
 // What the program's VFS keeps of each file it opens, after the system's own
 // part: for a journal it begins, the database's identity, so that the head
-// SQLite writes there is noted as this program's own (noteOwnJournal).
+// SQLite writes there is noted as this program's own (noteOwnJournal), with
+// the digest of the database's first page as the journal began; for a
+// database, whether it is among the open ones below.
 struct FileExtra {
     bool ownJournal = false;
     bool notePending = false; // noted, not yet made durable
+    bool headNoted = false;   // a head noted already: a later one is another change's
+    bool firstPageKnown = false;
+    bool openDatabase = false;
     dev_t device = 0;
     ino_t inode = 0;
+    unsigned char firstPage[kFirstPageDigestSize] = {};
 };
 int g_extraAt = 0;
 
 FileExtra* extraOf(sqlite3_file* file)
 {
     return reinterpret_cast<FileExtra*>(reinterpret_cast<char*>(file) + g_extraAt);
+}
+
+// The databases the program's connections have open, each with the thread
+// that opened it (a connection is used by that thread alone): a database's
+// first page is read as a journal of it begins through a handle of the
+// beginning thread's, which nothing else uses at that moment, never through
+// a descriptor of the program's own.
+struct OpenDatabase {
+    dev_t device;
+    ino_t inode;
+    std::thread::id thread;
+    sqlite3_file* file;
+};
+std::mutex g_openLock;
+std::vector<OpenDatabase> g_open;
+
+int closeForgetting(sqlite3_file* file)
+{
+    if (extraOf(file)->openDatabase) {
+        const std::lock_guard<std::mutex> guard(g_openLock);
+        g_open.erase(
+            std::remove_if(g_open.begin(), g_open.end(), [file](const OpenDatabase& d) { return d.file == file; }),
+            g_open.end());
+    }
+    return originalOf(file->pMethods)->xClose(file);
+}
+
+// The first page of that database as this thread's connection reads it;
+// empty when it has none open or the page cannot be read.
+QByteArray firstPageOf(dev_t device, ino_t inode)
+{
+    const std::lock_guard<std::mutex> guard(g_openLock);
+    const auto found = std::find_if(g_open.cbegin(), g_open.cend(), [&](const OpenDatabase& d) {
+        return d.device == device && d.inode == inode && d.thread == std::this_thread::get_id();
+    });
+    if (found == g_open.cend())
+        return {};
+    sqlite3_file* file = found->file;
+    unsigned char head[100] = {};
+    if (file->pMethods->xRead(file, head, int(sizeof head), 0) != SQLITE_OK)
+        return {};
+    const int field = head[16] << 8 | head[17];
+    const int pageSize = field == 1 ? 65536 : field;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return {};
+    QByteArray page(pageSize, Qt::Uninitialized);
+    return file->pMethods->xRead(file, page.data(), pageSize, 0) == SQLITE_OK ? page : QByteArray();
 }
 
 constexpr int kJournalHead = 28;
@@ -166,9 +224,18 @@ int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite
     // Unnoted, the change goes no further: SQLite gives it up before any
     // page of the database is written.
     if (extra->ownJournal && offset == 0 && amount >= kJournalHead) {
-        if (!noteOwnJournal(extra->device, extra->inode, static_cast<const unsigned char*>(data) + kJournalPrint))
+        JournalNote note;
+        note.print = QByteArray(static_cast<const char*>(data) + kJournalPrint, kJournalPrintSize);
+        // The first page read as the journal was made is this change's
+        // original only for its first head: a journal kept open writes the
+        // next change's head over it.
+        if (extra->firstPageKnown && !extra->headNoted)
+            note.firstPage = QByteArray(reinterpret_cast<const char*>(extra->firstPage), kFirstPageDigestSize);
+        note.work = workUnderway();
+        if (!noteOwnJournal(extra->device, extra->inode, note))
             return SQLITE_IOERR_WRITE;
         extra->notePending = true;
+        extra->headNoted = true;
     }
     return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
 }
@@ -206,6 +273,15 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
     if (rc != SQLITE_OK || !file->pMethods)
         return rc;
     file->pMethods = withReadErrorsTold(file->pMethods);
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+        struct stat st {};
+        if (::stat(name, &st) == 0) {
+            const std::lock_guard<std::mutex> guard(g_openLock);
+            g_open.push_back({st.st_dev, st.st_ino, std::this_thread::get_id(), file});
+            extra->openDatabase = true;
+        }
+        return rc;
+    }
     if (!(flags & SQLITE_OPEN_MAIN_JOURNAL) || !name)
         return rc;
     const QByteArray database = databaseOfJournal(name);
@@ -213,11 +289,17 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
     if (database.isEmpty() || ::stat(database.constData(), &st) != 0)
         return rc;
     if (flags & SQLITE_OPEN_CREATE) {
-        // A journal of this connection's own change.
+        // A journal of this connection's own change. Its database's first
+        // page is read now, before the change writes anything there.
         extra->ownJournal = true;
         extra->device = st.st_dev;
         extra->inode = st.st_ino;
-        notePlayback(st.st_dev, st.st_ino, false);
+        if (const QByteArray page = firstPageOf(st.st_dev, st.st_ino); !page.isEmpty()) {
+            const QByteArray digest = firstPageDigest(page);
+            std::memcpy(extra->firstPage, digest.constData(), kFirstPageDigestSize);
+            extra->firstPageKnown = true;
+        }
+        notePlayback(st.st_dev, st.st_ino, UndoneChange{});
         return rc;
     }
     // Opened to see whether it holds a crashed change, and to play it back:
@@ -225,8 +307,13 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
     const JournalVerdict verdict = judgeJournal(QFile::decodeName(database), QFile::decodeName(name),
                                                 QFile::decodeName(database));
     if (verdict.played()) {
-        if (flags & SQLITE_OPEN_READWRITE)
-            notePlayback(st.st_dev, st.st_ino, verdict.kind == JournalVerdict::Kind::Unnoted);
+        if (flags & SQLITE_OPEN_READWRITE) {
+            UndoneChange undoing;
+            undoing.undone = verdict.kind == JournalVerdict::Kind::Own || verdict.kind == JournalVerdict::Kind::Unnoted;
+            undoing.own = verdict.kind == JournalVerdict::Kind::Own;
+            undoing.work = verdict.note.work;
+            notePlayback(st.st_dev, st.st_ino, undoing);
+        }
         return rc;
     }
     qCWarning(fwLog) << "a journal beside a database was not played back: it is not that file's own";

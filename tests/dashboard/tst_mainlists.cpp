@@ -856,7 +856,8 @@ private slots:
         w.EmpFilterBtn();
         QVERIFY(env->platform().allAnswersUsed());
         QVERIFY(moved);
-        QVERIFY2(told.contains(QStringLiteral("appeared while Fennowick 1095 had")) && told.contains(QStringLiteral("move it away")),
+        QVERIFY2(told.contains(QStringLiteral("appeared while Fennowick 1095 had"))
+                     && told.contains(QStringLiteral("-journal\" out of the folder")),
                  qPrintable(told));
         QCOMPARE(shownRows(w), before);
     }

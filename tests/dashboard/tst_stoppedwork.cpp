@@ -11,17 +11,22 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "tests/dashboard/MaintenanceKit.h"
+#include "tests/import/ImportCaps.h"
+#include "tests/import/ImportRunSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <sqlite3.h>
 
 namespace stoppedwork {
 
@@ -53,7 +58,51 @@ QStringList claimsBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden);
 }
 
+// The import's people stored until the process is killed in the middle.
+int g_storedBeforeKill = 0;
+
+void killAtStore(void*, int op, const char*, const char* table, sqlite3_int64)
+{
+    if (op == SQLITE_INSERT && std::strcmp(table, "recipient_B_1") == 0 && --g_storedBeforeKill == 0)
+        ::raise(SIGKILL);
+}
+
 } // namespace stoppedwork
+
+// A copy of the program importing 3,000 people from a file into the file at
+// the first argument (its only employer's), killed as it stores the
+// 1,500th: its cache so small that the import's pages reach the file long
+// before a commit would write them.
+FW_CHILD_ROLE(stoppedwork_import_killed)
+{
+    using namespace fw::import;
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, true, QString())) {
+        channel.say(QStringLiteral("not opened: ") + db.openFailure());
+        return 1;
+    }
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "Ann\tImported " + QByteArray::number(i) + '\n';
+    ScriptedQuestions q;
+    q.file = QFileInfo(path).absolutePath() + QStringLiteral("/people.txt");
+    QFile file(q.file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
+        return 1;
+    file.close();
+    q.firstLineAnswers = {false};
+    sqlite3_exec(db.db().handle(), "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
+    stoppedwork::g_storedBeforeKill = 1500;
+    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtStore, nullptr);
+    EmployeeImportSetup setup = employerZeroSetup(ImportKind::GenEmployee, Separator::Tab,
+                                                  caps(ImportKind::GenEmployee, {0, 2}));
+    runEmployeeImport(db, setup, q);
+    channel.say(QStringLiteral("not killed: ") + q.messages.join(QLatin1Char('\n')));
+    return 2;
+}
 
 // A copy of the program with the file at the first argument open in its
 // main window until its session ends, doing what the second says: nothing
@@ -162,44 +211,73 @@ private slots:
     }
 
     // A change a program stopped in the middle of is undone as the file is
-    // opened. One no note says was the program's own (a SQLite tool's, or
-    // the program's whose claim went) is told once, as the file opens; the
-    // program's own, noted beside the file, is undone without a word, as
-    // the user saw it stop.
+    // opened, and told once, as the file opens: the program's own with what
+    // it was where the note beside the file says so (its claim still
+    // there), one no note names (a SQLite tool's, or the program's whose
+    // claim went) as a change some program stopped in.
     void anUnfinishedChangeIsUndoneAsTheFileOpens_data()
     {
-        QTest::addColumn<bool>("noted");
-        QTest::newRow("a SQLite tool's, told once") << false;
-        QTest::newRow("the program's own, noted beside the file") << true;
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QStringList>("told");
+        const QStringList unnoted{QStringLiteral("held part of a change that a program stopped in the middle of"),
+                                  QStringLiteral("holds what it held before the change began"),
+                                  QStringLiteral("If the change was work of yours in Fennowick 1095")};
+        QTest::newRow("a SQLite tool's") << "tool" << unnoted;
+        QTest::newRow("the program's own change, its claim beside the file")
+            << "own"
+            << QStringList{QStringLiteral("Fennowick 1095 stopped in the middle of a change to \"Acme 2025.db\""),
+                           QStringLiteral("holds what it held before that change began"),
+                           QStringLiteral("If you were changing the file then")};
+        QTest::newRow("the program's own import killed in its write, its claim beside the file")
+            << "import"
+            << QStringList{QStringLiteral("Fennowick 1095 stopped in the middle of an import into \"Acme 2025.db\""),
+                           QStringLiteral("Fennowick 1095 undid the import"),
+                           QStringLiteral("holds what it held before the import began, and nothing of that "
+                                          "import is in it"),
+                           QStringLiteral("Run the import again.")};
+        QTest::newRow("the program's own import killed in its write, its claim removed")
+            << "import, claim removed" << unnoted;
     }
 
     void anUnfinishedChangeIsUndoneAsTheFileOpens()
     {
         using namespace stoppedwork;
-        QFETCH(bool, noted);
+        QFETCH(QString, left);
+        QFETCH(QStringList, told);
         const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
         kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), kPeople);
         const QString change = QStringLiteral("update recipient_B_1 set Lname = 'Half'; create table filler (b);"
                                               "insert into filler values (randomblob(300000));");
-        QVERIFY(noted ? fw::test::leaveHotJournal(path, change) : fw::test::leaveOtherProgramsHotJournal(path, change));
+        if (left == QLatin1String("tool")) {
+            QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, change));
+        } else if (left == QLatin1String("own")) {
+            QVERIFY(fw::test::leaveHotJournal(path, change));
+        } else {
+            const QByteArray before = fw::test::fileBytes(path);
+            fw::test::Child killed("stoppedwork_import_killed", {path});
+            const QByteArray said = killed.readAll();
+            QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+            QVERIFY(fw::test::hotJournalBeside(path));
+            QVERIFY(fw::test::fileBytes(path) != before);
+            QCOMPARE(claimsBeside(path).size(), 1);
+            if (left.endsWith(QLatin1String("claim removed")))
+                QVERIFY(QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + claimsBeside(path).value(0)));
+        }
         AppDelegate w;
         QVERIFY(w.OpenDatabaseAt(entryOf(path)));
         QCOMPARE(w.listedEmployees().size(), kPeople.size());
         QVERIFY(!w.companyDatabase().db().tableExists(QStringLiteral("filler")));
-        const QString told = world->boxes.told();
-        if (noted) {
-            QCOMPARE(told, QString());
-        } else {
-            QCOMPARE(world->boxes.boxes.size(), 1);
-            QVERIFY2(told.startsWith(QStringLiteral("An unfinished change was undone.")) && told.contains(QStringLiteral("\"Acme 2025.db-journal\""))
-                         && told.contains(QStringLiteral("holds what it held before the change began")),
-                     qPrintable(told));
-        }
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        const QString words = world->boxes.told();
+        QVERIFY2(words.startsWith(QStringLiteral("An unfinished change was undone.")), qPrintable(words));
+        for (const QString& expected : std::as_const(told) + QStringList{QStringLiteral("\"Acme 2025.db-journal\"")})
+            QVERIFY2(words.contains(expected), qPrintable(words));
         QVERIFY(w.CloseDatabase());
         QVERIFY(w.OpenDatabaseAt(entryOf(path)));
-        QCOMPARE(world->boxes.boxes.size(), noted ? 0 : 1);
+        QCOMPARE(world->boxes.boxes.size(), 1);
         QVERIFY(w.CloseDatabase());
         QCOMPARE(peopleIn(path), kPeople);
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
     }
 };
 

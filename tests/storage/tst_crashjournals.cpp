@@ -40,16 +40,17 @@ constexpr gid_t kOffice = 61310;
 constexpr uid_t kClerk = 61311;      // whose copy was killed
 constexpr uid_t kBookkeeper = 61312; // who opens the file next
 
-// A company file in folder with one 1094-B employer and `people` 1095-B
-// recipients "Person <n>", of Columbus, OH.
-QString makeCompanyFile(const QString& folder, int people)
+// A company file "Acme 2025.db" in folder with one 1094-B employer (Acme
+// Inc unless named) and `people` 1095-B recipients "Person <n>", of
+// Columbus, OH.
+QString makeCompanyFile(const QString& folder, int people, const QString& employerName = QStringLiteral("Acme Inc"))
 {
     const QString path = folder + QStringLiteral("/Acme 2025.db");
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
         return QString();
     CompanyGENInfo employer;
-    employer.setName1(QStringLiteral("Acme Inc"));
+    employer.setName1(employerName);
     employer.setTaxID1(QStringLiteral("12-3456789"));
     if (!db.insertCompanyInfo(employer))
         return QString();
@@ -73,6 +74,7 @@ QString makeCompanyFile(const QString& folder, int people)
 // What a file holds: its version and its people, in order.
 struct Held {
     int version = -1;
+    QString employer;
     QStringList people;
 };
 
@@ -83,6 +85,7 @@ Held heldIn(const QString& path)
     if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
         return h;
     h.version = db.scalar(QStringLiteral("select current_version from database;")).toInt();
+    h.employer = db.scalar(QStringLiteral("select name from companies_B;")).toString();
     fw::sql::Statement s = db.prepare(QStringLiteral("select Lname || ', ' || city || ', ' || state from "
                                                      "recipient_B_1 order by pk;"));
     while (s.next())
@@ -119,7 +122,9 @@ void killAtChange(void*, int, const char*, const char*, sqlite3_int64)
 
 // A copy of the program at work in the file (its path), killed mid-way:
 // "import" stores five thousand new people in one unit as an import does
-// (killed at the 26th), "save" stores one person changed as an editor's
+// (killed at the 26th, or at the one the third argument names: later, the
+// change has written the file's first page into its journal and synced
+// it), "save" stores one person changed as an editor's
 // Save does, "upgrade" brings an older file to this version in one unit.
 // The connection's cache is so small that the change's pages reach the file
 // long before a commit would write them.
@@ -137,7 +142,7 @@ FW_CHILD_ROLE(crashjournals_killed)
     sqlite3* handle = db.db().handle();
     sqlite3_exec(handle, "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
     if (work == QLatin1String("import")) {
-        g_changesLeft = 26 * 3; // a person is three rows
+        g_changesLeft = channel.args.value(2, QStringLiteral("26")).toInt() * 3; // a person is three rows
         sqlite3_update_hook(handle, killAtChange, nullptr);
         fw::sql::Transaction unit(db.db());
         for (int i = 0; i < 5000; ++i) {
@@ -307,6 +312,186 @@ private slots:
         CompanyDatabase look;
         QVERIFY(look.Init(opened, false, false, false, QString()));
         QCOMPARE(look.GetInUseCount(), 0);
+        // Undone, once: the program's own where a claim noted it, with what
+        // it was where the work named itself (the upgrade does).
+        if (!office) {
+            const fw::sql::UndoneChange undone = fw::sql::takeUndoneChange(opened);
+            QVERIFY(undone);
+            QCOMPARE(undone.own, place != QLatin1String("claim removed"));
+            QCOMPARE(undone.work, undone.own && work == QLatin1String("upgrade") ? fw::sql::Work::Upgrade
+                                                                                 : fw::sql::Work::Unnamed);
+            QVERIFY(!fw::sql::takeUndoneChange(opened));
+        }
+    }
+
+    // The program killed in the middle of an import or a Save, and then
+    // another file put where the file was, its journal left beside it: a
+    // colleague's newer copy of the same company (the import of 200 more
+    // people), an older copy of it, or another client's file, copied over
+    // it (the same inode, and so its claim, which notes the journal, as cp
+    // and file managers do) or renamed into place. The journal is none of
+    // theirs: the opening refuses it, saying so and what moving it away
+    // keeps, and changes nothing; moved away, the file opens holding what
+    // the file put there held, sound, and nothing was undone in it.
+    void aFilePutInTheCrashedFilesPlaceKeepsWhatItHeld_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<bool>("copiedOver");
+        // Killed early in an import or a Save, the first page is not in the
+        // journal yet (the file's is the original, as noted); later in an
+        // import it is (the journal then holds its change count).
+        const struct {
+            const char* work;
+            const char* killedAt;
+            const char* named;
+        } works[] = {{"import", "26", "import at its 26th person"},
+                     {"import", "1500", "import at its 1,500th person"},
+                     {"save", "", "save"}};
+        for (const auto& w : works)
+            for (const char* put : {"a newer copy", "an older copy", "another client's file"})
+                for (const bool copiedOver : {true, false})
+                    QTest::addRow("%s, %s %s", w.named, put, copiedOver ? "copied over it" : "renamed into place")
+                        << QString::fromLatin1(w.work) << QString::fromLatin1(w.killedAt) << QString::fromLatin1(put)
+                        << copiedOver;
+    }
+
+    void aFilePutInTheCrashedFilesPlaceKeepsWhatItHeld()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, work);
+        QFETCH(QString, killedAt);
+        QFETCH(QString, put);
+        QFETCH(bool, copiedOver);
+        TestEnv env;
+        const QString folder = env.path(QStringLiteral("office"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = makeCompanyFile(folder, 40);
+        QVERIFY(!path.isEmpty());
+        // An older copy (a backup), then work that went on in the file.
+        const QString older = env.path(QStringLiteral("older.db"));
+        QVERIFY(QFile::copy(path, older));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(runOn(path, QStringLiteral("update database set name = 'Acme %1';").arg(i)));
+        // A colleague's copy of the file as it is now, opened there and 200
+        // more people imported.
+        const QString newer = env.path(QStringLiteral("colleague/Acme 2025.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(newer).absolutePath()) && QFile::copy(path, newer));
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(newer, true, true, true, QString()));
+            fw::sql::Transaction t(db.db());
+            for (int i = 0; i < 200; ++i) {
+                RecipientGENInfo r;
+                r.setCompany_FK(0);
+                r.setLName(QStringLiteral("Colleague %1").arg(i));
+                QVERIFY(db.insertGENRecipientInfo(r));
+            }
+            QVERIFY(t.commit());
+            db.Close();
+        }
+        const QString client = env.path(QStringLiteral("client"));
+        QVERIFY(QDir().mkpath(client) && !makeCompanyFile(client, 25, QStringLiteral("Other Client LLC")).isEmpty());
+        const QString source = put == QLatin1String("a newer copy") ? newer
+            : put == QLatin1String("an older copy")                 ? older
+                                                                    : client + QStringLiteral("/Acme 2025.db");
+        const Held putHeld = heldIn(source);
+        QVERIFY(!putHeld.people.isEmpty());
+
+        Child killed("crashjournals_killed", {path, work, killedAt});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        const QString journal = path + QStringLiteral("-journal");
+        const QByteArray journalLeft = fw::test::fileBytes(journal);
+
+        struct stat crashed {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &crashed), 0);
+        const QByteArray putBytes = fw::test::fileBytes(source);
+        if (copiedOver) {
+            QFile over(path);
+            QVERIFY(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(over.write(putBytes), putBytes.size());
+            over.close();
+        } else {
+            const QString incoming = folder + QStringLiteral("/incoming.db");
+            QVERIFY(QFile::copy(source, incoming));
+            QCOMPARE(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        struct stat placed {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &placed), 0);
+        QCOMPARE(placed.st_ino == crashed.st_ino, copiedOver);
+
+        QStringList words;
+        {
+            CompanyDatabase opening;
+            QVERIFY(!opening.Init(path, true, true, true, QString()));
+            words << fw::failureMessage(opening.failure(), QString());
+            CompanyDatabase read;
+            QVERIFY(!read.openReadOnly(path));
+            words << fw::failureMessage(read.failure(), QString());
+        }
+        for (const QString& w : std::as_const(words)) {
+            for (const char* told : {"holds a change begun in another database, not in \"Acme 2025.db\"",
+                                     "nothing of that change is in \"Acme 2025.db\"", "Nothing was changed.",
+                                     "Move \"Acme 2025.db-journal\" out of the folder",
+                                     "\"Acme 2025.db\" then opens as it is, holding what it holds now"})
+                QVERIFY2(w.contains(QLatin1String(told)), qPrintable(w));
+            for (const char* wrong : {"undone", "undid", "damaged", "did not begin", "read-only"})
+                QVERIFY2(!w.contains(QLatin1String(wrong)), qPrintable(w));
+        }
+        QCOMPARE(fw::test::fileBytes(path), putBytes);
+        QCOMPARE(fw::test::fileBytes(journal), journalLeft);
+        QVERIFY(!fw::sql::takeUndoneChange(path));
+
+        // As the words say: the journal moved away, the file opens as it is.
+        QVERIFY(QFile::rename(journal, env.path(QStringLiteral("kept-journal"))));
+        {
+            CompanyDatabase db;
+            QVERIFY2(db.Init(path, true, true, true, QString()), qPrintable(db.openFailure()));
+            db.Close();
+        }
+        const Held after = heldIn(path);
+        QCOMPARE(after.employer, putHeld.employer);
+        QCOMPARE(after.people, putHeld.people);
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+        QVERIFY(!fw::sql::takeUndoneChange(path));
+    }
+
+    // A file that is no database put where the crashed file was (a
+    // spreadsheet saved under its name): the journal would cut and
+    // overwrite it. It is refused, the file left byte for byte, and the
+    // words say that it does not open as it is either.
+    void aFileThatIsNoDatabaseTakesNoJournal()
+    {
+        using namespace crashjournals;
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 40);
+        QVERIFY(!path.isEmpty());
+        Child killed("crashjournals_killed", {path, QStringLiteral("save")});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        const QByteArray journalLeft = fw::test::fileBytes(path + QStringLiteral("-journal"));
+        QByteArray sheet;
+        for (int i = 0; i < 4000; ++i)
+            sheet += "Person " + QByteArray::number(i) + "\tColumbus\tOH\n";
+        QFile over(path);
+        QVERIFY(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(over.write(sheet), sheet.size());
+        over.close();
+
+        CompanyDatabase opening;
+        QVERIFY(!opening.Init(path, true, true, true, QString()));
+        const QString words = fw::failureMessage(opening.failure(), QString());
+        for (const char* told : {"\"Acme 2025.db\" is no SQLite database", "It was not played into \"Acme 2025.db\"",
+                                 "which does not open as it is either", "Nothing was changed."})
+            QVERIFY2(words.contains(QLatin1String(told)), qPrintable(words));
+        QVERIFY2(!words.contains(QLatin1String("then opens as it is")), qPrintable(words));
+        QCOMPARE(fw::test::fileBytes(path), sheet);
+        QCOMPARE(fw::test::fileBytes(path + QStringLiteral("-journal")), journalLeft);
+        QVERIFY(!fw::sql::takeUndoneChange(path));
     }
 
     // A SQLite tool killed in the middle of a change leaves the file's own
@@ -373,10 +558,13 @@ private slots:
         QTest::addColumn<bool>("whileOpen");
         QTest::addColumn<QStringList>("told");
         const QStringList ruledOut{QStringLiteral("holds a change begun in another database, not in \"Acme 2025.db\""),
-                                   QStringLiteral("which holds what it held before"), QStringLiteral("move it away")};
+                                   QStringLiteral("nothing of that change is in \"Acme 2025.db\""),
+                                   QStringLiteral("then opens as it is")};
         QTest::newRow("another file's, changed more often, at the open")
             << "busier file" << false
-            << ruledOut + QStringList{QStringLiteral("first page of its database does not match")};
+            << ruledOut
+                   + QStringList{QStringLiteral("changes of its database when the change began, and the header of "
+                                                "\"Acme 2025.db\" counts")};
         QTest::newRow("another file's, of another page size, at the open")
             << "page size" << false << ruledOut + QStringList{QStringLiteral("pages of 1024 bytes")};
         QTest::newRow("another file's, changed more often, beside the open file")
