@@ -10,6 +10,7 @@
 #include "app/FileAccess.h"
 #include "app/FormErrorDialog.h"
 #include "app/InformationDialog.h"
+#include "app/RecordAccess.h"
 #include "app/StartupGlobals.h"
 #include "app/Teller.h"
 #include "app/UpdateCheck.h"
@@ -27,6 +28,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/JobProgress.h"
 #include "platform/Platform.h"
+#include "records/TransmittalParts.h"
 #include "records/Utils.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
@@ -542,9 +544,13 @@ void AppDelegate::setTestFlagFromCatalogue()
 void AppDelegate::EFile()
 {
     // An e-file carries the chosen employees' forms: with none there is
-    // nothing to file, and an empty transmittal is never written.
-    if (!takeChosenEmployer() || !takeChosenEmployees()) {
-        sayNoEmployeeChosen(QStringLiteral("E-File"));
+    // nothing to file, and an empty transmittal is never written; only a
+    // Form 1094-C marked CORRECTED goes alone (the window's Create asks).
+    bool unread = false;
+    if (!takeChosenEmployer() || (!takeChosenEmployees() && !transmittalGoesAlone(unread))) {
+        // A read that failed was told.
+        if (!unread)
+            sayNoEmployeeChosen(QStringLiteral("E-File"));
         return;
     }
     setTestFlagFromCatalogue();
@@ -563,6 +569,25 @@ void AppDelegate::EFile()
         m_session->enlist(efileframe, RecipientALE + 1);
         efileframe->show();
     }
+}
+
+bool AppDelegate::transmittalGoesAlone(bool& unread)
+{
+    unread = false;
+    if (shownFamily() != fw::FormFamily::ALE || m_takenEmployers.isEmpty() || !m_companyDb || !m_companyDb->IsReady())
+        return false;
+    CompanyALEInfo employer;
+    CompanyDatabase& db = *m_companyDb;
+    // A read that fails is told, and the command does nothing more.
+    unread = !fw::readForWindow(&db,
+                                {QStringLiteral("The employer could not be read."), QStringLiteral("The employer"),
+                                 QStringLiteral("E-File"), QStringLiteral("stop; nothing is filed")},
+                                [&] {
+                                    employer = db.getCompanyALEInfo(m_takenEmployers.first());
+                                    return true;
+                                },
+                                m_session);
+    return !unread && fw::goesAlone(employer);
 }
 
 void AppDelegate::ImportEmployee()

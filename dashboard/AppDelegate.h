@@ -357,6 +357,9 @@ private:
     // the user goes on despite them.
     bool goOnDespite(const QStringList& errors);
     void sayNoEmployeeChosen(const QString& command);
+    // With no employee chosen: the chosen employer's Form 1094-C goes alone
+    // (fw::goesAlone), as E-File may file it; unread: it could not be read (told).
+    bool transmittalGoesAlone(bool& unread);
     void sayNoEmployerChosen(const QString& command);
     RowTextModel* rowsOf(QTableView* table) const;
     void setTestFlagFromCatalogue();

@@ -406,6 +406,8 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
                     in.people << record.person;
                 ++in.count;
             }
+            if (!record.corrected && !fw::filedForReal(record.filing, m_testDatabase))
+                ++m_neverFiled;
             if (fw::filedForReal(record.filing, m_testDatabase)) {
                 ++m_plan.alreadyFiled;
                 if (!record.corrected)
@@ -489,16 +491,6 @@ QString countedNoteLine(CountedNote note, qint64 records)
     case CountedNote::Kinds: break;
     }
     return QString();
-}
-
-void RecordCheck::settleKind(fw::FormFamily family, const E_FileInfo& transmitter, bool corrected1094C)
-{
-    m_plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
-    // The kind of the records filed: the writer decides it from those alone.
-    m_plan.kind = runKind(m_plan.correcting, transmitter);
-    if (const QString why = runKindProblem(family, m_plan.kind, transmitter, corrected1094C, !m_correctedIn.isEmpty());
-        !why.isEmpty())
-        m_plan.blocking << why;
 }
 
 void RecordCheck::checkReceipt(fw::FormFamily family, const QString& receipt)

@@ -3,6 +3,7 @@
 // the sink or, in check mode, only collects what cannot be written validly,
 // and the address and name groups both families write the same way.
 
+#include "efile/AirFiles.h"
 #include "efile/AirText.h"
 #include "efile/TextReport.h"
 
@@ -273,17 +274,111 @@ constexpr qsizetype kBatch = 500;
 // e-file's are named.
 constexpr qsizetype kCorrectedNamed = 10;
 
-// The writer's start, before anything is written or numbered: what the run
-// is (o.kind, runKind: the 1094-C's CORRECTED, the forms marked so among
-// keys, the replacement boxes) and the earlier e-file it names (o.earlier,
-// earlierEFile: the forms marked CORRECTED tell the submission they were
-// filed in, the employer's kept e-files the rest, the user's answer is the
-// job's earlierChoice); namedSubmission takes the submission named. False
-// when the run writes nothing, o.error saying why: a correction with a
-// replacement box ticked, an e-file it cannot tell (never guessed).
-bool startRun(MessageOutcome& o, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-              const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool corrected1094C,
-              int& namedSubmission);
+// What a run stands on before its records are checked or written: the
+// employer's kept e-files (what the company file did not keep of older ones
+// learned from their message files), the submissions the chosen forms
+// marked CORRECTED were last filed in and those forms (the company file's),
+// and, told by those, a kept correction the run replaces or names through
+// (corrections; earlier then names the e-file the run names, earlierTold,
+// as it does for any replacement).
+struct RunStart {
+    QList<fw::KeptEFile> kept;
+    QList<int> correctedIn;
+    QList<int> correctedKeys;
+    std::optional<NamedCorrections> corrections;
+    EarlierEFile earlier;
+    bool earlierTold = false;
+};
+// keys: the forms chosen (the writer's: those it writes); marked1094C: the
+// Form 1094-C is marked CORRECTED. False when the company file could not be
+// read, error saying so.
+bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool marked1094C);
+
+// What a run is, settled from its start and the forms it carries: its kind
+// (runKind of the forms marked CORRECTED and the 1094-C as it goes), whether
+// its Form 1094-C goes corrected (not where its correction went already with
+// forms, the late submission's own 1094-C then), the earlier e-file it
+// names; the lines that refuse it and the notes. noForms: a Form 1094-C
+// alone; correctedIn: the submissions its corrected forms were last filed
+// in; neverFiled: the forms it carries neither CORRECTED nor filed for real.
+struct RunSettled {
+    RunKind kind = RunKind::Original;
+    bool corrected1094C = false;
+    EarlierEFile earlier;
+    QStringList blocking, notes;
+};
+RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo& transmitter, const QString& receipt,
+                     bool marked1094C, bool noForms, const QList<int>& correctedIn, int neverFiled, int chosen);
+
+// The writer's start, before anything is written or numbered: the run's
+// start and settlement (startOfRun, settleRun) of the keys it writes, o.kind
+// and o.earlier set, and what its own e-file is kept as (keepRunAs). False
+// when the run writes nothing, o.error saying why: a run the check refuses,
+// an e-file it cannot tell (never guessed).
+bool startRun(MessageOutcome& o, RunSettled& settled, RunStart& start, CompanyDatabase& db, fw::FormFamily family,
+              const MessageJob& job, const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt,
+              bool marked1094C);
+
+// The writer's words where the forms it is given are not those of the
+// rejected correction it replaces; "" where they are (or it replaces none).
+QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys);
+// The check's lines for the same (replaces only): forms chosen it did not
+// carry (notCarried, the first of them named by the check, notCarriedCount
+// in all), forms it carried not chosen, and forms it carried the check
+// leaves out; person names a form by its key ("" for one no longer there).
+QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,
+                                      const QList<int>& writable, const QStringList& notCarried,
+                                      qsizetype notCarriedCount, const std::function<QString(int)>& person);
+// Whether the forms the check files (writable) start the run as the forms
+// chosen did (a correction they carry again or name through); forms left
+// out for their problems may change that, which the run then refuses
+// (formsLeftOutChangeTheRun).
+bool sameCorrections(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QList<int>& writable,
+                     const QList<int>& chosen, const RunStart& start, const E_FileInfo& transmitter,
+                     const QString& receipt, bool marked1094C);
+QString formsLeftOutChangeTheRun();
+// What the run's own e-file is kept as: its kind, what it replaced, the
+// submission and e-file its corrections named (settled and started as the
+// writer's run was).
+void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& start, const QString& receipt);
+
+// How a record is written as to its correction: corrected or not, the
+// record it names (submission, record) and the receipt it names it by, and
+// the submission the run names for its corrections (a record filed
+// elsewhere is a problem). A record a named correction carried is written
+// as told there (NamedCorrections: a replacement carries it as that
+// correction did; a correction through it names its record).
+struct CorrectionOfRecord {
+    bool corrected = false;
+    int submission = 0, record = 0;
+    QString receipt;
+    int named = 0;
+};
+inline CorrectionOfRecord correctionOfRecord(const NamedCorrections* n, int key, bool corrected, int storedSubmission,
+                                             int storedRecord, const QString& receipt, int namedSubmission)
+{
+    CorrectionOfRecord c{corrected, storedSubmission, storedRecord, receipt, namedSubmission};
+    if (!n)
+        return c;
+    const auto it = n->forms.constFind(key);
+    if (it == n->forms.cend())
+        return c;
+    if (n->replaces)
+        c.corrected = it->corrected;
+    if (c.corrected && it->corrected) {
+        c.submission = it->submission;
+        c.record = it->record;
+        c.receipt = n->receipt;
+        c.named = n->submission;
+    }
+    return c;
+}
+// The form as the run's own e-file keeps it.
+inline fw::KeptForm keptForm(const CorrectionOfRecord& c, int key)
+{
+    return {key, c.corrected, c.corrected ? c.submission : 0, c.corrected ? c.record : 0};
+}
 
 // The keys once each, in their first order: a key selected twice is planned
 // and written once.
@@ -330,6 +425,9 @@ public:
     // receipt is not the tax authority's receipt of the family and year
     // (receiptIdProblem).
     void checkReceipt(fw::FormFamily family, const QString& receipt);
+    // The run names an earlier transmission whatever its records: its
+    // Form 1094-C goes corrected.
+    void requireReceipt() { m_needReceipt = true; }
     // A test database's runs are all tests: what they carried was not filed.
     void setTestDatabase(bool test) { m_testDatabase = test; }
     // A test run corrects what only tests carried; no other run does.
@@ -339,16 +437,12 @@ public:
     // Adds the lines of the counted notes of the records filed to the
     // plan's notes, after those of single records; once, after the last batch.
     void tellCounted();
-    // What the run is (AirPlan::kind, runKind), once every batch was
-    // checked: a correction with a replacement box ticked is refused among
-    // the blocking lines. corrected1094C: the Form 1094-C is marked CORRECTED.
-    void settleKind(fw::FormFamily family, const E_FileInfo& transmitter, bool corrected1094C);
-    // Names the earlier e-file of the run in the plan (EarlierEFile), once
-    // every batch was checked: refused, among the blocking lines; told by
-    // elimination, among the notes; named, namedSubmission takes it and the
-    // plan's size what the header (written by header) grew by.
-    void nameEarlierEFile(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QString& receipt,
-                          bool namesSubmission, int& namedSubmission, const std::function<void(Emit&)>& header);
+    // What the run is (settleRun), once every batch was checked, into the
+    // plan: its kind, its 1094-C, the earlier e-file it names (asked where
+    // the program cannot tell), lines that refuse it, notes.
+    // marked1094C: the Form 1094-C is marked CORRECTED; noForms: it goes alone.
+    void settle(fw::FormFamily family, const RunStart& start, const E_FileInfo& transmitter, const QString& receipt,
+                bool marked1094C, bool noForms, int chosen);
     // The submission the corrected records filed were filed in, when they
     // were all filed in one; none without corrected records. Filed in
     // several, the run is refused, the forms of each e-file named (kept
@@ -362,6 +456,8 @@ private:
     bool m_needReceipt;
     qint64 m_kept;
     int m_firstRecordId = 0;
+    // Records filed that are neither CORRECTED nor filed for real.
+    int m_neverFiled = 0;
     bool m_testDatabase = false;
     bool m_testRun = false;
     NoteCounts m_counts{};

@@ -623,6 +623,7 @@ MessageOutcome writeMessageFileAt(Family family, QIODevice* device, const QStrin
     // keeps the receipt ID, for a later correction or replacement to name.
     o.kept.records = o.records;
     o.kept.fileName = o.name;
+    o.kept.path = o.path;
     o.kept.made = fw::Clock::now().toUTC();
     if (!db.keepEFile(family, job.companyKey, o.kept)
         || (o.earlier.keepsReceipt && !db.nameEFileReceipt(o.earlier.named.key, o.receipt))) {

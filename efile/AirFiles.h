@@ -21,6 +21,7 @@
 #include "records/FormFamily.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -55,6 +56,12 @@ struct MessageJob {
     // e-file the receipt ID typed is of (EarlierEFile::State::Choose); -1
     // for none.
     int earlierChoice = -1;
+    // Folders the message files of earlier e-files may lie in (the reports
+    // folders), looked in beside the path each kept e-file names: what the
+    // company file did not keep of an e-file kept by an earlier version
+    // (whether its Form 1094-C was authoritative or a correction) is read
+    // from its message file where it still lies.
+    QStringList messageFolders = {};
 };
 
 // What a run is, decided by one rule (runKind) that the check, the writers
@@ -99,15 +106,61 @@ struct EarlierEFile {
     QString words;
 };
 
+// What a run names an earlier e-file for, which its words tell, and which
+// of the employer's e-files the rule picks where it can.
+struct EarlierWanted {
+    enum class For { Correction, ReplaceSubmission, ReplaceTransmission };
+    For what = For::ReplaceSubmission;
+    enum class Pick {
+        Any,
+        // A corrected Form 1094-C alone names the e-file that carried the
+        // employer's authoritative Form 1094-C (line 19) as an original.
+        AuthoritativeTransmittal,
+        // A replacement carrying a corrected Form 1094-C replaces a rejected
+        // correction of it.
+        TransmittalCorrections,
+    };
+    Pick pick = Pick::Any;
+};
+
 // The rule of EarlierEFile. kept: the employer's e-files (readKeptEFiles);
 // receipt: the Original Receipt ID typed, blanks dropped; namesSubmission:
 // the message file names an earlier submission (a corrected 1094-C, a
-// replacement of a rejected submission); correctedIn: the submission the
-// forms marked CORRECTED were filed in, when any are; chosen: the key the
-// user named (MessageJob::earlierChoice), which settles a Choose. A test
-// run may name a test's e-file, no other run does.
+// replacement); correctedIn: the submission the forms marked CORRECTED
+// were filed in, when any are; chosen: the key the user named
+// (MessageJob::earlierChoice), which settles a Choose. A test run may name a
+// test's e-file, no other run does; no run names an e-file a kept
+// replacement replaced (the tax authority kept nothing of it).
 EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
-                          bool namesSubmission, std::optional<int> correctedIn, int chosen = -1);
+                          bool namesSubmission, std::optional<int> correctedIn, int chosen = -1,
+                          const EarlierWanted& wanted = {});
+
+// Corrections that name other records than the ones their forms hold: the
+// replacement of a rejected correction carries that correction's forms
+// again, each as it carried it (replaces); a new correction of forms a
+// correction carried, named by the receipt of the e-file that correction
+// corrected, names the records it named.
+struct NamedCorrections {
+    fw::KeptEFile correction;           // the kept correction whose forms tell
+    QHash<int, fw::KeptForm> forms;     // its forms, by recipient key
+    QString receipt;                    // the receipt their records are named by
+    int submission = 0;                 // the submission those records are of
+    bool replaces = false;              // this run replaces that correction
+    bool transmittal = false;           // it carried a corrected Form 1094-C
+    QList<int> order;                   // its forms' keys, in its order
+};
+
+// Whether the employer's corrected Form 1094-C went already in a kept
+// e-file of the run's kind (a test's for a test run) that was not replaced:
+// which, or nullptr.
+const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun);
+
+// Fills in what the company file did not keep of an e-file kept by an
+// earlier version (whether its Form 1094-C was authoritative or a
+// correction) from its message file, where one of that name with its
+// submission lies at its kept path or in one of the folders; one looked for
+// and not found is marked so (fw::KeptEFile::fileNotFound).
+void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders);
 
 struct AirPlan {
     // The run cannot write a valid file: the user must correct these first.
@@ -146,10 +199,17 @@ struct AirPlan {
     bool replacement = false;
     RunKind kind = RunKind::Original;
     bool testRun = false;
+    // The Form 1094-C goes as a correction (CorrectedInd 1): marked
+    // CORRECTED with its correction not filed already, or carried so by the
+    // rejected correction the run replaces.
+    bool corrected1094C = false;
     // The earlier e-file the run names: Choose is asked before the run
     // writes (its answer goes in MessageJob::earlierChoice); Refused is
     // among the blocking lines.
     EarlierEFile earlier;
+    // The corrections of a kept correction the run carries again or names
+    // through (NamedCorrections); asked before a replacement of one.
+    std::optional<NamedCorrections> corrections;
     // The Original Receipt ID typed, blanks around it left out ("" for none).
     QString receipt;
     // Records the file carries that an earlier e-file that was not a test
@@ -199,6 +259,12 @@ QString transmissionType(RunKind kind);
 // there is nothing to ask (a test run files nothing twice, a replacement
 // re-sends what was rejected).
 QString originalRunQuestion(Family family, const AirPlan& plan);
+
+// Before the replacement of a rejected correction (the plan's corrections
+// replace one): the question's caption and words (Yes goes on; No writes
+// nothing and says how to file a new correction instead); "" for any other run.
+QString replacedCorrectionCaption(const AirPlan& plan);
+QString replacedCorrectionQuestion(Family family, const AirPlan& plan);
 
 // Before a run of no form chosen whose Form 1094-C is marked CORRECTED: the
 // question whether to file that corrected 1094-C alone, a correction that

@@ -1,9 +1,16 @@
-// Which earlier e-file of the employer a correction or replacement names.
+// Which earlier e-file of the employer a correction or replacement names,
+// and what the employer's kept e-files make a run.
 
 #include "efile/AirFiles.h"
 
 #include "efile/AirEmit.h"
 #include "storage/company/CompanyDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -80,22 +87,56 @@ QString listOf(const QList<fw::KeptEFile>& files)
     return lines.join(u'\n');
 }
 
+const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int key)
+{
+    if (key < 0)
+        return nullptr;
+    for (const fw::KeptEFile& e : kept)
+        if (e.key == key)
+            return &e;
+    return nullptr;
+}
+
+// A run may name an e-file of its own kind (a test run a test's too) that
+// no kept replacement replaced.
+bool nameable(const fw::KeptEFile& e, bool testRun)
+{
+    return (testRun || e.kind != fw::Filing::TestRun) && !e.rejected();
+}
+
+// The first letter of words that begin a sentence.
+QString sentence(QString words)
+{
+    if (!words.isEmpty())
+        words[0] = words.at(0).toUpper();
+    return words;
+}
+
 } // namespace
 
 EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
-                          bool namesSubmission, std::optional<int> correctedIn, int chosen)
+                          bool namesSubmission, std::optional<int> correctedIn, int chosen,
+                          const EarlierWanted& wanted)
 {
     EarlierEFile out;
     if (!namesSubmission && !correctedIn)
         return out;
     // A test's receipts (of the tax authority's test system) and a
-    // filing's are apart: a run goes by those of its own kind.
-    QList<fw::KeptEFile> eligible, byReceipt;
+    // filing's are apart: a run goes by those of its own kind. An e-file a
+    // kept replacement replaced is named by none.
+    QList<fw::KeptEFile> eligible, byReceipt, replacedByReceipt;
     for (const fw::KeptEFile& e : kept) {
         if (!testRun && e.kind == fw::Filing::TestRun)
             continue;
+        const bool sameReceipt =
+            !receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun);
+        if (e.rejected()) {
+            if (sameReceipt)
+                replacedByReceipt << e;
+            continue;
+        }
         eligible << e;
-        if (!receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun))
+        if (sameReceipt)
             byReceipt << e;
     }
     const auto choose = [&](const QList<fw::KeptEFile>& choices, const QString& why) {
@@ -106,82 +147,176 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
                                    "that receipt ID (its message file names its submission in SubmissionId).")
                         .arg(quotedReceipt(receipt), why, listOf(choices));
     };
+    const auto refuse = [&](const QString& why) {
+        out.state = EarlierEFile::State::Refused;
+        out.words = sentence(why);
+        return out;
+    };
+    // The e-file that replaced one, named where the run meets the one it replaced.
+    const auto replacementOf = [&](const fw::KeptEFile& e) {
+        const fw::KeptEFile* by = keptOf(kept, e.replacedBy);
+        return by ? QStringLiteral("the replacement filed in %1").arg(fw::keptEFileWords(*by))
+                  : QStringLiteral("a later replacement");
+    };
+
+    // The receipt of an e-file the user replaced names nothing: the tax
+    // authority kept nothing of it.
+    if (byReceipt.isEmpty() && !replacedByReceipt.isEmpty())
+        return refuse(QStringLiteral("%1 was typed before as the receipt of the employer's %2, which %3 replaced as "
+                                     "rejected: the tax authority keeps nothing of a rejected transmission or "
+                                     "submission, so no e-file names it. Type the receipt ID the tax authority gave "
+                                     "the e-file this one names (that of the replacement, where it is the one).")
+                          .arg(quotedReceipt(receipt), fw::keptEFileWords(replacedByReceipt.first()),
+                               replacementOf(replacedByReceipt.first())));
+
+    // Where the rule picks the e-files it may be (told): named when the
+    // receipt typed is one of theirs or new to the company file and only
+    // one is told; asked otherwise, or refused where the receipt is kept
+    // with another and none is told.
+    struct Told {
+        QList<fw::KeptEFile> files;
+        QString whatNames;  // "the forms marked CORRECTED were filed in submission 3"
+        QString manyWords;  // why several are told
+        // Where one is named by a receipt new to it: why it is the one,
+        // said among the notes ("" for no note).
+        QString takenWhy;
+    };
+    const auto fromTold = [&](const Told& t) {
+        QList<fw::KeptEFile> withReceipt;
+        for (const fw::KeptEFile& e : t.files)
+            if (!receipt.isEmpty() && e.receipt == receipt)
+                withReceipt << e;
+        // The receipt typed was kept with another e-file: a told one is
+        // named only when the user says the receipt is its.
+        const bool keptWithAnother = !byReceipt.isEmpty() && withReceipt.isEmpty();
+        const QString elsewhere =
+            keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
+                                  .arg(t.whatNames, quotedReceipt(receipt), fw::keptEFileWords(byReceipt.first()))
+                            : QString();
+        if (keptWithAnother && t.files.isEmpty())
+            return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
+        if (keptWithAnother) {
+            choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; otherwise "
+                                                       "Cancel and type the receipt ID the tax authority gave it.")
+                                            .arg(t.files.size() == 1 ? QStringLiteral("it")
+                                                                     : QStringLiteral("one of them"),
+                                                 quotedReceipt(receipt)));
+        } else if (withReceipt.size() == 1) {
+            named(out, withReceipt.first(), receipt, testRun);
+        } else if (t.files.size() == 1 && t.files.first().receipt.isEmpty()) {
+            named(out, t.files.first(), receipt, testRun);
+            if (!t.takenWhy.isEmpty() && !receipt.isEmpty())
+                out.words = sentence(QStringLiteral("%1 is taken as the receipt of %2, %3.")
+                                         .arg(quotedReceipt(receipt), fw::keptEFileWords(t.files.first()),
+                                              t.takenWhy));
+        } else if (t.files.size() == 1) {
+            choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is its "
+                                           "receipt ID after all.")
+                                .arg(t.whatNames, t.files.first().receipt, quotedReceipt(receipt)));
+        } else {
+            choose(t.files, t.manyWords);
+        }
+        return out;
+    };
 
     if (correctedIn) {
         const int s = *correctedIn;
-        QList<fw::KeptEFile> ofS, ofSWithReceipt;
+        Told t;
         for (const fw::KeptEFile& e : eligible)
-            if (e.submission == s) {
-                ofS << e;
-                if (e.receipt == receipt)
-                    ofSWithReceipt << e;
-            }
-        // The receipt typed was kept with another e-file: the forms' own
-        // e-file is named only when the user says the receipt is its.
-        const bool keptWithAnother = !byReceipt.isEmpty()
-                                     && std::none_of(byReceipt.cbegin(), byReceipt.cend(),
-                                                     [s](const fw::KeptEFile& e) { return e.submission == s; });
-        const QString elsewhere =
-            keptWithAnother ? QStringLiteral("the forms marked CORRECTED were filed in submission %1, but %2 was typed "
-                                             "before as the receipt of the employer's %3. A correction names the "
-                                             "e-file its forms were filed in")
-                                  .arg(s)
-                                  .arg(quotedReceipt(receipt), fw::keptEFileWords(byReceipt.first()))
-                            : QString();
-        if (keptWithAnother && ofS.isEmpty()) {
-            out.state = EarlierEFile::State::Refused;
-            out.words = elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file.");
-            out.words[0] = out.words[0].toUpper();
-            return out;
-        }
-        if (keptWithAnother) {
-            choose(ofS, elsewhere + QStringLiteral(": choose it only if %1 is its receipt ID after all; otherwise "
-                                                   "Cancel and type the receipt ID the tax authority gave it.")
-                                        .arg(quotedReceipt(receipt)));
-        } else if (ofS.isEmpty()) {
+            if (e.submission == s)
+                t.files << e;
+        t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
+        t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
+                                     "e-files carried (its counter was set back by an earlier version of the "
+                                     "program):")
+                          .arg(s)
+                          .arg(t.files.size());
+        if (t.files.isEmpty() && byReceipt.isEmpty()) {
+            // The forms' e-file was replaced: the tax authority never kept them.
+            for (const fw::KeptEFile& e : kept)
+                if (e.submission == s && e.rejected() && (testRun || e.kind != fw::Filing::TestRun))
+                    return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 "
+                                                 "replaced as rejected without them, so the tax authority holds no "
+                                                 "record of them to correct: untick CORRECTED and file them as "
+                                                 "originals.")
+                                      .arg(fw::keptEFileWords(e), replacementOf(e)));
             // Only the statements tell of it (kept before e-files were).
             fw::KeptEFile told;
             told.submission = s;
             named(out, told, receipt, testRun);
-        } else if (ofSWithReceipt.size() == 1) {
-            named(out, ofSWithReceipt.first(), receipt, testRun);
-        } else if (ofS.size() == 1 && ofS.first().receipt.isEmpty()) {
-            named(out, ofS.first(), receipt, testRun);
-        } else if (ofS.size() == 1) {
-            choose(ofS, QStringLiteral("the forms marked CORRECTED were filed in its submission %1, whose receipt ID "
-                                       "was typed as \"%2\" before. Choose it if %3 is its receipt ID after all.")
-                            .arg(s)
-                            .arg(ofS.first().receipt, quotedReceipt(receipt)));
         } else {
-            choose(ofS, QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
-                                       "e-files carried (its counter was set back by an earlier version of the "
-                                       "program):")
-                            .arg(s)
-                            .arg(ofS.size()));
+            fromTold(t);
         }
+    } else if (wanted.pick != EarlierWanted::Pick::Any
+               && std::any_of(eligible.cbegin(), eligible.cend(), [&](const fw::KeptEFile& e) {
+                      return wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal
+                                 ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
+                                 : e.corrected1094 == 1 && e.carriesCorrections();
+                  })) {
+        Told t;
+        const bool authoritative = wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal;
+        for (const fw::KeptEFile& e : eligible)
+            if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
+                              : e.corrected1094 == 1 && e.carriesCorrections())
+                t.files << e;
+        if (authoritative) {
+            t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                         "authoritative Form 1094-C (line 19)%1")
+                              .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
+                                                       : QString());
+            t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                         "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
+                                         "ticked):")
+                              .arg(t.files.size())
+                              .arg(testRun ? QString() : notTestsWords(t.files));
+            t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
+                                        "which a corrected Form 1094-C names");
+        } else {
+            t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                         "correction of the Form 1094-C");
+            t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                         "correction of it, and %1 e-files of the employer%2 carried one:")
+                              .arg(t.files.size())
+                              .arg(testRun ? QString() : notTestsWords(t.files));
+        }
+        fromTold(t);
+    } else if (wanted.pick == EarlierWanted::Pick::TransmittalCorrections) {
+        // Nothing a replacement carrying a corrected 1094-C may replace; the
+        // run is told why it is refused.
+        return refuse(QStringLiteral("this employer has no correction of its Form 1094-C%1 for this replacement to "
+                                     "replace.")
+                          .arg(testRun ? QString() : QStringLiteral(" that was not a test")));
     } else if (byReceipt.size() == 1) {
         named(out, byReceipt.first(), receipt, testRun);
     } else if (byReceipt.size() > 1) {
         choose(byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:").arg(quotedReceipt(receipt)).arg(byReceipt.size()));
     } else if (eligible.isEmpty()) {
-        // The 1094-B has no CORRECTED box: only its replacement names a submission.
-        out.state = EarlierEFile::State::Refused;
-        out.words = family == Family::ALE
-            ? QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: a corrected Form "
-                             "1094-C and the replacement of a rejected submission name the submission of an earlier "
-                             "e-file of the employer. To file an original, untick \"Replaces a rejected "
-                             "submission\" and CORRECTED on the Form 1094-C.")
-            : QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: the replacement of a "
-                             "rejected submission names that submission, of an earlier e-file of the employer. To "
-                             "file an original, untick \"Replaces a rejected submission\".");
-        out.words = out.words.arg(testRun ? QString() : QStringLiteral(" that was not a test"));
-        return out;
+        const QString none = QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: ")
+                                 .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+        // Only the 1094-C has a CORRECTED box of its own.
+        switch (family == Family::GEN && wanted.what == EarlierWanted::For::Correction
+                    ? EarlierWanted::For::ReplaceSubmission
+                    : wanted.what) {
+        case EarlierWanted::For::Correction:
+            return refuse(none + QStringLiteral("a corrected Form 1094-C names the submission of the employer's "
+                                                "e-file that carried the Form 1094-C it corrects. To file the Form "
+                                                "1094-C as an original, untick CORRECTED on it."));
+        case EarlierWanted::For::ReplaceSubmission:
+            return refuse(none + QStringLiteral("the replacement of a rejected submission names that submission, of "
+                                                "an earlier e-file of the employer. To file an original, untick "
+                                                "\"Replaces a rejected submission\"."));
+        case EarlierWanted::For::ReplaceTransmission:
+            return refuse(none + QStringLiteral("the replacement of a rejected transmission replaces one of the "
+                                                "employer's earlier e-files. To file an original, untick \"Replaces "
+                                                "a rejected transmission\"."));
+        }
     } else if (eligible.size() == 1 && eligible.first().receipt.isEmpty()) {
         named(out, eligible.first(), receipt, testRun);
-        out.words = QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
-                        .arg(quotedReceipt(receipt), testRun ? QString() : notTestsWords(eligible),
-                             fw::keptEFileWords(eligible.first()));
-        out.words[0] = out.words[0].toUpper();
+        // An empty receipt is refused as such; nothing is taken for it.
+        if (!receipt.isEmpty())
+            out.words = sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
+                                     .arg(quotedReceipt(receipt), testRun ? QString() : notTestsWords(eligible),
+                                          fw::keptEFileWords(eligible.first())));
     } else if (eligible.size() == 1) {
         choose(eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. Choose it "
                                         "if %3 is its receipt ID after all.")
@@ -208,6 +343,150 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     return out;
 }
 
+const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun)
+{
+    const fw::KeptEFile* last = nullptr;
+    for (const fw::KeptEFile& e : kept)
+        if (e.corrected1094 == 1 && !e.rejected() && e.kind == fw::Filing(fw::filingStored(testRun)))
+            last = &e;
+    return last;
+}
+
+namespace {
+
+// What the head of a 1094-C message file says of its transmittal.
+struct MessageHead {
+    bool read = false;
+    int submission = 0;
+    int corrected = -1;
+    int authoritative = -1;
+};
+
+MessageHead readMessageHead(const QString& path)
+{
+    MessageHead head;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return head;
+    QXmlStreamReader xml(&f);
+    bool transmittal = false;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement()) {
+            if (xml.isEndElement() && xml.name() == QLatin1String("Form1094CUpstreamDetail"))
+                break;
+            continue;
+        }
+        const QStringView name = xml.name();
+        if (name == QLatin1String("Form1094CUpstreamDetail")) {
+            transmittal = true;
+        } else if (!transmittal || name == QLatin1String("Form1095CUpstreamDetail")) {
+            if (transmittal)
+                break; // the forms follow the transmittal's own lines
+        } else if (name == QLatin1String("SubmissionId") || name == QLatin1String("CorrectedInd")
+                   || name == QLatin1String("AuthoritativeTransmittalInd")) {
+            bool ok = false;
+            const int value = xml.readElementText().trimmed().toInt(&ok);
+            if (!ok)
+                return MessageHead();
+            if (name == QLatin1String("SubmissionId"))
+                head.submission = value;
+            else if (name == QLatin1String("CorrectedInd") && head.corrected < 0)
+                head.corrected = value > 0 ? 1 : 0;
+            else
+                head.authoritative = value > 0 ? 1 : 0;
+        } else if (xml.tokenType() == QXmlStreamReader::StartElement && name != QLatin1String("CorrectedSubmissionInfoGrp")
+                   && name != QLatin1String("EmployerInformationGrp") && name != QLatin1String("GovtEntityEmployerInfoGrp")
+                   && name != QLatin1String("ALEMemberInformationGrp")) {
+            xml.skipCurrentElement();
+        }
+    }
+    head.read = transmittal && head.submission > 0 && head.corrected >= 0 && head.authoritative >= 0;
+    return head;
+}
+
+} // namespace
+
+void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders)
+{
+    // Only the 1094-C carries what a kept e-file may lack.
+    if (family != Family::ALE)
+        return;
+    for (fw::KeptEFile& e : kept) {
+        const bool filed = e.kind == fw::Filing::RealRun || e.kind == fw::Filing::TestRun;
+        if (!filed || e.fileName.isEmpty() || (e.authoritative >= 0 && e.corrected1094 >= 0))
+            continue;
+        QStringList paths;
+        if (!e.path.isEmpty())
+            paths << e.path;
+        for (const QString& folder : folders)
+            if (!folder.isEmpty())
+                paths << QDir(folder).filePath(e.fileName);
+        paths.removeDuplicates();
+        e.fileNotFound = true;
+        for (const QString& path : std::as_const(paths)) {
+            if (QFileInfo(path).fileName() != e.fileName || !QFileInfo(path).isFile())
+                continue;
+            const MessageHead head = readMessageHead(path);
+            if (!head.read || head.submission != e.submission)
+                continue;
+            if (e.authoritative < 0)
+                e.authoritative = head.authoritative;
+            if (e.corrected1094 < 0)
+                e.corrected1094 = head.corrected;
+            e.toldByFile = true;
+            e.fileNotFound = false;
+            break;
+        }
+    }
+}
+
+QString replacedCorrectionCaption(const AirPlan& plan)
+{
+    if (!plan.corrections || !plan.corrections->replaces)
+        return QString();
+    const fw::KeptEFile& c = plan.corrections->correction;
+    return c.made.isValid() ? QStringLiteral("Replace the rejected correction filed on %1 (submission %2)?")
+                                  .arg(c.made.toUTC().toString(QStringLiteral("yyyy-MM-dd")))
+                                  .arg(c.submission)
+                            : QStringLiteral("Replace the rejected correction (submission %1)?").arg(c.submission);
+}
+
+QString replacedCorrectionQuestion(Family family, const AirPlan& plan)
+{
+    if (!plan.corrections || !plan.corrections->replaces)
+        return QString();
+    const NamedCorrections& n = *plan.corrections;
+    const bool gen = family == Family::GEN;
+    const QString form = gen ? QStringLiteral("1095-B") : QStringLiteral("1095-C");
+    qsizetype corrected = 0;
+    for (const fw::KeptForm& f : n.forms)
+        corrected += f.corrected ? 1 : 0;
+    QStringList carries;
+    if (n.transmittal)
+        carries << QStringLiteral("the Form 1094-C corrected, naming submission %1").arg(n.submission);
+    if (corrected > 0)
+        carries << (corrected == 1 ? QStringLiteral("1 Form %1 corrected").arg(form)
+                                   : QStringLiteral("%1 Forms %2 corrected").arg(corrected).arg(form))
+                       + (corrected == 1 ? QStringLiteral(", naming its record in submission %1")
+                                         : QStringLiteral(", each naming its record in submission %1"))
+                             .arg(n.submission);
+    if (n.forms.size() > corrected)
+        carries << QStringLiteral("%1 more as %2").arg(n.forms.size() - corrected)
+                       .arg(n.forms.size() - corrected == 1 ? QStringLiteral("an original, as it carried it")
+                                                            : QStringLiteral("originals, as it carried them"));
+    const QString by = QStringLiteral("by the receipt ID \"%1\" kept with that e-file").arg(n.receipt);
+    return QStringLiteral("%1 is the receipt of the correction %2, and a replacement box is ticked: this e-file "
+                          "replaces that correction, which the tax authority rejected and of which it kept nothing. "
+                          "It carries the same corrections again (%3), %4, as a replacement (TransmissionTypeCd R) "
+                          "naming the rejected correction by its receipt ID.\n\nReplace the rejected correction? No writes "
+                          "nothing. To file a new correction instead, untick the replacement box, type the receipt ID "
+                          "\"%5\" of submission %6, the e-file the rejected correction corrected, and create the "
+                          "e-file again: the forms marked CORRECTED then name the records it named.")
+        .arg(sentence(quotedReceipt(plan.receipt)), fw::keptEFileWords(n.correction), carries.join(QStringLiteral("; ")), by,
+             n.receipt)
+        .arg(n.submission);
+}
+
 namespace detail {
 
 namespace {
@@ -217,46 +496,266 @@ const QString& keptEFilesUnread()
                                                 "company database, so the e-file this one names cannot be told.");
     return words;
 }
+
+// The receipt a kept correction's records are named by: the one kept with
+// the e-file it corrected, else the one it named it by.
+QString receiptOfCorrected(const QList<fw::KeptEFile>& kept, const fw::KeptEFile& correction)
+{
+    const fw::KeptEFile* original = keptOf(kept, correction.corrects);
+    return original && !original->receipt.isEmpty() ? original->receipt : correction.correctsReceipt;
+}
+
+bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, const QList<fw::KeptEFile>& kept,
+                     const fw::KeptEFile& correction, bool replaces)
+{
+    QList<fw::KeptForm> forms;
+    if (!db.readKeptForms(correction.key, forms))
+        return false;
+    n.correction = correction;
+    n.receipt = receiptOfCorrected(kept, correction);
+    n.submission = correction.correctsSubmission;
+    n.replaces = replaces;
+    n.transmittal = correction.corrected1094 == 1;
+    for (const fw::KeptForm& f : std::as_const(forms)) {
+        n.forms.insert(f.recipient, f);
+        n.order << f.recipient;
+    }
+    return true;
+}
 } // namespace
 
-bool startRun(MessageOutcome& o, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-              const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool corrected1094C,
-              int& namedSubmission)
+bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool marked1094C)
 {
-    QList<int> correctedIn;
-    if (!db.correctedSubmissions(family, job.companyKey, keys, correctedIn)) {
-        o.error = keptEFilesUnread();
+    s = RunStart();
+    if (!db.correctedSubmissions(family, job.companyKey, keys, s.correctedIn, &s.correctedKeys)
+        || !db.readKeptEFiles(family, job.companyKey, s.kept)) {
+        error = keptEFilesUnread();
         return false;
     }
-    o.kind = runKind(corrected1094C || !correctedIn.isEmpty(), transmitter);
-    o.error = runKindProblem(family, o.kind, transmitter, corrected1094C, !correctedIn.isEmpty());
-    if (!o.error.isEmpty())
-        return false;
-    const bool namesSubmission = namesEarlierSubmission(o.kind, transmitter, corrected1094C);
-    QList<fw::KeptEFile> kept;
-    if ((namesSubmission || !correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept)) {
-        o.error = keptEFilesUnread();
+    QStringList folders = job.messageFolders;
+    if (const QString last = db.getFilePath(0); !last.isEmpty())
+        folders << QFileInfo(last).absolutePath();
+    learnFromMessageFiles(family, s.kept, folders);
+    if (s.correctedIn.size() > 1)
+        return true;
+    const bool testRun = transmitter.getTest();
+    const std::optional<int> in =
+        s.correctedIn.isEmpty() ? std::nullopt : std::optional<int>(s.correctedIn.first());
+    if (transmitter.getReSubmit() || transmitter.getReSubmit1()) {
+        // A replacement names what it replaces; one carrying a corrected
+        // Form 1094-C alone looks among the corrections of it.
+        const bool corrected1094 = family == fw::FormFamily::ALE && marked1094C
+                                   && (keys.isEmpty() || !transmittalCorrectionFiled(s.kept, testRun));
+        EarlierWanted wanted;
+        wanted.what = transmitter.getReSubmit1() ? EarlierWanted::For::ReplaceSubmission
+                                                 : EarlierWanted::For::ReplaceTransmission;
+        if (corrected1094 && !in)
+            wanted.pick = EarlierWanted::Pick::TransmittalCorrections;
+        s.earlierTold = true;
+        // Carrying corrections, it may replace only a rejected correction:
+        // a receipt kept with an e-file that is none names nothing it may
+        // replace (a box left ticked from an earlier replacement, say).
+        if (corrected1094 || in)
+            for (const fw::KeptEFile& e : s.kept)
+                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun)
+                    && testRun == (e.kind == fw::Filing::TestRun) && !e.carriesCorrections())
+                    return true;
+        s.earlier = earlierEFile(family, s.kept, receipt, testRun, true, in, job.earlierChoice, wanted);
+        if (s.earlier.state == EarlierEFile::State::Named && s.earlier.named.carriesCorrections()) {
+            s.corrections.emplace();
+            if (!loadCorrections(*s.corrections, db, s.kept, s.earlier.named, true)) {
+                error = keptEFilesUnread();
+                return false;
+            }
+        }
+        return true;
+    }
+    // A correction of forms a kept correction carried, named by the receipt
+    // of the e-file that correction corrected, names the records it named
+    // (a correction of a rejected correction files the corrections anew).
+    if (!in || receipt.isEmpty())
+        return true;
+    const fw::KeptEFile* correction = nullptr;
+    for (const fw::KeptEFile& e : s.kept)
+        if (e.submission == *in && nameable(e, testRun)) {
+            if (correction || !e.carriesCorrections())
+                return true;
+            correction = &e;
+        }
+    if (!correction || correction->receipt == receipt)
+        return true;
+    const fw::KeptEFile* original = keptOf(s.kept, correction->corrects);
+    if (original && !nameable(*original, testRun))
+        return true;
+    if (receipt != receiptOfCorrected(s.kept, *correction))
+        return true;
+    for (const fw::KeptEFile& e : s.kept)
+        if (e.receipt == receipt && (!original || e.key != original->key) && nameable(e, testRun))
+            return true;
+    NamedCorrections n;
+    if (!loadCorrections(n, db, s.kept, *correction, false)) {
+        error = keptEFilesUnread();
         return false;
     }
-    if (correctedIn.size() > 1) {
+    // Each form marked CORRECTED was a correction in it.
+    for (int key : std::as_const(s.correctedKeys))
+        if (!n.forms.value(key).corrected)
+            return true;
+    fw::KeptEFile told;
+    told.submission = correction->correctsSubmission;
+    named(s.earlier, original ? *original : told, receipt, testRun);
+    s.earlier.words = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, which named "
+                                     "submission %2 by %3: this correction names their records there, as that one "
+                                     "did.")
+                          .arg(fw::keptEFileWords(*correction))
+                          .arg(correction->correctsSubmission)
+                          .arg(quotedReceipt(receipt));
+    s.earlierTold = true;
+    s.corrections = std::move(n);
+    return true;
+}
+
+RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo& transmitter, const QString& receipt,
+                     bool marked1094C, bool noForms, const QList<int>& correctedIn, int neverFiled, int chosen)
+{
+    RunSettled out;
+    const bool ale = family == fw::FormFamily::ALE;
+    const bool testRun = transmitter.getTest();
+    if (s.corrections && s.corrections->replaces) {
+        // The rejected correction again, as it was: its kind, its 1094-C.
+        out.kind = RunKind::Replacement;
+        out.corrected1094C = ale && s.corrections->transmittal;
+        out.earlier = s.earlier;
+        out.notes << QStringLiteral("Employer: this e-file replaces the rejected correction %1 and carries its "
+                                    "corrections again, naming submission %2 by the receipt ID \"%3\".")
+                         .arg(fw::keptEFileWords(s.corrections->correction))
+                         .arg(s.corrections->submission)
+                         .arg(s.corrections->receipt);
+        return out;
+    }
+    // The 1094-C's CORRECTED mark outlives its run: a correction already in
+    // a kept e-file is not sent again with forms, whose 1094-C is then their
+    // submission's own.
+    const fw::KeptEFile* filed = ale && marked1094C ? transmittalCorrectionFiled(s.kept, testRun) : nullptr;
+    out.corrected1094C = ale && marked1094C && (noForms || !filed);
+    if (ale && marked1094C && !noForms && filed)
+        out.notes << QStringLiteral("Employer: the Form 1094-C is marked CORRECTED, and its correction went already "
+                                    "in %1: this e-file does not send it again. Its Form 1094-C goes as this "
+                                    "submission's own, not corrected (CorrectedInd 0). Should the Form 1094-C have "
+                                    "changed since, file its new correction alone, with no employee chosen.")
+                         .arg(fw::keptEFileWords(*filed));
+    if (out.corrected1094C && !noForms && neverFiled > 0) {
+        qsizetype unknown = 0;
+        for (const fw::KeptEFile& e : s.kept)
+            unknown += e.corrected1094 < 0 && e.kind == fw::Filing(fw::filingStored(testRun)) ? 1 : 0;
+        out.blocking << QStringLiteral("The Form 1094-C is marked CORRECTED and no e-file this company file keeps "
+                                       "carried its correction%1, and %2 this e-file carries %3 never filed: an "
+                                       "e-file is an original or a correction, never both. File the corrected Form "
+                                       "1094-C alone first (no employee chosen), then the forms; or untick CORRECTED "
+                                       "on the Form 1094-C to file the forms with it as an original.")
+                            .arg(unknown > 0 ? QStringLiteral(" (%1 %2 made before the program kept that may have)")
+                                                   .arg(unknown)
+                                                   .arg(unknown == 1 ? QStringLiteral("e-file") : QStringLiteral("e-files"))
+                                             : QString())
+                            .arg(neverFiled == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(neverFiled),
+                                 neverFiled == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        return out;
+    }
+    out.kind = runKind(!correctedIn.isEmpty() || out.corrected1094C, transmitter);
+    if (out.kind == RunKind::Both) {
+        // Asked which rejected correction it replaces: refused only once
+        // what is named is none.
+        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose)
+            out.earlier = s.earlier;
+        else
+            out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
+        return out;
+    }
+    if (correctedIn.size() > 1)
+        return out; // forms of several e-files: the check names them, the writer refuses
+    if (out.kind == RunKind::Replacement) {
+        out.earlier = s.earlier;
+        // A whole transmission's replacement names no submission: where the
+        // company file keeps no e-file it may replace, it says so and goes on.
+        if (transmitter.getReSubmit() && out.earlier.state == EarlierEFile::State::Refused
+            && std::none_of(s.kept.cbegin(), s.kept.cend(),
+                            [testRun](const fw::KeptEFile& e) { return nameable(e, testRun); })) {
+            out.notes << QStringLiteral("Employer: this company file keeps no earlier e-file of the employer%1 that "
+                                        "this replacement of a rejected transmission may replace. It goes all the "
+                                        "same, naming the transmission by its receipt ID; no e-file here is marked "
+                                        "as replaced by it.")
+                             .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+            out.earlier = EarlierEFile();
+        }
+    } else if (out.kind == RunKind::Correction) {
+        if (s.corrections) {
+            out.earlier = s.earlier;
+        } else {
+            EarlierWanted wanted;
+            wanted.what = EarlierWanted::For::Correction;
+            if (out.corrected1094C && correctedIn.isEmpty())
+                wanted.pick = EarlierWanted::Pick::AuthoritativeTransmittal;
+            out.earlier = earlierEFile(family, s.kept, receipt, testRun, out.corrected1094C,
+                                       correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
+                                       chosen, wanted);
+        }
+    }
+    if (out.earlier.state == EarlierEFile::State::Refused)
+        out.blocking << out.earlier.words;
+    if (out.earlier.state == EarlierEFile::State::Named) {
+        if (!out.earlier.words.isEmpty())
+            out.notes << QStringLiteral("Employer: ") + sentence(out.earlier.words);
+        // As a form whose filing an older file cannot tell is told: the
+        // e-file named may have been a test.
+        if (!testRun && out.earlier.named.kind == fw::Filing::Carried)
+            out.notes << unvouchedEarlierNotes(out.kind, out.earlier.named);
+    }
+    return out;
+}
+
+bool startRun(MessageOutcome& o, RunSettled& settled, RunStart& start, CompanyDatabase& db, fw::FormFamily family,
+              const MessageJob& job, const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt,
+              bool marked1094C)
+{
+    if (!startOfRun(start, o.error, db, family, job, keys, transmitter, receipt, marked1094C))
+        return false;
+    int neverFiled = 0;
+    if (family == fw::FormFamily::ALE && marked1094C && !keys.isEmpty()
+        && !db.chosenNeverFiled(family, job.companyKey, keys, job.testDatabase, neverFiled)) {
+        o.error = QStringLiteral("The chosen forms could not be read from the company database.");
+        return false;
+    }
+    settled = settleRun(family, start, transmitter, receipt, marked1094C, keys.isEmpty(), start.correctedIn,
+                        neverFiled, job.earlierChoice);
+    o.kind = settled.kind;
+    o.earlier = settled.earlier;
+    if (!settled.blocking.isEmpty()) {
+        o.error = settled.blocking.join(QStringLiteral("\n\n"));
+        return false;
+    }
+    if (start.correctedIn.size() > 1) {
         // The check names the forms of each; the run stops all the same.
         QStringList numbers;
-        for (int s : correctedIn)
+        for (int s : std::as_const(start.correctedIn))
             numbers << QString::number(s);
         o.error = QStringLiteral("The forms marked CORRECTED were filed in %1 different e-files (submissions %2): "
                                  "correct them in one run per e-file, each with its own receipt ID.")
-                      .arg(correctedIn.size())
+                      .arg(start.correctedIn.size())
                       .arg(numbers.join(QStringLiteral(", ")));
         return false;
     }
-    o.earlier = earlierEFile(family, kept, receipt, transmitter.getTest(), namesSubmission,
-                             correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
-                             job.earlierChoice);
+    // A replacement of a correction carries its forms, no other.
+    if (start.corrections) {
+        o.error = replacedFormsMismatch(*start.corrections, keys);
+        if (!o.error.isEmpty())
+            return false;
+    }
+    keepRunAs(o, settled, start, receipt);
     switch (o.earlier.state) {
     case EarlierEFile::State::None:
-        return true;
+        return o.kind != RunKind::Both;
     case EarlierEFile::State::Named:
-        namedSubmission = o.earlier.named.submission;
         o.receipt = receipt;
         return true;
     case EarlierEFile::State::Choose:
@@ -271,40 +770,145 @@ bool startRun(MessageOutcome& o, CompanyDatabase& db, fw::FormFamily family, con
     return false;
 }
 
-void RecordCheck::nameEarlierEFile(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-                                   const QString& receipt, bool namesSubmission, int& namedSubmission,
-                                   const std::function<void(Emit&)>& header)
+QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 {
-    QList<fw::KeptEFile> kept;
-    if ((namesSubmission || !m_correctedIn.isEmpty()) && !db.readKeptEFiles(family, job.companyKey, kept)) {
-        m_plan.blocking << keptEFilesUnread();
-        return;
+    if (!n.replaces)
+        return QString();
+    const QSet<int> given(keys.cbegin(), keys.cend());
+    const QSet<int> carried(n.order.cbegin(), n.order.cend());
+    if (given == carried)
+        return QString();
+    return QStringLiteral("This e-file replaces the rejected correction %1, which carried %2, and the forms given are "
+                          "not those: a replacement carries what the rejected e-file carried, all of it and nothing "
+                          "else. Create the e-file again, choosing the forms it carried.")
+        .arg(fw::keptEFileWords(n.correction))
+        .arg(carried.size() == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(carried.size()));
+}
+
+QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,
+                                      const QList<int>& writable, const QStringList& notCarried,
+                                      qsizetype notCarriedCount, const std::function<QString(int)>& person)
+{
+    QStringList out;
+    if (!n.replaces)
+        return out;
+    const bool gen = family == fw::FormFamily::GEN;
+    const QString which = QStringLiteral("the rejected correction this e-file replaces (%1)")
+                              .arg(fw::keptEFileWords(n.correction));
+    const auto forms = [](qsizetype count) {
+        return count == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(count);
+    };
+    // The first names of a count, and how many more.
+    const auto listed = [](QStringList names, qsizetype count) {
+        if (count > names.size())
+            names << QStringLiteral("and %1 more").arg(count - names.size());
+        return names.join(QStringLiteral("; "));
+    };
+    if (notCarriedCount > 0)
+        out << QStringLiteral("%1 chosen %2 not carried by %3: a replacement carries what the rejected e-file carried "
+                              "and nothing else. Leave %4 out of the choice, and file %4 in a run of %5 own: %6.")
+                   .arg(forms(notCarriedCount), notCarriedCount == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                        which, notCarriedCount == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                        notCarriedCount == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                        listed(notCarried, notCarriedCount));
+    const QSet<int> chosenSet(chosen.cbegin(), chosen.cend());
+    const QSet<int> filed(writable.cbegin(), writable.cend());
+    QStringList notChosen, leftOut;
+    qsizetype notChosenCount = 0, leftOutCount = 0;
+    const QString gone = gen ? QStringLiteral("a recipient no longer in the company file")
+                             : QStringLiteral("an employee no longer in the company file");
+    for (int key : n.order) {
+        if (!chosenSet.contains(key)) {
+            if (notChosenCount++ < kCorrectedNamed) {
+                const QString who = person(key);
+                notChosen << (who.isEmpty() ? gone : who);
+            }
+        } else if (!filed.contains(key)) {
+            if (leftOutCount++ < kCorrectedNamed)
+                leftOut << person(key);
+        }
     }
+    if (notChosenCount > 0)
+        out << QStringLiteral("%1 carried %2 that %3 not chosen: a replacement carries all the rejected e-file "
+                              "carried. Choose %4 too: %5.")
+                   .arg(sentence(which), forms(notChosenCount),
+                        notChosenCount == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                        notChosenCount == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                        listed(notChosen, notChosenCount));
+    if (leftOutCount > 0)
+        out << QStringLiteral("%1 carried %2 that cannot be filed now (listed below): a replacement carries all the "
+                              "rejected e-file carried. Correct %3 first: %4.")
+                   .arg(sentence(which), forms(leftOutCount), leftOutCount == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                        listed(leftOut, leftOutCount));
+    return out;
+}
+
+bool sameCorrections(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QList<int>& writable,
+                     const QList<int>& chosen, const RunStart& start, const E_FileInfo& transmitter,
+                     const QString& receipt, bool marked1094C)
+{
+    if (writable == chosen)
+        return true;
+    RunStart filed;
+    QString unread;
+    if (!startOfRun(filed, unread, db, family, job, writable, transmitter, receipt, marked1094C))
+        return false;
+    if (bool(filed.corrections) != bool(start.corrections))
+        return false;
+    return !filed.corrections
+           || (filed.corrections->correction.key == start.corrections->correction.key
+               && filed.corrections->replaces == start.corrections->replaces);
+}
+
+QString formsLeftOutChangeTheRun()
+{
+    return QStringLiteral("Forms left out of this e-file for their problems (listed below) change what it corrects: "
+                          "correct them first, or leave them out of the choice.");
+}
+
+void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& start, const QString& receipt)
+{
+    fw::KeptEFile& k = o.kept;
+    k.run = settled.kind == RunKind::Correction    ? fw::KeptEFile::Run::Correction
+            : settled.kind == RunKind::Replacement ? fw::KeptEFile::Run::Replacement
+                                                   : fw::KeptEFile::Run::Original;
+    const bool named = settled.earlier.state == EarlierEFile::State::Named;
+    if (settled.kind == RunKind::Replacement && named)
+        k.replaces = settled.earlier.named.key;
+    if (start.corrections && start.corrections->replaces) {
+        k.correctsSubmission = start.corrections->submission;
+        k.corrects = start.corrections->correction.corrects;
+        k.correctsReceipt = start.corrections->receipt;
+    } else if (settled.kind == RunKind::Correction && named) {
+        k.correctsSubmission = settled.earlier.named.submission;
+        k.corrects = settled.earlier.named.key;
+        k.correctsReceipt = receipt;
+    }
+}
+
+void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_FileInfo& transmitter,
+                         const QString& receipt, bool marked1094C, bool noForms, int chosen)
+{
+    m_plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
     bool split = false;
-    const std::optional<int> in = correctedIn(kept, &split);
-    if (split)
-        return;
-    EarlierEFile& earlier = m_plan.earlier;
-    earlier = earlierEFile(family, kept, receipt, m_testRun, namesSubmission, in, job.earlierChoice);
-    if (earlier.state == EarlierEFile::State::Refused)
-        m_plan.blocking << earlier.words;
-    if (earlier.state == EarlierEFile::State::Named) {
-        if (!earlier.words.isEmpty())
-            m_plan.notes.addLine(QStringLiteral("Employer: ") + earlier.words);
-        // As a form whose filing an older file cannot tell is told: the
-        // e-file named may have been a test.
-        if (!m_testRun && earlier.named.kind == fw::Filing::Carried)
-            m_plan.notes.addLines(unvouchedEarlierNotes(m_plan.kind, earlier.named));
-        const auto headerBytes = [&header] {
-            TextReport counted{TextReport::CountOnly{}};
-            Emit e(&counted, nullptr);
-            header(e);
-            return counted.GetSize();
-        };
-        const qint64 before = headerBytes();
-        namedSubmission = earlier.named.submission;
-        m_plan.estimatedSize += headerBytes() - before;
-    }
+    const std::optional<int> in = correctedIn(start.kept, &split);
+    // Of the forms filed: where the corrected ones were filed, as the
+    // writer reads them from the company file.
+    QList<int> submissions = m_correctedIn.keys();
+    if (start.corrections && start.corrections->replaces)
+        submissions.clear();
+    else if (in)
+        submissions = {*in};
+    const RunSettled s = settleRun(family, start, transmitter, receipt, marked1094C, noForms, submissions,
+                                   m_neverFiled, chosen);
+    m_plan.kind = s.kind;
+    m_plan.corrected1094C = s.corrected1094C;
+    m_plan.blocking << s.blocking;
+    m_plan.notes.addLines(s.notes);
+    if (!split)
+        m_plan.earlier = s.earlier;
+    if (start.corrections)
+        m_plan.corrections = start.corrections;
 }
 
 } // namespace detail

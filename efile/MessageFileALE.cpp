@@ -149,11 +149,29 @@ struct ALERun {
     // What the run is (runKind); the check sizes the header by the 1094-C
     // and the boxes before it has met the forms.
     RunKind kind = RunKind::Original;
+    // The Form 1094-C goes as a correction (settleRun): its mark, unless its
+    // correction went already with forms; the rejected correction's, replaced.
+    bool corrected1094 = false;
     // The earlier submission the run names (EarlierEFile); 0 while not told.
     int namedSubmission = 0;
+    // The corrections of a kept correction the run carries again or names
+    // through; null for none.
+    const NamedCorrections* corrections = nullptr;
     int submission() const { return employer.getSubmissionID(); }
-    bool namesSubmission() const { return namesEarlierSubmission(kind, transmitter, employer.getcorrected()); }
     QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(namedSubmission); }
+    // What the corrected 1094-C names: a replacement of a correction names
+    // what the rejected one named.
+    QString correctedSubmission() const
+    {
+        if (corrections && corrections->replaces)
+            return corrections->receipt + QLatin1Char('|') + QString::number(corrections->submission);
+        return earlierSubmission();
+    }
+    CorrectionOfRecord correctionOf(const RecipientALEInfo& rec, int storedSubmission, int storedRecord) const
+    {
+        return correctionOfRecord(corrections, rec.getPK(), rec.getCorrected(), storedSubmission, storedRecord,
+                                  receipt, namedSubmission);
+    }
 };
 
 void writeALEHeader(Emit& e, const ALERun& r, int count)
@@ -168,10 +186,10 @@ void writeALEHeader(Emit& e, const ALERun& r, int count)
     if (replacesSubmission(r.kind, r.transmitter))
         e.el(QLatin1StringView("<p1:OriginalUniqueSubmissionId>"), r.earlierSubmission());
     e.el(QLatin1StringView("<p1:TaxYr>"), QString::number(kTaxYear));
-    e.num(QLatin1StringView("<p1:CorrectedInd>"), c.getcorrected() ? 1 : 0);
-    if (c.getcorrected()) {
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), r.corrected1094 ? 1 : 0);
+    if (r.corrected1094) {
         e.raw(QLatin1StringView("<p1:CorrectedSubmissionInfoGrp>"));
-        e.el(QLatin1StringView("<p1:CorrectedUniqueSubmissionId>"), r.earlierSubmission());
+        e.el(QLatin1StringView("<p1:CorrectedUniqueSubmissionId>"), r.correctedSubmission());
         e.raw(QLatin1StringView("<p1:CorrectedSubmissionPayerName>"));
         // Checked (and noted) with the employer's name below.
         e.el(QLatin1StringView("<p1:BusinessNameLine1Txt>"), fitText(c.getName(), TextKind::BusinessName));
@@ -442,17 +460,17 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
     e.setPerson(QLatin1StringView("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
     if (const QString why = neverFiledReason(rec.getVoided()); !why.isEmpty())
         e.problem(why);
-    const bool corrected = rec.getCorrected();
+    const CorrectionOfRecord correction = r.correctionOf(rec, storedSubmission, storedRecord);
     e.raw(QLatin1StringView("<p1:Form1095CUpstreamDetail  recordType=\"\" lineNum=\"0\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
-    e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), correction.corrected ? 1 : 0);
     thread_local QString ssnDigits, phoneDigits; // every record's into the same memory
     const QString& ssn = digitsOnly(rec.getSSN(), ssnDigits);
-    if (corrected)
+    if (correction.corrected)
         writeCorrectedGroup(e, P1,
-                            {r.receipt, fw::filingOf(rec.getFiled()), storedSubmission, storedRecord,
-                             r.transmitter.getTest(), rec.getName(), rec.getMName(), rec.getLName(), ssn,
-                             QStringLiteral("employee"), r.namedSubmission});
+                            {correction.receipt, fw::filingOf(rec.getFiled()), correction.submission,
+                             correction.record, r.transmitter.getTest(), rec.getName(), rec.getMName(),
+                             rec.getLName(), ssn, QStringLiteral("employee"), correction.named});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
@@ -509,6 +527,7 @@ ALERun startALE(const MessageJob& job)
              filedReceiptId(job.db->getRecipitId(0)), false, job.testCompanyName};
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
     r.kind = runKind(r.employer.getcorrected(), r.transmitter);
+    r.corrected1094 = r.employer.getcorrected();
     return r;
 }
 
@@ -524,31 +543,47 @@ QString noEmployeeChosen()
 // transmittal (line 19): an e-file that was not a test and carried one
 // already is named, with what line 19 means. A note: the user may know
 // better (that e-file rejected, say), and nothing is left out.
-void noteAuthoritativeFiled(AirPlan& plan, CompanyDatabase& db, int employer)
+void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
 {
-    QList<fw::KeptEFile> kept;
-    if (!db.readKeptEFiles(Family::ALE, employer, kept)) {
-        plan.blocking << QStringLiteral("The e-files this employer made before could not be read from the company "
-                                        "database, so whether one carried its authoritative Form 1094-C already "
-                                        "cannot be told.");
-        return;
-    }
-    QList<fw::KeptEFile> filed;
-    for (const fw::KeptEFile& e : kept)
-        if (e.kind == fw::Filing::RealRun && e.authoritative == 1)
+    // Of the e-files the tax authority kept (none a replacement replaced,
+    // nor a correction of the 1094-C one carried): those whose 1094-C was
+    // authoritative, and those kept before that was stored whose message
+    // file could not be found to tell.
+    QList<fw::KeptEFile> filed, maybe;
+    for (const fw::KeptEFile& e : kept) {
+        if (e.kind != fw::Filing::RealRun || e.rejected() || e.corrected1094 == 1)
+            continue;
+        if (e.authoritative == 1)
             filed << e;
-    if (filed.isEmpty())
+        else if (e.authoritative < 0 && !e.fileName.isEmpty())
+            maybe << e;
+    }
+    if (filed.isEmpty() && maybe.isEmpty())
         return;
-    const QString more = filed.size() == 1
-        ? QString()
-        : QStringLiteral(", and %1 later %2 too")
-              .arg(filed.size() - 1)
-              .arg(filed.size() == 2 ? QStringLiteral("e-file") : QStringLiteral("e-files"));
+    const auto more = [](const QList<fw::KeptEFile>& files) {
+        return files.size() == 1 ? QString()
+                                 : QStringLiteral(", and %1 later %2 too")
+                                       .arg(files.size() - 1)
+                                       .arg(files.size() == 2 ? QStringLiteral("e-file") : QStringLiteral("e-files"));
+    };
+    const QString first =
+        !filed.isEmpty()
+            ? QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
+                             "transmittal, but an e-file that was not a test carried an authoritative Form 1094-C of "
+                             "the employer already: %1%2%3.")
+                  .arg(fw::keptEFileWords(filed.first()), more(filed),
+                       filed.first().toldByFile ? QStringLiteral(" (as its message file tells)") : QString())
+            : QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
+                             "transmittal, and an e-file that was not a test may have carried an authoritative Form "
+                             "1094-C of the employer already: %1%2, kept before this program stored whether an "
+                             "e-file's Form 1094-C was authoritative, and its message file, which would tell, was not "
+                             "found (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
+                  .arg(fw::keptEFileWords(maybe.first()), more(maybe),
+                       maybe.first().path.isEmpty()
+                           ? QStringLiteral("looked for by its name in the reports folders")
+                           : QStringLiteral("looked for at %1 and in the reports folders").arg(maybe.first().path));
     plan.notes.addLines(
-        {QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
-                        "transmittal, but an e-file that was not a test carried an authoritative Form 1094-C of the "
-                        "employer already: %1%2.")
-             .arg(fw::keptEFileWords(filed.first()), more),
+        {first,
          QStringLiteral("Employer: an ALE member files one authoritative transmittal, whose line 20 and Parts III and "
                         "IV report for all its Forms 1095-C; a 1094-C sent with other forms later (a late hire's, "
                         "say) leaves line 19 unticked, and with it line 20 and Parts III and IV. This one is filed as "
@@ -580,6 +615,19 @@ AirPlan planALE(const MessageJob& job)
     }
     QStringList notes; // of the transmitter, the employer and the issuer
     plan.blocking << checkTransmitter(Family::ALE, r.transmitter, &notes);
+    const QList<int> unique = distinctKeys(job.recipientKeys);
+    // What the employer's kept e-files make the run, and how its records
+    // are written where it carries a kept correction's again.
+    RunStart start;
+    {
+        QString unreadKept;
+        if (!startOfRun(start, unreadKept, db, Family::ALE, job, unique, r.transmitter, r.receipt,
+                        r.employer.getcorrected())) {
+            plan.blocking << unreadKept;
+            return plan;
+        }
+    }
+    r.corrections = start.corrections ? &*start.corrections : nullptr;
     // The file is counted as it is checked, by the writer's own steps, so
     // that its size is known before anything is written or stored.
     TextReport sizing{TextReport::CountOnly{}};
@@ -599,12 +647,13 @@ AirPlan planALE(const MessageJob& job)
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
     // A replacement's receipt is the transmitter's check.
-    RecordCheck check(plan, sizing, job.progress, r.employer.getcorrected());
+    RecordCheck check(plan, sizing, job.progress, false);
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());
-    plan.correcting = r.employer.getcorrected();
-    const QList<int> unique = distinctKeys(job.recipientKeys);
+    // The chosen forms the replacement of a correction does not carry.
+    QStringList notCarried;
+    qsizetype notCarriedCount = 0;
     if (job.progress) {
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
@@ -626,13 +675,18 @@ AirPlan planALE(const MessageJob& job)
                 b.keys.size(),
                 [&](qsizetype i) {
                     const RecipientALEInfo& rec = b.recs.at(i);
-                    return RecordCheck::Record{
-                        b.keys.at(i), rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey, rec.getCorrected(),
-                        rec.getSubmissionID(), rec.getRecordID(), rec.getPK() < 0, rec.getVoided(),
-                        fw::filingOf(rec.getFiled()),
-                        rec.getCorrected() ? personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName(),
-                                                         rec.getSSN())
-                                           : QString()};
+                    // As the file writes it: a kept correction's form as it tells.
+                    const CorrectionOfRecord c = r.correctionOf(rec, rec.getSubmissionID(), rec.getRecordID());
+                    const bool foreign = rec.getPK() < 0 || rec.getCompany_FK() != job.companyKey;
+                    const auto person = [&] {
+                        return personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
+                    };
+                    if (!foreign && r.corrections && r.corrections->replaces
+                        && !r.corrections->forms.contains(b.keys.at(i)) && notCarriedCount++ < kCorrectedNamed)
+                        notCarried << person();
+                    return RecordCheck::Record{b.keys.at(i), foreign, c.corrected, c.submission, c.record,
+                                               rec.getPK() < 0, rec.getVoided(), fw::filingOf(rec.getFiled()),
+                                               c.corrected ? person() : QString()};
                 },
                 [&](qsizetype i, Emit& e) {
                     const RecipientALEInfo& rec = b.recs.at(i);
@@ -658,18 +712,44 @@ AirPlan planALE(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    check.settleKind(Family::ALE, r.transmitter, r.employer.getcorrected());
+    const auto headerBytes = [&r] {
+        TextReport counted{TextReport::CountOnly{}};
+        Emit e(&counted, nullptr);
+        writeALEHeader(e, r, 0);
+        return counted.GetSize();
+    };
+    const qint64 headerBefore = headerBytes();
+    check.settle(Family::ALE, start, r.transmitter, r.receipt, r.employer.getcorrected(), unique.isEmpty(),
+                 job.earlierChoice);
     r.kind = plan.kind;
+    r.corrected1094 = plan.corrected1094C;
+    plan.correcting = plan.correcting || plan.corrected1094C;
+    if (plan.earlier.state == EarlierEFile::State::Named)
+        r.namedSubmission = plan.earlier.named.submission;
+    plan.estimatedSize += headerBytes() - headerBefore;
+    if (plan.kind == RunKind::Correction || plan.kind == RunKind::Both)
+        check.requireReceipt();
     check.checkReceipt(Family::ALE, r.receipt);
-    check.nameEarlierEFile(db, Family::ALE, job, r.receipt, r.namesSubmission(), r.namedSubmission,
-                           [&r](Emit& e) { writeALEHeader(e, r, 0); });
+    if (r.corrections)
+        plan.blocking << formsOfReplacedCorrection(Family::ALE, *r.corrections, unique, plan.writable, notCarried,
+                                                   notCarriedCount, [&db](int key) {
+                                                       const RecipientALEInfo rec = db.getALERecipientInfo(key);
+                                                       return rec.getPK() < 0
+                                                                  ? QString()
+                                                                  : personLabel(QStringLiteral("Employee"),
+                                                                                rec.getName(), rec.getLName(),
+                                                                                rec.getSSN());
+                                                   });
+    if (r.corrections && !sameCorrections(db, Family::ALE, job, plan.writable, unique, start, r.transmitter,
+                                          r.receipt, r.employer.getcorrected()))
+        plan.blocking << formsLeftOutChangeTheRun();
     if (plan.kind == RunKind::Original && !r.transmitter.getTest() && r.employer.getIsMember())
-        noteAuthoritativeFiled(plan, db, job.companyKey);
+        noteAuthoritativeFiled(plan, start.kept);
     // Line 20 counts every 1095-C of the employer, over all its
     // transmissions; it is filed as entered, but a count other than this
-    // file's is worth a look.
+    // file's is worth a look (not for a 1094-C alone, which carries none).
     const int line20 = r.employer.getNoOFAdd();
-    if (r.employer.getIsMember() && line20 > 0 && line20 != plan.writable.size())
+    if (r.employer.getIsMember() && line20 > 0 && line20 != plan.writable.size() && !unique.isEmpty())
         plan.notes.addLine(QStringLiteral("Employer: line 20 gives %1 Forms 1095-C filed for the employer in all, %2 "
                                      "the %3 in this file. It is filed as entered; %4")
                           .arg(line20)
@@ -699,10 +779,16 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
         o.error = noEmployeeChosen();
         return o;
     }
-    if (!startRun(o, db, Family::ALE, job, keys, r.transmitter, r.receipt, r.employer.getcorrected(),
-                  r.namedSubmission))
+    RunSettled settled;
+    RunStart start;
+    if (!startRun(o, settled, start, db, Family::ALE, job, keys, r.transmitter, r.receipt, r.employer.getcorrected()))
         return o;
     r.kind = o.kind;
+    r.corrected1094 = settled.corrected1094C;
+    r.corrections = start.corrections ? &*start.corrections : nullptr;
+    if (o.earlier.state == EarlierEFile::State::Named)
+        r.namedSubmission = o.earlier.named.submission;
+    const bool keepsForms = o.kept.carriesCorrections();
     if (!db.UpdateSubmissionID_C_1(job.companyKey, r.submission() + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -748,6 +834,8 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
                 writeALERecord(e, r, rec, b.firstRecordId + int(k), rec.getSubmissionID(), rec.getRecordID());
                 if (!problems.isEmpty())
                     return false;
+                if (keepsForms)
+                    o.kept.forms << keptForm(r.correctionOf(rec, rec.getSubmissionID(), rec.getRecordID()), rec.getPK());
                 e.raw(QLatin1StringView("</p1:Form1095CUpstreamDetail>"));
                 ++o.records;
                 if (stepDone(job.progress)) {
@@ -762,6 +850,7 @@ MessageOutcome writeALE(TextReport& out, const MessageJob& job, const QList<int>
     o.kept.kind = fw::Filing(fw::filingStored(r.transmitter.getTest()));
     o.kept.firstRecord = firstRecordId;
     o.kept.authoritative = r.employer.getIsMember();
+    o.kept.corrected1094 = r.corrected1094 ? 1 : 0;
     finishMessage(o, e, out, problems, gone, QStringLiteral("An employee"), keys.size(),
                   [&] { return db.UpdateRecordId_C(job.companyKey, firstRecordId + o.records); },
                   QLatin1StringView("</p1:Form1094CUpstreamDetail>"),

@@ -58,6 +58,9 @@ struct GENRun {
     // The groups every record repeats, written once: the issuer, and the
     // filer as sponsoring employer.
     QByteArray issuerLines, filerSponsorLines;
+    // The corrections of a kept correction the run carries again or names
+    // through; null for none.
+    const NamedCorrections* corrections = nullptr;
 };
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required)
@@ -202,6 +205,7 @@ struct GENRecipient {
         int months = 0; // 1: all twelve months; else bit m set for month m
         QString first, middle, last, ssn, dob;
     };
+    int key = -1;
     int recordId = 0;
     int submissionId = 0;
     int filed = 0; // fw::Filing
@@ -218,6 +222,7 @@ struct GENRecipient {
 
     void load(const Rows& rows, const Rows::Recipient& r)
     {
+        key = r.pk;
         recordId = r.recordId;
         submissionId = r.submissionId;
         filed = r.filed;
@@ -255,6 +260,14 @@ struct GENRecipient {
     }
 };
 
+// How a recipient's record is written as to its correction (a kept
+// correction's form as that correction tells).
+CorrectionOfRecord correctionOf(const GENRun& r, const GENRecipient& rec)
+{
+    return correctionOfRecord(r.corrections, rec.key, rec.corrected, rec.submissionId, rec.recordId, r.receipt,
+                              r.namedSubmission);
+}
+
 // One 1095-B record with id recordId.
 void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recordId)
 {
@@ -262,15 +275,15 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
     e.setPerson(QLatin1StringView("Recipient"), rec[F::Name], rec[F::LName], rec[F::SSN]);
     if (const QString why = neverFiledReason(rec.voided); !why.isEmpty())
         e.problem(why);
-    const bool corrected = rec.corrected;
+    const CorrectionOfRecord correction = correctionOf(r, rec);
     e.raw(QLatin1StringView("<p1:Form1095BUpstreamDetail lineNum=\"0\" recordType=\"\">"));
     e.num(QLatin1StringView("<p1:RecordId>"), recordId);
-    e.num(QLatin1StringView("<p1:CorrectedInd>"), corrected ? 1 : 0);
-    if (corrected)
+    e.num(QLatin1StringView("<p1:CorrectedInd>"), correction.corrected ? 1 : 0);
+    if (correction.corrected)
         writeCorrectedGroup(e, kGenP1,
-                            {r.receipt, fw::filingOf(rec.filed), rec.submissionId, rec.recordId,
+                            {correction.receipt, fw::filingOf(rec.filed), correction.submission, correction.record,
                              r.transmitter.getTest(), rec[F::Name], rec[F::MName], rec[F::LName],
-                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient"), r.namedSubmission});
+                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient"), correction.named});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
@@ -396,6 +409,18 @@ AirPlan planGEN(const MessageJob& job)
     }
     QStringList notes; // of the transmitter, the employer and the issuer
     plan.blocking << checkTransmitter(Family::GEN, r.transmitter, &notes);
+    const QList<int> unique = distinctKeys(job.recipientKeys);
+    // What the employer's kept e-files make the run, and how its records
+    // are written where it carries a kept correction's again.
+    RunStart start;
+    {
+        QString unreadKept;
+        if (!startOfRun(start, unreadKept, db, Family::GEN, job, unique, r.transmitter, r.receipt, false)) {
+            plan.blocking << unreadKept;
+            return plan;
+        }
+    }
+    r.corrections = start.corrections ? &*start.corrections : nullptr;
     // The file is counted as it is checked, by the writer's own steps, so
     // that its size is known before anything is written or stored.
     TextReport sizing{TextReport::CountOnly{}};
@@ -425,7 +450,9 @@ AirPlan planGEN(const MessageJob& job)
     check.setFirstRecordId(db.gettheRecordID(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());
-    const QList<int> unique = distinctKeys(job.recipientKeys);
+    // The chosen forms the replacement of a correction does not carry.
+    QStringList notCarried;
+    qsizetype notCarriedCount = 0;
     if (job.progress) {
         job.progress->setTotal(unique.size());
         job.progress->setLabel(QStringLiteral("Checking the records..."));
@@ -451,12 +478,21 @@ AirPlan planGEN(const MessageJob& job)
                 b.keys.size(),
                 [&](qsizetype i) {
                     const fw::storage::GENFilingRows::Recipient& row = b.rows.recipients[size_t(i)];
-                    return RecordCheck::Record{
-                        b.keys.at(i), row.pk < 0 || row.companyKey != job.companyKey, row.corrected, row.submissionId,
-                        row.recordId, row.pk < 0, row.voided, fw::filingOf(row.filed),
-                        row.corrected ? personLabel(QStringLiteral("Recipient"), b.records.at(i).getName(),
-                                                    b.records.at(i).getLName(), b.records.at(i).getSSN())
-                                      : QString()};
+                    // As the file writes it: a kept correction's form as it tells.
+                    const CorrectionOfRecord c = correctionOfRecord(r.corrections, row.pk, row.corrected,
+                                                                    row.submissionId, row.recordId, r.receipt,
+                                                                    r.namedSubmission);
+                    const bool foreign = row.pk < 0 || row.companyKey != job.companyKey;
+                    const auto person = [&] {
+                        return personLabel(QStringLiteral("Recipient"), b.records.at(i).getName(),
+                                           b.records.at(i).getLName(), b.records.at(i).getSSN());
+                    };
+                    if (!foreign && r.corrections && r.corrections->replaces
+                        && !r.corrections->forms.contains(b.keys.at(i)) && notCarriedCount++ < kCorrectedNamed)
+                        notCarried << person();
+                    return RecordCheck::Record{b.keys.at(i), foreign, c.corrected, c.submission, c.record,
+                                               row.pk < 0, row.voided, fw::filingOf(row.filed),
+                                               c.corrected ? person() : QString()};
                 },
                 [&](qsizetype i, Emit& e) {
                     rec.load(b.rows, b.rows.recipients[size_t(i)]);
@@ -483,11 +519,32 @@ AirPlan planGEN(const MessageJob& job)
     }
     if (stopped)
         return plan;
-    check.settleKind(Family::GEN, r.transmitter, false);
+    const auto headerBytes = [&r] {
+        TextReport counted{TextReport::CountOnly{}};
+        Emit e(&counted, nullptr);
+        writeGENHeader(e, r, 0);
+        return counted.GetSize();
+    };
+    const qint64 headerBefore = headerBytes();
+    check.settle(Family::GEN, start, r.transmitter, r.receipt, false, false, job.earlierChoice);
     r.kind = plan.kind;
+    if (plan.earlier.state == EarlierEFile::State::Named)
+        r.namedSubmission = plan.earlier.named.submission;
+    plan.estimatedSize += headerBytes() - headerBefore;
     check.checkReceipt(Family::GEN, r.receipt);
-    check.nameEarlierEFile(db, Family::GEN, job, r.receipt, namesEarlierSubmission(r.kind, r.transmitter, false),
-                           r.namedSubmission, [&r](Emit& e) { writeGENHeader(e, r, 0); });
+    if (r.corrections)
+        plan.blocking << formsOfReplacedCorrection(Family::GEN, *r.corrections, unique, plan.writable, notCarried,
+                                                   notCarriedCount, [&db](int key) {
+                                                       const RecipientGENInfo rec = db.getGENRecipientInfo(key);
+                                                       return rec.getPK() < 0
+                                                                  ? QString()
+                                                                  : personLabel(QStringLiteral("Recipient"),
+                                                                                rec.getName(), rec.getLName(),
+                                                                                rec.getSSN());
+                                                   });
+    if (r.corrections
+        && !sameCorrections(db, Family::GEN, job, plan.writable, unique, start, r.transmitter, r.receipt, false))
+        plan.blocking << formsLeftOutChangeTheRun();
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
@@ -504,9 +561,15 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
         o.error = QStringLiteral("No 1095-B recipient is selected.");
         return o;
     }
-    if (!startRun(o, db, Family::GEN, job, keys, r.transmitter, r.receipt, false, r.namedSubmission))
+    RunSettled settled;
+    RunStart start;
+    if (!startRun(o, settled, start, db, Family::GEN, job, keys, r.transmitter, r.receipt, false))
         return o;
     r.kind = o.kind;
+    r.corrections = start.corrections ? &*start.corrections : nullptr;
+    if (o.earlier.state == EarlierEFile::State::Named)
+        r.namedSubmission = o.earlier.named.submission;
+    const bool keepsForms = o.kept.carriesCorrections();
     if (!db.UpdateSubmissionID_B(job.companyKey, r.submission + 1)) {
         o.error = QStringLiteral("The submission number of the employer could not be stored.");
         return o;
@@ -556,6 +619,8 @@ MessageOutcome writeGEN(TextReport& out, const MessageJob& job, const QList<int>
                 writeGENRecord(e, r, rec, b.firstRecordId + int(k));
                 if (!problems.isEmpty())
                     return false;
+                if (keepsForms)
+                    o.kept.forms << keptForm(correctionOf(r, rec), rec.key);
                 e.raw(QLatin1StringView("</p1:Form1095BUpstreamDetail>"));
                 ++o.records;
                 if (stepDone(job.progress)) {

@@ -15,6 +15,15 @@
 
 namespace fw {
 
+// A form a run that carried corrections carried: whether as a correction,
+// and the record (submission and record id) its correction named.
+struct KeptForm {
+    int recipient = -1;
+    bool corrected = false;
+    int submission = 0;
+    int record = 0;
+};
+
 struct KeptEFile {
     int key = -1;        // its row
     int submission = 0;  // the SubmissionId its message file carried
@@ -30,6 +39,36 @@ struct KeptEFile {
     // Its Form 1094-C was the employer's authoritative transmittal (line
     // 19): 1, not: 0; -1 where not told (a 1094-B, one an earlier version made).
     int authoritative = -1;
+
+    // What the run was; Unknown for one kept before this was.
+    enum class Run { Unknown = -1, Original = 0, Correction = 1, Replacement = 2 };
+    Run run = Run::Unknown;
+    // Its Form 1094-C went as a correction (CorrectedInd 1): 1, not: 0; -1
+    // where not told.
+    int corrected1094 = -1;
+    // Its message file's full path ("" where not kept).
+    QString path;
+    // A replacement: the kept e-file it replaced (-1 none told). The tax
+    // authority kept nothing of that one, which the read tells by replacedBy.
+    int replaces = -1;
+    int replacedBy = -1;
+    // A run that carried corrections (a correction, or the replacement of a
+    // rejected one): the submission its corrections named, the e-file of it
+    // (-1 where none was kept) and the receipt ID they named it by.
+    int correctsSubmission = 0;
+    int corrects = -1;
+    QString correctsReceipt;
+    // Told by its message file, read where it still lies (an e-file kept
+    // before authoritative and corrected1094 were); fileNotFound: it was
+    // looked for and is not there.
+    bool toldByFile = false;
+    bool fileNotFound = false;
+
+    // Written with it: the forms of a run that carried corrections.
+    QList<KeptForm> forms;
+
+    bool carriesCorrections() const { return correctsSubmission > 0; }
+    bool rejected() const { return replacedBy >= 0; }
 };
 
 // How an e-file is named to the user: its submission number, with its
@@ -44,6 +83,12 @@ inline QString keptEFileWords(const KeptEFile& e)
         told << QStringLiteral("made %1").arg(e.made.toUTC().toString(QStringLiteral("yyyy-MM-dd")));
     if (e.kind == Filing::TestRun)
         told << QStringLiteral("a test");
+    if (e.run == KeptEFile::Run::Correction)
+        told << QStringLiteral("a correction");
+    if (e.run == KeptEFile::Run::Replacement)
+        told << (e.carriesCorrections() ? QStringLiteral("a replacement of a correction") : QStringLiteral("a replacement"));
+    if (e.rejected())
+        told << QStringLiteral("replaced since, as rejected");
     if (e.kind == Filing::Carried)
         told << QStringLiteral("made by an earlier version of the program, which did not keep its file, date or "
                                "whether it was a test");

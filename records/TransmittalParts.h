@@ -34,4 +34,11 @@ inline Transmittal1094CParts completedParts(const CompanyALEInfo& c)
     return parts;
 }
 
+// Whether a Form 1094-C goes alone, without Forms 1095-C: only as its own
+// correction, marked CORRECTED (the E-File command and window ask then).
+inline bool goesAlone(const CompanyALEInfo& c)
+{
+    return c.getPK() >= 0 && c.getcorrected();
+}
+
 } // namespace fw

@@ -15,6 +15,7 @@
 #include "efile/ui/EFileJobs.h"
 #include "efile/ui/EFileWindows.h"
 #include "platform/Platform.h"
+#include "records/TransmittalParts.h"
 #include "records/Utils.h"
 #include "storage/company/fwDatabase.h"
 
@@ -535,7 +536,7 @@ void EFileFrameController::CreateEFile()
                                   },
                                   m_session))
             return;
-        if (gen || employer.getPK() < 0 || !employer.getcorrected()) {
+        if (gen || !fw::goesAlone(employer)) {
             // The 1095-B forms are of recipients; the main window's list keeps its one title.
             fw::sayNoneChosen(gen ? fw::NoneChosen::Recipient : fw::NoneChosen::Employee,
                               QStringLiteral("An e-file carries the forms of the %1 chosen in the main window's "
@@ -600,11 +601,19 @@ void EFileFrameController::CreateEFile()
     }
     // 11. What cannot be written is listed before anything moves.
     fw::efile::MessageJob job{db, companies.at(0), keys, m_file.isTestFile(), testCompany};
+    job.messageFolders = efileui::messageFolders(m_file);
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;
     if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan)
         || !efileui::chooseEarlierEFile(plan, job))
+        return;
+    // A rejected correction named: the run is its replacement, checked as such.
+    if (efileui::choseACorrection(plan, job)
+        && (!efileui::checkRun(m_file, family, job, plan, this)
+            || ((!plan.blocking.isEmpty() || plan.tooLarge()) && !efileui::confirmPlan(plan))))
+        return;
+    if (!efileui::confirmReplacedCorrection(family, plan))
         return;
     // 12. The two jobs, message file first; the window goes first.
     hide();

@@ -194,6 +194,25 @@ bool confirmTransmittalAlone(const QString& employerName)
         == 2;
 }
 
+bool confirmReplacedCorrection(Family family, const fw::efile::AirPlan& plan)
+{
+    const QString question = fw::efile::replacedCorrectionQuestion(family, plan);
+    if (question.isEmpty())
+        return true;
+    // Yes and No; No is the default and Esc's answer.
+    return fwDatabase::fwMessageBox(fw::efile::replacedCorrectionCaption(plan), question, 10, QStringLiteral("E-File"),
+                                    0x400, true)
+        == 2;
+}
+
+bool choseACorrection(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job)
+{
+    for (const fw::KeptEFile& e : plan.earlier.choices)
+        if (e.key == job.earlierChoice)
+            return e.carriesCorrections();
+    return false;
+}
+
 bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job)
 {
     if (plan.earlier.state != fw::efile::EarlierEFile::State::Choose)
@@ -227,6 +246,22 @@ QString freeMessageName(Family family, const QString& folder, const QString& tcc
 
 // The folder the "Save Report" panel opens in: the reports folder of the
 // run's company file's tree when it exists, else that of the data folder.
+QString reportsFolder(const QString& dbPath);
+
+} // namespace
+
+QStringList messageFolders(const fw::CompanyFile& file)
+{
+    QStringList folders{reportsFolder(file.path())};
+    QString chosen;
+    if (fw::accountSettings().loadFolderPath(kReportsFolderKind, chosen) && !chosen.isEmpty())
+        folders << chosen;
+    folders.removeDuplicates();
+    return folders;
+}
+
+namespace {
+
 QString reportsFolder(const QString& dbPath)
 {
     QString folder = configDir.GetReportsDir();

@@ -39,10 +39,22 @@ bool confirmOriginalRun(fw::efile::Family family, const fw::efile::AirPlan& plan
 // whether to file that corrected 1094-C alone (transmittalAloneQuestion); No,
 // like Esc, writes nothing. True to go on.
 bool confirmTransmittalAlone(const QString& employerName);
+// Before the replacement of a rejected correction (the plan's corrections
+// replace one), asks once whether to replace it
+// (fw::efile::replacedCorrectionQuestion); No, like Esc, writes nothing.
+// True to go on.
+bool confirmReplacedCorrection(fw::efile::Family family, const fw::efile::AirPlan& plan);
+// The folders the message files of the employer's earlier e-files may lie
+// in: the reports folder of the file's tree (or the data folder's) and the
+// one the Save panels last chose.
+QStringList messageFolders(const fw::CompanyFile& file);
 // Where the program cannot tell which earlier e-file of the employer the
 // Original Receipt ID typed is of (the plan's earlier, Choose), asks; the
 // answer goes into job. False when the user cancelled: nothing is written.
 bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job);
+// Whether the e-file the user chose there carries corrections: the run is
+// then checked again as the replacement of that correction it may be.
+bool choseACorrection(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.

@@ -39,7 +39,7 @@ class CompanyFile;
 
 class CompanyDatabase {
 public:
-    static constexpr int kCurrentVersion = 24;
+    static constexpr int kCurrentVersion = 25;
     // From this version on the transmitter's TIN is stored enciphered, as
     // every other taxpayer number is; before it, in clear.
     static constexpr int kTransmitterTinEnciphered = 20;
@@ -527,8 +527,16 @@ public:
     bool nameEFileReceipt(int key, const QString& receipt);
     bool readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out);
     // The submissions that the chosen statements of the employer marked
-    // CORRECTED (and not VOID) were last filed in, each once, in order.
-    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out);
+    // CORRECTED (and not VOID) were last filed in, each once, in order;
+    // keys, when given, takes those statements' keys.
+    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out,
+                              QList<int>* keys = nullptr);
+    // How many of the chosen statements of the employer, neither CORRECTED
+    // nor VOID, no e-file filed for real (fw::filedForReal).
+    bool chosenNeverFiled(fw::FormFamily family, int employer, const QList<int>& recipients, bool testDatabase,
+                          int& out);
+    // The forms a kept e-file that carried corrections carried, in its order.
+    bool readKeptForms(int run, QList<fw::KeptForm>& out);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);
@@ -559,6 +567,8 @@ private:
     // The e-files table, with what an older file's statements and counters
     // tell of the e-files made before it (CompanyEFiles.cpp).
     bool addKeptEFiles();
+    // What each kept run was and named, and the forms of one that carried corrections.
+    bool addKeptEFileRuns();
     // The e-files of an employer being deleted.
     bool forgetKeptEFiles(fw::FormFamily family, int employer);
     // Rewrites the named text columns of the rows of table that scope (an

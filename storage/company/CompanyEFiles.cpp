@@ -84,20 +84,68 @@ bool CompanyDatabase::addKeptEFiles()
     return true;
 }
 
+bool CompanyDatabase::addKeptEFileRuns()
+{
+    // What each run was and what it named, NULL (not told) for the e-files
+    // kept before; and the forms a run carrying corrections carried.
+    const QString runs = QStringLiteral("efile_runs");
+    const QString integer = QStringLiteral("INT"), text = QStringLiteral("TEXT");
+    return addColumn(runs, QStringLiteral("RunKind"), integer, QVariant(), false)
+           && addColumn(runs, QStringLiteral("Corrected1094"), integer, QVariant(), false)
+           && addColumn(runs, QStringLiteral("FilePath"), text, QVariant(), false)
+           && addColumn(runs, QStringLiteral("Replaces"), integer, QVariant(), false)
+           && addColumn(runs, QStringLiteral("CorrectsSubmission"), integer, QVariant(), false)
+           && addColumn(runs, QStringLiteral("Corrects"), integer, QVariant(), false)
+           && addColumn(runs, QStringLiteral("CorrectsReceipt"), text, QVariant(), false)
+           && (m_db->tableExists(QStringLiteral("efile_run_forms"))
+               || run(QStringLiteral("create table efile_run_forms (run_FK INT, recipient_FK INT, Corrected INT, "
+                                     "SubmissionID INT, RecordID INT);")))
+           && createMissingIndex(QStringLiteral("EFileRunFormsIndex"), QStringLiteral("efile_run_forms"),
+                                 QStringLiteral("run_FK"));
+}
+
 bool CompanyDatabase::keepEFile(fw::FormFamily family, int employer, fw::KeptEFile& e)
 {
+    const auto told = [](int value) { return value < 0 ? QVariant() : QVariant(value); };
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
         "insert into efile_runs (family, company_FK, SubmissionID, Filed, FirstRecordID, Records, FileName, Made, "
-        "ReceiptId, Authoritative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"));
+        "ReceiptId, Authoritative, RunKind, Corrected1094, FilePath, Replaces, CorrectsSubmission, Corrects, "
+        "CorrectsReceipt) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"));
     if (!s.isValid())
         return false;
     s.bindAll({fw::employerType(family), employer, e.submission, int(e.kind), e.firstRecord, e.records, e.fileName,
                e.made.isValid() ? e.made.toUTC().toString(Qt::ISODateWithMs) : QString(), e.receipt,
-               e.authoritative < 0 ? QVariant() : QVariant(e.authoritative)});
+               told(e.authoritative), told(int(e.run)), told(e.corrected1094), e.path, told(e.replaces),
+               e.correctsSubmission, told(e.corrects), e.correctsReceipt});
     if (!s.exec())
         return false;
     e.key = m_db->scalar(QStringLiteral("select last_insert_rowid();")).toInt();
+    if (e.forms.isEmpty())
+        return true;
+    fw::sql::Statement f = m_db->prepare(QStringLiteral(
+        "insert into efile_run_forms (run_FK, recipient_FK, Corrected, SubmissionID, RecordID) values (?, ?, ?, ?, ?);"));
+    if (!f.isValid())
+        return false;
+    for (const fw::KeptForm& form : std::as_const(e.forms)) {
+        f.reset();
+        f.bindAll({e.key, form.recipient, form.corrected ? 1 : 0, form.submission, form.record});
+        if (!f.exec())
+            return false;
+    }
     return true;
+}
+
+bool CompanyDatabase::readKeptForms(int run, QList<fw::KeptForm>& out)
+{
+    out.clear();
+    fw::sql::Statement s = m_db->prepare(QStringLiteral(
+        "select recipient_FK, Corrected, SubmissionID, RecordID from efile_run_forms where run_FK = ? order by rowid;"));
+    if (!s.isValid())
+        return false;
+    s.bindAll({run});
+    while (s.next())
+        out.append({s.toInt(0), s.toInt(1) > 0, s.toInt(2), s.toInt(3)});
+    return !s.failed();
 }
 
 bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
@@ -123,9 +171,14 @@ bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out)
 {
     out.clear();
+    // An e-file a kept replacement replaced is told by that replacement.
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
-        "select pk, SubmissionID, Filed, FirstRecordID, Records, FileName, Made, ReceiptId, "
-        "ifnull(Authoritative, -1) from efile_runs where family = ? and company_FK = ? order by SubmissionID, pk;"));
+        "select r.pk, r.SubmissionID, r.Filed, r.FirstRecordID, r.Records, r.FileName, r.Made, r.ReceiptId, "
+        "ifnull(r.Authoritative, -1), ifnull(r.RunKind, -1), ifnull(r.Corrected1094, -1), ifnull(r.FilePath, ''), "
+        "ifnull(r.Replaces, -1), ifnull(r.CorrectsSubmission, 0), ifnull(r.Corrects, -1), "
+        "ifnull(r.CorrectsReceipt, ''), ifnull((select min(x.pk) from efile_runs x where x.Replaces = r.pk and "
+        "x.family = r.family and x.company_FK = r.company_FK), -1) "
+        "from efile_runs r where r.family = ? and r.company_FK = ? order by r.SubmissionID, r.pk;"));
     if (!s.isValid())
         return false;
     s.bindAll({fw::employerType(family), employer});
@@ -142,6 +195,15 @@ bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<
             e.made = QDateTime::fromString(made, Qt::ISODateWithMs);
         e.receipt = s.text(7);
         e.authoritative = s.toInt(8) < 0 ? -1 : s.toInt(8) > 0 ? 1 : 0;
+        const int run = s.toInt(9);
+        e.run = run >= 0 && run <= 2 ? fw::KeptEFile::Run(run) : fw::KeptEFile::Run::Unknown;
+        e.corrected1094 = s.toInt(10) < 0 ? -1 : s.toInt(10) > 0 ? 1 : 0;
+        e.path = s.text(11);
+        e.replaces = s.toInt(12);
+        e.correctsSubmission = qMax(0, s.toInt(13));
+        e.corrects = s.toInt(14);
+        e.correctsReceipt = s.text(15);
+        e.replacedBy = s.toInt(16);
         out.append(e);
     }
     return !s.failed();
@@ -151,14 +213,41 @@ bool CompanyDatabase::forgetKeptEFiles(fw::FormFamily family, int employer)
 {
     // A key is given again once its employer is gone: the next employer of
     // that key must not inherit these.
-    return run(QStringLiteral("delete from efile_runs where family = ? and company_FK = ?;"),
-               {fw::employerType(family), employer});
+    return run(QStringLiteral("delete from efile_run_forms where run_FK in (select pk from efile_runs where family = "
+                              "?1 and company_FK = ?2);"),
+               {fw::employerType(family), employer})
+           && run(QStringLiteral("delete from efile_runs where family = ? and company_FK = ?;"),
+                  {fw::employerType(family), employer});
+}
+
+bool CompanyDatabase::chosenNeverFiled(fw::FormFamily family, int employer, const QList<int>& recipients,
+                                       bool testDatabase, int& out)
+{
+    out = 0;
+    if (recipients.isEmpty())
+        return true;
+    const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
+    // One pass over the employer's rows, matched with the keys chosen.
+    fw::sql::Statement s = m_db->prepare(
+        QStringLiteral("select pk, Filed from %1 where %2 = ? and not ifnull(corrected, 0) > 0 and not "
+                       "ifnull(void, 0) > 0;")
+            .arg(QLatin1String(t.recipients), QLatin1String(t.employerKey)));
+    if (!s.isValid())
+        return false;
+    s.bindAll({employer});
+    const QSet<int> chosen(recipients.cbegin(), recipients.cend());
+    while (s.next())
+        if (chosen.contains(s.toInt(0)) && !fw::filedForReal(fw::filingOf(s.toInt(1)), testDatabase))
+            ++out;
+    return !s.failed();
 }
 
 bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients,
-                                           QList<int>& out)
+                                           QList<int>& out, QList<int>* keys)
 {
     out.clear();
+    if (keys)
+        keys->clear();
     const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
     // The employer's corrected statements are few: found by one pass over
     // its rows, then matched with the keys chosen (a set made only when
@@ -178,9 +267,14 @@ bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, 
     if (corrected.isEmpty())
         return true;
     const QSet<int> chosen(recipients.cbegin(), recipients.cend());
-    for (const auto& [key, submission] : corrected)
-        if (chosen.contains(key) && !out.contains(submission))
+    for (const auto& [key, submission] : corrected) {
+        if (!chosen.contains(key))
+            continue;
+        if (keys)
+            keys->append(key);
+        if (!out.contains(submission))
             out.append(submission);
+    }
     std::sort(out.begin(), out.end());
     return true;
 }

@@ -713,6 +713,8 @@ bool CompanyDatabase::upgradeStep(int version, int entry)
         // authoritative transmittal (line 19): NULL where not told, as of
         // every e-file kept before.
         return addColumn(QStringLiteral("efile_runs"), QStringLiteral("Authoritative"), kInt, QVariant(), false);
+    case 25:
+        return addKeptEFileRuns();
     default:
         return false;
     }

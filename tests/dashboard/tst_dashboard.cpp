@@ -2039,6 +2039,63 @@ private slots:
         QCOMPARE(w.EmployeeCount->text(), QStringLiteral(" Employee 3 of 3"));
     }
 
+    // With no employee chosen, E-File opens the transmitter window where the
+    // chosen employer's Form 1094-C goes alone (marked CORRECTED), and its
+    // Create asks whether to file it so (No writes nothing); a 1094-C not so
+    // marked and a 1094-B say no employee is chosen, as before.
+    void eFileOfATransmittalAloneReachesItsQuestion_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("corrected");
+        QTest::newRow("1094-C marked CORRECTED") << 1 << true;
+        QTest::newRow("1094-C not marked") << 1 << false;
+        QTest::newRow("1094-B") << 0 << false;
+    }
+    void eFileOfATransmittalAloneReachesItsQuestion()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, corrected);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), type, {{"Smith", "John", ""}});
+        installEFileHooks();
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(type);
+        QVERIFY(w.OpenDatabase(e));
+        QCOMPARE(w.chosenEmployers().size(), 1);
+        QVERIFY(w.chosenEmployees().isEmpty());
+        CompanyDatabase& db = w.companyDatabase();
+        if (corrected) {
+            CompanyALEInfo c = db.getCompanyALEInfo(w.chosenEmployers().first());
+            c.setCorrected(true);
+            QVERIFY(db.updateCompanyALEInfo(c));
+        }
+        E_FileInfo t = airtest::transmitter();
+        t.setPhone(QStringLiteral("217-555-1234"));
+        t.setRecipitId(QStringLiteral("1094C-26-00000101"));
+        QVERIFY(db.updateEFileInfo(t));
+        env->platform().modals.clear();
+        if (!corrected)
+            env->platform().answerModalClick(QStringLiteral("OK"));
+        w.EFile();
+        QWidget* window = w.getEfileframe();
+        QCOMPARE(window != nullptr && window->isVisible(), corrected);
+        if (!corrected) {
+            QCOMPARE(env->platform().modals.size(), 1);
+            QVERIFY(env->platform().modals.first().texts.contains(type == 0 ? QStringLiteral("No recipient is chosen.")
+                                                                            : QStringLiteral("No employee is chosen.")));
+            return;
+        }
+        QVERIFY(env->platform().modals.isEmpty());
+        env->platform().answerModalClick(QStringLiteral("No"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Create_btn")), Qt::LeftButton);
+        QVERIFY(env->platform().allAnswersUsed());
+        QCOMPARE(env->platform().modals.size(), 1);
+        QVERIFY2(env->platform().modals.first().texts.contains(QStringLiteral("File the corrected Form 1094-C alone?")),
+                 qPrintable(env->platform().modals.first().texts.join(u'\n')));
+        QVERIFY(env->platform().panels.isEmpty());
+        QCOMPARE(db.getCompanyALEInfo(w.chosenEmployers().first()).getSubmissionID(), 1);
+        window->close();
+    }
+
     // With nothing chosen no command acts, and each says so, naming itself
     // and how to choose, and whom in the family's word: the 1095-B forms are
     // of recipients, the 1095-C forms of employees.

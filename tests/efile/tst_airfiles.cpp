@@ -193,6 +193,144 @@ class TestAirFiles : public QObject {
         return keys;
     }
 
+    // A season of one employer of the family, made by the program with its
+    // three people, none filed: each run is planned as the window plans it
+    // and, where the plan lets it, written with its manifest in dir.
+    struct Season {
+        Family f;
+        CompanyDatabase& db;
+        const QTemporaryDir& dir;
+        int employer = -1;
+        QList<int> people;
+        AirPlan plan;           // the last run's
+        MessageOutcome out;     // the last run's files, ok when written
+        QByteArray xml, manifest;
+
+        Season(Family family, CompanyDatabase& d, const QTemporaryDir& folder) : f(family), db(d), dir(folder)
+        {
+            people = newEmployer(f, db);
+            if (!people.isEmpty())
+                employer = people.takeFirst();
+        }
+        // The receipt ID typed and the replacement box ticked ("", "transmission",
+        // "submission"); the 1094-B names a transmission by the one kept when
+        // its box was first ticked, as the window keeps it.
+        void type(const QString& receipt, const QString& box = QString())
+        {
+            E_FileInfo t = db.getEFileInfo(0);
+            t.setRecipitId(receipt);
+            t.setReSubmit(box == QLatin1String("transmission"));
+            t.setReSubmit1(box == QLatin1String("submission"));
+            db.updateEFileInfo(t);
+            db.UpdateOrgRecipitId(box == QLatin1String("transmission") ? receipt : QString(), 0);
+        }
+        // The Form 1094-C's CORRECTED and line 19.
+        bool mark1094(bool corrected, bool authoritative = true)
+        {
+            CompanyALEInfo c = db.getCompanyALEInfo(employer);
+            c.setCorrected(corrected);
+            c.setIsMember(authoritative);
+            return db.updateCompanyALEInfo(c);
+        }
+        bool correct(int person, bool corrected)
+        {
+            if (f == Family::GEN) {
+                RecipientGENInfo r = db.getGENRecipientInfo(people.at(person));
+                r.setCorrected(corrected);
+                return db.updateGENRecipientInfo(r);
+            }
+            RecipientALEInfo r = db.getALERecipientInfo(people.at(person));
+            r.setCorrected(corrected);
+            return db.updateALERecipientInfo(r);
+        }
+        int submissionCounter()
+        {
+            return f == Family::GEN ? db.getSubmissionId(employer) : db.getCompanyALEInfo(employer).getSubmissionID();
+        }
+        // Plans a run of the people chosen (indexes) and writes it when the
+        // plan lets it (choice: the e-file named where the run asks). True
+        // when both files were written.
+        bool run(const QList<int>& chosen, int choice = -1)
+        {
+            QList<int> keys;
+            for (int i : chosen)
+                keys << people.at(i);
+            MessageJob job{&db, employer, keys, false, QString()};
+            job.earlierChoice = choice;
+            plan = planMessageFile(f, job);
+            out = MessageOutcome();
+            xml.clear();
+            manifest.clear();
+            if (!plan.blocking.isEmpty() || plan.earlier.state == EarlierEFile::State::Choose)
+                return false;
+            const QString name = messageFileName(f, db.getEFileInfo(0).getTCC(), fw::Clock::now().addSecs(submissionCounter()));
+            ManifestJob mj;
+            mj.db = &db;
+            mj.companyKey = employer;
+            mj.settings = airtest::settings();
+            out = saveEFile(f, dir.filePath(name), dir.filePath(manifestFileName(f, name)), job, plan.writable, mj);
+            if (!out.ok)
+                return false;
+            xml = fw::test::fileBytes(out.path);
+            manifest = fw::test::fileBytes(dir.filePath(manifestFileName(f, name)));
+            return true;
+        }
+        // The message file holds the element with that value.
+        bool has(const QString& element, const QString& value) const
+        {
+            return xml.contains(QStringLiteral("<p1:%1>%2</p1:%1>").arg(element, value).toUtf8());
+        }
+        QString person(int i)
+        {
+            if (f == Family::GEN) {
+                const RecipientGENInfo r = db.getGENRecipientInfo(people.at(i));
+                return detailLabel(QStringLiteral("Recipient"), r.getName(), r.getLName(), r.getSSN());
+            }
+            const RecipientALEInfo r = db.getALERecipientInfo(people.at(i));
+            return detailLabel(QStringLiteral("Employee"), r.getName(), r.getLName(), r.getSSN());
+        }
+        static QString detailLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn)
+        {
+            const QString digits = QString(ssn).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            return QStringLiteral("%1 %2 %3 (SSN ending %4)").arg(kind, first, last, digits.right(4));
+        }
+    };
+    // A receipt ID of the family as the tax authority gives it, by its number.
+    static QString receipt(Family f, int n)
+    {
+        return QStringLiteral("1094%1-26-%2").arg(f == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
+            .arg(n, 8, 10, QLatin1Char('0'));
+    }
+
+    // Kept e-files as a test's rows give them, "submission:kind:receipt:marks":
+    // kind R (not a test), T (a test) or C (an earlier version's, not told);
+    // marks A (authoritative), a (not), C (a correction of the 1094-C), X
+    // (replaced since). Each e-file's key is its submission plus 10.
+    static QList<fw::KeptEFile> keptEFiles(const QStringList& rows)
+    {
+        QList<fw::KeptEFile> files;
+        for (const QString& k : rows) {
+            const QStringList parts = k.split(u':');
+            fw::KeptEFile e;
+            e.submission = parts.at(0).toInt();
+            e.key = 10 + e.submission;
+            e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
+                     : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
+                                                         : fw::Filing::Carried;
+            e.receipt = parts.value(2);
+            const QString marks = parts.value(3);
+            e.authoritative = marks.contains(u'A') ? 1 : marks.contains(u'a') ? 0 : -1;
+            if (marks.contains(u'C')) {
+                e.corrected1094 = 1;
+                e.correctsSubmission = 1;
+            }
+            if (marks.contains(u'X'))
+                e.replacedBy = 99;
+            files << e;
+        }
+        return files;
+    }
+
     // The two families, as the rows of a test's data.
     static void familyRows()
     {
@@ -1186,18 +1324,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(bool, keeps);
         QFETCH(QString, words);
-        QList<fw::KeptEFile> files;
-        for (const QString& k : kept) {
-            const QStringList parts = k.split(u':');
-            fw::KeptEFile e;
-            e.submission = parts.at(0).toInt();
-            e.key = 10 + e.submission;
-            e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
-                     : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
-                                                         : fw::Filing::Carried;
-            e.receipt = parts.value(2);
-            files << e;
-        }
+        const QList<fw::KeptEFile> files = keptEFiles(kept);
         const EarlierEFile e = earlierEFile(Family(family), files, receipt, testRun, namesSubmission,
                                             correctedIn > 0 ? std::optional<int>(correctedIn) : std::nullopt, chosen);
         using S = EarlierEFile::State;
@@ -1216,6 +1343,71 @@ private slots:
             QVERIFY2(!e.words.contains(QStringLiteral("that were not tests")), qPrintable(e.words));
         if (Family(family) == Family::GEN)
             QVERIFY2(!e.words.contains(QStringLiteral("1094-B")), qPrintable(e.words));
+    }
+
+    // Where the rule picks the e-file: a corrected 1094-C alone the one
+    // that carried the authoritative 1094-C as an original, a replacement
+    // carrying a corrected 1094-C a correction of it; none that a kept
+    // replacement replaced (kept e-files as keptEFiles reads them).
+    void earlierEFilePicks_data()
+    {
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<int>("pick"); // EarlierWanted::Pick
+        QTest::addColumn<int>("correctedIn");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("words");
+        const int any = int(EarlierWanted::Pick::Any), authoritative = int(EarlierWanted::Pick::AuthoritativeTransmittal),
+                  corrections = int(EarlierWanted::Pick::TransmittalCorrections);
+        QTest::newRow("two authoritative, asked") << QStringList{"1:R::A", "2:R::A", "3:R::a"} << authoritative << 0
+                                                  << "A" << 2 << "and 2 of its e-files that were not tests carried one";
+        QTest::newRow("the authoritative one replaced, its replacement named")
+            << QStringList{"1:R::AX", "2:R::A", "3:R::a"} << authoritative << 0 << "N" << 2
+            << "is taken as the receipt of submission 2, the e-file that carried the employer's authoritative Form "
+               "1094-C (line 19), which a corrected Form 1094-C names.";
+        QTest::newRow("a correction of it is no original") << QStringList{"1:R::A", "2:R::AC"} << authoritative << 0
+                                                           << "N" << 1 << "is taken as the receipt of submission 1,";
+        QTest::newRow("none told authoritative, as any") << QStringList{"1:R", "2:R"} << authoritative << 0 << "A" << 2
+                                                         << "the company file does not tell which one it is";
+        QTest::newRow("a replacement of the 1094-C's correction") << QStringList{"1:R::A", "2:R::AC"} << corrections
+                                                                  << 0 << "N" << 2 << "";
+        QTest::newRow("no correction of it to replace") << QStringList{"1:R::A"} << corrections << 0 << "X" << 0
+                                                        << "This employer has no correction of its Form 1094-C that "
+                                                           "was not a test for this replacement to replace.";
+        QTest::newRow("forms last filed in a replaced e-file") << QStringList{"1:R::X", "2:R"} << any << 1 << "X" << 0
+            << "which a later replacement replaced as rejected without them, so the tax authority holds no record of "
+               "them to correct: untick CORRECTED and file them as originals.";
+    }
+    void earlierEFilePicks()
+    {
+        QFETCH(QStringList, kept);
+        QFETCH(int, pick);
+        QFETCH(int, correctedIn);
+        QFETCH(QString, verdict);
+        QFETCH(int, number);
+        QFETCH(QString, words);
+        const QList<fw::KeptEFile> files = keptEFiles(kept);
+        EarlierWanted wanted;
+        wanted.what = pick == int(EarlierWanted::Pick::AuthoritativeTransmittal) ? EarlierWanted::For::Correction
+                                                                                 : EarlierWanted::For::ReplaceSubmission;
+        wanted.pick = EarlierWanted::Pick(pick);
+        const EarlierEFile e = earlierEFile(Family::ALE, files, QStringLiteral("1094C-26-00000555"), false, true,
+                                            correctedIn > 0 ? std::optional<int>(correctedIn) : std::nullopt, -1,
+                                            wanted);
+        using S = EarlierEFile::State;
+        const QString got = e.state == S::Named ? QStringLiteral("N")
+                            : e.state == S::Choose ? QStringLiteral("A")
+                            : e.state == S::Refused ? QStringLiteral("X") : QStringLiteral("-");
+        QVERIFY2(got == verdict, qPrintable(got + QLatin1Char(' ') + e.words));
+        if (e.state == S::Named)
+            QCOMPARE(e.named.submission, number);
+        if (e.state == S::Choose)
+            QCOMPARE(e.choices.size(), number);
+        QVERIFY2(e.words.contains(words), qPrintable(e.words));
+        // A replaced e-file is never named nor offered.
+        for (const fw::KeptEFile& c : e.choices)
+            QVERIFY(!c.rejected());
+        QVERIFY(e.state != S::Named || !e.named.rejected());
     }
 
     // A replacement of a whole transmission: the 1094-B manifest names the
@@ -1805,26 +1997,35 @@ private slots:
     // of the employer that was not a test and carried an authoritative
     // 1094-C already is named among the notes, with what line 19 means; a
     // test, a 1094-C that was not authoritative, line 19 unticked now, a
-    // correction or a test run now say nothing.
+    // correction (of the 1094-C alone) or a test run now say nothing. An
+    // e-file kept before whether its 1094-C was authoritative was kept is
+    // told by its message file where it lies (at no kept path, in a reports
+    // folder), and said to may have been where it is gone.
     void secondAuthoritativeTransmittalIsNoted_data()
     {
         QTest::addColumn<bool>("earlierTest");
         QTest::addColumn<bool>("earlierAuthoritative");
-        QTest::addColumn<QString>("now"); // "original", "not authoritative", "correction", "test"
-        QTest::addColumn<bool>("noted");
-        QTest::newRow("after a real authoritative one") << false << true << "original" << true;
-        QTest::newRow("after a test") << true << true << "original" << false;
-        QTest::newRow("after a real one not authoritative") << false << false << "original" << false;
-        QTest::newRow("line 19 unticked now") << false << true << "not authoritative" << false;
-        QTest::newRow("a correction") << false << true << "correction" << false;
-        QTest::newRow("a test now") << false << true << "test" << false;
+        QTest::addColumn<QString>("now");   // "original", "not authoritative", "correction", "test"
+        QTest::addColumn<QString>("older"); // "": kept with its mark; "file": kept before it, its file there; "gone"
+        QTest::addColumn<QString>("noted"); // "", "filed", "maybe"
+        QTest::newRow("after a real authoritative one") << false << true << "original" << "" << "filed";
+        QTest::newRow("after a test") << true << true << "original" << "" << "";
+        QTest::newRow("after a real one not authoritative") << false << false << "original" << "" << "";
+        QTest::newRow("line 19 unticked now") << false << true << "not authoritative" << "" << "";
+        QTest::newRow("a correction") << false << true << "correction" << "" << "";
+        QTest::newRow("a test now") << false << true << "test" << "" << "";
+        QTest::newRow("older, its file says authoritative") << false << true << "original" << "file" << "filed";
+        QTest::newRow("older, its file says not") << false << false << "original" << "file" << "";
+        QTest::newRow("older, its file gone") << false << true << "original" << "gone" << "maybe";
+        QTest::newRow("older test, its file gone") << true << true << "original" << "gone" << "";
     }
     void secondAuthoritativeTransmittalIsNoted()
     {
         QFETCH(bool, earlierTest);
         QFETCH(bool, earlierAuthoritative);
         QFETCH(QString, now);
-        QFETCH(bool, noted);
+        QFETCH(QString, older);
+        QFETCH(QString, noted);
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Authoritative 2025.db")));
@@ -1843,24 +2044,405 @@ private slots:
             QVERIFY(db.updateCompanyALEInfo(c));
         };
         set(earlierTest, earlierAuthoritative, false);
+        QTemporaryDir reports;
         {
-            const MessageOutcome first = saveIn(dir, Family::ALE, MessageJob{&db, employer, keys.mid(0, 2), false, QString()},
+            const MessageOutcome first = saveIn(reports, Family::ALE,
+                                                MessageJob{&db, employer, keys.mid(0, 2), false, QString()},
                                                 keys.mid(0, 2));
             QVERIFY2(first.ok, qPrintable(first.error));
         }
-        // The late hire's own e-file.
-        set(now == QLatin1String("test"), now != QLatin1String("not authoritative"), now == QLatin1String("correction"));
-        const AirPlan plan = planMessageFile(Family::ALE, MessageJob{&db, employer, keys.mid(2), false, QString()});
+        // A file of the version before: no mark, no path kept; the last
+        // message file's path the transmitter keeps is another's.
+        if (!older.isEmpty()) {
+            QVERIFY(db.db().exec(QStringLiteral("update efile_runs set Authoritative = NULL, FilePath = NULL, "
+                                                "Corrected1094 = NULL, RunKind = NULL where company_FK = ?;"),
+                                 {employer}));
+            db.UpdateFilePath(0, dir.filePath(QStringLiteral("elsewhere.xml")));
+        }
+        if (older == QLatin1String("gone"))
+            for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("*.xml")}))
+                QVERIFY(QFile::remove(reports.filePath(name)));
+        // The late hire's own e-file; a correction of the 1094-C goes alone.
+        const bool correction = now == QLatin1String("correction");
+        set(now == QLatin1String("test"), now != QLatin1String("not authoritative"), correction);
+        MessageJob late{&db, employer, correction ? QList<int>() : keys.mid(2), false, QString()};
+        late.messageFolders = {reports.path()};
+        const AirPlan plan = planMessageFile(Family::ALE, late);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
         const QString notes = plan.notes.text();
         const QString told = QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's "
                                             "authoritative transmittal, but an e-file that was not a test carried an "
                                             "authoritative Form 1094-C of the employer already: submission 1 (1094C_Request_");
-        QVERIFY2(notes.contains(told) == noted, qPrintable(notes));
-        if (noted)
+        const QString maybe = QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's "
+                                             "authoritative transmittal, and an e-file that was not a test may have "
+                                             "carried an authoritative Form 1094-C of the employer already: "
+                                             "submission 1 (1094C_Request_");
+        QVERIFY2(notes.contains(told) == (noted == QLatin1String("filed")), qPrintable(notes));
+        QVERIFY2(notes.contains(maybe) == (noted == QLatin1String("maybe")), qPrintable(notes));
+        if (noted == QLatin1String("filed"))
+            QVERIFY2(notes.contains(QStringLiteral("(as its message file tells)")) == !older.isEmpty(), qPrintable(notes));
+        if (noted == QLatin1String("maybe"))
+            QVERIFY2(notes.contains(QStringLiteral("its message file, which would tell, was not found")), qPrintable(notes));
+        if (!noted.isEmpty())
             QVERIFY2(notes.contains(QStringLiteral("Employer: an ALE member files one authoritative transmittal"))
                          && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
                      qPrintable(notes));
+    }
+
+    // The 1094-C keeps its CORRECTED mark once its correction is filed: a
+    // late hire's e-file after it, never filed, is an original whose 1094-C
+    // is its own submission's, the correction not sent again and said so;
+    // with the correction never filed, forms never filed are refused with
+    // it, by the check and the writer alike, nothing numbered.
+    void lateHireAfterATransmittalCorrection_data()
+    {
+        QTest::addColumn<QString>("before"); // "alone", "with a form", "" (no correction filed)
+        QTest::newRow("after the 1094-C corrected alone") << "alone";
+        QTest::newRow("after the 1094-C corrected with a form") << "with a form";
+        QTest::newRow("its correction never filed") << "";
+    }
+    void lateHireAfterATransmittalCorrection()
+    {
+        QFETCH(QString, before);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Late 2025.db")));
+        Season s(Family::ALE, *w.db, dir);
+        QCOMPARE(s.people.size(), 3);
+        const QString r1 = receipt(Family::ALE, 101);
+        QVERIFY2(s.run({0, 1}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QVERIFY(s.mark1094(true));
+        s.type(r1);
+        if (!before.isEmpty()) {
+            const bool form = before == QLatin1String("with a form");
+            if (form)
+                QVERIFY(s.correct(0, true));
+            QVERIFY2(s.run(form ? QList<int>{0} : QList<int>{}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), r1 + QStringLiteral("|1")), s.xml.constData());
+            QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+            if (form)
+                QVERIFY(s.correct(0, false));
+        }
+        // The late hire, the receipt left in the window.
+        const int counter = s.submissionCounter();
+        const bool written = s.run({2});
+        if (before.isEmpty()) {
+            QVERIFY(!written);
+            const QString refused = s.plan.blocking.join(u'\n');
+            QVERIFY2(refused.contains(QStringLiteral("The Form 1094-C is marked CORRECTED and no e-file this company file "
+                                                     "keeps carried its correction, and 1 form this e-file carries was "
+                                                     "never filed"))
+                         && refused.contains(QStringLiteral("File the corrected Form 1094-C alone first (no employee "
+                                                            "chosen), then the forms; or untick CORRECTED")),
+                     qPrintable(refused));
+            // The writer refuses it in the same words, writing nothing.
+            MessageJob job{w.db.get(), s.employer, {s.people.at(2)}, false, QString()};
+            const MessageOutcome o = saveIn(dir, Family::ALE, job, job.recipientKeys);
+            QVERIFY2(!o.ok && o.error.contains(QStringLiteral("File the corrected Form 1094-C alone first")),
+                     qPrintable(o.error));
+            QCOMPARE(s.submissionCounter(), counter);
+            return;
+        }
+        QVERIFY2(written, qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Original));
+        QVERIFY(!s.plan.corrected1094C);
+        QVERIFY2(s.plan.notes.text().contains(QStringLiteral("Employer: the Form 1094-C is marked CORRECTED, and its "
+                                                             "correction went already in submission 2 ("))
+                     && s.plan.notes.text().contains(QStringLiteral("this e-file does not send it again")),
+                 qPrintable(s.plan.notes.text()));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>O</TransmissionTypeCd>"));
+        QVERIFY(!s.xml.contains("CorrectedSubmissionInfoGrp") && !s.xml.contains("CorrectedRecordRecipientGrp"));
+        QVERIFY(!s.xml.contains("<p1:CorrectedInd>1</p1:CorrectedInd>"));
+        QVERIFY(s.has(QStringLiteral("SubmissionId"), QString::number(counter)));
+        // Kept as an original whose 1094-C was no correction.
+        QList<fw::KeptEFile> kept;
+        QVERIFY(w.db->readKeptEFiles(Family::ALE, s.employer, kept));
+        QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Original));
+        QCOMPARE(kept.last().corrected1094, 0);
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+        AIR_VALIDATE(Doc::Manifest, dir.filePath(manifestFileName(Family::ALE, s.out.name)));
+    }
+
+    // What the check says of a corrected 1094-C alone is only what is
+    // true: an empty receipt is refused as such, and taken for none; with no
+    // earlier e-file, the box to untick is the one ticked, CORRECTED.
+    void transmittalAloneWordsAreTrue_data()
+    {
+        QTest::addColumn<QString>("before"); // "", "filed", "older": filed before line 19 was kept, its file gone
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("unsaid");
+        QTest::newRow("the receipt empty") << "filed" << "" << "The Original Receipt ID is empty" << "is taken as the receipt";
+        QTest::newRow("the receipt empty, one older e-file") << "older" << "" << "The Original Receipt ID is empty"
+                                                             << "is taken as the receipt";
+        QTest::newRow("no earlier e-file") << "" << "1094C-26-00000101"
+                                           << "To file the Form 1094-C as an original, untick CORRECTED on it."
+                                           << "Replaces a rejected";
+    }
+    void transmittalAloneWordsAreTrue()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, receipt);
+        QFETCH(QString, said);
+        QFETCH(QString, unsaid);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Words 2025.db")));
+        Season s(Family::ALE, *w.db, dir);
+        if (!before.isEmpty())
+            QVERIFY(s.run({0, 1}));
+        if (before == QLatin1String("older")) {
+            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Authoritative = NULL, Corrected1094 = NULL, "
+                                                   "FilePath = NULL;")));
+            QVERIFY(QFile::remove(s.out.path));
+        }
+        QVERIFY(s.mark1094(true));
+        s.type(receipt);
+        QVERIFY(!s.run({}));
+        const QString all = (s.plan.blocking + s.plan.notes.lines()).join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QVERIFY2(!all.contains(unsaid), qPrintable(all));
+    }
+
+    // The replacement of a rejected transmission names what it replaces as
+    // any replacement does, asked where the program cannot tell, so that
+    // the e-file replaced is known as rejected once it is kept; where the
+    // company file keeps no e-file it may replace, it goes all the same and
+    // says so.
+    void transmissionReplacementMarksWhatItReplaces_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("filedBefore");
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (bool filed : {false, true})
+                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C",
+                              filed ? "two e-files kept" : "none kept")
+                    << f << filed;
+    }
+    void transmissionReplacementMarksWhatItReplaces()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, filedBefore);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Transmission 2025.db")));
+        Season s(f, *w.db, dir);
+        if (f == Family::ALE)
+            QVERIFY(s.mark1094(false));
+        if (filedBefore) {
+            QVERIFY(s.run({0, 1}));
+            QVERIFY(s.run({2}));
+        }
+        s.type(receipt(f, 303), QStringLiteral("transmission"));
+        if (!filedBefore) {
+            QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("this company file keeps no earlier e-file of the "
+                                                                 "employer that was not a test")),
+                     qPrintable(s.plan.notes.text()));
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + receipt(f, 303).toLatin1() + "</"));
+            return;
+        }
+        QVERIFY(!s.run({2}));
+        QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+        QList<fw::KeptEFile> kept;
+        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QCOMPARE(kept.size(), 2);
+        QVERIFY2(s.run({2}, kept.at(1).key), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
+        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QVERIFY(!kept.at(0).rejected() && kept.at(1).rejected() && !kept.at(2).rejected());
+        QCOMPARE(kept.at(1).replacedBy, kept.at(2).key);
+        QCOMPARE(kept.at(1).receipt, receipt(f, 303));
+    }
+
+    // A corrected 1094-C alone names the e-file that carried the employer's
+    // authoritative 1094-C, never one a replacement replaced nor a late
+    // e-file whose 1094-C was not authoritative; a receipt ID kept with
+    // another is asked about, one of a replaced e-file refused.
+    void transmittalAloneNamesTheAuthoritativeEFile_data()
+    {
+        QTest::addColumn<QString>("before"); // "replacement", "late"
+        QTest::addColumn<int>("typed");      // the receipt typed for the 1094-C: 1, 2 or 3 (of the e-files)
+        QTest::addColumn<QString>("verdict"); // "named <submission>", "asked", "refused"
+        QTest::newRow("after a replacement, the replaced one's receipt") << "replacement" << 1 << "refused";
+        QTest::newRow("after a replacement, its own") << "replacement" << 2 << "named 2";
+        QTest::newRow("after a late e-file, its receipt left") << "late" << 2 << "asked";
+        QTest::newRow("after a late e-file, the first's") << "late" << 1 << "named 1";
+    }
+    void transmittalAloneNamesTheAuthoritativeEFile()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, typed);
+        QFETCH(QString, verdict);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Alone 2025.db")));
+        Season s(Family::ALE, *w.db, dir);
+        const auto r = [](int n) { return receipt(Family::ALE, 100 + n); };
+        QVERIFY(s.run({0, 1}));
+        if (before == QLatin1String("replacement")) {
+            // The first was rejected: its replacement names it by its receipt.
+            s.type(r(1), QStringLiteral("submission"));
+            QVERIFY2(s.run({0, 1}), qPrintable(s.plan.blocking.join(u'\n')));
+            QVERIFY(s.has(QStringLiteral("OriginalUniqueSubmissionId"), r(1) + QStringLiteral("|1")));
+        } else {
+            // The late hire, line 19 unticked as the note advises, then its
+            // form corrected, naming the late e-file by its receipt.
+            QVERIFY(s.mark1094(false, false));
+            s.type(QString());
+            QVERIFY(s.run({2}));
+            QVERIFY(s.correct(2, true));
+            s.type(r(2));
+            QVERIFY2(s.run({2}), qPrintable(s.plan.blocking.join(u'\n')));
+            QVERIFY(s.has(QStringLiteral("CorrectedUniqueRecordId"), r(2) + QStringLiteral("|2|3")));
+            QVERIFY(s.correct(2, false));
+        }
+        // An error on the 1094-C: its correction alone.
+        QVERIFY(s.mark1094(true, true));
+        s.type(r(typed));
+        const int counter = s.submissionCounter();
+        const bool written = s.run({});
+        if (verdict == QLatin1String("refused")) {
+            QVERIFY(!written);
+            const QString refused = s.plan.blocking.join(u'\n');
+            QVERIFY2(refused.contains(QStringLiteral("was typed before as the receipt of the employer's submission 1 ("))
+                         && refused.contains(QStringLiteral("which the replacement filed in submission 2 ("))
+                         && refused.contains(QStringLiteral("replaced as rejected")),
+                     qPrintable(refused));
+            QCOMPARE(s.submissionCounter(), counter);
+            return;
+        }
+        if (verdict == QLatin1String("asked")) {
+            QVERIFY(!written);
+            QVERIFY2(s.plan.blocking.isEmpty(), qPrintable(s.plan.blocking.join(u'\n')));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().submission, 1);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("the e-file that carried the employer's "
+                                                                  "authoritative Form 1094-C (line 19)"))
+                         && s.plan.earlier.words.contains(QStringLiteral("was typed before as the receipt of the "
+                                                                         "employer's submission 2 (")),
+                     qPrintable(s.plan.earlier.words));
+            // The writer names nothing it was not told.
+            MessageJob job{w.db.get(), s.employer, {}, false, QString()};
+            QVERIFY(!saveIn(dir, Family::ALE, job, {}).ok);
+            QCOMPARE(s.submissionCounter(), counter);
+            return;
+        }
+        const QString named = verdict.section(u' ', 1);
+        QVERIFY2(written, qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), r(typed) + QLatin1Char('|') + named),
+                 s.xml.constData());
+        QVERIFY(!s.xml.contains("Form1095CUpstreamDetail"));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+        // A 1094-C alone carries no 1095-C: line 20 is no count of this file.
+        QVERIFY2(!s.plan.notes.text().contains(QStringLiteral("line 20 gives")), qPrintable(s.plan.notes.text()));
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+        AIR_VALIDATE(Doc::Manifest, dir.filePath(manifestFileName(Family::ALE, s.out.name)));
+    }
+
+    // A rejected correction is replaced by the same corrections, each
+    // naming its accepted original by the receipt kept with that original's
+    // e-file, the replacement naming the rejected one by the box ticked;
+    // forms it did not carry are refused by name; once kept, the rejected
+    // one is named by nothing. Instead, a new correction by the original's
+    // receipt names the records the rejected one named.
+    void rejectedCorrectionIsReplaced_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box"); // "submission", "transmission"; "" a new correction instead
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission", ""})
+                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C",
+                              *box ? box : "a new correction instead")
+                    << f << QString::fromLatin1(box);
+    }
+    void rejectedCorrectionIsReplaced()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Replace 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), rejected = receipt(f, 202);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        // The correction of the first form (and of the 1094-C), submission 2.
+        QVERIFY(s.correct(0, true));
+        if (ale)
+            QVERIFY(s.mark1094(true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        const int counter = s.submissionCounter();
+        if (box.isEmpty()) {
+            // Filed anew as a correction: the rejected one's records are
+            // not named, the original's are, as the rejected one named them.
+            QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+            QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")),
+                     s.xml.constData());
+            QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("were last filed in the correction submission 2 (")),
+                     qPrintable(s.plan.notes.text()));
+            AIR_VALIDATE(ale ? Doc::MessageC : Doc::MessageB, s.out.path);
+            return;
+        }
+        // Rejected: its replacement, by its own receipt and a box.
+        s.type(rejected, box);
+        QVERIFY(!s.run({0, 1}));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("1 form chosen was not carried by the rejected correction this e-file "
+                                                 "replaces (submission 2 ("))
+                     && refused.contains(s.person(1)),
+                 qPrintable(refused));
+        QCOMPARE(s.submissionCounter(), counter);
+        QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY(s.plan.corrections && s.plan.corrections->replaces);
+        QCOMPARE(replacedCorrectionCaption(s.plan),
+                 QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
+        const QString question = replacedCorrectionQuestion(f, s.plan);
+        QVERIFY2(question.contains(QStringLiteral("To file a new correction instead, untick the replacement box, "
+                                                  "type the receipt ID \"%1\" of submission 1")
+                                       .arg(original)),
+                 qPrintable(question));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        QVERIFY(s.has(QStringLiteral("CorrectedInd"), QStringLiteral("1")));
+        if (box == QLatin1String("submission")) {
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"), rejected + QStringLiteral("|2")),
+                     s.xml.constData());
+            QVERIFY(!s.manifest.contains("OriginalReceiptId"));
+        } else {
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + rejected.toLatin1() + "</OriginalReceiptId>"));
+            QVERIFY(!s.xml.contains("OriginalUniqueSubmissionId"));
+        }
+        if (ale)
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+        QList<fw::KeptEFile> kept;
+        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QCOMPARE(kept.size(), 3);
+        QVERIFY(kept.at(1).rejected());
+        QCOMPARE(kept.at(1).receipt, rejected);
+        QVERIFY(kept.last().carriesCorrections() && !kept.last().rejected());
+        const QString message = s.out.path, manifest = dir.filePath(manifestFileName(f, s.out.name));
+        // Replaced, it is replaced no more: the box left ticked is refused in
+        // its plain words, and the rejected one's receipt names nothing now.
+        QVERIFY(!s.run({0}));
+        QVERIFY2(s.plan.blocking.join(u'\n').contains(QStringLiteral("is ticked, but this e-file is a correction")),
+                 qPrintable(s.plan.blocking.join(u'\n')));
+        s.type(rejected);
+        QVERIFY(!s.run({0}));
+        QVERIFY2(s.plan.blocking.join(u'\n').contains(QStringLiteral("which the replacement filed in submission 3 ("))
+                     && s.plan.blocking.join(u'\n').contains(QStringLiteral("replaced as rejected")),
+                 qPrintable(s.plan.blocking.join(u'\n')));
+        AIR_VALIDATE(ale ? Doc::MessageC : Doc::MessageB, message);
+        AIR_VALIDATE(Doc::Manifest, manifest);
     }
 
     // A file of an earlier version, whose last run of the forms was a test
@@ -2456,6 +3038,8 @@ private slots:
         } else {
             CompanyALEInfo employer = db.getCompanyALEInfo(w.aleKey);
             employer.setName(marks + QStringLiteral(" Manufacturing of the Greater Metropolitan Area"));
+            // Forms never filed go with a 1094-C as it stands, not corrected.
+            employer.setCorrected(false);
             QVERIFY(db.updateCompanyALEInfo(employer));
         }
         // The form's rules refuse such a record (and the employer): the file
@@ -2588,6 +3172,8 @@ private slots:
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Batches 2025.db")));
         CompanyDatabase& db = *w.db;
         const int company = gen ? w.genKey : w.aleKey;
+        // Forms never filed go with a 1094-C as it stands, not corrected.
+        airtest::uncorrect(db, w);
         QList<int> keys;
         {
             fw::sql::Transaction t(db.db());
@@ -2680,6 +3266,8 @@ private slots:
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Refilled 2025.db")));
         CompanyDatabase& db = *w.db;
+        // Forms never filed go with a 1094-C as it stands, not corrected.
+        airtest::uncorrect(db, w);
         const int company = gen ? w.genKey : w.aleKey;
         const qsizetype batch = gen ? 500 : CompanyDatabase::kALEFilingBatch;
         // Three batches of the first of the fixture's shapes, whose check
@@ -3126,6 +3714,11 @@ private slots:
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Full 2025.db")));
+        // The two runs make files of one size: a 1094-C's correction would go
+        // with the first only.
+        CompanyALEInfo employer = w.db->getCompanyALEInfo(w.aleKey);
+        employer.setCorrected(false);
+        QVERIFY(w.db->updateCompanyALEInfo(employer));
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
         MessageJob job{w.db.get(), f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()};
         const QString name = messageFileName(f, QStringLiteral("BB12C"), fixedTime());

@@ -989,6 +989,11 @@ private slots:
         select(f, gen ? m_world.genRecipients : m_world.aleEmployees);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(airtest::receiptOf(f)); });
         QVERIFY(db().opening().setTestFile(true));
+        // A test database's forms were never filed for real: they go with a
+        // 1094-C as it stands, not corrected.
+        CompanyALEInfo employer = db().getCompanyALEInfo(m_world.aleKey);
+        employer.setCorrected(false);
+        QVERIFY(db().updateCompanyALEInfo(employer));
         auto* w = new EFileFrameController(m_main->session);
         w->show();
         m_env->platform().answerModal([](QWidget* prompt) {
@@ -1825,9 +1830,17 @@ private slots:
         QCOMPARE(counter(), before);
         xml = create({people.at(2)}, r2, false, true, 2);
         QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
-        // 7. The receipt is kept with it now: the next names it unasked.
-        xml = create({people.at(2)}, r2, false, true);
-        QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
+        // 7. The receipt is kept with it now, and the replacement kept marks
+        // it rejected: nothing names it again, the replacement's receipt is
+        // asked for.
+        const int afterFirstReplacement = counter();
+        QVERIFY(create({people.at(2)}, r2, false, true).isEmpty());
+        QVERIFY2(refused.contains(QStringLiteral("was typed before as the receipt of the employer's submission 2 ("))
+                     && refused.contains(QStringLiteral("which the replacement filed in submission 5 ("))
+                     && refused.contains(QStringLiteral("replaced as rejected: the tax authority keeps nothing of a "
+                                                        "rejected transmission or submission")),
+                 qPrintable(refused));
+        QCOMPARE(counter(), afterFirstReplacement);
 
         // 8. The box left ticked rides on no correction: the run is one kind,
         // and the check says which box to untick; nothing is written.
@@ -1857,7 +1870,7 @@ private slots:
         }
 
         QVERIFY(answered);
-        QCOMPARE(written.size(), gen ? 12 : 14);
+        QCOMPARE(written.size(), gen ? 10 : 12);
         for (int i = 0; i < written.size(); i += 2) {
             AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, written.at(i));
             AIR_VALIDATE(Doc::Manifest, written.at(i + 1));
@@ -1922,6 +1935,151 @@ private slots:
             AIR_VALIDATE(Doc::MessageC, message);
             AIR_VALIDATE(Doc::Manifest, m_dir->filePath(fw::efile::manifestFileName(fw::efile::Family::ALE,
                                                                                   QFileInfo(message).fileName())));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A correction the tax authority rejected, replaced from the window: the
+    // check names it, one question asks (its caption naming it), Yes writes
+    // the same correction as a replacement, No writes nothing. With its
+    // marks unticked and a receipt ID the program does not know, the window
+    // asks which e-file it is of; the correction chosen, the run is its
+    // replacement all the same.
+    void rejectedCorrectionReplacedIsAsked_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("unticked");
+        for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
+            for (const char* answer : {"Yes", "No"})
+                QTest::addRow("%s, %s", f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C", answer)
+                    << f << QString::fromLatin1(answer) << false;
+        QTest::newRow("1094-C, marks unticked, asked which") << int(fw::efile::Family::ALE) << "Yes" << true;
+    }
+    void rejectedCorrectionReplacedIsAsked()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, answer);
+        QFETCH(bool, unticked);
+        const auto f = fw::efile::Family(family);
+        const bool gen = f == fw::efile::Family::GEN;
+        const QString original = gen ? QStringLiteral("1094B-26-00000101") : QStringLiteral("1094C-26-00000101");
+        const QString rejected = gen ? QStringLiteral("1094B-26-00000202") : QStringLiteral("1094C-26-00000202");
+        int employer = -1;
+        QList<int> people;
+        if (gen) {
+            CompanyGENInfo c = airtest::genFiler();
+            QVERIFY(db().insertCompanyInfo(c));
+            employer = c.getPK();
+            for (auto [r, sponsor] : airtest::genRecipients(employer)) {
+                r.setCorrected(false);
+                QVERIFY(db().insertGENRecipientInfoImportPrioryears(r, sponsor));
+                people << r.getPK();
+            }
+        } else {
+            CompanyALEInfo c = airtest::aleEmployer();
+            c.setCorrected(false);
+            QVERIFY(db().insertCompanyALEInfo(c));
+            employer = c.getPK();
+            for (RecipientALEInfo r : airtest::aleEmployees(employer)) {
+                r.setCorrected(false);
+                QVERIFY(db().insertALERecipientInfo(r));
+                people << r.getPK();
+            }
+        }
+        const auto mark = [&](bool corrected) {
+            if (gen) {
+                RecipientGENInfo r = db().getGENRecipientInfo(people.first());
+                r.setCorrected(corrected);
+                QVERIFY(db().updateGENRecipientInfo(r));
+                return;
+            }
+            RecipientALEInfo r = db().getALERecipientInfo(people.first());
+            r.setCorrected(corrected);
+            QVERIFY(db().updateALERecipientInfo(r));
+            CompanyALEInfo c = db().getCompanyALEInfo(employer);
+            c.setCorrected(corrected);
+            QVERIFY(db().updateCompanyALEInfo(c));
+        };
+        // The original of all, then the correction of the first form (and
+        // of the 1094-C), filed as the window files them.
+        const auto file = [&](const QList<int>& keys) {
+            fw::efile::MessageJob job{&db(), employer, keys, false, QString()};
+            const fw::efile::AirPlan plan = fw::efile::planMessageFile(f, job);
+            QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
+            const QString name = fw::efile::messageFileName(f, QStringLiteral("BB12C"),
+                                                            fw::Clock::now().addSecs(keys.size()));
+            fw::efile::ManifestJob mj;
+            mj.db = &db();
+            mj.companyKey = employer;
+            mj.settings = airtest::settings();
+            QDir(m_dir->path()).mkpath(QStringLiteral("earlier"));
+            const fw::efile::MessageOutcome o =
+                fw::efile::saveEFile(f, m_dir->filePath(QStringLiteral("earlier/") + name),
+                                     m_dir->filePath(QStringLiteral("earlier/") + fw::efile::manifestFileName(f, name)),
+                                     job, plan.writable, mj);
+            QVERIFY2(o.ok, qPrintable(o.error));
+        };
+        storeGoodTransmitter();
+        file(people);
+        mark(true);
+        storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(original); });
+        file({people.first()});
+        // Rejected: its replacement, from the window.
+        if (unticked)
+            mark(false);
+        storeGoodTransmitter([&](E_FileInfo& t) {
+            t.setRecipitId(rejected);
+            t.setReSubmit1(true);
+        });
+        m_main->employers = {employer};
+        m_main->family = f;
+        m_main->employees = {people.first()};
+        const int before = gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID();
+        const RealBoxes boxes(m_boxes);
+        QString notes, asked;
+        m_env->platform().answerModal([&notes](QWidget* list) {
+            notes = listedText(list);
+            list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+            return 0;
+        });
+        if (unticked)
+            answerEarlierEFile(2, &asked);
+        const bool yes = answerQuestion(answer);
+        auto* w = new EFileFrameController(m_main->session);
+        w->show();
+        QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+        QVERIFY(m_env->platform().allAnswersUsed());
+        const QList<fw::test::ShownWindow>& shown = m_env->platform().modals;
+        if (!unticked)
+            QVERIFY2(notes.contains(QStringLiteral("Employer: this e-file replaces the rejected correction submission 2 (")),
+                     qPrintable(notes));
+        else
+            QVERIFY2(asked.contains(QStringLiteral("the employer has 2 e-files that were not tests")), qPrintable(asked));
+        const auto question = std::find_if(shown.cbegin(), shown.cend(), [](const fw::test::ShownWindow& b) {
+            return b.texts.contains(QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
+        });
+        QVERIFY(question != shown.cend());
+        QVERIFY2(question->texts.join(u'\n').contains(QStringLiteral("type the receipt ID \"%1\" of submission 1").arg(original)),
+                 qPrintable(question->texts.join(u'\n')));
+        QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                               [](const fw::test::ShownWindow& b) {
+                                   return b.texts.join(u'\n').contains(QStringLiteral("Replace the rejected correction"));
+                               }),
+                 1);
+        QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
+        QCOMPARE(gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID(),
+                 yes ? before + 1 : before);
+        if (yes) {
+            const QString message = m_dir->filePath(m_env->platform().panels.at(0).proposedName);
+            const QByteArray xml = fw::test::fileBytes(message);
+            QVERIFY2(xml.contains("<p1:CorrectedUniqueRecordId>" + original.toLatin1() + "|1|1</"), xml.constData());
+            QVERIFY(xml.contains("<p1:OriginalUniqueSubmissionId>" + rejected.toLatin1() + "|2</"));
+            const QString manifest =
+                m_dir->filePath(fw::efile::manifestFileName(f, QFileInfo(message).fileName()));
+            QVERIFY(fw::test::fileBytes(manifest).contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
+            AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, message);
+            AIR_VALIDATE(Doc::Manifest, manifest);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -412,6 +412,8 @@ private slots:
         airtest::makeWorld(w, folder + QStringLiteral("/Every 2025.db"));
         CompanyDatabase& db = *w.db;
         const int employer = gen ? w.genKey : w.aleKey;
+        // Forms never filed go with a 1094-C as it stands, not corrected.
+        airtest::uncorrect(db, w);
         const CompanyGENInfo filer = db.getCompanyInfo(w.genKey);
         const CompanyALEInfo aleEmployer = db.getCompanyALEInfo(w.aleKey);
 

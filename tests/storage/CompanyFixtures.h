@@ -185,7 +185,11 @@ inline QList<Table> formatTables()
     // The program's own: the e-files kept of each employer.
     t.append({QStringLiteral("efile_runs"), 23, parseCols(QStringLiteral(
         "pk INTEGER PRIMARY KEY; family INT; company_FK INT; SubmissionID INT; Filed INT; FirstRecordID INT; "
-        "Records INT; FileName TEXT; Made TEXT; ReceiptId TEXT; Authoritative INT @24"))});
+        "Records INT; FileName TEXT; Made TEXT; ReceiptId TEXT; Authoritative INT @24; RunKind INT @25; "
+        "Corrected1094 INT @25; FilePath TEXT @25; Replaces INT @25; CorrectsSubmission INT @25; Corrects INT @25; "
+        "CorrectsReceipt TEXT @25"))});
+    t.append({QStringLiteral("efile_run_forms"), 25, parseCols(QStringLiteral(
+        "run_FK INT; recipient_FK INT; Corrected INT; SubmissionID INT; RecordID INT"))});
     const QList<Col> imp = parseCols(QStringLiteral("recipientType INT; fieldIndex INT; importField INT"));
     t.append({QStringLiteral("importFields"), 1, imp});
     for (const char* n : {"importFields1", "importFields2", "importFields3"})
@@ -213,6 +217,8 @@ inline QList<QPair<QString, QString>> formatIndexes(int version)
     }
     if (version >= 23)
         out.append({QStringLiteral("EFileRunsIndex"), QStringLiteral("efile_runs(family,company_FK,SubmissionID)")});
+    if (version >= 25)
+        out.append({QStringLiteral("EFileRunFormsIndex"), QStringLiteral("efile_run_forms(run_FK)")});
     return out;
 }
 

@@ -30,13 +30,13 @@ private slots:
         const QStringList layout = layoutOf(path);
         COMPARE_LAYOUT(layout, expectedLayout(CompanyDatabase::kCurrentVersion));
         // The counts the format names, as a second check on the transcription:
-        // its nine indexes, the program's read indexes and its e-files' beside
-        // them, 26 tables and the e-files'.
+        // its nine indexes, the program's read indexes and its e-files' two
+        // beside them, 26 tables and the e-files' two.
         const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
-        QCOMPARE(indexes.size(), 9 + readIndexes().size() + 1);
+        QCOMPARE(indexes.size(), 9 + readIndexes().size() + 2);
         QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC]([23](Recipient|Company)|1List)Index "))).size(),
                  readIndexes().size());
-        QCOMPARE(layout.size() - indexes.size(), 27);
+        QCOMPARE(layout.size() - indexes.size(), 28);
         auto columnCount = [&](const QString& table) {
             return int(valueOf(path, QStringLiteral("select count(*) from pragma_table_info(?)"), {table}).toInt());
         };
