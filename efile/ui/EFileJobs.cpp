@@ -168,6 +168,7 @@ bool confirmPlan(const fw::efile::AirPlan& plan)
     if (plan.problems.isEmpty() && plan.notes.isEmpty())
         return true;
     EFileCheckList list(EFileCheckList::CanGoOn, plan.family == Family::ALE);
+    list.setTransmittalAlone(plan.writable.isEmpty());
     list.setFindings({}, plan.problems, plan.notes);
     return list.runModal() == EFileCheckList::ContinueCode;
 }

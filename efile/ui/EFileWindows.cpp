@@ -436,7 +436,11 @@ void EFileCheckList::setTexts(fw::efile::FindingLines problemLines, fw::efile::F
         return;
     }
     m_caption->setText(
-        !problems
+        !problems && m_transmittalAlone
+            ? QStringLiteral("The corrected Form 1094-C can be filed alone; some of its values are filed changed to "
+                             "fit the file, as named below. Continue Anyway files them so; Cancel lets you correct "
+                             "them first.")
+        : !problems
             ? QStringLiteral("Every %1 selected can be filed; some values are filed changed to fit the file, as "
                              "named below. Continue Anyway files them so; Cancel lets you correct them first.")
                   .arg(m_people.left(m_people.size() - 1))

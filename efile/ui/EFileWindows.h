@@ -51,6 +51,9 @@ public:
     // counted, lines capped), after the lines that stop the run.
     void setFindings(const QStringList& blocking, const fw::efile::Findings& problems,
                      const fw::efile::Findings& notes);
+    // The run carries the corrected Form 1094-C alone, no form of a person:
+    // the caption speaks of it, not of people selected.
+    void setTransmittalAlone(bool alone) { m_transmittalAlone = alone; }
 
     // The lines a list shows, joined by line breaks ("ErrorView", "NoteView").
     QString shownText(const QString& list) const;
@@ -64,6 +67,7 @@ private:
 
     Mode m_mode;
     QString m_people;
+    bool m_transmittalAlone = false;
     QLabel* m_caption = nullptr;
     QLabel* m_problemHeading = nullptr;
     QLabel* m_noteHeading = nullptr;

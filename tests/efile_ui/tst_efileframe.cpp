@@ -1905,10 +1905,20 @@ private slots:
         // Nothing is asked where nothing may go alone: the refusal's OK.
         // The e-file named by elimination and the names filed otherwise are
         // notes of the check's list.
-        const bool yes =
-            answerQuestion(answer.isEmpty() ? QStringLiteral("OK") : answer, [this] { fileDespiteNotes(); });
+        QString caption;
+        const bool yes = answerQuestion(answer.isEmpty() ? QStringLiteral("OK") : answer, [this, &caption] {
+            m_env->platform().answerModal([&caption](QWidget* list) {
+                caption = list->findChild<QLabel*>(QStringLiteral("caption"))->text();
+                list->findChild<QPushButton*>(QStringLiteral("ContinueAnyway"))->click();
+                return 0;
+            });
+        });
         QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
         QVERIFY(m_env->platform().allAnswersUsed());
+        // The check speaks of the 1094-C it files, not of employees selected.
+        if (yes)
+            QVERIFY2(caption.startsWith(QStringLiteral("The corrected Form 1094-C can be filed alone")),
+                     qPrintable(caption));
         const QList<fw::test::ShownWindow>& shown = m_env->platform().modals;
         QVERIFY(!shown.isEmpty());
         const QString first = shown.first().texts.join(u'\n');
