@@ -33,6 +33,9 @@ struct Conflict {
     // name, or another employee's on file): shown apart, overwritten only
     // where the user chooses its row itself.
     bool apart = false;
+    // The line gives a covered individual the SSN of another covered
+    // individual on file (ConflictTexts::covered): shown apart too.
+    bool coveredApart = false;
     bool valid = false;     // the overwritten employee passes every check
     int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
@@ -51,6 +54,7 @@ struct ConflictTexts {
     QString ssnCell;    // By::UnreadableSsn: what the SSN cell reads
     QString lineSsn;    // By::ChangedSsn: the line's SSN and the one on file, whole
     QString storedSsn;
+    QList<CoveredApart> covered{}; // its covered individuals given another's SSN on file
 };
 
 class ConflictList {
