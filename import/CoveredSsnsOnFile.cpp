@@ -148,7 +148,7 @@ bool CoveredSsnsOnFile::read(CompanyDatabase& db, fw::FormFamily family, const Q
     m_bySsn.clear();
     // Room for every individual of one covered row an employee: memory
     // reserved, touched only as it fills, so nothing is copied as it grows.
-    m_holders.reserve(size_t(db.recipientListCount(family, QString(), companies)) * coveredrows::kRows);
+    m_holders.reserve(size_t(std::max(0, db.recipientListCount(family, QString(), companies))) * coveredrows::kRows);
     // Each row of the covered table: its employee, its place in the table
     // and where its individuals start among the holders.
     struct Row {
