@@ -14,6 +14,19 @@ void appendText(QByteArray& out, const QString& text)
     out.append(reinterpret_cast<const char*>(text.constData()), n * qsizetype(sizeof(QChar)));
 }
 
+void appendNumber(QByteArray& out, qint32 n)
+{
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+qint32 takeNumber(const char*& p)
+{
+    qint32 n = 0;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    return n;
+}
+
 QString takeText(const char*& p)
 {
     qint32 n = 0;
@@ -45,6 +58,13 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
          {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell, &texts.lineSsn, &texts.storedSsn,
           &texts.ssnHolder, &texts.lineDob, &texts.storedDob, &texts.filedIn})
         appendText(m_joined, *text);
+    appendNumber(m_joined, qint32(texts.covered.size()));
+    for (const CoveredApart& a : texts.covered) {
+        appendNumber(m_joined, a.row);
+        appendNumber(m_joined, a.onFileRow);
+        for (const QString* text : {&a.name, &a.ssn, &a.onFile, &a.onFileOf})
+            appendText(m_joined, *text);
+    }
     c.texts = m_texts.put(m_joined.constData(), m_joined.size());
     return c;
 }
@@ -66,6 +86,15 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
     t.lineDob = takeText(p);
     t.storedDob = takeText(p);
     t.filedIn = takeText(p);
+    for (qint32 n = takeNumber(p); n > 0; --n) {
+        CoveredApart& a = t.covered.emplace_back();
+        a.row = takeNumber(p);
+        a.onFileRow = takeNumber(p);
+        a.name = takeText(p);
+        a.ssn = takeText(p);
+        a.onFile = takeText(p);
+        a.onFileOf = takeText(p);
+    }
     return t;
 }
 
@@ -96,7 +125,8 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
             return std::nullopt;
         EmployeeRow& row = rows.emplace_back(std::move(t->row));
         row.onFile = t->storedName;
-        row.apart = c->apart;
+        row.apart = c->apart || c->coveredApart;
+        row.covered = t->covered;
         switch (c->by) {
         case Conflict::By::Ssn:
             row.reason = c->apart ? QStringLiteral("Same SSN as %1, already on file, but the line names %2: ticked, "
@@ -127,6 +157,21 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
                                         "\"%2\": not chosen, the line is not imported")
                              .arg(t->storedName, t->ssnCell);
             break;
+        }
+        if (c->coveredApart) {
+            const bool elsewhere = std::any_of(t->covered.cbegin(), t->covered.cend(),
+                                               [](const CoveredApart& a) { return !a.onFileOf.isEmpty(); });
+            row.reason += QStringLiteral(". The line gives %1 the SSN of another covered individual on file (listed "
+                                         "under it): ticked, %2 is overwritten with this line, each covered "
+                                         "individual taking the SSN beside the name%3; not ticked, %2 stays as on "
+                                         "file")
+                              .arg(t->covered.size() == 1 ? QStringLiteral("a covered individual")
+                                                          : QStringLiteral("%1 covered individuals")
+                                                                .arg(t->covered.size()),
+                                   t->storedName,
+                                   elsewhere ? QStringLiteral(", while the one on file in another record keeps it "
+                                                              "there until that record's line is ticked too")
+                                             : QString());
         }
     }
     QList<int> picked = ask.chooseConflicts(rows).value_or(QList<int>{});

@@ -36,6 +36,9 @@ struct Conflict {
     // By SSN, the line giving the holder's first and last names the other
     // way round: the same person, the names put right.
     bool namesSwapped = false;
+    // The line gives a covered individual the SSN of another covered
+    // individual on file (ConflictTexts::covered): shown apart too.
+    bool coveredApart = false;
     bool valid = false;     // the overwritten employee passes every check
     // The employee on file was carried by an e-file that may have reached
     // the tax authority (ConflictTexts::filedIn says which).
@@ -66,6 +69,7 @@ struct ConflictTexts {
     // The e-file that carried the employee on file, in the words the user
     // knows it by; "" where none that may have been filed did.
     QString filedIn{};
+    QList<CoveredApart> covered{}; // its covered individuals given another's SSN on file
 };
 
 class ConflictList {

@@ -1,6 +1,7 @@
 #include "import/EmployeeImport.h"
 
 #include "import/ConflictList.h"
+#include "import/CoveredSsnsOnFile.h"
 #include "import/DuplicateLines.h"
 #include "import/EmployeeFamilies.h"
 #include "import/EmployeeLines.h"
@@ -118,6 +119,11 @@ public:
         const fw::sql::WorkUnderway importing(fw::sql::Work::Import);
         fw::sql::Transaction t(m_db.db());
         p.ok = t.ok();
+        // The SSNs of the covered individuals on file, where the sheet names
+        // or gives covered individuals: read inside the transaction, so that
+        // they are what the lines are held against.
+        if (p.ok && coveredColumnsChosen())
+            p.ok = m_covered.read(m_db, F::family, m_setup.selectedCompanies);
 
         // Lines that share an SSN are found first, shown whole, and the user
         // chooses the one of each that is stored.
@@ -439,7 +445,20 @@ private:
         const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
         listFieldFailures(p, who, state);
         const bool valid = rulesPass(p, who, state, r);
-        return storeNew(r, valid, p);
+        noteCoveredOfOthers(p, who, r);
+        return p.ok && storeNew(r, valid, p);
+    }
+
+    // A new employee takes no one's place on file, but a covered
+    // individual of the line given another's SSN on file is told.
+    void noteCoveredOfOthers(Pass& p, const EmployeeRow& who, const Record& r)
+    {
+        for (const CoveredApart& a : coveredApart(r, -1, p))
+            p.failures.add(who, coveredSsnCaption(a.row),
+                           QStringLiteral("line %1: %2: as a new %3, stored as the line gives it; check the sheet")
+                               .arg(who.line)
+                               .arg(coveredApartWords(a), peopleOf(F::kind).one),
+                           true, NoteCause::CoveredSsnOfAnotherStored);
     }
 
     // A new employee of the employer, counted as the completion box tells.
@@ -556,6 +575,11 @@ private:
         // Where the SSN on file changes, the e-file that carried the person.
         if (by == Conflict::By::ChangedSsn || by == Conflict::By::NameGivesSsn)
             texts.filedIn = filedIn(over);
+        // Its covered individuals as it would store them: one given the
+        // SSN of another on file would be stored over that one.
+        texts.covered = coveredApart(over, match.key, p);
+        if (!p.ok)
+            return false;
         Conflict& c = p.conflicts.add(F::encode(over), texts);
         c.valid = valid;
         c.storedKey = match.key;
@@ -563,6 +587,7 @@ private:
         c.apart = naming.another;
         c.namesSwapped = naming.swapped;
         c.filed = !texts.filedIn.isEmpty();
+        c.coveredApart = !texts.covered.isEmpty();
         return true;
     }
 
@@ -595,6 +620,58 @@ private:
             if (e.submission == stored.getSubmissionID() && e.kind != fw::Filing::TestRun)
                 words = fw::keptEFileWords(e);
         return QStringLiteral("e-file %1 as record %2").arg(words).arg(stored.getRecordID());
+    }
+
+    // Whether the chosen columns name or give covered individuals.
+    bool coveredColumnsChosen() const
+    {
+        for (int position : m_columns.positions())
+            for (const QString& field : fieldsSetByColumn(F::kind, position))
+                for (const char* stem : {"CName", "CLName", "SSN"})
+                    if (const qsizetype n = qsizetype(qstrlen(stem));
+                        field.size() > n && field.startsWith(QLatin1String(stem)) && field.at(n).isDigit())
+                        return true;
+        return false;
+    }
+
+    // The covered rows of `record` that give someone the SSN of another
+    // covered individual on file, each with who that one is and, in
+    // another employee, whose row it is. `owner`: the employee on file the
+    // line would overwrite, -1 for a new one. A read that fails stops the
+    // run (p.ok).
+    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p)
+    {
+        const auto read = [&](int key) -> const Record* {
+            if (m_holderKey == key)
+                return &m_holder;
+            m_holderKey = -1;
+            if (!F::readStored(m_db, key, {}, m_holder)) {
+                p.ok = false;
+                return nullptr;
+            }
+            m_holderKey = key;
+            return &m_holder;
+        };
+        QList<CoveredApart> out;
+        for (CoveredSsnsOnFile::Found& f : m_covered.apart<Record>(record, owner, read)) {
+            if (f.holderOwner >= 0) {
+                const Record* holder = read(f.holderOwner);
+                f.what.onFileOf = holder ? fullName(*holder) : QString();
+            }
+            out << std::move(f.what);
+        }
+        return out;
+    }
+
+    // The caption of covered row k's SSN column.
+    static QString coveredSsnCaption(int k)
+    {
+        const QStringList& all = captions(F::kind);
+        const QString field = QStringLiteral("SSN") + QString::number(k);
+        for (qsizetype position = 0; position < all.size(); ++position)
+            if (fieldsSetByColumn(F::kind, int(position)).value(0) == field)
+                return all.at(position);
+        return QString();
     }
 
     // Whether the line's chosen column at a caption position gives a value.
@@ -780,6 +857,9 @@ private:
             // Listed as it would be stored, and why it waits for the user.
             listFieldFailures(p, h.row, state);
             h.valid = rulesPass(p, h.row, state, r);
+            noteCoveredOfOthers(p, h.row, r);
+            if (!p.ok)
+                return false;
             p.failures.add(h.row, captions(F::kind).value(kEmployeeSsnPosition),
                            QStringLiteral("line %1: %2. You choose next whether it is added as a new %3 or not "
                                           "imported")
@@ -893,18 +973,17 @@ private:
     // An employee on file that several lines fit, by SSN or by name, is
     // overwritten by none of those: which is the person cannot be told.
     // (A line of a name alone is offered only where no other line fits.)
-    // A line of a changed SSN, or of the SSN of someone of another name,
-    // that is not so is told how it is asked about.
+    // A line of a changed SSN, of the SSN of someone of another name, or
+    // that gives a covered individual another's SSN on file, that is not so
+    // is told how it is asked about.
     void settleSharedEmployees(Pass& p)
     {
         sortLinesFitting(p);
         const QString ssnField = captions(F::kind).value(kEmployeeSsnPosition);
         for (Conflict& c : p.conflicts.all()) {
-            if (c.by == Conflict::By::Name)
-                continue;
             const auto [from, to] = linesFittingRange(p, c.storedKey);
-            const bool shared = to - from > 1;
-            if (!shared && c.by != Conflict::By::ChangedSsn && !c.apart)
+            const bool shared = c.by != Conflict::By::Name && to - from > 1;
+            if (!shared && c.by != Conflict::By::ChangedSsn && !c.apart && !c.coveredApart)
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
@@ -912,6 +991,22 @@ private:
                 p.setAsideLost = true;
                 return;
             }
+            if (!shared && c.coveredApart) {
+                QStringList said;
+                for (const CoveredApart& a : t->covered)
+                    said << coveredApartWords(a);
+                p.failures.add(t->row, coveredSsnCaption(t->covered.constFirst().row),
+                               QStringLiteral("line %1: %2: it overwrites %3 only where you %4")
+                                   .arg(c.line)
+                                   .arg(said.join(QStringLiteral("; ")), t->storedName,
+                                        c.by == Conflict::By::ChangedSsn
+                                            ? QStringLiteral("answer that it is %1 in the window that follows")
+                                                  .arg(t->storedName)
+                                            : QStringLiteral("choose its row itself in the list that follows")),
+                               true, NoteCause::CoveredSsnOfAnother);
+            }
+            if (c.by == Conflict::By::Name)
+                continue;
             if (!shared && c.apart) {
                 p.failures.add(t->row, ssnField,
                                QStringLiteral("line %1: its SSN is %2's on file, but the line names %3: it "
@@ -923,6 +1018,8 @@ private:
                 continue;
             }
             if (!shared) {
+                if (c.by != Conflict::By::ChangedSsn)
+                    continue;
                 QString why;
                 if (!t->ssnHolder.isEmpty())
                     why = QStringLiteral("its SSN %1 is %2's on file, whose own SSN changes in this file too, and its "
@@ -1145,6 +1242,16 @@ private:
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
             line.reason = changedSsnReason(*t, verdict);
+            // Its covered individuals given another's SSN on file go with
+            // the same person as the line gives them: said before the choice.
+            if (!t->covered.isEmpty()) {
+                QStringList said;
+                for (const CoveredApart& a : t->covered)
+                    said << coveredApartWords(a);
+                line.reason += QStringLiteral(". Also %1: the same person, %2 takes them so")
+                                   .arg(said.join(QStringLiteral("; ")), t->storedName);
+                line.covered = t->covered;
+            }
             ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
             if (!t->storedDob.isEmpty()) {
                 row.line.name += QStringLiteral(" (born %1)").arg(t->lineDob);
@@ -1418,6 +1525,9 @@ private:
     Record m_over;         // the employee on file being overwritten; its memory serves the next
     Record m_stored;       // an employee on file read whole
     QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once a changed SSN asks
+    CoveredSsnsOnFile m_covered; // who holds each covered individual's SSN on file
+    Record m_holder;       // the employee on file whose covered row holds an SSN a line gives
+    int m_holderKey = -1;
     QStringList m_setFields;
 };
 

@@ -42,6 +42,8 @@ enum class NoteCause {
     SsnKeptOnFile,      // an SSN cell that holds no SSN, the SSN on file kept
     BirthDateBesideKeptSsn, // a birth date not stored beside the SSN kept on file
     SsnOfAnotherName,   // an SSN on file under another name: overwritten only where chosen row by row
+    CoveredSsnOfAnother, // a covered individual given another's SSN on file: overwritten only where chosen
+    CoveredSsnOfAnotherStored, // the same in a new employee's line, stored as the line gives it
 };
 
 // A value of a line that failed its check, or a note: the caption position

@@ -16,6 +16,18 @@ class JobProgress;
 
 namespace fw::import {
 
+// A covered individual a line names whose SSN, as the line would store
+// it, is another covered individual's on file: the sheet's name beside
+// the one on file, and where that one stands.
+struct CoveredApart {
+    int row = 0;        // the line's covered row (1 to 18)
+    QString name;       // as the line names them
+    QString ssn;        // as the line would store it
+    QString onFile;     // the one on file who holds that SSN
+    int onFileRow = 0;  // their covered row on file
+    QString onFileOf;   // the employee on file whose row it is, "" for the one the line is
+};
+
 // One row of the employee error list or conflict list: who (full name and
 // the last four SSN digits, as the user finds them on paper) and why.
 struct EmployeeRow {
@@ -30,10 +42,12 @@ struct EmployeeRow {
     bool note = false;
     // In the conflict list: the person on file the line would overwrite,
     // and whether the line names someone else (another first and last
-    // name), so that it is shown apart and chosen only row by row, never
-    // with every other row.
+    // name) or gives a covered individual another's SSN on file (`covered`,
+    // each shown under the line), so that it is shown apart and chosen
+    // only row by row, never with every other row.
     QString onFile{};
     bool apart = false;
+    QList<CoveredApart> covered{};
 };
 
 // A line whose name is plainly one person on file whose own SSN the file

@@ -119,6 +119,14 @@ QString notesText(NoteCause cause, int count, const QString& rows)
         what = "lines have the SSN of someone on file under another name: each overwrites that one only where you "
                "choose its row itself in the list that follows";
         break;
+    case NoteCause::CoveredSsnOfAnother:
+        what = "lines give a covered individual the SSN of another covered individual on file: each overwrites the "
+               "one on file only where you choose it itself in what follows";
+        break;
+    case NoteCause::CoveredSsnOfAnotherStored:
+        what = "new lines give a covered individual the SSN of another covered individual on file, stored as the "
+               "lines give them; check the sheet";
+        break;
     case NoteCause::BirthDateBesideKeptSsn:
         what = "birth dates were not stored beside the SSNs kept on file: the form takes a birth date only where "
                "there is no SSN";
@@ -164,6 +172,17 @@ QString joinName(const QString& first, const QString& middle, const QString& las
         if (!p.trimmed().isEmpty())
             parts << p.trimmed();
     return parts.join(QLatin1Char(' '));
+}
+
+QString coveredApartWords(const CoveredApart& a)
+{
+    return QStringLiteral("its covered individual %1 (row %2) is given the SSN %3, which is %4's on file (covered "
+                          "row %5%6)")
+        .arg(a.name)
+        .arg(a.row)
+        .arg(a.ssn, a.onFile)
+        .arg(a.onFileRow)
+        .arg(a.onFileOf.isEmpty() ? QString() : QStringLiteral(" of %1").arg(a.onFileOf));
 }
 
 QString lastFour(const QString& ssn)

@@ -62,6 +62,9 @@ QString fullName(const Record& r)
 {
     return joinName(r.getName(), r.getMName(), r.getLName());
 }
+// "its covered individual Ben Lee (row 2) is given the SSN 400-11-3457,
+// which is Ann Lee's on file (covered row 1 of Joe Lee)".
+QString coveredApartWords(const CoveredApart& a);
 // The last four digits of an SSN, "" for a text that holds none a person
 // could find on paper (a spreadsheet's error value, a number it showed in
 // scientific notation, whose digits are not the SSN's).

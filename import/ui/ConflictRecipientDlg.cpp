@@ -28,13 +28,12 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     heading->setWordWrap(true);
     Conflict_Outlet = fw::import::makeEmployeeRowTable(QStringLiteral("Conflict_Outlet"), false, this);
     Conflict_Outlet->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_apartHeading = new QLabel(QStringLiteral("These lines have the SSN of %1 on file but name someone else: the "
-                                               "names may have been sorted apart from their SSNs, or an SSN pasted "
-                                               "into another's line. Tick a line only where it is the one on file "
-                                               "under a new name: ticked, the one on file takes the line's name and "
-                                               "values. Select All leaves these lines as they are.")
-                                    .arg(people.aOne),
-                                this);
+    m_apartWords = QStringLiteral("These lines have the SSN of %1 on file but name someone else: the names may "
+                                  "have been sorted apart from their SSNs, or an SSN pasted into another's line. "
+                                  "Tick a line only where it is the one on file under a new name: ticked, the one "
+                                  "on file takes the line's name and values.")
+                       .arg(people.aOne);
+    m_apartHeading = new QLabel(this);
     m_apartHeading->setObjectName(QStringLiteral("ApartHeading"));
     m_apartHeading->setWordWrap(true);
     m_apart = fw::import::makeTickedRowTable(QStringLiteral("Apart_Outlet"), this);
@@ -98,11 +97,27 @@ void ConflictRecipientDlg::LoadData()
     }
     fw::import::fillEmployeeRowTable(Conflict_Outlet, rows, false, rowIndexes);
     fw::import::fillTickedRowTable(m_apart, apart, apartIndexes);
+    // Lines that give a covered individual another's SSN on file: each
+    // such individual under its line, the name on file beside the sheet's.
+    const bool covered = std::any_of(apart.cbegin(), apart.cend(),
+                                     [](const fw::import::EmployeeRow& r) { return !r.covered.isEmpty(); });
+    m_apartHeading->setText(m_apartWords
+                            + (covered ? QStringLiteral(" Under a line, each covered individual it gives the SSN of "
+                                                        "another covered individual on file, the name on file beside "
+                                                        "the sheet's: a column of SSNs may have been sorted alone, or "
+                                                        "an SSN pasted into another's row. Tick such a line only where "
+                                                        "every covered individual under it holds the SSN beside the "
+                                                        "name: ticked, each takes it.")
+                                       : QString())
+                            + QStringLiteral(" Select All leaves these lines as they are."));
     m_apartHeading->setVisible(!apart.isEmpty());
     m_apart->setVisible(!apart.isEmpty());
-    // Room for the second list and the names beside each other.
+    // Room for the second list and the names beside each other; the rows
+    // under its lines as much as the list above.
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->setStretchFactor(m_apart, covered ? 2 : 1);
     if (!apart.isEmpty())
-        resize(std::max(width(), 880), std::max(height(), 540));
+        resize(std::max(width(), 880), std::max(height(), covered ? 640 : 540));
 }
 
 int ConflictRecipientDlg::run()

@@ -54,6 +54,7 @@ private:
     QTreeWidget* Conflict_Outlet = nullptr;
     QLabel* m_heading = nullptr;
     QLabel* m_apartHeading = nullptr;
+    QString m_apartWords; // its heading's words for lines that name someone else
     QTreeWidget* m_apart = nullptr; // the rows that name someone else
     QPushButton* OK_OUTLET = nullptr;
     QPushButton* CANCEL_OUTLET = nullptr;

@@ -1,6 +1,9 @@
 #include "import/ui/EmployeeRowTable.h"
 
+#include "import/ImportReport.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
@@ -94,21 +97,77 @@ void fillEmployeeRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, bo
     fillTable(table, rows, withField ? Middle::Field : Middle::None, indexes);
 }
 
+namespace {
+// Space on a row under a line ticks the line, whose box it belongs to.
+class TickLineOfRow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* table = qobject_cast<QTreeWidget*>(watched);
+        if (!table || event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return false;
+        QTreeWidgetItem* line = table->currentItem() ? table->currentItem()->parent() : nullptr;
+        if (!line)
+            return false;
+        line->setCheckState(0, line->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+};
+} // namespace
+
 QTreeWidget* makeTickedRowTable(const QString& objectName, QWidget* parent)
 {
     QTreeWidget* table = makeTable(objectName, Middle::OnFile, parent);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->installEventFilter(new TickLineOfRow(table));
     return table;
 }
 
 void fillTickedRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, const QList<int>& indexes)
 {
     fillTable(table, rows, Middle::OnFile, indexes);
+    const bool sorting = table->isSortingEnabled();
+    table->setSortingEnabled(false);
+    bool anyCovered = false;
     for (int i = 0; i < table->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = table->topLevelItem(i);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
+        // Under the line, each covered individual it gives another's SSN
+        // on file: the sheet's name beside the one on file. Ticked with it.
+        const int at = item->data(0, Qt::UserRole).toInt();
+        const qsizetype own = indexes.isEmpty() ? at : indexes.indexOf(at);
+        for (const CoveredApart& a : rows.value(own).covered) {
+            const QString where = a.onFileOf.isEmpty()
+                ? QStringLiteral("covered row %1").arg(a.onFileRow)
+                : QStringLiteral("covered row %1 of %2").arg(a.onFileRow).arg(a.onFileOf);
+            const QString ssn = lastFour(a.ssn);
+            auto* child = new RowItem(QStringList{QString(), a.name, ssn.isEmpty() ? QString() : "xxx-xx-" + ssn,
+                                                  a.onFile,
+                                                  QStringLiteral("Covered row %1 of the line: the SSN %2 beside this "
+                                                                 "name is %3's on file, in %4")
+                                                      .arg(a.row)
+                                                      .arg(a.ssn, a.onFile, where)});
+            child->setData(0, Qt::UserRole, at);
+            child->setData(0, kLineRole, a.row);
+            child->setToolTip(4, child->text(4));
+            // Not ticked on its own: its line's box says.
+            child->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->addChild(child);
+            anyCovered = true;
+        }
     }
+    if (anyCovered) {
+        table->expandAll();
+        // The names under the lines need their room too.
+        for (int c = 0; c + 1 < table->columnCount(); ++c) {
+            const int before = table->columnWidth(c);
+            table->resizeColumnToContents(c);
+            table->setColumnWidth(c, std::max(before, table->columnWidth(c) + 18));
+        }
+    }
+    table->setSortingEnabled(sorting);
 }
 
 QList<int> tickedEmployeeRows(const QTreeWidget* table)

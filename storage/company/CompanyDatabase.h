@@ -438,6 +438,22 @@ public:
         QString dob; // the 1095-B recipient's birth date; "" for a 1095-C employee
     };
     QList<RecipientOnFile> recipientsOnFile(fw::FormFamily family, const QList<int>& selectedCompanies);
+    // The covered individuals on file of the same employees (their names
+    // and SSNs), one call for each row of the covered table (of an employee's rows the lowest "pk"
+    // counts, as the record's own read takes it: `table` tells it), in no
+    // particular order: what an import holds a line's covered rows against.
+    // The texts are valid only during the call. False when the read failed.
+    struct CoveredOnFile {
+        struct Individual {
+            QByteArrayView first, last; // UTF-8, as stored
+            QStringView ssn;            // deciphered
+        };
+        int owner = -1; // the employee's key
+        int table = 0;  // the covered table's row ("pk")
+        Individual rows[18];
+    };
+    bool readCoveredOnFile(fw::FormFamily family, const QList<int>& selectedCompanies,
+                           const std::function<void(const CoveredOnFile&)>& each);
     QList<CompanyGENInfo> getCompanyConflicts(QList<CompanyGENInfo>& records, int sortOrder);
     QList<CompanyALEInfo> getCompanyALEConflicts(QList<CompanyALEInfo>& records, int sortOrder);
 

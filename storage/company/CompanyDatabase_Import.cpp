@@ -4,6 +4,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "platform/LargeBlocks.h"
 #include "storage/company/StorageMaps.h"
+#include "storage/company/Utf8Text.h"
 
 using namespace fw::storage;
 
@@ -190,4 +191,52 @@ QList<CompanyDatabase::RecipientOnFile> CompanyDatabase::recipientsOnFile(fw::Fo
     while (s.next())
         out.append({s.toInt(0), fwDatabase::Decrypt(s.text(4)), s.text(1), s.text(2), s.text(3), s.text(5)});
     return out;
+}
+
+bool CompanyDatabase::readCoveredOnFile(fw::FormFamily family, const QList<int>& selectedCompanies,
+                                        const std::function<void(const CoveredOnFile&)>& each)
+{
+    if (selectedCompanies.isEmpty())
+        return true;
+    const bool ale = family == fw::FormFamily::ALE;
+    // First name, last name and SSN of each individual: the few columns of
+    // the row's hundreds that tell who holds which SSN.
+    constexpr int kRows = 18;
+    QStringList columns;
+    for (int k = 1; k <= kRows; ++k)
+        for (const char* stem : {"name", "Lname", "SSN"})
+            columns << QLatin1String(stem) + QString::number(k);
+    const QString sql =
+        ale ? QStringLiteral("select Rec_C_1_FK, pk, %1 from recipient_C_3 where Rec_C_1_FK in (select pk from "
+                             "recipient_C_1 where Company_FK in (%2));")
+            : QStringLiteral("select recipient_B_1_FK, pk, %1 from recipient_B_2 where recipient_B_1_FK in (select pk "
+                             "from recipient_B_1 where company_FK in (%2));");
+    fw::sql::Statement s =
+        db().prepare(sql.arg(columns.join(QStringLiteral(", ")), placeholders(selectedCompanies.size())));
+    for (qsizetype i = 0; i < selectedCompanies.size(); ++i)
+        s.bind(int(i) + 1, selectedCompanies.at(i));
+    // The ciphers and the texts they decipher to keep their memory from one
+    // row to the next.
+    QString cipher, ssns[kRows];
+    CoveredOnFile c;
+    while (s.next()) {
+        c.owner = s.toInt(0);
+        c.table = s.toInt(1);
+        for (int k = 0; k < kRows; ++k) {
+            const int at = 2 + 3 * k;
+            CoveredOnFile::Individual& x = c.rows[k];
+            x.first = s.utf8(at);
+            x.last = s.utf8(at + 1);
+            const QByteArrayView stored = s.utf8(at + 2);
+            if (stored.isEmpty()) {
+                ssns[k].resize(0);
+            } else {
+                assignUtf8(cipher, stored.data(), stored.size());
+                fwDatabase::Decrypt(cipher, ssns[k]);
+            }
+            x.ssn = ssns[k];
+        }
+        each(c);
+    }
+    return !s.failed();
 }

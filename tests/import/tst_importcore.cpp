@@ -12,6 +12,7 @@
 #include "platform/JobProgress.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
 #include "editors/forms/FieldRules.h"
 #include "tests/import/ImportCaps.h"
 #include "tests/import/ImportRunSupport.h"
@@ -1844,6 +1845,118 @@ private slots:
                      QStringLiteral("Ann Lee"));
         }
         QCOMPARE(m_db->getALERecipients(0).size(), 3);
+    }
+
+    // A covered individual's SSN held on file by another covered
+    // individual, in the employee the line is or another, is shown apart
+    // with both names; the same person is not: a name changed on one side
+    // in her own employee, a birth date corrected there, a stepchild on
+    // file under another employee. A new employee's line takes no one's
+    // place, and its covered individual given another's SSN is stored as
+    // the line gives it, told.
+    void coveredSsnOfAnotherIsShownApart_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("apart"); // "sheet's name|on file|whose row, where another's"
+        QTest::addColumn<bool>("toldStored");   // a new line's note
+        QTest::newRow("a married name in her own employee")
+            << QByteArray("Joe,Lee,500-11-1000,Ann,Fox,500-11-3457,,1") << QStringList{} << false;
+        QTest::newRow("a birth date corrected in her own employee")
+            << QByteArray("Joe,Lee,500-11-1000,Ann,Lee,500-11-3457,2010-02-02,1") << QStringList{} << false;
+        QTest::newRow("another's SSN written without dashes")
+            << QByteArray("Joe,Lee,500-11-1000,Ann,Lee,500113458,,1") << QStringList{"Ann Lee|Ben Lee|"} << false;
+        QTest::newRow("the same name born another day, in another employee")
+            << QByteArray("Joe,Lee,500-11-1000,Eve,Roe,500-22-4441,2012-06-06,1")
+            << QStringList{"Eve Roe|Eve Roe|Dan Roe"} << false;
+        QTest::newRow("a stepchild on file under another employee")
+            << QByteArray("Joe,Lee,500-11-1000,Eve,Roe,500-22-4441,,1") << QStringList{} << false;
+        QTest::newRow("another's SSN in the line of an SSN changed, asked as that")
+            << QByteArray("Joe,Lee,500-11-1001,Ann,Lee,500-11-3458,,1") << QStringList{"Ann Lee|Ben Lee|"} << false;
+        QTest::newRow("a new employee's child given another's SSN")
+            << QByteArray("Max,Fox,500-44-4000,Ida,Fox,500-11-3457,,1") << QStringList{} << true;
+        QTest::newRow("a new employee's stepchild on file")
+            << QByteArray("Max,Fox,500-44-4000,Ann,Lee,500-11-3457,,1") << QStringList{} << false;
+    }
+    void coveredSsnOfAnotherIsShownApart()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, apart);
+        QFETCH(bool, toldStored);
+        openCompany();
+        // 1095-B: the names, the SSN, then covered row 1 (first, last, SSN,
+        // birth date, all year) and row 2's first, last and SSN.
+        const QStringList columns = caps(ImportKind::GenEmployee, {0, 2, 7, 11, 13, 14, 15, 16});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Joe,Lee,500-11-1000,Ann,Lee,500-11-3457,2010-01-01,1,Ben,Lee,"
+                                                     "500-11-3458\nDan,Roe,500-22-2000,Eve,Roe,500-22-4441,2012-05-05,1\n");
+        QCOMPARE(runEmployeeImport(*m_db,
+                                   setup(ImportKind::GenEmployee, Separator::Comma,
+                                         columns + caps(ImportKind::GenEmployee, {29, 31, 32})),
+                                   first)
+                     .stored,
+                 2);
+        const QList<RecipientGENInfo> before = m_db->getGENRecipients(0);
+        ScriptedQuestions q;
+        q.file = write(QStringLiteral("again.csv"), line + "\n");
+        q.selectAll = true;
+        const ImportOutcome o =
+            runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Comma, columns), q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList shown;
+        for (const EmployeeRow& r : std::as_const(q.conflictRows)) {
+            QCOMPARE(r.apart, !r.covered.isEmpty());
+            for (const CoveredApart& a : r.covered)
+                shown << a.name + u'|' + a.onFile + u'|' + a.onFileOf;
+        }
+        // A line of a changed SSN is asked in its own window, which says it.
+        for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
+            for (const CoveredApart& a : r.line.covered)
+                shown << a.name + u'|' + a.onFile + u'|' + a.onFileOf;
+            QVERIFY2(r.line.covered.isEmpty()
+                         || r.line.reason.contains(QLatin1String("is given the SSN 500-11-3458, which is Ben Lee's")),
+                     qPrintable(r.line.reason));
+        }
+        QCOMPARE(shown, apart);
+        const bool told = std::any_of(q.errorRows.cbegin(), q.errorRows.cend(), [](const EmployeeRow& r) {
+            return r.note && r.reason.contains(QLatin1String("stored as the line gives it"));
+        });
+        QCOMPARE(told, toldStored);
+        const bool added = line.startsWith("Max");
+        QCOMPARE(o.stored, added ? 1 : 0);
+        QCOMPARE(o.overwritten, added || !apart.isEmpty() ? 0 : 1);
+        if (!apart.isEmpty()) {
+            // Not chosen: Joe's covered rows stay as on file.
+            const RecipientGENInfo joe = m_db->getGENRecipientInfo(before.value(0).getPK());
+            QCOMPARE(joe.getCName1() + u' ' + joe.getSSN1(), QStringLiteral("Ann 500-11-3457"));
+        }
+    }
+
+    // An employee with a second, later row in the covered table (the
+    // record reads the first): whom that row names holds no SSN on file.
+    void coveredRowsOnFileAreThoseTheRecordReads()
+    {
+        openCompany();
+        const QStringList columns = caps(ImportKind::GenEmployee, {0, 2, 7, 11, 13, 14, 16});
+        ScriptedQuestions first;
+        first.file = write(QStringLiteral("on.csv"), "Joe,Lee,500-11-1000,Ann,Lee,500-11-3457,1\n");
+        QCOMPARE(runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Comma, columns), first).stored, 1);
+        const int joe = m_db->getGENRecipients(0).value(0).getPK();
+        fw::sql::Statement s = m_db->db().prepare(QStringLiteral(
+            "insert into recipient_B_2 (company_FK, recipient_B_1_FK, pk, name2, Lname2, SSN2) values (0, ?, "
+            "(select max(pk) + 1 from recipient_B_2), 'Zed', 'Fox', ?);"));
+        s.bind(1, joe).bind(2, fwDatabase::Encrypt(QStringLiteral("500-11-3459")));
+        QVERIFY(s.exec());
+        QCOMPARE(m_db->getGENRecipientInfo(joe).getCName1() + m_db->getGENRecipientInfo(joe).getCName2(),
+                 QStringLiteral("Ann"));
+        for (const char* kid : {"Cal,Lee,500-11-3459", "Zed,Fox,500-11-3457"}) {
+            ScriptedQuestions q;
+            q.file = write(QStringLiteral("again.csv"), QByteArray("Joe,Lee,500-11-1000,") + kid + ",1\n");
+            q.conflictAnswer = QList<int>{}; // nothing overwritten: each line against the same file
+            runEmployeeImport(*m_db, setup(ImportKind::GenEmployee, Separator::Comma, columns), q);
+            QCOMPARE(q.conflictRows.size(), 1);
+            // Cal takes an SSN no one read holds; Zed, of the row not read, Ann's.
+            QCOMPARE(q.conflictRows.first().apart, *kid == 'Z');
+        }
     }
 
     // Several lines fit one person on file, one by SSN and one by name:

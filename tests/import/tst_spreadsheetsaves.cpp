@@ -170,6 +170,66 @@ QStringList storedSsns(CompanyDatabase& db, fw::import::ImportKind kind)
     return out;
 }
 
+// The columns of the "covered-" sheets: the employee's own, then three
+// covered individuals' first and last name, SSN, birth date and all-year box.
+QList<int> coveredColumns(bool ale)
+{
+    QList<int> out = ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11} : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
+    const int first = ale ? 63 : 11;
+    for (int k = 0; k < 3; ++k)
+        for (int j : {0, 2, 3, 4, 5})
+            out << first + 18 * k + j;
+    return out;
+}
+
+// Everyone's covered individuals, a person a row whatever row holds them:
+// "Joe|ann lee|500-11-3457|1" (the employee's first name, the name as
+// compared, the SSN, the all-year box), sorted.
+template <class R>
+QStringList coveredPeople(CompanyDatabase& db)
+{
+    QStringList out;
+    const auto text = [](const R& r, const QString& name) {
+        const auto* f = fw::findRecordField(R::fields(), name);
+        return f ? f->get(r).toString() : QString();
+    };
+    for (const R& r : fw::import::storedEmployees<R>(db))
+        for (int k = 1; k <= 18; ++k) {
+            const QString n = QString::number(k);
+            const QString first = text(r, "CName" + n), last = text(r, "CLName" + n);
+            if (first.isEmpty() && last.isEmpty())
+                continue;
+            out << QStringList{r.getName(), fw::import::nameKey(first) + u' ' + fw::import::nameKey(last),
+                               text(r, "SSN" + n), text(r, "All" + n) == QLatin1String("true") ? "1" : "0"}
+                       .join(u'|');
+        }
+    out.sort();
+    return out;
+}
+
+// The keys of the employees whose rows in any of the tables changed
+// between two reads, or were added.
+QList<qint64> ownersChanged(const RawRows& before, const RawRows& after, const QStringList& tables)
+{
+    QList<qint64> out;
+    for (const QString& table : tables) {
+        const QMap<qint64, QStringList> was = before.value(table), now = after.value(table);
+        for (auto row = now.cbegin(); row != now.cend(); ++row) {
+            if (was.value(row.key()) == row.value())
+                continue;
+            qint64 owner = row.key();
+            for (const QString& cell : row.value())
+                if (cell.startsWith(QLatin1String("recipient_B_1_FK="), Qt::CaseInsensitive)
+                    || cell.startsWith(QLatin1String("Rec_C_1_FK="), Qt::CaseInsensitive))
+                    owner = cell.section(u'=', 1).toLongLong();
+            if (!out.contains(owner))
+                out << owner;
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 } // namespace saves
 
 class TestSpreadsheetSaves : public QObject {
@@ -1112,6 +1172,177 @@ private slots:
         for (const QString& words : std::as_const(box))
             QVERIFY2(told.contains(words), qPrintable(told));
         QCOMPARE(told.contains(QLatin1String("CORRECTED")), o.ssnChanged > 0 && efiled);
+    }
+
+    // Families imported (tests/fixtures/import/calc, "covered-before"),
+    // their covered individuals' SSNs then gone astray in Calc and the sheet
+    // imported again over them: an SSN a row off corrected, a covered SSN
+    // column sorted alone across two employees, two rows' SSNs exchanged.
+    // Each such line is shown apart in the conflict list, each covered
+    // individual it would give another's SSN under it with the name on file
+    // beside the sheet's; Select All leaves it, and every covered person
+    // keeps her own SSN. Ticked on its own, a line does what its row says:
+    // its covered individuals take the SSNs beside their names, and no
+    // other employee changes. The same people written another way (capitals,
+    // no accent, a stepchild on file under two employees) and rows moved
+    // whole with their SSNs are no one else. Each time the box adds up to
+    // the rows SQLite added and changed.
+    void coveredSsnsOfOthersAreShownApart_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("apart"); // "line|covered name|on file|whose row, where another's"
+        QTest::addColumn<QString>("told");      // in a row of the error list, "" for none expected
+        const int gen = int(ImportKind::GenEmployee), ale = int(ImportKind::AleEmployee);
+        QTest::newRow("1095-B, an SSN a row off corrected")
+            << "covered-row-off-b.txt" << gen << QStringList{"2|Ben Lee|Ann Lee|", "2|Cal Lee|Ben Lee|"}
+            << "line 2: its covered individual Ben Lee (row 2) is given the SSN 500-11-3457, which is Ann Lee's on "
+               "file (covered row 1); its covered individual Cal Lee (row 3) is given the SSN 500-11-3458";
+        QTest::newRow("1095-B, a covered SSN column sorted alone")
+            << "covered-sorted-b.csv" << gen << QStringList{"2|Ann Lee|Gus Kim|Gus Kim", "4|Gus Kim|Ann Lee|Joe Lee"}
+            << "2 lines give a covered individual the SSN of another covered individual on file: each overwrites the "
+               "one on file only where you choose it itself in what follows, rows 2 and 4";
+        QTest::newRow("1095-C, two rows' SSNs exchanged")
+            << "covered-exchanged-c.csv" << ale << QStringList{"2|Ann Lee|Ben Lee|", "2|Ben Lee|Ann Lee|"}
+            << "its covered individual Ann Lee (row 1) is given the SSN 500-11-3458, which is Ben Lee's on file";
+        QTest::newRow("1095-C, rows moved with their SSNs")
+            << "covered-moved-c.txt" << ale << QStringList{} << "";
+        QTest::newRow("1095-B, the same people written another way")
+            << "covered-again-b.txt" << gen << QStringList{} << "";
+        QTest::newRow("1095-C, the same people written another way")
+            << "covered-again-c.csv" << ale << QStringList{} << "";
+    }
+    void coveredSsnsOfOthersAreShownApart()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, kind);
+        QFETCH(QStringList, apart);
+        QFETCH(QString, told);
+        const ImportKind k = ImportKind(kind);
+        const bool ale = k == ImportKind::AleEmployee;
+        const QStringList tables = saves::tablesOf(k);
+        const QList<int> columns = saves::coveredColumns(ale);
+        const Separator sep = fixture.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+        const QByteArray edited =
+            fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + fixture));
+        const QByteArray first = fw::test::fileBytes(fw::test::TestEnv::fixture(
+            QStringLiteral("import/calc/covered-before-") + (ale ? u'c' : u'b') + QStringLiteral(".csv")));
+        QVERIFY(!edited.isEmpty() && !first.isEmpty());
+        const QList<ImportLine> lines = splitImportLines(decodeImportBytes(edited), sep);
+        const auto people = [&] {
+            return ale ? saves::coveredPeople<RecipientALEInfo>(m_world.db())
+                       : saves::coveredPeople<RecipientGENInfo>(m_world.db());
+        };
+        const auto keyOf = [&](const QString& firstName) {
+            if (ale) {
+                for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(m_world.db()))
+                    if (r.getName() == firstName)
+                        return qint64(r.getPK());
+            } else {
+                for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+                    if (r.getName() == firstName)
+                        return qint64(r.getPK());
+            }
+            return qint64(-1);
+        };
+        // A fresh company file holding the families as first imported.
+        const auto seed = [&] {
+            m_world.close();
+            ScriptedQuestions q;
+            return m_world.open() && run(k, Separator::Comma, columns, first, q).stored == 3;
+        };
+        // The box against SQLite: what it added and changed, and the file's rows.
+        const auto boxAddsUp = [&](const ImportOutcome& o, const saves::RawRows& before, const saves::RawRows& after) {
+            const QList<qint64> changed = saves::ownersChanged(before, after, tables);
+            int added = 0;
+            for (qint64 key : before.value(tables.first()).keys() + after.value(tables.first()).keys())
+                added += before.value(tables.first()).contains(key) ? 0 : 1;
+            if (o.end == ImportEnd::Completed && o.stored == added && added == 0
+                && int(changed.size()) <= o.overwritten
+                && o.stored + o.overwritten + o.leftOut() + int(o.skipped.size()) == int(lines.size()))
+                return QString();
+            return QStringLiteral("ended %1; %2 new, %3 added; %4 overwritten, %5 changed; %6 left out, %7 skipped "
+                                  "of %8 rows")
+                .arg(int(o.end))
+                .arg(o.stored)
+                .arg(added)
+                .arg(o.overwritten)
+                .arg(changed.size())
+                .arg(o.leftOut())
+                .arg(o.skipped.size())
+                .arg(lines.size());
+        };
+
+        QVERIFY(seed());
+        const QStringList before = people();
+        const saves::RawRows rawBefore = saves::rawRows(m_world.db().filePath(), tables);
+
+        // Select All and OK.
+        ScriptedQuestions q;
+        q.selectAll = true;
+        const ImportOutcome o = run(k, sep, columns, edited, q);
+        const saves::RawRows rawAfter = saves::rawRows(m_world.db().filePath(), tables);
+        QStringList shown;
+        QList<int> apartRows;
+        QList<qint64> apartOwners;
+        for (qsizetype i = 0; i < q.conflictRows.size(); ++i) {
+            const EmployeeRow& r = q.conflictRows.at(i);
+            QVERIFY2(r.apart == !r.covered.isEmpty(), qPrintable(r.reason));
+            if (!r.apart)
+                continue;
+            apartRows << int(i);
+            apartOwners << keyOf(r.name.section(u' ', 0, 0));
+            QVERIFY2(r.onFile == r.name, qPrintable(r.onFile));
+            for (const CoveredApart& a : r.covered)
+                shown << QStringLiteral("%1|%2|%3|%4").arg(r.line).arg(a.name, a.onFile, a.onFileOf);
+        }
+        shown.sort();
+        QCOMPARE(shown, apart);
+        QStringList reasons;
+        for (const EmployeeRow& r : std::as_const(q.errorRows))
+            reasons << r.reason;
+        if (!told.isEmpty())
+            QVERIFY2(reasons.join(u'\n').contains(told), qPrintable(reasons.join(u'\n')));
+        // Every covered person keeps her own SSN; those shown apart change nowhere.
+        QCOMPARE(people(), before);
+        for (qint64 owner : saves::ownersChanged(rawBefore, rawAfter, tables))
+            QVERIFY2(!apartOwners.contains(owner), qPrintable(QString::number(owner)));
+        QCOMPARE(boxAddsUp(o, rawBefore, rawAfter), QString());
+        QCOMPARE(o.notChosen, int(apartRows.size()));
+        QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
+
+        // Each line shown apart ticked alone, over the families as first imported.
+        for (qsizetype i = 0; i < apartRows.size(); ++i) {
+            QVERIFY(seed());
+            const saves::RawRows was = saves::rawRows(m_world.db().filePath(), tables);
+            ScriptedQuestions tick;
+            tick.conflictAnswer = QList<int>{apartRows.at(i)};
+            const ImportOutcome t = run(k, sep, columns, edited, tick);
+            const EmployeeRow& row = tick.conflictRows.value(apartRows.at(i));
+            const QString employee = row.name.section(u' ', 0, 0);
+            QVERIFY(row.apart && row.reason.contains(QLatin1String("ticked, %1 is overwritten with this line, "
+                                                                   "each covered individual taking the SSN beside "
+                                                                   "the name")
+                                                         .arg(row.onFile)));
+            // Its covered individuals as the sheet gives them; everyone else's as before.
+            QStringList want;
+            for (const QString& p : before)
+                if (p.section(u'|', 0, 0) != employee)
+                    want << p;
+            const QStringList cells = lines.value(row.line - 1).fields;
+            for (int c = 9; c + 4 < cells.size(); c += 5)
+                if (!cells.at(c).isEmpty())
+                    want << QStringList{employee, nameKey(cells.at(c)) + u' ' + nameKey(cells.at(c + 1)),
+                                        cells.at(c + 2), cells.at(c + 4)}
+                                .join(u'|');
+            want.sort();
+            QCOMPARE(people(), want);
+            const saves::RawRows now = saves::rawRows(m_world.db().filePath(), tables);
+            QCOMPARE(saves::ownersChanged(was, now, tables), QList<qint64>{keyOf(employee)});
+            QCOMPARE(boxAddsUp(t, was, now), QString());
+            QCOMPARE(t.overwritten, 1);
+            QCOMPARE(marksUnlikeRules(m_world.db(), k), QStringList{});
+        }
     }
 
     // A client of 41 whose SSN column a spreadsheet showed with thousands

@@ -392,6 +392,75 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // A line that gives covered individuals another's SSN on file is shown
+    // apart with each such individual under it, the sheet's name beside
+    // the one on file and where that one stands: Select All and Ctrl+A
+    // leave it; Space ticks it, on its own row or on one under it, and
+    // again unticks it.
+    void conflictDialogShowsCoveredIndividualsUnderTheirLine()
+    {
+        using fw::import::CoveredApart;
+        using fw::import::EmployeeRow;
+        QList<EmployeeRow> rows = {{2, "Joe Lee", "1000", QString(), "Same SSN as Joe Lee. The line gives"},
+                                   {3, "Dan Roe", "2000", QString(), "Same SSN as Dan Roe"},
+                                   {4, "Gus Kim", "3000", QString(), "Same SSN as Gus Kim. The line gives"}};
+        rows[0].covered = {{2, "Ben Lee", "500-11-3457", "Ann Lee", 1, QString()},
+                           {3, "Cal Lee", "500-11-3458", "Ben Lee", 2, QString()}};
+        rows[2].covered = {{1, "Gus Kim", "500-11-3457", "Ann Lee", 1, "Joe Lee"}};
+        for (int i : {0, 2}) {
+            rows[i].apart = true;
+            rows[i].onFile = rows[i].name;
+        }
+        fw::import::WindowQuestions ask;
+        QStringList under, ticks;
+        QString heading;
+        QList<int> afterSelectAll;
+        platform().answerModal([&](QWidget* dlg) {
+            auto* list = dlg->findChild<QTreeWidget*>(QStringLiteral("Conflict_Outlet"));
+            auto* apart = dlg->findChild<QTreeWidget*>(QStringLiteral("Apart_Outlet"));
+            heading = dlg->findChild<QLabel*>(QStringLiteral("ApartHeading"))->text();
+            for (int i = 0; i < apart->topLevelItemCount(); ++i)
+                for (int c = 0; c < apart->topLevelItem(i)->childCount(); ++c) {
+                    const QTreeWidgetItem* child = apart->topLevelItem(i)->child(c);
+                    under << apart->topLevelItem(i)->text(1) + u'>' + child->text(1) + u'|' + child->text(2) + u'|'
+                            + child->text(3) + u'|' + child->text(4);
+                }
+            dlg->findChild<QPushButton*>(QStringLiteral("SelectAll"))->click();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            afterSelectAll = fw::import::selectedEmployeeRows(list) + fw::import::tickedEmployeeRows(apart);
+            // Tab to the lines apart; Space on Joe's line, Down to the row
+            // under it, Space unticks, Space ticks again; Down past Cal to
+            // Gus's line, left as it is.
+            QTest::keyClick(list, Qt::Key_Tab);
+            const auto step = [&](Qt::Key key) {
+                QTest::keyClick(dlg->focusWidget(), key);
+                QStringList t;
+                for (int i : fw::import::tickedEmployeeRows(apart))
+                    t << QString::number(i);
+                ticks << (apart->currentItem() ? apart->currentItem()->text(1) : QString()) + u':' + t.join(u',');
+            };
+            apart->setCurrentItem(apart->topLevelItem(0));
+            for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Space, Qt::Key_Down, Qt::Key_Down})
+                step(key);
+            QTest::keyClick(dlg->focusWidget(), Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(ask.chooseConflicts(rows), std::optional<QList<int>>(QList<int>{0, 1}));
+        QCOMPARE(under, (QStringList{"Joe Lee>Ben Lee|xxx-xx-3457|Ann Lee|Covered row 2 of the line: the SSN "
+                                     "500-11-3457 beside this name is Ann Lee's on file, in covered row 1",
+                                     "Joe Lee>Cal Lee|xxx-xx-3458|Ben Lee|Covered row 3 of the line: the SSN "
+                                     "500-11-3458 beside this name is Ben Lee's on file, in covered row 2",
+                                     "Gus Kim>Gus Kim|xxx-xx-3457|Ann Lee|Covered row 1 of the line: the SSN "
+                                     "500-11-3457 beside this name is Ann Lee's on file, in covered row 1 of Joe Lee"}));
+        QVERIFY2(heading.contains(QLatin1String("Under a line, each covered individual it gives the SSN of another "
+                                                "covered individual on file"))
+                     && heading.endsWith(QLatin1String("Select All leaves these lines as they are.")),
+                 qPrintable(heading));
+        QCOMPARE(afterSelectAll, QList<int>{1});
+        QCOMPARE(ticks, (QStringList{"Joe Lee:0", "Ben Lee:0", "Ben Lee:", "Ben Lee:0", "Cal Lee:0", "Gus Kim:0"}));
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     // Lines of a changed SSN: each row shows both SSNs whole, and is
     // answered from the keyboard (the list holds the focus, Alt and a
     // button's letter answer the current rows, Return presses OK); a row
