@@ -1,5 +1,6 @@
 #include "import/OverwriteRule.h"
 
+#include "import/ImportReport.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "records/IdentityRules.h"

@@ -3,6 +3,7 @@
 // folder, a file in use is "in use, try again", and nothing is left behind
 // where the command would have written.
 
+#include "app/BackgroundTask.h"
 #include "app/CommonName.h"
 #include "app/RecordAccess.h"
 #include "app/SharedState.h"
@@ -38,6 +39,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
