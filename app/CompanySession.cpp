@@ -100,6 +100,17 @@ bool CompanySession::askEnlisted()
     return true;
 }
 
+QString ClosesBeforeSwitch::sessionSaveDetails(const QString& holds)
+{
+    // Don't Save keeps nothing past the session's end: no one is there to
+    // answer then, and the window goes without saving.
+    return QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, and %1 "
+                          "that are not saved. Would you like to save them now?\n\nDon't Save leaves them unsaved "
+                          "in the window: if the session then ends, they are lost. Cancel asks the session not to "
+                          "end.")
+        .arg(holds);
+}
+
 bool CompanySession::holdsUnsavedChanges() const
 {
     for (const Enlisted& e : m_enlisted) {

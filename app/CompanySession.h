@@ -42,6 +42,9 @@ public:
     // window, so a logout cancelled later loses nothing. False on Cancel or a
     // save that did not store (told).
     virtual bool askBeforeSessionEnds() { return true; }
+    // That question's words, of the changes a window holds ("this window
+    // holds changes"), the same in every window.
+    static QString sessionSaveDetails(const QString& holds);
     // The session ends: the window goes at once, asking nothing; what it
     // holds unsaved is dropped.
     virtual void closeAtSessionEnd() {}

@@ -298,10 +298,7 @@ bool EditorBase::askBeforeSessionEnds()
         return true;
     bool saved = false;
     if (!askToSave(QStringLiteral("Save your changes?"),
-                   QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, "
-                                  "and this window holds changes that are not saved. Would you like to save them "
-                                  "now?\n\nDon't Save keeps them in this window until the session ends. Cancel "
-                                  "asks the session not to end."),
+                   sessionSaveDetails(QStringLiteral("this window holds changes")),
                    &saved))
         return false;
     // A record stored by the close question's save belongs to a window that

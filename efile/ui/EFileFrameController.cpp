@@ -486,10 +486,7 @@ bool EFileFrameController::askBeforeSessionEnds()
     const fw::MenusHeld held(m_session);
     const int answer = fwDatabase::fwMessageBox(
         QStringLiteral("Save your changes?"),
-        QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, and the "
-                       "transmitter information in this window has changes that are not saved. Would you like to "
-                       "save them now?\n\nDon't Save keeps them in this window until the session ends. Cancel "
-                       "asks the session not to end."),
+        sessionSaveDetails(QStringLiteral("the transmitter information in this window has changes")),
         26, QStringLiteral("E-File"), 1024, false);
     return answer == 16 || (answer == 2 && saveChecked());
 }

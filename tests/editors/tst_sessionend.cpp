@@ -308,6 +308,11 @@ private slots:
 
         QCOMPARE(boxes->boxes.size(), 1);
         QCOMPARE(boxes->boxes.first().caption, QStringLiteral("Save your changes?"));
+        // Don't Save keeps the typing only while the session goes on.
+        QVERIFY2(boxes->boxes.first().details.contains(
+                     QStringLiteral("Don't Save leaves them unsaved in the window: if the session then ends, they "
+                                    "are lost.")),
+                 qPrintable(boxes->boxes.first().details));
         QCOMPARE(request.turnsAsked, 1);
         QCOMPARE(request.cancelled, answer == 8);
         QCOMPARE(request.released, answer != 8);
