@@ -405,7 +405,8 @@ QString undoneChangeWords(const QString& path, const UndoneChange& change)
     case Work::Unnamed:
         told = {QStringLiteral("a change to \"%1\"").arg(name), QStringLiteral("the change"),
                 QStringLiteral("that change began"),
-                QStringLiteral("If you were changing the file then (an import, a save, an e-file), do it again.")};
+                QStringLiteral("If you were changing the file then, look at what it holds now and make again only "
+                               "what is not in it.")};
         break;
     }
     return QStringLiteral("Fennowick 1095 stopped in the middle of %1 (a crash, a power cut or the process ended "

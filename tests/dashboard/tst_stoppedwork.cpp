@@ -58,21 +58,38 @@ QStringList claimsBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden);
 }
 
-// The import's people stored until the process is killed in the middle.
-int g_storedBeforeKill = 0;
+// The rows of the import's people stored (SQLITE_INSERT) or changed
+// (SQLITE_UPDATE) until the process is killed in the middle.
+int g_killedAt = 0;
+int g_changesBeforeKill = 0;
 
-void killAtStore(void*, int op, const char*, const char* table, sqlite3_int64)
+void killAtChange(void*, int op, const char*, const char* table, sqlite3_int64)
 {
-    if (op == SQLITE_INSERT && std::strcmp(table, "recipient_B_1") == 0 && --g_storedBeforeKill == 0)
+    if (op == g_killedAt && std::strcmp(table, "recipient_B_1") == 0 && --g_changesBeforeKill == 0)
         ::raise(SIGKILL);
 }
+
+// Once the import is told complete, the blanks around what it stored are
+// removed: killed there, as the 1,500th person's are.
+struct KilledAfterImport : fw::import::ScriptedQuestions {
+    void message(const QString& title, const QString& text) override
+    {
+        ScriptedQuestions::message(title, text);
+        if (title == QLatin1String("Import Complete")) {
+            g_killedAt = SQLITE_UPDATE;
+            g_changesBeforeKill = 1500;
+        }
+    }
+};
 
 } // namespace stoppedwork
 
 // A copy of the program importing 3,000 people from a file into the file at
 // the first argument (its only employer's), killed as it stores the
-// 1,500th: its cache so small that the import's pages reach the file long
-// before a commit would write them.
+// 1,500th, or with "blanks" as the second, once the import is stored, as
+// it removes the blanks around the 1,500th person's name: its cache so
+// small that the pages of a change reach the file long before a commit
+// would write them.
 FW_CHILD_ROLE(stoppedwork_import_killed)
 {
     using namespace fw::import;
@@ -84,10 +101,11 @@ FW_CHILD_ROLE(stoppedwork_import_killed)
         channel.say(QStringLiteral("not opened: ") + db.openFailure());
         return 1;
     }
+    const bool afterImport = channel.args.value(1) == QLatin1String("blanks");
     QByteArray lines;
     for (int i = 0; i < 3000; ++i)
-        lines += "Ann\tImported " + QByteArray::number(i) + '\n';
-    ScriptedQuestions q;
+        lines += "Ann\tImported " + QByteArray::number(i) + (afterImport ? " \n" : "\n");
+    stoppedwork::KilledAfterImport q;
     q.file = QFileInfo(path).absolutePath() + QStringLiteral("/people.txt");
     QFile file(q.file);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
@@ -95,8 +113,11 @@ FW_CHILD_ROLE(stoppedwork_import_killed)
     file.close();
     q.firstLineAnswers = {false};
     sqlite3_exec(db.db().handle(), "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
-    stoppedwork::g_storedBeforeKill = 1500;
-    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtStore, nullptr);
+    if (!afterImport) {
+        stoppedwork::g_killedAt = SQLITE_INSERT;
+        stoppedwork::g_changesBeforeKill = 1500;
+    }
+    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtChange, nullptr);
     EmployeeImportSetup setup = employerZeroSetup(ImportKind::GenEmployee, Separator::Tab,
                                                   caps(ImportKind::GenEmployee, {0, 2}));
     runEmployeeImport(db, setup, q);
@@ -277,6 +298,39 @@ private slots:
         QCOMPARE(world->boxes.boxes.size(), 1);
         QVERIFY(w.CloseDatabase());
         QCOMPARE(peopleIn(path), kPeople);
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+    }
+
+    // The program killed once an import was stored and told complete, as it
+    // removed the blanks around what the import stored: the opening undoes
+    // that removal alone. Every imported person stays, blanks and all, and
+    // the words neither call the change the import nor ask to make again
+    // what the file already holds (an import run again stores its people
+    // twice).
+    void aChangeAfterAnImportIsNotToldAsTheImport()
+    {
+        using namespace stoppedwork;
+        const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
+        kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), kPeople);
+        fw::test::Child killed("stoppedwork_import_killed", {path, QStringLiteral("blanks")});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        AppDelegate w;
+        QVERIFY(w.OpenDatabaseAt(entryOf(path)));
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        const QString words = world->boxes.told();
+        for (const char* expected :
+             {"An unfinished change was undone.", "stopped in the middle of a change to \"Acme 2025.db\"",
+              "make again only what is not in it"})
+            QVERIFY2(words.contains(QLatin1String(expected)), qPrintable(words));
+        QVERIFY2(!words.contains(QLatin1String("import"), Qt::CaseInsensitive), qPrintable(words));
+        QVERIFY(w.CloseDatabase());
+        const QStringList people = peopleIn(path);
+        QCOMPARE(people.size(), kPeople.size() + 3000);
+        QCOMPARE(people.mid(0, kPeople.size()), kPeople);
+        QCOMPARE(people.value(kPeople.size()), QStringLiteral("Imported 0 "));
+        QCOMPARE(people.constLast(), QStringLiteral("Imported 2999 "));
         QVERIFY(fw::sql::checkDatabaseFile(path).sound());
     }
 };
