@@ -4,6 +4,7 @@
 // middle of, found as the file is opened, is undone and told once.
 
 #include "app/BackgroundTask.h"
+#include "app/RecordAccess.h"
 #include "dashboard/AppDelegate.h"
 #include "platform/JobProgress.h"
 #include "platform/Platform.h"
@@ -58,14 +59,15 @@ QStringList claimsBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden);
 }
 
-// The rows of the import's people stored (SQLITE_INSERT) or changed
-// (SQLITE_UPDATE) until the process is killed in the middle.
+// The rows of a table stored (SQLITE_INSERT) or changed (SQLITE_UPDATE)
+// until the process is killed in the middle of the work.
 int g_killedAt = 0;
+const char* g_killedIn = "recipient_B_1";
 int g_changesBeforeKill = 0;
 
 void killAtChange(void*, int op, const char*, const char* table, sqlite3_int64)
 {
-    if (op == g_killedAt && std::strcmp(table, "recipient_B_1") == 0 && --g_changesBeforeKill == 0)
+    if (op == g_killedAt && std::strcmp(table, g_killedIn) == 0 && --g_changesBeforeKill == 0)
         ::raise(SIGKILL);
 }
 
@@ -122,6 +124,32 @@ FW_CHILD_ROLE(stoppedwork_import_killed)
                                                   caps(ImportKind::GenEmployee, {0, 2}));
     runEmployeeImport(db, setup, q);
     channel.say(QStringLiteral("not killed: ") + q.messages.join(QLatin1Char('\n')));
+    return 2;
+}
+
+// A copy of the program saving the first person of the file at the first
+// argument renamed, as a window's Save stores its record, killed as the
+// save changes the person's second row (its covered individuals'): its
+// cache so small that the page of the first row reaches the file before.
+FW_CHILD_ROLE(stoppedwork_save_killed)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    if (!db.Init(channel.args.value(0), true, true, true, QString())) {
+        channel.say(QStringLiteral("not opened: ") + db.openFailure());
+        return 1;
+    }
+    RecipientGENInfo r = db.getGENRecipientInfo(1);
+    r.setLName(QStringLiteral("Saved"));
+    sqlite3_exec(db.db().handle(), "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
+    stoppedwork::g_killedAt = SQLITE_UPDATE;
+    stoppedwork::g_killedIn = "recipient_B_2";
+    stoppedwork::g_changesBeforeKill = 1;
+    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtChange, nullptr);
+    fw::storeOrTell(&db, QStringLiteral("The recipient could not be saved."), QStringLiteral("The recipient"),
+                    QStringLiteral("Recipient"), [&] { return db.updateGENRecipientInfo(r); });
+    channel.say("not killed");
     return 2;
 }
 
@@ -256,6 +284,13 @@ private slots:
                            QStringLiteral("holds what it held before the import began, and nothing of that "
                                           "import is in it"),
                            QStringLiteral("Run the import again.")};
+        QTest::newRow("the program's own Save killed in its write, its claim beside the file")
+            << "save"
+            << QStringList{QStringLiteral("Fennowick 1095 stopped in the middle of saving a record of one of its "
+                                          "windows into \"Acme 2025.db\""),
+                           QStringLiteral("Fennowick 1095 undid the save"),
+                           QStringLiteral("holds what it held before that save"),
+                           QStringLiteral("Make that change again in its window and save it.")};
         QTest::newRow("the program's own import killed in its write, its claim removed")
             << "import, claim removed" << unnoted;
     }
@@ -275,7 +310,9 @@ private slots:
             QVERIFY(fw::test::leaveHotJournal(path, change));
         } else {
             const QByteArray before = fw::test::fileBytes(path);
-            fw::test::Child killed("stoppedwork_import_killed", {path});
+            fw::test::Child killed(left == QLatin1String("save") ? "stoppedwork_save_killed"
+                                                                 : "stoppedwork_import_killed",
+                                   {path});
             const QByteArray said = killed.readAll();
             QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
             QVERIFY(fw::test::hotJournalBeside(path));
