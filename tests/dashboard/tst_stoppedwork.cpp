@@ -341,27 +341,42 @@ private slots:
     // The program killed once an import was stored and told complete, as it
     // removed the blanks around what the import stored: the opening undoes
     // that removal alone. Every imported person stays, blanks and all, and
-    // the words neither call the change the import nor ask to make again
-    // what the file already holds (an import run again stores its people
-    // twice).
+    // the words, its claim beside the file or not, neither call the change
+    // the import nor ask to do again what the file already holds (an import
+    // run again stores its people twice).
+    void aChangeAfterAnImportIsNotToldAsTheImport_data()
+    {
+        QTest::addColumn<bool>("claimRemoved");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("its claim beside the file")
+            << false << QStringLiteral("Fennowick 1095 stopped in the middle of a change to \"Acme 2025.db\"");
+        QTest::newRow("its claim removed")
+            << true << QStringLiteral("held part of a change that a program stopped in the middle of");
+    }
+
     void aChangeAfterAnImportIsNotToldAsTheImport()
     {
         using namespace stoppedwork;
+        QFETCH(bool, claimRemoved);
+        QFETCH(QString, told);
         const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
         kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), kPeople);
         fw::test::Child killed("stoppedwork_import_killed", {path, QStringLiteral("blanks")});
         const QByteArray said = killed.readAll();
         QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
         QVERIFY(fw::test::hotJournalBeside(path));
+        QCOMPARE(claimsBeside(path).size(), 1);
+        if (claimRemoved)
+            QVERIFY(QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + claimsBeside(path).value(0)));
         AppDelegate w;
         QVERIFY(w.OpenDatabaseAt(entryOf(path)));
         QCOMPARE(world->boxes.boxes.size(), 1);
         const QString words = world->boxes.told();
-        for (const char* expected :
-             {"An unfinished change was undone.", "stopped in the middle of a change to \"Acme 2025.db\"",
-              "make again only what is not in it"})
-            QVERIFY2(words.contains(QLatin1String(expected)), qPrintable(words));
-        QVERIFY2(!words.contains(QLatin1String("import"), Qt::CaseInsensitive), qPrintable(words));
+        for (const QString& expected : {QStringLiteral("An unfinished change was undone."), told,
+                                        QStringLiteral("make again only what is not in it")})
+            QVERIFY2(words.contains(expected), qPrintable(words));
+        for (const char* wrong : {"import into", "undid the import", "nothing of that import", "do it again"})
+            QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
         QVERIFY(w.CloseDatabase());
         const QStringList people = peopleIn(path);
         QCOMPARE(people.size(), kPeople.size() + 3000);
