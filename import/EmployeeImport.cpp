@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,7 +117,9 @@ public:
         const PeopleOnFile onFile(m_db.recipientsOnFile(F::family, m_setup.selectedCompanies), m_survey.ssns);
         Pass p{out, onFile};
         const fw::sql::FailureWatch watch(m_db.db());
-        const fw::sql::WorkUnderway importing(fw::sql::Work::Import);
+        // The import is named for its own unit alone: a change after its
+        // commit (the blanks' removal) is not the import.
+        std::optional<fw::sql::WorkUnderway> importing(std::in_place, fw::sql::Work::Import);
         fw::sql::Transaction t(m_db.db());
         p.ok = t.ok();
         // The SSNs of the covered individuals on file, where the sheet names
@@ -220,6 +223,7 @@ public:
                              : storeFailure(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);
         }
+        importing.reset();
 
         if (m_progress)
             m_progress->setCommitted();

@@ -369,7 +369,8 @@ QString undoneChangeWords(const QString& path, const UndoneChange& change)
                               "or another program such as a SQLite tool), with the record SQLite keeps of that "
                               "change beside it (\"%1-journal\"). Fennowick 1095 undid the change from that record, "
                               "as SQLite does: the file holds what it held before the change began. If the change "
-                              "was work of yours in Fennowick 1095 (an import, a save, an upgrade), do it again.")
+                              "was work of yours in Fennowick 1095 (an import, a save, an upgrade), look at what the "
+                              "file holds now and make again only what is not in it.")
             .arg(name);
     // What the work was, what was undone, since when the file holds what
     // it holds, and what to do again.
@@ -405,7 +406,8 @@ QString undoneChangeWords(const QString& path, const UndoneChange& change)
     case Work::Unnamed:
         told = {QStringLiteral("a change to \"%1\"").arg(name), QStringLiteral("the change"),
                 QStringLiteral("that change began"),
-                QStringLiteral("If you were changing the file then (an import, a save, an e-file), do it again.")};
+                QStringLiteral("If you were changing the file then, look at what it holds now and make again only "
+                               "what is not in it.")};
         break;
     }
     return QStringLiteral("Fennowick 1095 stopped in the middle of %1 (a crash, a power cut or the process ended "

@@ -215,8 +215,9 @@ void playAnyJournalOf(const QString& path);
 // What a change of the program's own is, noted with the journal SQLite
 // begins for it (beside a company file, in its claim), so that a change a
 // crash stopped is told by name as the next opening undoes it. Set for the
-// thread that works in the file while the work runs (the journal is begun
-// by that thread's first write).
+// thread that works in the file while the work's own unit runs (the journal
+// is begun by that thread's first write), never past its commit: a change
+// after it is not that work.
 enum class Work { Unnamed, Import, Save, EFile, Upgrade };
 class WorkUnderway {
 public:

@@ -4,6 +4,7 @@
 // middle of, found as the file is opened, is undone and told once.
 
 #include "app/BackgroundTask.h"
+#include "app/RecordAccess.h"
 #include "dashboard/AppDelegate.h"
 #include "platform/JobProgress.h"
 #include "platform/Platform.h"
@@ -58,21 +59,39 @@ QStringList claimsBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden);
 }
 
-// The import's people stored until the process is killed in the middle.
-int g_storedBeforeKill = 0;
+// The rows of a table stored (SQLITE_INSERT) or changed (SQLITE_UPDATE)
+// until the process is killed in the middle of the work.
+int g_killedAt = 0;
+const char* g_killedIn = "recipient_B_1";
+int g_changesBeforeKill = 0;
 
-void killAtStore(void*, int op, const char*, const char* table, sqlite3_int64)
+void killAtChange(void*, int op, const char*, const char* table, sqlite3_int64)
 {
-    if (op == SQLITE_INSERT && std::strcmp(table, "recipient_B_1") == 0 && --g_storedBeforeKill == 0)
+    if (op == g_killedAt && std::strcmp(table, g_killedIn) == 0 && --g_changesBeforeKill == 0)
         ::raise(SIGKILL);
 }
+
+// Once the import is told complete, the blanks around what it stored are
+// removed: killed there, as the 1,500th person's are.
+struct KilledAfterImport : fw::import::ScriptedQuestions {
+    void message(const QString& title, const QString& text) override
+    {
+        ScriptedQuestions::message(title, text);
+        if (title == QLatin1String("Import Complete")) {
+            g_killedAt = SQLITE_UPDATE;
+            g_changesBeforeKill = 1500;
+        }
+    }
+};
 
 } // namespace stoppedwork
 
 // A copy of the program importing 3,000 people from a file into the file at
 // the first argument (its only employer's), killed as it stores the
-// 1,500th: its cache so small that the import's pages reach the file long
-// before a commit would write them.
+// 1,500th, or with "blanks" as the second, once the import is stored, as
+// it removes the blanks around the 1,500th person's name: its cache so
+// small that the pages of a change reach the file long before a commit
+// would write them.
 FW_CHILD_ROLE(stoppedwork_import_killed)
 {
     using namespace fw::import;
@@ -84,10 +103,11 @@ FW_CHILD_ROLE(stoppedwork_import_killed)
         channel.say(QStringLiteral("not opened: ") + db.openFailure());
         return 1;
     }
+    const bool afterImport = channel.args.value(1) == QLatin1String("blanks");
     QByteArray lines;
     for (int i = 0; i < 3000; ++i)
-        lines += "Ann\tImported " + QByteArray::number(i) + '\n';
-    ScriptedQuestions q;
+        lines += "Ann\tImported " + QByteArray::number(i) + (afterImport ? " \n" : "\n");
+    stoppedwork::KilledAfterImport q;
     q.file = QFileInfo(path).absolutePath() + QStringLiteral("/people.txt");
     QFile file(q.file);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
@@ -95,12 +115,41 @@ FW_CHILD_ROLE(stoppedwork_import_killed)
     file.close();
     q.firstLineAnswers = {false};
     sqlite3_exec(db.db().handle(), "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
-    stoppedwork::g_storedBeforeKill = 1500;
-    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtStore, nullptr);
+    if (!afterImport) {
+        stoppedwork::g_killedAt = SQLITE_INSERT;
+        stoppedwork::g_changesBeforeKill = 1500;
+    }
+    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtChange, nullptr);
     EmployeeImportSetup setup = employerZeroSetup(ImportKind::GenEmployee, Separator::Tab,
                                                   caps(ImportKind::GenEmployee, {0, 2}));
     runEmployeeImport(db, setup, q);
     channel.say(QStringLiteral("not killed: ") + q.messages.join(QLatin1Char('\n')));
+    return 2;
+}
+
+// A copy of the program saving the first person of the file at the first
+// argument renamed, as a window's Save stores its record, killed as the
+// save changes the person's second row (its covered individuals'): its
+// cache so small that the page of the first row reaches the file before.
+FW_CHILD_ROLE(stoppedwork_save_killed)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    CompanyDatabase db;
+    if (!db.Init(channel.args.value(0), true, true, true, QString())) {
+        channel.say(QStringLiteral("not opened: ") + db.openFailure());
+        return 1;
+    }
+    RecipientGENInfo r = db.getGENRecipientInfo(1);
+    r.setLName(QStringLiteral("Saved"));
+    sqlite3_exec(db.db().handle(), "PRAGMA cache_size = 2;", nullptr, nullptr, nullptr);
+    stoppedwork::g_killedAt = SQLITE_UPDATE;
+    stoppedwork::g_killedIn = "recipient_B_2";
+    stoppedwork::g_changesBeforeKill = 1;
+    sqlite3_update_hook(db.db().handle(), stoppedwork::killAtChange, nullptr);
+    fw::storeOrTell(&db, QStringLiteral("The recipient could not be saved."), QStringLiteral("The recipient"),
+                    QStringLiteral("Recipient"), [&] { return db.updateGENRecipientInfo(r); });
+    channel.say("not killed");
     return 2;
 }
 
@@ -235,6 +284,13 @@ private slots:
                            QStringLiteral("holds what it held before the import began, and nothing of that "
                                           "import is in it"),
                            QStringLiteral("Run the import again.")};
+        QTest::newRow("the program's own Save killed in its write, its claim beside the file")
+            << "save"
+            << QStringList{QStringLiteral("Fennowick 1095 stopped in the middle of saving a record of one of its "
+                                          "windows into \"Acme 2025.db\""),
+                           QStringLiteral("Fennowick 1095 undid the save"),
+                           QStringLiteral("holds what it held before that save"),
+                           QStringLiteral("Make that change again in its window and save it.")};
         QTest::newRow("the program's own import killed in its write, its claim removed")
             << "import, claim removed" << unnoted;
     }
@@ -254,7 +310,9 @@ private slots:
             QVERIFY(fw::test::leaveHotJournal(path, change));
         } else {
             const QByteArray before = fw::test::fileBytes(path);
-            fw::test::Child killed("stoppedwork_import_killed", {path});
+            fw::test::Child killed(left == QLatin1String("save") ? "stoppedwork_save_killed"
+                                                                 : "stoppedwork_import_killed",
+                                   {path});
             const QByteArray said = killed.readAll();
             QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
             QVERIFY(fw::test::hotJournalBeside(path));
@@ -277,6 +335,54 @@ private slots:
         QCOMPARE(world->boxes.boxes.size(), 1);
         QVERIFY(w.CloseDatabase());
         QCOMPARE(peopleIn(path), kPeople);
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+    }
+
+    // The program killed once an import was stored and told complete, as it
+    // removed the blanks around what the import stored: the opening undoes
+    // that removal alone. Every imported person stays, blanks and all, and
+    // the words, its claim beside the file or not, neither call the change
+    // the import nor ask to do again what the file already holds (an import
+    // run again stores its people twice).
+    void aChangeAfterAnImportIsNotToldAsTheImport_data()
+    {
+        QTest::addColumn<bool>("claimRemoved");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("its claim beside the file")
+            << false << QStringLiteral("Fennowick 1095 stopped in the middle of a change to \"Acme 2025.db\"");
+        QTest::newRow("its claim removed")
+            << true << QStringLiteral("held part of a change that a program stopped in the middle of");
+    }
+
+    void aChangeAfterAnImportIsNotToldAsTheImport()
+    {
+        using namespace stoppedwork;
+        QFETCH(bool, claimRemoved);
+        QFETCH(QString, told);
+        const QString path = world->path(QStringLiteral("dbs/Acme 2025.db"));
+        kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), kPeople);
+        fw::test::Child killed("stoppedwork_import_killed", {path, QStringLiteral("blanks")});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        QCOMPARE(claimsBeside(path).size(), 1);
+        if (claimRemoved)
+            QVERIFY(QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + claimsBeside(path).value(0)));
+        AppDelegate w;
+        QVERIFY(w.OpenDatabaseAt(entryOf(path)));
+        QCOMPARE(world->boxes.boxes.size(), 1);
+        const QString words = world->boxes.told();
+        for (const QString& expected : {QStringLiteral("An unfinished change was undone."), told,
+                                        QStringLiteral("make again only what is not in it")})
+            QVERIFY2(words.contains(expected), qPrintable(words));
+        for (const char* wrong : {"import into", "undid the import", "nothing of that import", "do it again"})
+            QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
+        QVERIFY(w.CloseDatabase());
+        const QStringList people = peopleIn(path);
+        QCOMPARE(people.size(), kPeople.size() + 3000);
+        QCOMPARE(people.mid(0, kPeople.size()), kPeople);
+        QCOMPARE(people.value(kPeople.size()), QStringLiteral("Imported 0 "));
+        QCOMPARE(people.constLast(), QStringLiteral("Imported 2999 "));
         QVERIFY(fw::sql::checkDatabaseFile(path).sound());
     }
 };

@@ -339,6 +339,7 @@ private slots:
         QTest::addColumn<QString>("killedAt");
         QTest::addColumn<QString>("put");
         QTest::addColumn<bool>("copiedOver");
+        QTest::addColumn<bool>("claimRemoved");
         // Killed early in an import or a Save, the first page is not in the
         // journal yet (the file's is the original, as noted); later in an
         // import it is (the journal then holds its change count).
@@ -354,7 +355,11 @@ private slots:
                 for (const bool copiedOver : {true, false})
                     QTest::addRow("%s, %s %s", w.named, put, copiedOver ? "copied over it" : "renamed into place")
                         << QString::fromLatin1(w.work) << QString::fromLatin1(w.killedAt) << QString::fromLatin1(put)
-                        << copiedOver;
+                        << copiedOver << false;
+        // No note names the journal: the header's own page count rules out
+        // the newer copy.
+        QTest::newRow("import at its 26th person, its claim removed, a newer copy copied over it")
+            << "import" << "26" << "a newer copy" << true << true;
     }
 
     void aFilePutInTheCrashedFilesPlaceKeepsWhatItHeld()
@@ -364,6 +369,7 @@ private slots:
         QFETCH(QString, killedAt);
         QFETCH(QString, put);
         QFETCH(bool, copiedOver);
+        QFETCH(bool, claimRemoved);
         TestEnv env;
         const QString folder = env.path(QStringLiteral("office"));
         QVERIFY(QDir().mkpath(folder));
@@ -405,6 +411,9 @@ private slots:
         QVERIFY(fw::test::hotJournalBeside(path));
         const QString journal = path + QStringLiteral("-journal");
         const QByteArray journalLeft = fw::test::fileBytes(journal);
+        if (claimRemoved)
+            for (const QString& claim : QDir(folder).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + claim));
 
         struct stat crashed {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &crashed), 0);
