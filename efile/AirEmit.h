@@ -402,9 +402,9 @@ void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& pro
 // (filed, or listed with its problems), in their order.
 class RecordCheck {
 public:
-    // needReceipt: the run already names an earlier transmission. The
-    // records are counted on sizing (a report that counts) after what it holds.
-    RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
+    // The records are counted on sizing (a report that counts) after what
+    // it holds.
+    RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress);
 
     struct Record {
         int key = -1;
@@ -453,7 +453,8 @@ private:
     AirPlan& m_plan;
     TextReport& m_sizing;
     fw::JobProgress* m_progress;
-    bool m_needReceipt;
+    // A record filed is a correction, or requireReceipt was called.
+    bool m_needReceipt = false;
     qint64 m_kept;
     int m_firstRecordId = 0;
     // Records filed that are neither CORRECTED nor filed for real.

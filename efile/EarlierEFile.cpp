@@ -889,7 +889,6 @@ void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& sta
 void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_FileInfo& transmitter,
                          const QString& receipt, bool marked1094C, bool noForms, int chosen)
 {
-    m_plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
     bool split = false;
     const std::optional<int> in = correctedIn(start.kept, &split);
     // Of the forms filed: where the corrected ones were filed, as the

@@ -646,8 +646,7 @@ AirPlan planALE(const MessageJob& job)
     plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
-    // A replacement's receipt is the transmitter's check.
-    RecordCheck check(plan, sizing, job.progress, false);
+    RecordCheck check(plan, sizing, job.progress);
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());
@@ -723,7 +722,6 @@ AirPlan planALE(const MessageJob& job)
                  job.earlierChoice);
     r.kind = plan.kind;
     r.corrected1094 = plan.corrected1094C;
-    plan.correcting = plan.correcting || plan.corrected1094C;
     if (plan.earlier.state == EarlierEFile::State::Named)
         r.namedSubmission = plan.earlier.named.submission;
     plan.estimatedSize += headerBytes() - headerBefore;

@@ -445,8 +445,7 @@ AirPlan planGEN(const MessageJob& job)
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
 
-    // A replacement's receipt is the transmitter's check.
-    RecordCheck check(plan, sizing, job.progress, false);
+    RecordCheck check(plan, sizing, job.progress);
     check.setFirstRecordId(db.gettheRecordID(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());

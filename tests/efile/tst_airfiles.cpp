@@ -914,7 +914,7 @@ private slots:
         MessageJob job{&db, employer, {keys.at(0)}, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
-        QVERIFY(plan.correcting);
+        QCOMPARE(int(plan.kind), int(RunKind::Correction));
         const MessageOutcome fix = saveIn(dir, f, job, plan.writable);
         QVERIFY2(fix.ok, qPrintable(fix.error));
         const QByteArray xml = fw::test::fileBytes(fix.path);
