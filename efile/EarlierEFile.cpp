@@ -843,25 +843,19 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
     return out;
 }
 
-bool sameCorrections(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QList<int>& writable,
-                     const QList<int>& chosen, const RunStart& start, const E_FileInfo& transmitter,
-                     const QString& receipt, bool marked1094C)
+QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                            const QList<int>& writable, const QList<int>& chosen, const RunStart& start,
+                            const E_FileInfo& transmitter, const QString& receipt, bool marked1094C)
 {
-    if (writable == chosen)
-        return true;
+    if (!start.corrections || writable == chosen)
+        return QString();
     RunStart filed;
     QString unread;
     if (!startOfRun(filed, unread, db, family, job, writable, transmitter, receipt, marked1094C))
-        return false;
-    if (bool(filed.corrections) != bool(start.corrections))
-        return false;
-    return !filed.corrections
-           || (filed.corrections->correction.key == start.corrections->correction.key
-               && filed.corrections->replaces == start.corrections->replaces);
-}
-
-QString formsLeftOutChangeTheRun()
-{
+        return unread;
+    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key
+        && filed.corrections->replaces == start.corrections->replaces)
+        return QString();
     return QStringLiteral("Forms left out of this e-file for their problems (listed below) change what it corrects: "
                           "correct them first, or leave them out of the choice.");
 }

@@ -738,9 +738,10 @@ AirPlan planALE(const MessageJob& job)
                                                                                 rec.getName(), rec.getLName(),
                                                                                 rec.getSSN());
                                                    });
-    if (r.corrections && !sameCorrections(db, Family::ALE, job, plan.writable, unique, start, r.transmitter,
-                                          r.receipt, r.employer.getcorrected()))
-        plan.blocking << formsLeftOutChangeTheRun();
+    if (const QString why = leftOutChangeTheRun(db, Family::ALE, job, plan.writable, unique, start, r.transmitter,
+                                                r.receipt, r.employer.getcorrected());
+        !why.isEmpty())
+        plan.blocking << why;
     if (plan.kind == RunKind::Original && !r.transmitter.getTest() && r.employer.getIsMember())
         noteAuthoritativeFiled(plan, start.kept);
     // Line 20 counts every 1095-C of the employer, over all its

@@ -541,9 +541,10 @@ AirPlan planGEN(const MessageJob& job)
                                                                                 rec.getName(), rec.getLName(),
                                                                                 rec.getSSN());
                                                    });
-    if (r.corrections
-        && !sameCorrections(db, Family::GEN, job, plan.writable, unique, start, r.transmitter, r.receipt, false))
-        plan.blocking << formsLeftOutChangeTheRun();
+    if (const QString why =
+            leftOutChangeTheRun(db, Family::GEN, job, plan.writable, unique, start, r.transmitter, r.receipt, false);
+        !why.isEmpty())
+        plan.blocking << why;
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()
