@@ -156,8 +156,8 @@ const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept
 // Fills in what the company file did not keep of an e-file kept by an
 // earlier version (whether its Form 1094-C was authoritative or a
 // correction) from its message file, where one of that name with its
-// submission lies at its kept path or in one of the folders; one looked for
-// and not found is marked so (fw::KeptEFile::fileNotFound).
+// submission lies at its kept path or in one of the folders
+// (fw::KeptEFile::toldByFile).
 void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders);
 
 struct AirPlan {

@@ -422,7 +422,6 @@ void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStr
             if (!folder.isEmpty())
                 paths << QDir(folder).filePath(e.fileName);
         paths.removeDuplicates();
-        e.fileNotFound = true;
         for (const QString& path : std::as_const(paths)) {
             if (QFileInfo(path).fileName() != e.fileName || !QFileInfo(path).isFile())
                 continue;
@@ -434,7 +433,6 @@ void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStr
             if (e.corrected1094 < 0)
                 e.corrected1094 = head.corrected;
             e.toldByFile = true;
-            e.fileNotFound = false;
             break;
         }
     }

@@ -577,7 +577,7 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
                              "transmittal, and an e-file that was not a test may have carried an authoritative Form "
                              "1094-C of the employer already: %1%2, kept before this program stored whether an "
                              "e-file's Form 1094-C was authoritative, and its message file, which would tell, was not "
-                             "found (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
+                             "found or could not be read (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
                   .arg(fw::keptEFileWords(maybe.first()), more(maybe),
                        maybe.first().path.isEmpty()
                            ? QStringLiteral("looked for by its name in the reports folders")

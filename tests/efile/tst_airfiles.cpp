@@ -2006,7 +2006,7 @@ private slots:
         QTest::addColumn<bool>("earlierTest");
         QTest::addColumn<bool>("earlierAuthoritative");
         QTest::addColumn<QString>("now");   // "original", "not authoritative", "correction", "test"
-        QTest::addColumn<QString>("older"); // "": kept with its mark; "file": kept before it, its file there; "gone"
+        QTest::addColumn<QString>("older"); // "": kept with its mark; "file": kept before it, its file there; "gone", "cut"
         QTest::addColumn<QString>("noted"); // "", "filed", "maybe"
         QTest::newRow("after a real authoritative one") << false << true << "original" << "" << "filed";
         QTest::newRow("after a test") << true << true << "original" << "" << "";
@@ -2017,6 +2017,7 @@ private slots:
         QTest::newRow("older, its file says authoritative") << false << true << "original" << "file" << "filed";
         QTest::newRow("older, its file says not") << false << false << "original" << "file" << "";
         QTest::newRow("older, its file gone") << false << true << "original" << "gone" << "maybe";
+        QTest::newRow("older, its file cut short") << false << true << "original" << "cut" << "maybe";
         QTest::newRow("older test, its file gone") << true << true << "original" << "gone" << "";
     }
     void secondAuthoritativeTransmittalIsNoted()
@@ -2062,6 +2063,10 @@ private slots:
         if (older == QLatin1String("gone"))
             for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("*.xml")}))
                 QVERIFY(QFile::remove(reports.filePath(name)));
+        // A copy that stopped before the transmittal's line 19 tells nothing.
+        if (older == QLatin1String("cut"))
+            for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("*.xml")}))
+                QVERIFY(QFile::resize(reports.filePath(name), 400));
         // The late hire's own e-file; a correction of the 1094-C goes alone.
         const bool correction = now == QLatin1String("correction");
         set(now == QLatin1String("test"), now != QLatin1String("not authoritative"), correction);
@@ -2082,7 +2087,7 @@ private slots:
         if (noted == QLatin1String("filed"))
             QVERIFY2(notes.contains(QStringLiteral("(as its message file tells)")) == !older.isEmpty(), qPrintable(notes));
         if (noted == QLatin1String("maybe"))
-            QVERIFY2(notes.contains(QStringLiteral("its message file, which would tell, was not found")), qPrintable(notes));
+            QVERIFY2(notes.contains(QStringLiteral("its message file, which would tell, was not found or could not be read")), qPrintable(notes));
         if (!noted.isEmpty())
             QVERIFY2(notes.contains(QStringLiteral("Employer: an ALE member files one authoritative transmittal"))
                          && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
