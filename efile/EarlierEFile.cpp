@@ -772,6 +772,7 @@ QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 {
     if (!n.replaces)
         return QString();
+    // A form whose person is gone is kept as -1, which no run is given.
     const QSet<int> given(keys.cbegin(), keys.cend());
     const QSet<int> carried(n.order.cbegin(), n.order.cend());
     if (given == carried)
@@ -780,7 +781,7 @@ QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
                           "not those: a replacement carries what the rejected e-file carried, all of it and nothing "
                           "else. Create the e-file again, choosing the forms it carried.")
         .arg(fw::keptEFileWords(n.correction))
-        .arg(carried.size() == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(carried.size()));
+        .arg(n.order.size() == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(n.order.size()));
 }
 
 QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,

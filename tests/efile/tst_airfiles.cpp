@@ -2450,6 +2450,65 @@ private slots:
         AIR_VALIDATE(Doc::Manifest, manifest);
     }
 
+    // A person deleted leaves the forms a kept correction carried told as
+    // gone: the person given that key next, filed since, is not taken for
+    // one of them, and the replacement of that rejected correction refuses
+    // the newcomer rather than write it as a correction of the other's record.
+    void aKeyGivenAgainIsNoFormAKeptCorrectionCarried_data() { familyRows(); }
+    void aKeyGivenAgainIsNoFormAKeptCorrectionCarried()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Again 2025.db")));
+        Season s(f, *w.db, dir);
+        CompanyDatabase& db = *w.db;
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        // The correction of the newest person, then rejected.
+        QVERIFY(s.correct(2, true));
+        s.type(receipt(f, 101));
+        QVERIFY2(s.run({2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        const int key = s.people.at(2);
+        int again = -1;
+        if (f == Family::GEN) {
+            QVERIFY(db.deleteGENRecipient(db.getGENRecipientInfo(key)));
+            auto [r, sponsor] = airtest::genRecipients(s.employer).first();
+            r.setCorrected(false);
+            r.setSSN(QStringLiteral("402-22-3333"));
+            QVERIFY(db.insertGENRecipientInfoImportPrioryears(r, sponsor));
+            again = r.getPK();
+        } else {
+            QVERIFY(db.deleteALERecipient(db.getALERecipientInfo(key)));
+            RecipientALEInfo r = airtest::aleEmployees(s.employer).first();
+            r.setCorrected(false);
+            r.setSSN(QStringLiteral("402-22-3333"));
+            QVERIFY(db.insertALERecipientInfo(r));
+            again = r.getPK();
+        }
+        QCOMPARE(again, key);
+        // The newcomer filed in an original of its own.
+        s.type(QString());
+        QVERIFY2(s.run({2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        const int counter = s.submissionCounter();
+        // The receipt is new: the rejected correction is the one chosen.
+        QList<fw::KeptEFile> kept;
+        QVERIFY(db.readKeptEFiles(f, s.employer, kept));
+        QCOMPARE(kept.size(), 3);
+        QVERIFY(!s.run({2}, kept.at(1).key));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("1 form chosen was not carried by the rejected correction"))
+                     && refused.contains(f == Family::GEN ? QStringLiteral("a recipient no longer in the company file")
+                                                          : QStringLiteral("an employee no longer in the company file")),
+                 qPrintable(refused));
+        // The writer, given the newcomer all the same, writes nothing.
+        MessageJob job{&db, s.employer, {again}, false, QString()};
+        job.earlierChoice = kept.at(1).key;
+        QVERIFY(!saveIn(dir, f, job, job.recipientKeys).ok);
+        QCOMPARE(s.submissionCounter(), counter);
+    }
+
     // A file of an earlier version, whose last run of the forms was a test
     // after their real filing: that version stored the test's numbers on
     // every form, and the upgrade keeps the test's submission as an e-file
