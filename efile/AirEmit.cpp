@@ -328,8 +328,8 @@ QList<int> distinctKeys(const QList<int>& keys)
     return unique;
 }
 
-RecordCheck::RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt)
-    : m_plan(plan), m_sizing(sizing), m_progress(progress), m_needReceipt(needReceipt), m_kept(sizing.GetSize())
+RecordCheck::RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress)
+    : m_plan(plan), m_sizing(sizing), m_progress(progress), m_kept(sizing.GetSize())
 {
 }
 
@@ -399,7 +399,6 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             const int id = m_firstRecordId + int(m_plan.writable.size());
             m_kept += bytes - 1 + decimalDigits(id);
             m_plan.writable.append(record.key);
-            m_plan.correcting = m_plan.correcting || record.corrected;
             if (record.corrected) {
                 CorrectedIn& in = m_correctedIn[record.storedSubmission];
                 if (in.people.size() < kCorrectedNamed)

@@ -330,14 +330,15 @@ QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,
                                       const QList<int>& writable, const QStringList& notCarried,
                                       qsizetype notCarriedCount, const std::function<QString(int)>& person);
-// Whether the forms the check files (writable) start the run as the forms
-// chosen did (a correction they carry again or name through); forms left
-// out for their problems may change that, which the run then refuses
-// (formsLeftOutChangeTheRun).
-bool sameCorrections(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QList<int>& writable,
-                     const QList<int>& chosen, const RunStart& start, const E_FileInfo& transmitter,
-                     const QString& receipt, bool marked1094C);
-QString formsLeftOutChangeTheRun();
+// Where the forms the check files (writable) would not start the run as
+// the forms chosen did (a correction they carry again or name through):
+// forms left out for their problems change it, and the run is refused with
+// the line this answers (or that the company file could not be read, where
+// it could not); "" where they start it alike, or the run carries no kept
+// correction's forms.
+QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                            const QList<int>& writable, const QList<int>& chosen, const RunStart& start,
+                            const E_FileInfo& transmitter, const QString& receipt, bool marked1094C);
 // What the run's own e-file is kept as: its kind, what it replaced, the
 // submission and e-file its corrections named (settled and started as the
 // writer's run was).
@@ -402,9 +403,9 @@ void finishMessage(MessageOutcome& o, Emit& e, TextReport& out, QStringList& pro
 // (filed, or listed with its problems), in their order.
 class RecordCheck {
 public:
-    // needReceipt: the run already names an earlier transmission. The
-    // records are counted on sizing (a report that counts) after what it holds.
-    RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress, bool needReceipt);
+    // The records are counted on sizing (a report that counts) after what
+    // it holds.
+    RecordCheck(AirPlan& plan, TextReport& sizing, fw::JobProgress* progress);
 
     struct Record {
         int key = -1;
@@ -453,7 +454,8 @@ private:
     AirPlan& m_plan;
     TextReport& m_sizing;
     fw::JobProgress* m_progress;
-    bool m_needReceipt;
+    // A record filed is a correction, or requireReceipt was called.
+    bool m_needReceipt = false;
     qint64 m_kept;
     int m_firstRecordId = 0;
     // Records filed that are neither CORRECTED nor filed for real.

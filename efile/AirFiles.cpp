@@ -133,11 +133,6 @@ bool replacesSubmission(RunKind kind, const E_FileInfo& transmitter)
     return kind == RunKind::Replacement && transmitter.getReSubmit1();
 }
 
-bool namesEarlierSubmission(RunKind kind, const E_FileInfo& transmitter, bool corrected1094C)
-{
-    return replacesSubmission(kind, transmitter) || (kind == RunKind::Correction && corrected1094C);
-}
-
 QString transmissionType(RunKind kind)
 {
     switch (kind) {

@@ -76,10 +76,8 @@ RunKind runKind(bool correcting, const E_FileInfo& transmitter);
 // marked CORRECTED; correctedForms: a form the run carries is.
 QString runKindProblem(Family family, RunKind kind, const E_FileInfo& transmitter, bool corrected1094C,
                        bool correctedForms);
-// Whether the 1094 names an earlier submission of the employer: a corrected
-// 1094-C (CorrectedUniqueSubmissionId), a replacement of a rejected
-// submission (OriginalUniqueSubmissionId, replacesSubmission).
-bool namesEarlierSubmission(RunKind kind, const E_FileInfo& transmitter, bool corrected1094C);
+// Whether the 1094 names the rejected submission it replaces
+// (OriginalUniqueSubmissionId).
 bool replacesSubmission(RunKind kind, const E_FileInfo& transmitter);
 
 // The earlier e-file of the employer a run names by the Original Receipt ID
@@ -158,8 +156,8 @@ const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept
 // Fills in what the company file did not keep of an e-file kept by an
 // earlier version (whether its Form 1094-C was authoritative or a
 // correction) from its message file, where one of that name with its
-// submission lies at its kept path or in one of the folders; one looked for
-// and not found is marked so (fw::KeptEFile::fileNotFound).
+// submission lies at its kept path or in one of the folders
+// (fw::KeptEFile::toldByFile).
 void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders);
 
 struct AirPlan {
@@ -193,10 +191,8 @@ struct AirPlan {
     // left out of every run and of every count the files carry.
     int voided = 0;
     // What the run is, as the writers and the manifest will make it
-    // (runKind): of a record the file carries, or the 1094-C, marked
-    // CORRECTED, and a replacement box ticked; and the Test File box.
-    bool correcting = false;
-    bool replacement = false;
+    // (runKind, read against the kept e-files: settleRun); and the Test
+    // File box.
     RunKind kind = RunKind::Original;
     bool testRun = false;
     // The Form 1094-C goes as a correction (CorrectedInd 1): marked

@@ -422,7 +422,6 @@ void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStr
             if (!folder.isEmpty())
                 paths << QDir(folder).filePath(e.fileName);
         paths.removeDuplicates();
-        e.fileNotFound = true;
         for (const QString& path : std::as_const(paths)) {
             if (QFileInfo(path).fileName() != e.fileName || !QFileInfo(path).isFile())
                 continue;
@@ -434,7 +433,6 @@ void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStr
             if (e.corrected1094 < 0)
                 e.corrected1094 = head.corrected;
             e.toldByFile = true;
-            e.fileNotFound = false;
             break;
         }
     }
@@ -774,6 +772,7 @@ QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 {
     if (!n.replaces)
         return QString();
+    // A form whose person is gone is kept as -1, which no run is given.
     const QSet<int> given(keys.cbegin(), keys.cend());
     const QSet<int> carried(n.order.cbegin(), n.order.cend());
     if (given == carried)
@@ -782,7 +781,7 @@ QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
                           "not those: a replacement carries what the rejected e-file carried, all of it and nothing "
                           "else. Create the e-file again, choosing the forms it carried.")
         .arg(fw::keptEFileWords(n.correction))
-        .arg(carried.size() == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(carried.size()));
+        .arg(n.order.size() == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(n.order.size()));
 }
 
 QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,
@@ -843,25 +842,19 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
     return out;
 }
 
-bool sameCorrections(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job, const QList<int>& writable,
-                     const QList<int>& chosen, const RunStart& start, const E_FileInfo& transmitter,
-                     const QString& receipt, bool marked1094C)
+QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
+                            const QList<int>& writable, const QList<int>& chosen, const RunStart& start,
+                            const E_FileInfo& transmitter, const QString& receipt, bool marked1094C)
 {
-    if (writable == chosen)
-        return true;
+    if (!start.corrections || writable == chosen)
+        return QString();
     RunStart filed;
     QString unread;
     if (!startOfRun(filed, unread, db, family, job, writable, transmitter, receipt, marked1094C))
-        return false;
-    if (bool(filed.corrections) != bool(start.corrections))
-        return false;
-    return !filed.corrections
-           || (filed.corrections->correction.key == start.corrections->correction.key
-               && filed.corrections->replaces == start.corrections->replaces);
-}
-
-QString formsLeftOutChangeTheRun()
-{
+        return unread;
+    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key
+        && filed.corrections->replaces == start.corrections->replaces)
+        return QString();
     return QStringLiteral("Forms left out of this e-file for their problems (listed below) change what it corrects: "
                           "correct them first, or leave them out of the choice.");
 }
@@ -889,7 +882,6 @@ void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& sta
 void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_FileInfo& transmitter,
                          const QString& receipt, bool marked1094C, bool noForms, int chosen)
 {
-    m_plan.replacement = transmitter.getReSubmit() || transmitter.getReSubmit1();
     bool split = false;
     const std::optional<int> in = correctedIn(start.kept, &split);
     // Of the forms filed: where the corrected ones were filed, as the

@@ -577,7 +577,7 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
                              "transmittal, and an e-file that was not a test may have carried an authoritative Form "
                              "1094-C of the employer already: %1%2, kept before this program stored whether an "
                              "e-file's Form 1094-C was authoritative, and its message file, which would tell, was not "
-                             "found (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
+                             "found or could not be read (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
                   .arg(fw::keptEFileWords(maybe.first()), more(maybe),
                        maybe.first().path.isEmpty()
                            ? QStringLiteral("looked for by its name in the reports folders")
@@ -646,8 +646,7 @@ AirPlan planALE(const MessageJob& job)
     plan.notes.addLines(notes);
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
-    // A replacement's receipt is the transmitter's check.
-    RecordCheck check(plan, sizing, job.progress, false);
+    RecordCheck check(plan, sizing, job.progress);
     check.setFirstRecordId(db.gettheRecordID1(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());
@@ -723,7 +722,6 @@ AirPlan planALE(const MessageJob& job)
                  job.earlierChoice);
     r.kind = plan.kind;
     r.corrected1094 = plan.corrected1094C;
-    plan.correcting = plan.correcting || plan.corrected1094C;
     if (plan.earlier.state == EarlierEFile::State::Named)
         r.namedSubmission = plan.earlier.named.submission;
     plan.estimatedSize += headerBytes() - headerBefore;
@@ -740,9 +738,10 @@ AirPlan planALE(const MessageJob& job)
                                                                                 rec.getName(), rec.getLName(),
                                                                                 rec.getSSN());
                                                    });
-    if (r.corrections && !sameCorrections(db, Family::ALE, job, plan.writable, unique, start, r.transmitter,
-                                          r.receipt, r.employer.getcorrected()))
-        plan.blocking << formsLeftOutChangeTheRun();
+    if (const QString why = leftOutChangeTheRun(db, Family::ALE, job, plan.writable, unique, start, r.transmitter,
+                                                r.receipt, r.employer.getcorrected());
+        !why.isEmpty())
+        plan.blocking << why;
     if (plan.kind == RunKind::Original && !r.transmitter.getTest() && r.employer.getIsMember())
         noteAuthoritativeFiled(plan, start.kept);
     // Line 20 counts every 1095-C of the employer, over all its

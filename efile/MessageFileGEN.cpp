@@ -445,8 +445,7 @@ AirPlan planGEN(const MessageJob& job)
     if (r.useTestName && fitText(r.testCompanyName, TextKind::BusinessName, kTestNameRoom).isEmpty())
         plan.blocking << emptyReason(QStringLiteral("The test company name"), r.testCompanyName);
 
-    // A replacement's receipt is the transmitter's check.
-    RecordCheck check(plan, sizing, job.progress, false);
+    RecordCheck check(plan, sizing, job.progress);
     check.setFirstRecordId(db.gettheRecordID(job.companyKey));
     check.setTestDatabase(job.testDatabase);
     check.setTestRun(r.transmitter.getTest());
@@ -542,9 +541,10 @@ AirPlan planGEN(const MessageJob& job)
                                                                                 rec.getName(), rec.getLName(),
                                                                                 rec.getSSN());
                                                    });
-    if (r.corrections
-        && !sameCorrections(db, Family::GEN, job, plan.writable, unique, start, r.transmitter, r.receipt, false))
-        plan.blocking << formsLeftOutChangeTheRun();
+    if (const QString why =
+            leftOutChangeTheRun(db, Family::GEN, job, plan.writable, unique, start, r.transmitter, r.receipt, false);
+        !why.isEmpty())
+        plan.blocking << why;
     if (plan.writable.isEmpty())
         plan.blocking << nothingToFile(Family::GEN, plan, unique.size());
     plan.estimatedSize += check.kept() + QByteArrayView("</p1:Form1094BUpstreamDetail>\r\n</p:Form109495BTransmittalUpstream>\r\n").size()

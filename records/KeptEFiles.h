@@ -59,10 +59,8 @@ struct KeptEFile {
     int corrects = -1;
     QString correctsReceipt;
     // Told by its message file, read where it still lies (an e-file kept
-    // before authoritative and corrected1094 were); fileNotFound: it was
-    // looked for and is not there.
+    // before authoritative and corrected1094 were).
     bool toldByFile = false;
-    bool fileNotFound = false;
 
     // Written with it: the forms of a run that carried corrections.
     QList<KeptForm> forms;

@@ -605,8 +605,10 @@ void EFileFrameController::CreateEFile()
     if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan)
         || !efileui::chooseEarlierEFile(plan, job))
         return;
-    // A rejected correction named: the run is its replacement, checked as such.
-    if (efileui::choseACorrection(plan, job)
+    // A rejected correction named: the run is its replacement, checked as
+    // such; a correction named by a replacement is refused before anything
+    // is asked for.
+    if (efileui::choiceChangesTheRun(plan, job)
         && (!efileui::checkRun(m_file, family, job, plan, this)
             || ((!plan.blocking.isEmpty() || plan.tooLarge()) && !efileui::confirmPlan(plan))))
         return;

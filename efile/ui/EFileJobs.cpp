@@ -206,8 +206,12 @@ bool confirmReplacedCorrection(Family family, const fw::efile::AirPlan& plan)
         == 2;
 }
 
-bool choseACorrection(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job)
+bool choiceChangesTheRun(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job)
 {
+    // Both a correction and a replacement is no run: the e-file named
+    // settles which, or refuses it.
+    if (plan.kind == fw::efile::RunKind::Both)
+        return true;
     for (const fw::KeptEFile& e : plan.earlier.choices)
         if (e.key == job.earlierChoice)
             return e.carriesCorrections();

@@ -52,9 +52,11 @@ QStringList messageFolders(const fw::CompanyFile& file);
 // Original Receipt ID typed is of (the plan's earlier, Choose), asks; the
 // answer goes into job. False when the user cancelled: nothing is written.
 bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job);
-// Whether the e-file the user chose there carries corrections: the run is
-// then checked again as the replacement of that correction it may be.
-bool choseACorrection(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job);
+// Whether the e-file the user chose there may change what the run is, so
+// that it is checked again with it: the e-file carries corrections (the run
+// may replace that correction), or the run is both a correction and a
+// replacement until that e-file tells which (or refuses it).
+bool choiceChangesTheRun(const fw::efile::AirPlan& plan, const fw::efile::MessageJob& job);
 // Asks for the message file's and the manifest's names, writes both, and
 // closes with one box naming both files and how many of the forms chosen
 // went into the message file.

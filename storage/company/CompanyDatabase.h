@@ -587,6 +587,8 @@ private:
     bool addKeptEFileRuns();
     // The e-files of an employer being deleted.
     bool forgetKeptEFiles(fw::FormFamily family, int employer);
+    // A person being deleted: the kept e-files' forms of that key are gone.
+    bool forgetKeptForms(fw::FormFamily family, int recipient);
     // Rewrites the named text columns of the rows of table that scope (an
     // SQL condition from code) selects, a batch at a time (see the passes).
     bool rewriteColumns(const QString& label, const QString& table, const QString& scope, const QStringList& columns,

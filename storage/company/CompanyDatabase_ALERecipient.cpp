@@ -302,7 +302,8 @@ bool CompanyDatabase::deleteALERecipient(const RecipientALEInfo& info)
     const int pk = info.getPK();
     return db().exec(QStringLiteral("delete from recipient_C_3  where Rec_C_1_FK = (?);"), {pk}) &&
            db().exec(QStringLiteral("delete from recipient_C_2  where Rec_C_1_FK = (?);"), {pk}) &&
-           db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) && t.commit();
+           db().exec(QStringLiteral("delete from recipient_C_1  where PK = (?);"), {pk}) &&
+           forgetKeptForms(fw::FormFamily::ALE, pk) && t.commit();
 }
 
 QList<RecipientALEInfo> CompanyDatabase::getALERecipientInfos(const QList<int>& keys)

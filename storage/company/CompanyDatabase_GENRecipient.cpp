@@ -330,7 +330,8 @@ bool CompanyDatabase::deleteGENRecipient(const RecipientGENInfo& info)
     const int pk = info.getPK();
     return db().exec(QStringLiteral("delete from recipient_B_3 where recipient_B_1_FK = ?;"), {pk}) &&
            db().exec(QStringLiteral("delete from recipient_B_2 where recipient_B_1_FK = (?);"), {pk}) &&
-           db().exec(QStringLiteral("delete from recipient_B_1 where pk = (?);"), {pk}) && t.commit();
+           db().exec(QStringLiteral("delete from recipient_B_1 where pk = (?);"), {pk}) &&
+           forgetKeptForms(fw::FormFamily::GEN, pk) && t.commit();
 }
 
 bool CompanyDatabase::getGENRecipientInfos(const QList<int>& keys, QList<RecipientGENInfo>& recipients,

@@ -220,6 +220,15 @@ bool CompanyDatabase::forgetKeptEFiles(fw::FormFamily family, int employer)
                   {fw::employerType(family), employer});
 }
 
+bool CompanyDatabase::forgetKeptForms(fw::FormFamily family, int recipient)
+{
+    // A key is given again once its person is gone: a kept e-file's form of
+    // it is told as gone (-1), never as the person given that key next.
+    return run(QStringLiteral("update efile_run_forms set recipient_FK = -1 where recipient_FK = ?1 and run_FK in "
+                              "(select pk from efile_runs where family = ?2);"),
+               {recipient, fw::employerType(family)});
+}
+
 bool CompanyDatabase::chosenNeverFiled(fw::FormFamily family, int employer, const QList<int>& recipients,
                                        bool testDatabase, int& out)
 {

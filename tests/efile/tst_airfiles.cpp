@@ -914,7 +914,7 @@ private slots:
         MessageJob job{&db, employer, {keys.at(0)}, false, QString()};
         const AirPlan plan = planMessageFile(f, job);
         QVERIFY2(plan.blocking.isEmpty(), qPrintable(plan.blocking.join(u'\n')));
-        QVERIFY(plan.correcting);
+        QCOMPARE(int(plan.kind), int(RunKind::Correction));
         const MessageOutcome fix = saveIn(dir, f, job, plan.writable);
         QVERIFY2(fix.ok, qPrintable(fix.error));
         const QByteArray xml = fw::test::fileBytes(fix.path);
@@ -2006,7 +2006,7 @@ private slots:
         QTest::addColumn<bool>("earlierTest");
         QTest::addColumn<bool>("earlierAuthoritative");
         QTest::addColumn<QString>("now");   // "original", "not authoritative", "correction", "test"
-        QTest::addColumn<QString>("older"); // "": kept with its mark; "file": kept before it, its file there; "gone"
+        QTest::addColumn<QString>("older"); // "": kept with its mark; "file": kept before it, its file there; "gone", "cut"
         QTest::addColumn<QString>("noted"); // "", "filed", "maybe"
         QTest::newRow("after a real authoritative one") << false << true << "original" << "" << "filed";
         QTest::newRow("after a test") << true << true << "original" << "" << "";
@@ -2017,6 +2017,7 @@ private slots:
         QTest::newRow("older, its file says authoritative") << false << true << "original" << "file" << "filed";
         QTest::newRow("older, its file says not") << false << false << "original" << "file" << "";
         QTest::newRow("older, its file gone") << false << true << "original" << "gone" << "maybe";
+        QTest::newRow("older, its file cut short") << false << true << "original" << "cut" << "maybe";
         QTest::newRow("older test, its file gone") << true << true << "original" << "gone" << "";
     }
     void secondAuthoritativeTransmittalIsNoted()
@@ -2062,6 +2063,10 @@ private slots:
         if (older == QLatin1String("gone"))
             for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("*.xml")}))
                 QVERIFY(QFile::remove(reports.filePath(name)));
+        // A copy that stopped before the transmittal's line 19 tells nothing.
+        if (older == QLatin1String("cut"))
+            for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("*.xml")}))
+                QVERIFY(QFile::resize(reports.filePath(name), 400));
         // The late hire's own e-file; a correction of the 1094-C goes alone.
         const bool correction = now == QLatin1String("correction");
         set(now == QLatin1String("test"), now != QLatin1String("not authoritative"), correction);
@@ -2082,7 +2087,7 @@ private slots:
         if (noted == QLatin1String("filed"))
             QVERIFY2(notes.contains(QStringLiteral("(as its message file tells)")) == !older.isEmpty(), qPrintable(notes));
         if (noted == QLatin1String("maybe"))
-            QVERIFY2(notes.contains(QStringLiteral("its message file, which would tell, was not found")), qPrintable(notes));
+            QVERIFY2(notes.contains(QStringLiteral("its message file, which would tell, was not found or could not be read")), qPrintable(notes));
         if (!noted.isEmpty())
             QVERIFY2(notes.contains(QStringLiteral("Employer: an ALE member files one authoritative transmittal"))
                          && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
@@ -2443,6 +2448,65 @@ private slots:
                  qPrintable(s.plan.blocking.join(u'\n')));
         AIR_VALIDATE(ale ? Doc::MessageC : Doc::MessageB, message);
         AIR_VALIDATE(Doc::Manifest, manifest);
+    }
+
+    // A person deleted leaves the forms a kept correction carried told as
+    // gone: the person given that key next, filed since, is not taken for
+    // one of them, and the replacement of that rejected correction refuses
+    // the newcomer rather than write it as a correction of the other's record.
+    void aKeyGivenAgainIsNoFormAKeptCorrectionCarried_data() { familyRows(); }
+    void aKeyGivenAgainIsNoFormAKeptCorrectionCarried()
+    {
+        QFETCH(int, family);
+        const Family f = Family(family);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Again 2025.db")));
+        Season s(f, *w.db, dir);
+        CompanyDatabase& db = *w.db;
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        // The correction of the newest person, then rejected.
+        QVERIFY(s.correct(2, true));
+        s.type(receipt(f, 101));
+        QVERIFY2(s.run({2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        const int key = s.people.at(2);
+        int again = -1;
+        if (f == Family::GEN) {
+            QVERIFY(db.deleteGENRecipient(db.getGENRecipientInfo(key)));
+            auto [r, sponsor] = airtest::genRecipients(s.employer).first();
+            r.setCorrected(false);
+            r.setSSN(QStringLiteral("402-22-3333"));
+            QVERIFY(db.insertGENRecipientInfoImportPrioryears(r, sponsor));
+            again = r.getPK();
+        } else {
+            QVERIFY(db.deleteALERecipient(db.getALERecipientInfo(key)));
+            RecipientALEInfo r = airtest::aleEmployees(s.employer).first();
+            r.setCorrected(false);
+            r.setSSN(QStringLiteral("402-22-3333"));
+            QVERIFY(db.insertALERecipientInfo(r));
+            again = r.getPK();
+        }
+        QCOMPARE(again, key);
+        // The newcomer filed in an original of its own.
+        s.type(QString());
+        QVERIFY2(s.run({2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        const int counter = s.submissionCounter();
+        // The receipt is new: the rejected correction is the one chosen.
+        QList<fw::KeptEFile> kept;
+        QVERIFY(db.readKeptEFiles(f, s.employer, kept));
+        QCOMPARE(kept.size(), 3);
+        QVERIFY(!s.run({2}, kept.at(1).key));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("1 form chosen was not carried by the rejected correction"))
+                     && refused.contains(f == Family::GEN ? QStringLiteral("a recipient no longer in the company file")
+                                                          : QStringLiteral("an employee no longer in the company file")),
+                 qPrintable(refused));
+        // The writer, given the newcomer all the same, writes nothing.
+        MessageJob job{&db, s.employer, {again}, false, QString()};
+        job.earlierChoice = kept.at(1).key;
+        QVERIFY(!saveIn(dir, f, job, job.recipientKeys).ok);
+        QCOMPARE(s.submissionCounter(), counter);
     }
 
     // A file of an earlier version, whose last run of the forms was a test

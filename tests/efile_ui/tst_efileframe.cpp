@@ -1954,23 +1954,32 @@ private slots:
     // the same correction as a replacement, No writes nothing. With its
     // marks unticked and a receipt ID the program does not know, the window
     // asks which e-file it is of; the correction chosen, the run is its
-    // replacement all the same.
+    // replacement all the same. A form of the original marked CORRECTED
+    // with the box ticked names that original when asked: the run is a
+    // correction and a replacement at once, refused by the check before
+    // anything is asked for or written.
     void rejectedCorrectionReplacedIsAsked_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("unticked");
+        QTest::addColumn<QString>("how"); // "", "unticked", "original form"
         for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
             for (const char* answer : {"Yes", "No"})
                 QTest::addRow("%s, %s", f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C", answer)
-                    << f << QString::fromLatin1(answer) << false;
-        QTest::newRow("1094-C, marks unticked, asked which") << int(fw::efile::Family::ALE) << "Yes" << true;
+                    << f << QString::fromLatin1(answer) << QString();
+        QTest::newRow("1094-C, marks unticked, asked which") << int(fw::efile::Family::ALE) << "Yes" << "unticked";
+        for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
+            QTest::addRow("%s, a form of the original, its e-file chosen",
+                          f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C")
+                << f << "" << "original form";
     }
     void rejectedCorrectionReplacedIsAsked()
     {
         QFETCH(int, family);
         QFETCH(QString, answer);
-        QFETCH(bool, unticked);
+        QFETCH(QString, how);
+        const bool unticked = how == QLatin1String("unticked");
+        const bool originalForm = how == QLatin1String("original form");
         const auto f = fw::efile::Family(family);
         const bool gen = f == fw::efile::Family::GEN;
         const QString original = gen ? QStringLiteral("1094B-26-00000101") : QStringLiteral("1094C-26-00000101");
@@ -1997,14 +2006,14 @@ private slots:
                 people << r.getPK();
             }
         }
-        const auto mark = [&](bool corrected) {
+        const auto mark = [&](bool corrected, int who = 0) {
             if (gen) {
-                RecipientGENInfo r = db().getGENRecipientInfo(people.first());
+                RecipientGENInfo r = db().getGENRecipientInfo(people.at(who));
                 r.setCorrected(corrected);
                 QVERIFY(db().updateGENRecipientInfo(r));
                 return;
             }
-            RecipientALEInfo r = db().getALERecipientInfo(people.first());
+            RecipientALEInfo r = db().getALERecipientInfo(people.at(who));
             r.setCorrected(corrected);
             QVERIFY(db().updateALERecipientInfo(r));
             CompanyALEInfo c = db().getCompanyALEInfo(employer);
@@ -2036,15 +2045,18 @@ private slots:
         storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(original); });
         file({people.first()});
         // Rejected: its replacement, from the window.
-        if (unticked)
+        if (unticked || originalForm)
             mark(false);
+        // A form last filed in the original, whose receipt ID was kept.
+        if (originalForm)
+            mark(true, 1);
         storeGoodTransmitter([&](E_FileInfo& t) {
             t.setRecipitId(rejected);
             t.setReSubmit1(true);
         });
         m_main->employers = {employer};
         m_main->family = f;
-        m_main->employees = {people.first()};
+        m_main->employees = {people.at(originalForm ? 1 : 0)};
         const int before = gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID();
         const RealBoxes boxes(m_boxes);
         QString notes, asked;
@@ -2055,6 +2067,29 @@ private slots:
         });
         if (unticked)
             answerEarlierEFile(2, &asked);
+        if (originalForm) {
+            answerEarlierEFile(1, &asked);
+            QString refused;
+            m_env->platform().answerModal([&refused](QWidget* list) {
+                refused = listedText(list);
+                list->findChild<QPushButton*>(QStringLiteral("Close"))->click();
+                return 0;
+            });
+            auto* w = new EFileFrameController(m_main->session);
+            w->show();
+            QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
+            QVERIFY(m_env->platform().allAnswersUsed());
+            QVERIFY2(asked.contains(QStringLiteral("whose receipt ID was typed as \"%1\" before").arg(original)),
+                     qPrintable(asked));
+            QVERIFY2(refused.contains(QStringLiteral("\"Replaces a rejected submission\" is ticked, but this e-file "
+                                                     "is a correction")),
+                     qPrintable(refused));
+            QVERIFY(m_env->platform().panels.isEmpty());
+            QCOMPARE(gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID(), before);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return;
+        }
         const bool yes = answerQuestion(answer);
         auto* w = new EFileFrameController(m_main->session);
         w->show();
