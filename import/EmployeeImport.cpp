@@ -577,7 +577,7 @@ private:
             texts.filedIn = filedIn(over);
         // Its covered individuals as it would store them: one given the
         // SSN of another on file would be stored over that one.
-        texts.covered = coveredApart(over, match.key, p);
+        texts.covered = coveredApart(over, match.key, p, holder);
         if (!p.ok)
             return false;
         Conflict& c = p.conflicts.add(F::encode(over), texts);
@@ -637,9 +637,12 @@ private:
     // The covered rows of `record` that give someone the SSN of another
     // covered individual on file, each with who that one is and, in
     // another employee, whose row it is. `owner`: the employee on file the
-    // line would overwrite, -1 for a new one. A read that fails stops the
-    // run (p.ok).
-    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p)
+    // line would overwrite, -1 for a new one. `holder`: of a changed SSN,
+    // the one on file who holds the line's SSN now; a covered row given
+    // that SSN, the line's own, where the holder's row holds it (each her
+    // own covered individual) is the change already asked, not another's.
+    // A read that fails stops the run (p.ok).
+    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p, const OnFile* holder = nullptr)
     {
         const auto read = [&](int key) -> const Record* {
             if (m_holderKey == key)
@@ -654,6 +657,8 @@ private:
         };
         QList<CoveredApart> out;
         for (CoveredSsnsOnFile::Found& f : m_covered.apart<Record>(record, owner, read)) {
+            if (holder && f.holderOwner == holder->key && ssnMatchKey(f.what.ssn) == ssnMatchKey(record.getSSN()))
+                continue;
             if (f.holderOwner >= 0) {
                 const Record* holder = read(f.holderOwner);
                 f.what.onFileOf = holder ? fullName(*holder) : QString();

@@ -940,8 +940,8 @@ private slots:
     // again over the people it stored, some of them e-filed in between:
     // SSNs an earlier import stored a row off, two SSNs exchanged, a
     // 1095-B recipient's SSN given beside her birth date corrected, first
-    // and last names chosen the wrong way round (also with each person
-    // her own covered individual). Each line is the person
+    // and last names chosen the wrong way round (the last two also with
+    // each person her own covered individual). Each line is the person
     // its name plainly is: the SSN changes asked are of those people, each
     // answered as the user would, and every answer keeps each person's own
     // record, key and filing ids; no one is renamed, no SSN is given to two
@@ -1016,6 +1016,14 @@ private slots:
                 << swappedSelf0 << swappedSelf1 << true << QStringList{} << QStringList{} << QStringList{}
                 << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
                 << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+            const auto [exchangedSelf0, exchangedSelf1] = files("exchanged-self");
+            QTest::addRow("%s: exchanged after an e-file, each her own covered individual", qPrintable(family))
+                << exchangedSelf0 << exchangedSelf1 << true << QStringList{"Ann", "Ben"} << QStringList{}
+                << exchangedAsked << QStringList{"Ann Lee|400-11-1111|", "Ben Fox|400-11-2222|", "Cal Roe|400-11-3333|"}
+                << 0
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten (2 of them with the SSN changed as you "
+                                              "chose), 0 line(s) left out")
+                                   .arg(people)};
         }
         const QStringList maxAsked{"Max Poe (born 2001-04-07)|734-12-3490|Max Poe (born 2001-07-04)|"};
         QTest::newRow("1095-B: an SSN given beside a corrected birth date")
@@ -1129,6 +1137,7 @@ private slots:
         for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
             shown << QStringList{r.line.name, r.ssn, r.onFile, r.onFileSsn}.join(u'|');
             QCOMPARE(r.filedIn.isEmpty(), !efiled);
+            QVERIFY2(r.line.covered.isEmpty(), qPrintable(r.line.reason));
             if (efiled) {
                 QVERIFY2(r.filedIn.contains(efile), qPrintable(r.filedIn));
                 QVERIFY2(r.line.reason.contains(QLatin1String("a CORRECTED")), qPrintable(r.line.reason));
