@@ -1000,14 +1000,15 @@ private:
                 QStringList said;
                 for (const CoveredApart& a : t->covered)
                     said << coveredApartWords(a);
+                // A changed SSN answered a new person stores the line too.
+                const QString where = c.by == Conflict::By::ChangedSsn
+                    ? QStringLiteral("it is stored so only where you answer it on its own in the window that "
+                                     "follows, as %1 or as a new %2")
+                          .arg(t->storedName, peopleOf(F::kind).one)
+                    : QStringLiteral("it overwrites %1 only where you choose its row itself in the list that follows")
+                          .arg(t->storedName);
                 p.failures.add(t->row, coveredSsnCaption(t->covered.constFirst().row),
-                               QStringLiteral("line %1: %2: it overwrites %3 only where you %4")
-                                   .arg(c.line)
-                                   .arg(said.join(QStringLiteral("; ")), t->storedName,
-                                        c.by == Conflict::By::ChangedSsn
-                                            ? QStringLiteral("answer that it is %1 in the window that follows")
-                                                  .arg(t->storedName)
-                                            : QStringLiteral("choose its row itself in the list that follows")),
+                               QStringLiteral("line %1: %2: %3").arg(c.line).arg(said.join(QStringLiteral("; ")), where),
                                true, NoteCause::CoveredSsnOfAnother);
             }
             if (c.by == Conflict::By::Name)
@@ -1247,14 +1248,16 @@ private:
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
             line.reason = changedSsnReason(*t, verdict);
-            // Its covered individuals given another's SSN on file go with
-            // the same person as the line gives them: said before the choice.
+            // Its covered individuals given another's SSN on file are stored
+            // as the line gives them, as the same person or a new one: said
+            // before the choice, which the window takes for this row alone.
             if (!t->covered.isEmpty()) {
                 QStringList said;
                 for (const CoveredApart& a : t->covered)
                     said << coveredApartWords(a);
-                line.reason += QStringLiteral(". Also %1: the same person, %2 takes them so")
-                                   .arg(said.join(QStringLiteral("; ")), t->storedName);
+                line.reason += QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's "
+                                              "covered individuals are stored as it gives them")
+                                   .arg(said.join(QStringLiteral("; ")), peopleOf(F::kind).one);
                 line.covered = t->covered;
             }
             ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});

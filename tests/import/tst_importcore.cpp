@@ -1913,7 +1913,10 @@ private slots:
             for (const CoveredApart& a : r.line.covered)
                 shown << a.name + u'|' + a.onFile + u'|' + a.onFileOf;
             QVERIFY2(r.line.covered.isEmpty()
-                         || r.line.reason.contains(QLatin1String("is given the SSN 500-11-3458, which is Ben Lee's")),
+                         || (r.line.reason.contains(QLatin1String("is given the SSN 500-11-3458, which is Ben Lee's"))
+                             && r.line.reason.contains(QLatin1String("the same person or a new recipient, the line's "
+                                                                     "covered individuals are stored as it gives "
+                                                                     "them"))),
                      qPrintable(r.line.reason));
         }
         QCOMPARE(shown, apart);
