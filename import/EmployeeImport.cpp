@@ -668,6 +668,15 @@ private:
         return out;
     }
 
+    // What the list says of covered individuals given another's SSN on file.
+    static QString coveredWords(const QList<CoveredApart>& covered)
+    {
+        QStringList said;
+        for (const CoveredApart& a : covered)
+            said << coveredApartWords(a);
+        return said.join(QStringLiteral("; "));
+    }
+
     // The caption of covered row k's SSN column.
     static QString coveredSsnCaption(int k)
     {
@@ -997,9 +1006,6 @@ private:
                 return;
             }
             if (!shared && c.coveredApart) {
-                QStringList said;
-                for (const CoveredApart& a : t->covered)
-                    said << coveredApartWords(a);
                 // A changed SSN answered a new person stores the line too.
                 const QString where = c.by == Conflict::By::ChangedSsn
                     ? QStringLiteral("it is stored so only where you answer it on its own in the window that "
@@ -1008,7 +1014,7 @@ private:
                     : QStringLiteral("it overwrites %1 only where you choose its row itself in the list that follows")
                           .arg(t->storedName);
                 p.failures.add(t->row, coveredSsnCaption(t->covered.constFirst().row),
-                               QStringLiteral("line %1: %2: %3").arg(c.line).arg(said.join(QStringLiteral("; ")), where),
+                               QStringLiteral("line %1: %2: %3").arg(c.line).arg(coveredWords(t->covered), where),
                                true, NoteCause::CoveredSsnOfAnother);
             }
             if (c.by == Conflict::By::Name)
@@ -1180,9 +1186,15 @@ private:
             HeldLine& h = o.held;
             Record r;
             const QString verdict = asNew(h, r, &h.valid);
+            // Told before as overwriting only where chosen; added, it is
+            // stored as a new employee's line is.
+            const QString covered = t->covered.isEmpty()
+                ? QString()
+                : QStringLiteral("; as a new %1, %2: stored as the line gives it")
+                      .arg(peopleOf(F::kind).one, coveredWords(t->covered));
             h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
-                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3")
-                         .arg(noSsnWords(h.line), t->storedName, verdict)};
+                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3%4")
+                         .arg(noSsnWords(h.line), t->storedName, verdict, covered)};
             p.uncertain.push_back(std::move(h));
             --p.out.notChosen;
         }
@@ -1252,12 +1264,9 @@ private:
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
             if (!t->covered.isEmpty()) {
-                QStringList said;
-                for (const CoveredApart& a : t->covered)
-                    said << coveredApartWords(a);
                 line.reason += QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's "
                                               "covered individuals are stored as it gives them")
-                                   .arg(said.join(QStringLiteral("; ")), peopleOf(F::kind).one);
+                                   .arg(coveredWords(t->covered), peopleOf(F::kind).one);
                 line.covered = t->covered;
             }
             ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
