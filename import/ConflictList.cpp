@@ -1,22 +1,24 @@
 #include "import/ConflictList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace fw::import {
 
 namespace {
-// The texts as one piece: each its length, then its UTF-16.
-void appendText(QByteArray& out, const QString& text)
-{
-    const qint32 n = qint32(text.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(reinterpret_cast<const char*>(text.constData()), n * qsizetype(sizeof(QChar)));
-}
-
+// The texts as one piece: each its length, then its UTF-16; a number as
+// it is in memory.
 void appendNumber(QByteArray& out, qint32 n)
 {
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+void appendText(QByteArray& out, const QString& text)
+{
+    const qint32 n = qint32(text.size());
+    appendNumber(out, n);
+    out.append(reinterpret_cast<const char*>(text.constData()), n * qsizetype(sizeof(QChar)));
 }
 
 qint32 takeNumber(const char*& p)
@@ -29,13 +31,30 @@ qint32 takeNumber(const char*& p)
 
 QString takeText(const char*& p)
 {
-    qint32 n = 0;
-    std::memcpy(&n, p, sizeof n);
-    p += sizeof n;
+    const qint32 n = takeNumber(p);
     QString text(n, Qt::Uninitialized);
     std::memcpy(text.data(), p, size_t(n) * sizeof(QChar));
     p += qsizetype(n) * qsizetype(sizeof(QChar));
     return text;
+}
+
+// A conflict's texts and a covered individual's, in the one order they are
+// set aside and read back.
+template <class Texts>
+auto textsInOrder(Texts& t)
+{
+    return std::array{&t.row.name, &t.row.ssnLast4, &t.storedName, &t.ssnCell, &t.lineSsn,
+                      &t.storedSsn, &t.ssnHolder, &t.lineDob, &t.storedDob, &t.filedIn};
+}
+template <class Covered>
+auto coveredNumbersInOrder(Covered& a)
+{
+    return std::array{&a.row, &a.onFileRow};
+}
+template <class Covered>
+auto coveredTextsInOrder(Covered& a)
+{
+    return std::array{&a.name, &a.ssn, &a.onFile, &a.onFileOf};
 }
 } // namespace
 
@@ -54,15 +73,13 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
     }
     c.rows = m_rows.put(m_joined.constData(), m_joined.size());
     m_joined.resize(0);
-    for (const QString* text :
-         {&texts.row.name, &texts.row.ssnLast4, &texts.storedName, &texts.ssnCell, &texts.lineSsn, &texts.storedSsn,
-          &texts.ssnHolder, &texts.lineDob, &texts.storedDob, &texts.filedIn})
+    for (const QString* text : textsInOrder(texts))
         appendText(m_joined, *text);
     appendNumber(m_joined, qint32(texts.covered.size()));
     for (const CoveredApart& a : texts.covered) {
-        appendNumber(m_joined, a.row);
-        appendNumber(m_joined, a.onFileRow);
-        for (const QString* text : {&a.name, &a.ssn, &a.onFile, &a.onFileOf})
+        for (const int* n : coveredNumbersInOrder(a))
+            appendNumber(m_joined, *n);
+        for (const QString* text : coveredTextsInOrder(a))
             appendText(m_joined, *text);
     }
     c.texts = m_texts.put(m_joined.constData(), m_joined.size());
@@ -76,24 +93,14 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
         return std::nullopt;
     ConflictTexts t;
     t.row.line = c.line;
-    t.row.name = takeText(p);
-    t.row.ssnLast4 = takeText(p);
-    t.storedName = takeText(p);
-    t.ssnCell = takeText(p);
-    t.lineSsn = takeText(p);
-    t.storedSsn = takeText(p);
-    t.ssnHolder = takeText(p);
-    t.lineDob = takeText(p);
-    t.storedDob = takeText(p);
-    t.filedIn = takeText(p);
+    for (QString* text : textsInOrder(t))
+        *text = takeText(p);
     for (qint32 n = takeNumber(p); n > 0; --n) {
         CoveredApart& a = t.covered.emplace_back();
-        a.row = takeNumber(p);
-        a.onFileRow = takeNumber(p);
-        a.name = takeText(p);
-        a.ssn = takeText(p);
-        a.onFile = takeText(p);
-        a.onFileOf = takeText(p);
+        for (int* number : coveredNumbersInOrder(a))
+            *number = takeNumber(p);
+        for (QString* text : coveredTextsInOrder(a))
+            *text = takeText(p);
     }
     return t;
 }

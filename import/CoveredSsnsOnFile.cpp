@@ -265,11 +265,14 @@ QList<CoveredSsnsOnFile::Found> CoveredSsnsOnFile::apart(const Record& record, i
         if (from == to || std::any_of(from, to, [&](quint32 i) { return plainlySame(m_holders[i]); })
             || !issuable(ssn))
             continue;
-        // Otherwise judged on the texts on file: the same name folded and
-        // birth dates that agree (in the employee the line is, whatever
-        // the birth dates: one corrected); or, in the employee the line
-        // is, one of the two names changed (a married name) where the
-        // line's name is no other covered individual's of that employee.
+        // Otherwise judged on the texts on file: the same name folded, or
+        // its first and last names the other way round (columns once
+        // chosen the wrong way), and birth dates that agree (in the
+        // employee the line is, whatever the birth dates: one corrected);
+        // or, in the employee the line is, one of the two names changed (a
+        // married name). Names the other way round, or one changed, only
+        // where the line's name is no other covered individual's of the
+        // employee on file.
         const QString firstKey = nameKey(first), lastKey = nameKey(last);
         const Holder* other = nullptr;
         bool same = false;
@@ -279,21 +282,21 @@ QList<CoveredSsnsOnFile::Found> CoveredSsnsOnFile::apart(const Record& record, i
             if (!onFile)
                 continue;
             const RowMembers<Record>& j = rows[size_t(h.row - 1)];
-            const bool firstSame = nameKey(onFile->*j.first) == firstKey;
-            const bool lastSame = nameKey(onFile->*j.last) == lastKey;
+            const QString firstOnFile = nameKey(onFile->*j.first), lastOnFile = nameKey(onFile->*j.last);
+            const bool firstSame = firstOnFile == firstKey;
+            const bool lastSame = lastOnFile == lastKey;
+            const bool swapped = !firstSame && !lastSame && firstOnFile == lastKey && lastOnFile == firstKey;
             const bool dates = datesAgree(dob, onFile->*j.dob);
-            if (firstSame && lastSame && (dates || h.owner == owner)) {
-                same = true;
-                continue;
-            }
-            if (h.owner == owner && dates && firstSame != lastSame) {
-                const bool namedElsewhere = std::any_of(rows.cbegin(), rows.cend(), [&](const RowMembers<Record>& i) {
+            const auto namedElsewhere = [&] {
+                return std::any_of(rows.cbegin(), rows.cend(), [&](const RowMembers<Record>& i) {
                     return &i != &j && nameKey(onFile->*i.first) == firstKey && nameKey(onFile->*i.last) == lastKey;
                 });
-                if (!namedElsewhere) {
-                    same = true;
-                    continue;
-                }
+            };
+            if ((firstSame && lastSame && (dates || h.owner == owner))
+                || (swapped && (dates || h.owner == owner) && !namedElsewhere())
+                || (h.owner == owner && dates && firstSame != lastSame && !namedElsewhere())) {
+                same = true;
+                continue;
             }
             // Of those who are not, one in the employee the line is first.
             if (!other || (h.owner == owner && other->owner != owner))

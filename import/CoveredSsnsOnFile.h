@@ -5,7 +5,8 @@
 // column sorted alone, an SSN pasted a row off, two rows' SSNs exchanged),
 // would store one person over another. Such a row is found here; the same
 // person, by the name and birth date, is not (a child on file under both
-// parents, a row moved, a name written with another case or accent).
+// parents, a row moved, a name written with another case or accent or
+// its first and last names the other way round).
 
 #include "import/ImportQuestions.h"
 #include "records/FormFamily.h"

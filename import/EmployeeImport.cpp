@@ -581,7 +581,7 @@ private:
             texts.filedIn = filedIn(over);
         // Its covered individuals as it would store them: one given the
         // SSN of another on file would be stored over that one.
-        texts.covered = coveredApart(over, match.key, p);
+        texts.covered = coveredApart(over, match.key, p, holder);
         if (!p.ok)
             return false;
         Conflict& c = p.conflicts.add(F::encode(over), texts);
@@ -641,9 +641,12 @@ private:
     // The covered rows of `record` that give someone the SSN of another
     // covered individual on file, each with who that one is and, in
     // another employee, whose row it is. `owner`: the employee on file the
-    // line would overwrite, -1 for a new one. A read that fails stops the
-    // run (p.ok).
-    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p)
+    // line would overwrite, -1 for a new one. `holder`: of a changed SSN,
+    // the one on file who holds the line's SSN now; a covered row given
+    // that SSN, the line's own, where the holder's row holds it (each her
+    // own covered individual) is the change already asked, not another's.
+    // A read that fails stops the run (p.ok).
+    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p, const OnFile* holder = nullptr)
     {
         const auto read = [&](int key) -> const Record* {
             if (m_holderKey == key)
@@ -658,6 +661,8 @@ private:
         };
         QList<CoveredApart> out;
         for (CoveredSsnsOnFile::Found& f : m_covered.apart<Record>(record, owner, read)) {
+            if (holder && f.holderOwner == holder->key && ssnMatchKey(f.what.ssn) == ssnMatchKey(record.getSSN()))
+                continue;
             if (f.holderOwner >= 0) {
                 const Record* holder = read(f.holderOwner);
                 f.what.onFileOf = holder ? fullName(*holder) : QString();
@@ -665,6 +670,15 @@ private:
             out << std::move(f.what);
         }
         return out;
+    }
+
+    // What the list says of covered individuals given another's SSN on file.
+    static QString coveredWords(const QList<CoveredApart>& covered)
+    {
+        QStringList said;
+        for (const CoveredApart& a : covered)
+            said << coveredApartWords(a);
+        return said.join(QStringLiteral("; "));
     }
 
     // The caption of covered row k's SSN column.
@@ -996,17 +1010,15 @@ private:
                 return;
             }
             if (!shared && c.coveredApart) {
-                QStringList said;
-                for (const CoveredApart& a : t->covered)
-                    said << coveredApartWords(a);
+                // A changed SSN answered a new person stores the line too.
+                const QString where = c.by == Conflict::By::ChangedSsn
+                    ? QStringLiteral("it is stored so only where you answer it on its own in the window that "
+                                     "follows, as %1 or as a new %2")
+                          .arg(t->storedName, peopleOf(F::kind).one)
+                    : QStringLiteral("it overwrites %1 only where you choose its row itself in the list that follows")
+                          .arg(t->storedName);
                 p.failures.add(t->row, coveredSsnCaption(t->covered.constFirst().row),
-                               QStringLiteral("line %1: %2: it overwrites %3 only where you %4")
-                                   .arg(c.line)
-                                   .arg(said.join(QStringLiteral("; ")), t->storedName,
-                                        c.by == Conflict::By::ChangedSsn
-                                            ? QStringLiteral("answer that it is %1 in the window that follows")
-                                                  .arg(t->storedName)
-                                            : QStringLiteral("choose its row itself in the list that follows")),
+                               QStringLiteral("line %1: %2: %3").arg(c.line).arg(coveredWords(t->covered), where),
                                true, NoteCause::CoveredSsnOfAnother);
             }
             if (c.by == Conflict::By::Name)
@@ -1178,9 +1190,15 @@ private:
             HeldLine& h = o.held;
             Record r;
             const QString verdict = asNew(h, r, &h.valid);
+            // Told before as overwriting only where chosen; added, it is
+            // stored as a new employee's line is.
+            const QString covered = t->covered.isEmpty()
+                ? QString()
+                : QStringLiteral("; as a new %1, %2: stored as the line gives it")
+                      .arg(peopleOf(F::kind).one, coveredWords(t->covered));
             h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
-                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3")
-                         .arg(noSsnWords(h.line), t->storedName, verdict)};
+                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3%4")
+                         .arg(noSsnWords(h.line), t->storedName, verdict, covered)};
             p.uncertain.push_back(std::move(h));
             --p.out.notChosen;
         }
@@ -1246,14 +1264,13 @@ private:
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
             line.reason = changedSsnReason(*t, verdict);
-            // Its covered individuals given another's SSN on file go with
-            // the same person as the line gives them: said before the choice.
+            // Its covered individuals given another's SSN on file are stored
+            // as the line gives them, as the same person or a new one: said
+            // before the choice, which the window takes for this row alone.
             if (!t->covered.isEmpty()) {
-                QStringList said;
-                for (const CoveredApart& a : t->covered)
-                    said << coveredApartWords(a);
-                line.reason += QStringLiteral(". Also %1: the same person, %2 takes them so")
-                                   .arg(said.join(QStringLiteral("; ")), t->storedName);
+                line.reason += QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's "
+                                              "covered individuals are stored as it gives them")
+                                   .arg(coveredWords(t->covered), peopleOf(F::kind).one);
                 line.covered = t->covered;
             }
             ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});

@@ -8,9 +8,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { LineColumn, NameColumn, SsnColumn, OnFileColumn, OnFileSsnColumn, AnswerColumn, ReasonColumn };
+
+// Whether a row's line gives a covered individual another's SSN on file.
+constexpr int kCoveredApartRole = Qt::UserRole + 1;
 
 // Sorts the line column by number, the others as text.
 class Row : public QTreeWidgetItem {
@@ -49,6 +54,15 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_filed->setObjectName(QStringLiteral("ChangedSsnFiled"));
     m_filed->setWordWrap(true);
     m_filed->setVisible(false);
+    m_coveredApart = new QLabel(QStringLiteral("A line that also gives a covered individual the SSN of another "
+                                               "covered individual on file (its reason says who) is answered the "
+                                               "same person or a new %1 only on its own: chosen with other lines, "
+                                               "it keeps its answer.")
+                                    .arg(people.one),
+                                this);
+    m_coveredApart->setObjectName(QStringLiteral("ChangedSsnCoveredApart"));
+    m_coveredApart->setWordWrap(true);
+    m_coveredApart->setVisible(false);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("ChangedSsnTable"));
@@ -86,6 +100,7 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_filed);
+    layout->addWidget(m_coveredApart);
     layout->addWidget(m_table, 1);
     layout->addLayout(answers);
     layout->addLayout(buttons);
@@ -109,6 +124,7 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                          r.onFileSsn.isEmpty() ? QStringLiteral("none") : r.onFileSsn,
                                          answerText(Answer::LeaveOut), r.line.reason});
         item->setData(LineColumn, Qt::UserRole, int(i));
+        item->setData(LineColumn, kCoveredApartRole, !r.line.covered.isEmpty());
         item->setToolTip(ReasonColumn, r.line.reason);
         m_table->addTopLevelItem(item);
     }
@@ -134,6 +150,9 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                           "with the new SSN; a new %2, the filed record stays as filed.")
                                .arg(filed.join(QStringLiteral("; ")).toHtmlEscaped(), m_people.one));
     m_filed->setVisible(!filed.isEmpty());
+    m_coveredApart->setVisible(std::any_of(rows.cbegin(), rows.cend(), [](const fw::import::ChangedSsnRow& r) {
+        return !r.line.covered.isEmpty();
+    }));
 }
 
 int ChangedSsnDlg::run()
@@ -164,7 +183,13 @@ void ChangedSsnDlg::answer(Answer a)
     QList<QTreeWidgetItem*> items = m_table->selectedItems();
     if (items.isEmpty() && m_table->currentItem())
         items << m_table->currentItem();
+    // As Select All leaves a line shown apart in the conflict list, an
+    // answer given to several rows at once leaves a line that would store a
+    // covered individual over another's SSN on file: it is answered alone.
+    const bool several = items.size() > 1;
     for (QTreeWidgetItem* item : std::as_const(items)) {
+        if (several && a != Answer::LeaveOut && item->data(LineColumn, kCoveredApartRole).toBool())
+            continue;
         m_answers[item->data(LineColumn, Qt::UserRole).toInt()] = a;
         item->setText(AnswerColumn, answerText(a));
     }

@@ -8,7 +8,9 @@
 // beside the person on file and theirs, so that the change can be judged,
 // and the answer chosen; the rows sort by any column. People an e-file
 // carried are named above the list with that e-file, since a changed SSN
-// makes a CORRECTED form due for them. Cancel, Esc and the
+// makes a CORRECTED form due for them. A line that would also give a
+// covered individual another's SSN on file is answered the same person or
+// a new one only on its own, never with other rows. Cancel, Esc and the
 // close box answer nothing. The dialog only collects the answers; the
 // import does the writing.
 
@@ -38,7 +40,9 @@ public:
     // The answers as they stand.
     fw::import::ChangedSsnChoice choice() const;
 
-    // The buttons: the selected rows (or the current one) answered so.
+    // The buttons: the selected rows (or the current one) answered so; of
+    // several, a line giving a covered individual another's SSN on file
+    // is left as it is for the same person or a new one.
     void chooseSamePerson() { answer(Answer::SamePerson); }
     void chooseNewPerson() { answer(Answer::NewPerson); }
     void leaveOut() { answer(Answer::LeaveOut); }
@@ -52,6 +56,7 @@ private:
     QList<Answer> m_answers; // by the caller's index
     QTreeWidget* m_table = nullptr;
     QLabel* m_filed = nullptr; // the people an e-file carried, where any
+    QLabel* m_coveredApart = nullptr; // where a line gives a covered individual another's SSN
     QPushButton* m_same = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_leave = nullptr;

@@ -1853,7 +1853,8 @@ private slots:
     // in her own employee, a birth date corrected there, a stepchild on
     // file under another employee. A new employee's line takes no one's
     // place, and its covered individual given another's SSN is stored as
-    // the line gives it, told.
+    // the line gives it, told; so is a line of a name alone not chosen,
+    // where the list of lines to add offers it.
     void coveredSsnOfAnotherIsShownApart_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -1876,6 +1877,8 @@ private slots:
             << QByteArray("Max,Fox,500-44-4000,Ida,Fox,500-11-3457,,1") << QStringList{} << true;
         QTest::newRow("a new employee's stepchild on file")
             << QByteArray("Max,Fox,500-44-4000,Ann,Lee,500-11-3457,,1") << QStringList{} << false;
+        QTest::newRow("a line of a name alone, then offered as new")
+            << QByteArray("Joe,Lee,pending,Ida,Lee,500-22-4441,,1") << QStringList{"Ida Lee|Eve Roe|Dan Roe"} << false;
     }
     void coveredSsnOfAnotherIsShownApart()
     {
@@ -1913,10 +1916,19 @@ private slots:
             for (const CoveredApart& a : r.line.covered)
                 shown << a.name + u'|' + a.onFile + u'|' + a.onFileOf;
             QVERIFY2(r.line.covered.isEmpty()
-                         || r.line.reason.contains(QLatin1String("is given the SSN 500-11-3458, which is Ben Lee's")),
+                         || (r.line.reason.contains(QLatin1String("is given the SSN 500-11-3458, which is Ben Lee's"))
+                             && r.line.reason.contains(QLatin1String("the same person or a new recipient, the line's "
+                                                                     "covered individuals are stored as it gives "
+                                                                     "them"))),
                      qPrintable(r.line.reason));
         }
         QCOMPARE(shown, apart);
+        // Not chosen, a line of a name alone may be added as new: that says
+        // its covered individual is stored as the line gives it.
+        for (const EmployeeRow& r : std::as_const(q.addRows))
+            QVERIFY2(r.reason.contains(QLatin1String("is given the SSN 500-22-4441, which is Eve Roe's on file "
+                                                     "(covered row 1 of Dan Roe): stored as the line gives it")),
+                     qPrintable(r.reason));
         const bool told = std::any_of(q.errorRows.cbegin(), q.errorRows.cend(), [](const EmployeeRow& r) {
             return r.note && r.reason.contains(QLatin1String("stored as the line gives it"));
         });

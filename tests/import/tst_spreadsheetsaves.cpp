@@ -940,7 +940,8 @@ private slots:
     // again over the people it stored, some of them e-filed in between:
     // SSNs an earlier import stored a row off, two SSNs exchanged, a
     // 1095-B recipient's SSN given beside her birth date corrected, first
-    // and last names chosen the wrong way round. Each line is the person
+    // and last names chosen the wrong way round (the last two also with
+    // each person her own covered individual). Each line is the person
     // its name plainly is: the SSN changes asked are of those people, each
     // answered as the user would, and every answer keeps each person's own
     // record, key and filing ids; no one is renamed, no SSN is given to two
@@ -1008,6 +1009,21 @@ private slots:
                 << swapped0 << swapped1 << true << QStringList{} << QStringList{} << QStringList{}
                 << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
                 << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+            // The same with each person her own covered individual, as most
+            // are: her covered row is no one else's, so it changes with her.
+            const auto [swappedSelf0, swappedSelf1] = files("swapped-self");
+            QTest::addRow("%s: names swapped, each her own covered individual", qPrintable(family))
+                << swappedSelf0 << swappedSelf1 << true << QStringList{} << QStringList{} << QStringList{}
+                << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+            const auto [exchangedSelf0, exchangedSelf1] = files("exchanged-self");
+            QTest::addRow("%s: exchanged after an e-file, each her own covered individual", qPrintable(family))
+                << exchangedSelf0 << exchangedSelf1 << true << QStringList{"Ann", "Ben"} << QStringList{}
+                << exchangedAsked << QStringList{"Ann Lee|400-11-1111|", "Ben Fox|400-11-2222|", "Cal Roe|400-11-3333|"}
+                << 0
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten (2 of them with the SSN changed as you "
+                                              "chose), 0 line(s) left out")
+                                   .arg(people)};
         }
         const QStringList maxAsked{"Max Poe (born 2001-04-07)|734-12-3490|Max Poe (born 2001-07-04)|"};
         QTest::newRow("1095-B: an SSN given beside a corrected birth date")
@@ -1032,7 +1048,11 @@ private slots:
         QFETCH(QStringList, box);
         const bool ale = before.contains(QLatin1String("-c."));
         const ImportKind k = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
-        const QList<int> columns = ale ? saves::kColumns : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
+        // Each person also her own first covered individual.
+        const bool covering = before.contains(QLatin1String("-self-"));
+        const QList<int> columns = covering ? saves::coveredColumns(ale)
+            : ale                           ? saves::kColumns
+                                            : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
         const QStringList tables = saves::tablesOf(k);
         const auto sheet = [](const QString& name) {
             return fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + name));
@@ -1117,6 +1137,7 @@ private slots:
         for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
             shown << QStringList{r.line.name, r.ssn, r.onFile, r.onFileSsn}.join(u'|');
             QCOMPARE(r.filedIn.isEmpty(), !efiled);
+            QVERIFY2(r.line.covered.isEmpty(), qPrintable(r.line.reason));
             if (efiled) {
                 QVERIFY2(r.filedIn.contains(efile), qPrintable(r.filedIn));
                 QVERIFY2(r.line.reason.contains(QLatin1String("a CORRECTED")), qPrintable(r.line.reason));
@@ -1149,6 +1170,21 @@ private slots:
             const QString ssn = p.section(u'|', 1, 1);
             QVERIFY2(ssn.isEmpty() || !ssns.contains(ssn), qPrintable(ssn + QStringLiteral(" held twice")));
             ssns.insert(ssn);
+        }
+        if (covering) {
+            // Each her own covered individual still, her names and SSN.
+            QStringList self;
+            for (const QString& p : std::as_const(people)) {
+                const QString name = p.section(u'|', 0, 0);
+                self << QStringList{name.section(u' ', 0, 0),
+                                    nameKey(name.section(u' ', 0, 0)) + u' ' + nameKey(name.section(u' ', 1, 1)),
+                                    p.section(u'|', 1, 1), QStringLiteral("1")}
+                            .join(u'|');
+            }
+            self.sort();
+            QCOMPARE(ale ? saves::coveredPeople<RecipientALEInfo>(m_world.db())
+                         : saves::coveredPeople<RecipientGENInfo>(m_world.db()),
+                     self);
         }
         QCOMPARE(o.ssnChanged, ssnsChanged);
         QCOMPARE(o.ssnStillHeld, stillHeld);

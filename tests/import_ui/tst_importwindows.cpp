@@ -522,6 +522,54 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // A line of a changed SSN that would also give a covered individual
+    // another's SSN on file is answered only on its own: Ctrl+A and Alt+S
+    // answer every other row and leave it, said above the list; chosen
+    // alone, it takes its answer.
+    void changedSsnWithCoveredOfAnotherIsAnsweredAlone()
+    {
+        using fw::import::ChangedSsnRow;
+        fw::import::EmployeeRow eve{5, "Eve Kim", "3469", QString(), "Its SSN is no one's on file"};
+        fw::import::EmployeeRow joe{7, "Joe Lee", "1001", QString(), "Its SSN is no one's on file. Also its covered"};
+        joe.covered = {{1, "Ida Lee", "500-22-4441", "Eve Roe", 1, "Dan Roe"}};
+        fw::import::EmployeeRow gus{8, "Gus Poe", "8888", QString(), "Its SSN is no one's on file"};
+        const QList<ChangedSsnRow> rows = {{eve, "734-12-3469", "Eve Kim", "734-12-3459"},
+                                           {joe, "500-11-1001", "Joe Lee", "500-11-1000"},
+                                           {gus, "400-11-8888", "Gus Poe", "912-78-1234"}};
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::GenEmployee));
+        QStringList afterAll;
+        bool told = false;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            told = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnCoveredApart"))->isVisible();
+            const auto answer = [table](int row) { return table->topLevelItem(row)->text(5); };
+            QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return answer(2) != QLatin1String("Not imported"); }))
+                return -2;
+            for (int row = 0; row < table->topLevelItemCount(); ++row)
+                afterAll << answer(row);
+            // Down from Eve, the current row, to Joe alone, answered a new recipient.
+            QTest::keyClick(table, Qt::Key_Down);
+            QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return answer(1) != QLatin1String("Not imported"); }))
+                return -2;
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
+        QVERIFY(told);
+        QCOMPARE(afterAll, (QStringList{"Same person, SSN changed", "Not imported", "Same person, SSN changed"}));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->samePerson, (QList<int>{0, 2}));
+        QCOMPARE(choice->newPerson, QList<int>{1});
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     // Two employees e-filed with each other's SSN, then the Calc sheet
     // that puts them right imported through the window, answered from the
     // keyboard: the changed-SSN window names the e-file above its list,
