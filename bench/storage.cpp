@@ -11,16 +11,20 @@
 // The read-all is every record of the employer visited a batch at a time,
 // as the passes over an employer read them; the read into one list made
 // anew (getALERecipients) is timed once beside the other reads.
+// Last, Delete of one employee in a file that keeps a correction run of
+// 40,000 forms, with the forms' person-key index and without it.
 // Usage: bench_storage [N] [--reads | --read-all[=B|=C]]
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
 #include "bench/BenchShapes.h"
 #include "bench/BenchSupport.h"
+#include "records/KeptEFiles.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
 #include "platform/InstallSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +244,66 @@ double openMs(const QString& path)
     const double ms = t.nsecsElapsed() / 1e6;
     db.Close();
     return ok ? ms : -1;
+}
+
+// Delete of one employee (its own unit, as the main window's Delete runs
+// it) in a file that keeps a correction run of 40,000 forms, with the index
+// on the forms' person key and without it (as before it was made), beside
+// the same Delete with no form kept.
+void deleteFigures(const QString& folder)
+{
+    // Three batches of deletes, each of its own people.
+    constexpr int kForms = 40000, kPeople = 1000, kBatch = 200;
+    const QString path = QDir(folder).filePath(QStringLiteral("delete 2025.db"));
+    CompanyDatabase db;
+    CompanyALEInfo ale;
+    ale.setName(QStringLiteral("Bench ALE"));
+    if (!db.Init(path, false, true, true, QString()) || !db.insertCompanyALEInfo(ale))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be made"));
+    QList<int> people;
+    db.db().begin();
+    for (int i = 0; i < kPeople; ++i) {
+        RecipientALEInfo r = employee(i);
+        r.setCompany_FK(ale.getPK());
+        db.insertALERecipientInfo(r);
+        people << r.getPK();
+    }
+    fw::KeptEFile run;
+    run.submission = 2;
+    run.kind = fw::Filing::RealRun;
+    run.correctsSubmission = 1;
+    for (int i = 0; i < kForms; ++i)
+        run.forms << fw::KeptForm{i < kPeople ? people.at(i) : kPeople + i, true, 1, i + 1};
+    const bool kept = db.keepEFile(fw::FormFamily::ALE, ale.getPK(), run);
+    db.db().commit();
+    if (!kept)
+        bench::cannotMeasure("bench_storage", QStringLiteral("the kept e-file could not be stored"));
+    // Wall and CPU time a person: each Delete's commit waits on the disk,
+    // which the CPU time leaves out.
+    struct Spent {
+        double wall, cpu;
+    };
+    const auto deleteMs = [&](int from) {
+        QElapsedTimer t;
+        const double cpu = bench::cpuMs();
+        t.start();
+        for (int i = from; i < from + kBatch; ++i)
+            if (!db.deleteALERecipient(db.getALERecipientInfo(people.at(i))))
+                bench::cannotMeasure("bench_storage", QStringLiteral("a delete failed"));
+        return Spent{t.nsecsElapsed() / 1e6 / kBatch, (bench::cpuMs() - cpu) / kBatch};
+    };
+    const Spent indexed = deleteMs(0);
+    if (!db.db().exec(QStringLiteral("drop index EFileRunFormsRecipientIndex;")))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the index was not there to drop"));
+    const Spent scanned = deleteMs(kBatch);
+    // The rest of a Delete (its rows, its commit), with no form kept.
+    if (!db.db().exec(QStringLiteral("delete from efile_run_forms;")))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the kept forms could not be removed"));
+    const Spent none = deleteMs(2 * kBatch);
+    std::printf("delete 1095-C, a kept run of %d forms, a person: %.3f ms (CPU %.3f ms); without the person-key "
+                "index %.3f ms (CPU %.3f ms); with no form kept %.3f ms (CPU %.3f ms)\n",
+                kForms, indexed.wall, indexed.cpu, scanned.wall, scanned.cpu, none.wall, none.cpu);
+    db.Close();
 }
 
 } // namespace
@@ -488,6 +552,8 @@ int main(int argc, char** argv)
                     openSmall, QFileInfo(small).size() / 1e6, n, openBig, QFileInfo(big).size() / 1e6,
                     openBig / openSmall);
     }
+    if (!readAllOnly)
+        deleteFigures(dir.path());
     if (!(readC == n && readB == n && listedC == n && listedB == n && entriesC == n && entriesB == n))
         bench::cannotMeasure("bench_storage", QStringLiteral("the reads did not answer every record (see above)"));
     return 0;

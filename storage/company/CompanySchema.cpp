@@ -229,6 +229,9 @@ const ReadIndex kReadIndexes[] = {
      "validated, corrected"},
     {"RecC1ListIndex", "recipient_C_1",
      "Lname collate nocase, name collate nocase, pk, Mname, Company_FK, void, printed, validated, corrected"},
+    // A person deleted: the kept e-files' forms of that key, found without
+    // visiting every form the family's runs kept (forgetKeptForms).
+    {"EFileRunFormsRecipientIndex", "efile_run_forms", "recipient_FK"},
 };
 
 } // namespace

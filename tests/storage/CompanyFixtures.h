@@ -222,8 +222,9 @@ inline QList<QPair<QString, QString>> formatIndexes(int version)
     return out;
 }
 
-// The indexes the program adds on the recipient child tables' keys whenever
-// it brings a file to the current schema (not part of the file format).
+// The indexes the program adds on the recipient child tables' keys, the
+// lists' columns and the kept e-files' forms by person whenever it brings a
+// file to the current schema (not part of the file format).
 inline QList<QPair<QString, QString>> readIndexes()
 {
     return {{QStringLiteral("RecB2RecipientIndex"), QStringLiteral("recipient_B_2(recipient_B_1_FK)")},
@@ -238,7 +239,8 @@ inline QList<QPair<QString, QString>> readIndexes()
              QStringLiteral("recipient_B_1(Lname,respo_name,pk,Mname,company_FK,void,printed,completed,validated,"
                             "corrected)")},
             {QStringLiteral("RecC1ListIndex"),
-             QStringLiteral("recipient_C_1(Lname,name,pk,Mname,Company_FK,void,printed,validated,corrected)")}};
+             QStringLiteral("recipient_C_1(Lname,name,pk,Mname,Company_FK,void,printed,validated,corrected)")},
+            {QStringLiteral("EFileRunFormsRecipientIndex"), QStringLiteral("efile_run_forms(recipient_FK)")}};
 }
 
 // The layout of a file at the given version, one line per table (sorted by

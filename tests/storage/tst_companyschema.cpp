@@ -34,7 +34,9 @@ private slots:
         // beside them, 26 tables and the e-files' two.
         const QStringList indexes = layout.filter(QRegularExpression(QStringLiteral("^index ")));
         QCOMPARE(indexes.size(), 9 + readIndexes().size() + 2);
-        QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral("^index Rec[BC]([23](Recipient|Company)|1List)Index "))).size(),
+        QCOMPARE(indexes.filter(QRegularExpression(QStringLiteral(
+                                    "^index (Rec[BC]([23](Recipient|Company)|1List)|EFileRunFormsRecipient)Index ")))
+                     .size(),
                  readIndexes().size());
         QCOMPARE(layout.size() - indexes.size(), 28);
         auto columnCount = [&](const QString& table) {
@@ -359,6 +361,90 @@ private slots:
             if (child)
                 QVERIFY2(detail.contains(QLatin1String("RecipientIndex")), qPrintable(sql + QLatin1String(": ") + detail));
         }
+        cdb.Close();
+    }
+
+    // Deleting a person tells that key's forms in the kept e-files as gone
+    // (-1) through the index on the person's key, so each Delete costs that
+    // key's few forms, not a visit to every form the family's runs kept;
+    // the other family's forms of the same key stay.
+    void deletingAPersonFindsItsKeptFormsByTheKey_data()
+    {
+        QTest::addColumn<fw::FormFamily>("family");
+        QTest::newRow("1095-B") << fw::FormFamily::GEN;
+        QTest::newRow("1095-C") << fw::FormFamily::ALE;
+    }
+    void deletingAPersonFindsItsKeptFormsByTheKey()
+    {
+        QFETCH(fw::FormFamily, family);
+        const fw::FormFamily other = family == fw::FormFamily::ALE ? fw::FormFamily::GEN : fw::FormFamily::ALE;
+        TestEnv env;
+        // A current file an older program wrote, without the index: opening gains it.
+        const QString path = env.path(QStringLiteral("current.db"));
+        makeFixture(path, CompanyDatabase::kCurrentVersion);
+        CompanyDatabase cdb;
+        QVERIFY(cdb.Init(path, false, true, true, QString()));
+        QList<int> people;
+        for (int i = 0; i < 3; ++i) {
+            if (family == fw::FormFamily::ALE) {
+                RecipientALEInfo r;
+                r.setCompany_FK(0);
+                QVERIFY(cdb.insertALERecipientInfo(r));
+                people << r.getPK();
+            } else {
+                RecipientGENInfo r;
+                r.setCompany_FK(0);
+                QVERIFY(cdb.insertGENRecipientInfo(r));
+                people << r.getPK();
+            }
+        }
+        // A kept correction of the three, and one of the other family whose
+        // forms hold the same keys.
+        const auto keep = [&](fw::FormFamily f) {
+            fw::KeptEFile e;
+            e.submission = 2;
+            e.kind = fw::Filing::RealRun;
+            e.correctsSubmission = 1;
+            for (int i = 0; i < people.size(); ++i)
+                e.forms << fw::KeptForm{people.at(i), true, 1, i + 1};
+            return cdb.keepEFile(f, 0, e) ? e.key : -1;
+        };
+        const int run = keep(family), otherRun = keep(other);
+        QVERIFY(run >= 0 && otherRun >= 0);
+
+        QStringList ran;
+        sqlite3_trace_v2(
+            cdb.db().handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) {
+                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                return 0;
+            },
+            &ran);
+        QVERIFY(family == fw::FormFamily::ALE ? cdb.deleteALERecipient(cdb.getALERecipientInfo(people.at(1)))
+                                              : cdb.deleteGENRecipient(cdb.getGENRecipientInfo(people.at(1))));
+        sqlite3_trace_v2(cdb.db().handle(), 0, nullptr, nullptr);
+
+        const QStringList forgets = ran.filter(QStringLiteral("efile_run_forms"));
+        QCOMPARE(forgets.size(), 1);
+        fw::sql::Statement plan = cdb.db().prepare(QStringLiteral("explain query plan ") + forgets.first());
+        QStringList details;
+        while (plan.next())
+            details << plan.text(QStringLiteral("detail"));
+        const QString detail = details.join(QLatin1Char(';'));
+        QVERIFY2(detail.contains(QLatin1String("efile_run_forms USING INDEX EFileRunFormsRecipientIndex")),
+                 qPrintable(detail));
+        QVERIFY2(!detail.contains(QLatin1String("SCAN")), qPrintable(detail));
+
+        const auto keys = [&](int of) {
+            QList<fw::KeptForm> forms;
+            QList<int> out;
+            if (cdb.readKeptForms(of, forms))
+                for (const fw::KeptForm& f : std::as_const(forms))
+                    out << f.recipient;
+            return out;
+        };
+        QCOMPARE(keys(run), (QList<int>{people.at(0), -1, people.at(2)}));
+        QCOMPARE(keys(otherRun), people);
         cdb.Close();
     }
 
