@@ -9,8 +9,9 @@
 //    checked, and in a file of the employer without employees (the page's
 //    own cost);
 //  - beside them the floor: the rows the count needs (the employer's
-//    employees' keys and VOID marks, or those of the keys chosen and the
-//    employer's count of each VOID mark) stepped through plain sqlite3.
+//    employees' keys and VOID, CORRECTED and printed marks, or those of the
+//    keys chosen and the employer's count of each set of marks) stepped
+//    through plain sqlite3.
 // Each figure the median of three runs.
 // Usage: bench_transmittal [N ...]   (default 40000 200000)
 
@@ -86,7 +87,7 @@ double floorSeconds(const QString& path, int employer, const QList<int>& chosen)
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         bench::cannotMeasure(kBench, QStringLiteral("could not open the database for the floor"));
-    QByteArray sql = "select pk, void from recipient_C_1 where Company_FK = ?1";
+    QByteArray sql = "select pk, void, corrected, printed from recipient_C_1 where Company_FK = ?1";
     QByteArray keys = "[";
     if (!chosen.isEmpty()) {
         sql += " and pk in (select value from json_each(?2))";
@@ -95,7 +96,8 @@ double floorSeconds(const QString& path, int employer, const QList<int>& chosen)
     }
     keys += ']';
     sql += " order by pk;";
-    const QByteArray whole = "select void, count(*) from recipient_C_1 where Company_FK = ?1 group by void;";
+    const QByteArray whole = "select void, corrected, printed, count(*) from recipient_C_1 where Company_FK = ?1 "
+                             "group by void, corrected, printed;";
     const auto step = [&](const QByteArray& text, bool bindKeys) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(raw, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
@@ -105,7 +107,8 @@ double floorSeconds(const QString& path, int employer, const QList<int>& chosen)
             sqlite3_bind_text(st, 2, keys.constData(), int(keys.size()), SQLITE_TRANSIENT);
         volatile qint64 sink = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
-            sink = sink + sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1);
+            sink = sink + sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1) + sqlite3_column_int(st, 2)
+                   + sqlite3_column_int(st, 3);
         sqlite3_finalize(st);
     };
     const double s = medianOfThree([&] {

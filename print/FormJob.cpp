@@ -52,6 +52,8 @@ public:
     int key(int i) const { return keys().at(i); }
     // What the choice puts on paper; none when it could not be read.
     const std::optional<fw::storage::PaperStatements>& paper() const { return m_paper; }
+    // A 1094-C's line 19 ticked: it prints as the authoritative transmittal.
+    bool authoritative() const { return m_request.form == fw::FormKind::Transmittal1094C && m_ale.getIsMember(); }
     QList<PageModel> pages(int i)
     {
         if (!m_paper) {
@@ -313,7 +315,8 @@ bool paint(CompanyDatabase& db, const Request& request, const fw::PrintChoice& a
     result.paper = *records.paper();
     // A count line short of the employer's statements for a partial choice
     // is told before it is composed: stopping there is a Cancel.
-    if (!perRecipient(request.form) && result.paper.partial() && partialCount && !partialCount(result.paper)) {
+    if (!perRecipient(request.form) && result.paper.partial() && partialCount
+        && !partialCount({result.paper, records.authoritative()})) {
         progress.cancel();
         if (failure)
             *failure = {};

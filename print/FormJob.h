@@ -121,8 +121,14 @@ QString undrawableList(const Outcome& outcome);
 // Asked before anything is composed when a transmittal's count line counts
 // fewer statements than the employer has, because only some were chosen
 // (PaperStatements::partial): true prints that count, false stops the job
-// as a Cancel does.
-using PartialCountQuestion = std::function<bool(const fw::storage::PaperStatements&)>;
+// as a Cancel does. It is told which mailing the choice makes
+// (PaperStatements::mailing) and, of a 1094-C, whether line 19 (the
+// authoritative transmittal) is ticked.
+struct PartialCount {
+    fw::storage::PaperStatements paper;
+    bool authoritative = false;
+};
+using PartialCountQuestion = std::function<bool(const PartialCount&)>;
 // The questions a job may ask on its way; one left empty goes on unasked.
 struct Questions {
     PartialCountQuestion partialCount;

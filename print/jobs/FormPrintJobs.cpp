@@ -12,6 +12,7 @@
 #include "print/FormPages.h"
 #include "print/FormRenderer.h"
 #include "storage/company/CompanyDatabase.h"
+#include "records/PaperMailing.h"
 #include "storage/company/PrintedMarks.h"
 #include "storage/company/fwDatabase.h"
 
@@ -92,46 +93,110 @@ QString statementsText(fw::FormFamily family, int n)
 }
 
 // A transmittal whose count line counts only the statements chosen, fewer
-// than the employer has: said with both numbers and how to count them all
-// before anything is composed, to go on or stop. Answers whether to go on.
-// Return and Esc answer Cancel: going on prints a count short of what a
-// paper filer may mail, so only the button itself does it.
-bool goOnWithPartialCount(fw::FormKind form, const fw::storage::PaperStatements& paper,
-                          const fw::PrintChoice& choice)
+// than the employer has: said with both numbers before anything is
+// composed, and what that count is right for by the mailing the choice
+// makes (fw::paperMailing). A later mailing, or one of corrections, counts
+// them alone under a transmittal of its own (a 1094-C with line 19
+// unticked); choosing every one is advised only where the others may go in
+// the same envelope, never where it would send forms again. Answers
+// whether to go on. Return and Esc answer Cancel: going on may print a
+// count short of what a paper filer mails, so only the button itself does it.
+bool goOnWithPartialCount(fw::FormKind form, const FormJob::PartialCount& asked, const fw::PrintChoice& choice)
 {
+    const fw::storage::PaperStatements& paper = asked.paper;
+    const fw::PaperChoice& marks = paper.marks;
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const fw::FormFamily family = fw::familyOf(form);
     const bool ale = family == fw::FormFamily::ALE;
     const QString line = ale ? QStringLiteral("Line 18") : QStringLiteral("Line 9");
     const QString people = ale ? QStringLiteral("employees") : QStringLiteral("recipients");
+    const auto forms = [&](int n) { return statementsText(family, n); };
+    const auto areMarked = [&](int n) {
+        return n == 1 ? QStringLiteral("1 is") : QStringLiteral("%1 are").arg(us.toString(n));
+    };
     const int counted = paper.counted();
     const int all = paper.employerCounted();
     // Chosen ones marked VOID are never counted; the employer's likewise.
     const QString chosenVoid =
         paper.voided == 0 ? QString()
                           : QStringLiteral(" (of the %1 chosen, %2 marked VOID and not counted)")
-                                .arg(statementsText(family, int(paper.printed.size())),
-                                     paper.voided == 1 ? QStringLiteral("1 is")
-                                                       : QStringLiteral("%1 are").arg(us.toString(paper.voided)));
+                                .arg(forms(int(paper.printed.size())), areMarked(paper.voided));
     const QString employerVoid =
         paper.employerVoided == 0 ? QString()
                                   : QStringLiteral(", besides %1 marked VOID").arg(us.toString(paper.employerVoided));
-    const QString caption = QStringLiteral("%1 counts %2 of the employer's %3.")
-                                .arg(line, us.toString(counted), statementsText(family, all));
-    const QString details =
+    const QString caption =
+        QStringLiteral("%1 counts %2 of the employer's %3.").arg(line, us.toString(counted), forms(all));
+    QString details =
         QStringLiteral("%1 of the %2, the total of %3 submitted with this transmittal, counts only the forms of "
-                       "the %4 chosen in the main window: %5%6. The employer has %7 in the company file%8. Mailed "
-                       "with all %9 of them, this transmittal would count %10 too few.\n\n"
-                       "To count them all, choose Cancel, then in the main window's Employees list choose every "
-                       "one (Ctrl+A, with the search cleared and the status filter on All Status) or none "
-                       "(Ctrl+click each one chosen), and choose Print Forms for Employer again.\n\n%11")
+                       "the %4 chosen in the main window: %5%6. The employer has %7 in the company file%8.")
             .arg(line, fw::formTitle(form), QStringLiteral("Forms ") + fw::formTitle(fw::statementOf(family)).mid(5),
-                 people, statementsText(family, counted), chosenVoid, statementsText(family, all), employerVoid,
-                 us.toString(all))
-            .arg(us.toString(all - counted),
-                 (choice.toFile ? QStringLiteral("Save Anyway saves the form with %1 as %2; Cancel saves nothing.")
+                 people, forms(counted), chosenVoid, forms(all), employerVoid);
+
+    // What a later mailing goes under ("its" or "their" own), and what its
+    // count is right for.
+    const auto ownTransmittal = [ale](const char* whose) {
+        return (ale ? QStringLiteral("under a Form 1094-C of %1 own, with line 19 (authoritative transmittal) "
+                                     "unticked, whose line 18 counts only the forms it goes with")
+                    : QStringLiteral("under a Form 1094-B of %1 own, whose line 9 counts only the forms it goes with"))
+            .arg(QLatin1String(whose));
+    };
+    const QString right = QStringLiteral("for a mailing of only these, %1 is right").arg(us.toString(counted));
+    const QString line19 =
+        asked.authoritative ? QStringLiteral(" This employer's Form 1094-C has line 19 ticked: for such a mailing, "
+                                             "untick it in the employer window before printing.")
+                            : QString();
+    const QString tooFew = QStringLiteral("this transmittal would count %1 too few").arg(us.toString(all - counted));
+    const QString everyOne = QStringLiteral(
+        "To count them all, choose Cancel, then in the main window's Employees list choose every one (Ctrl+A, with "
+        "the search cleared and the status filter on All Status) or none (Ctrl+click each one chosen), and choose "
+        "Print Forms for Employer again.");
+    switch (paper.mailing()) {
+    case fw::PaperMailing::Whole:
+    case fw::PaperMailing::FirstPart:
+        details += QStringLiteral(" Mailed with all %1 of them, %2.\n\n%3").arg(us.toString(all), tooFew, everyOne);
+        break;
+    case fw::PaperMailing::LaterOrShort: {
+        const int others = marks.others();
+        const QString before =
+            marks.otherPrinted == others
+                ? QStringLiteral("The employer's other %1 were printed before.").arg(forms(others))
+                : QStringLiteral("Of the employer's other %1, %2 printed before.")
+                      .arg(forms(others), marks.otherPrinted == 1 ? QStringLiteral("1 was")
+                                                                  : QStringLiteral("%1 were").arg(us.toString(marks.otherPrinted)));
+        details += QStringLiteral("\n\n%1 If they went out before, the forms chosen are a later mailing (a late "
+                                  "hire's form, say), which goes %2: %3.%4\n\nIf the others go in the same "
+                                  "envelope, %5. %6")
+                       .arg(before, ownTransmittal("its"), right, line19, tooFew, everyOne);
+        break;
+    }
+    case fw::PaperMailing::Corrections:
+        details += QStringLiteral("\n\n%1 marked CORRECTED: corrected forms are mailed %2, so %3; the employer's "
+                                  "other forms went out before and are not mailed again with them.%4")
+                       .arg(counted == 1 ? QStringLiteral("The form chosen is")
+                                         : QStringLiteral("The %1 forms chosen are").arg(us.toString(counted)),
+                            ownTransmittal("their"), right, line19);
+        if (marks.otherCorrected > 0)
+            details += QStringLiteral("\n\nThe employer has %1 marked CORRECTED besides those chosen: to mail %2 in "
+                                      "the same envelope, choose Cancel, then choose %2 too (the status filter on "
+                                      "Corrected lists them), and choose Print Forms for Employer again.")
+                           .arg(forms(marks.otherCorrected),
+                                marks.otherCorrected == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        break;
+    case fw::PaperMailing::Later:
+        details += QStringLiteral("\n\n%1, so the employer's forms went out before: the forms chosen are a later "
+                                  "mailing, which goes %2: %3; the forms that went out before are not mailed again "
+                                  "with it.%4")
+                       .arg(marks.chosenCorrected > 0
+                                ? QStringLiteral("Of the forms chosen, %1 marked CORRECTED").arg(areMarked(marks.chosenCorrected))
+                                : QStringLiteral("The employer has %1 marked CORRECTED, not chosen")
+                                      .arg(forms(marks.otherCorrected)),
+                            ownTransmittal("its"), right, line19);
+        break;
+    }
+    details += QStringLiteral("\n\n")
+               + (choice.toFile ? QStringLiteral("Save Anyway saves the form with %1 as %2; Cancel saves nothing.")
                                 : QStringLiteral("Print Anyway prints the form with %1 as %2; Cancel prints nothing."))
-                     .arg(line.toLower(), us.toString(counted)));
+                     .arg(line.toLower(), us.toString(counted));
     const int answer = fwDatabase::fwMessageBox_2(
         caption, details, 10, QString(), 0x400, choice.toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Print Anyway"),
         QStringLiteral("Cancel"), true, false);
@@ -342,8 +407,8 @@ bool printForms(const fw::CompanyFile& file, const FormJob::Request& asked, cons
     const fw::JobOutcome job = fw::runJob(jobTitle, progress, fw::JobFile::company(file),
                                           [&](fw::JobContext& context) {
         FormJob::Questions questions;
-        questions.partialCount = [&](const fw::storage::PaperStatements& paper) {
-            return context.progress().ask([&] { return goOnWithPartialCount(request.form, paper, choice) ? 1 : 0; })
+        questions.partialCount = [&](const FormJob::PartialCount& asked) {
+            return context.progress().ask([&] { return goOnWithPartialCount(request.form, asked, choice) ? 1 : 0; })
                    == 1;
         };
         questions.undrawable = [&](const FormJob::Outcome& composed) {

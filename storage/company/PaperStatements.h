@@ -3,11 +3,13 @@
 // and how many of them the transmittal of that paper filing counts: one
 // decision that the statements' print composes by and the 1094-B line 9 and
 // 1094-C line 18 count by, so the envelope and its transmittal agree. It
-// reads stored keys and VOID marks alone: no record is read and no rule
-// judged, so a statement printed past the rules' question, or one an e-file
-// would refuse (a CORRECTED one never e-filed), is counted as it is mailed.
+// reads stored keys and their VOID, CORRECTED and printed marks alone: no
+// record is read and no rule judged, so a statement printed past the rules'
+// question, or one an e-file would refuse (a CORRECTED one never e-filed),
+// is counted as it is mailed.
 
 #include "records/FormFamily.h"
+#include "records/PaperMailing.h"
 
 #include <QList>
 
@@ -40,6 +42,10 @@ struct PaperStatements {
     // transmittal: a paper filer who mails them all would send more than its
     // count says.
     bool partial() const { return counted() < employerCounted(); }
+    // The statements counted, chosen and the employer's others, by their
+    // CORRECTED and printed marks: which mailing the choice makes.
+    fw::PaperChoice marks;
+    fw::PaperMailing mailing() const { return fw::paperMailing(marks); }
 };
 
 // None when the keys or marks could not be read (the connection's failure

@@ -1954,14 +1954,22 @@ private slots:
             QStringList words{QStringLiteral("%1 counts %2 of the employer's %3 Forms %4.")
                                   .arg(line).arg(counted).arg(employers).arg(ale ? "1095-C" : "1095-B"),
                               QStringLiteral("in the company file, besides 1 marked VOID."),
-                              QStringLiteral("would count %1 too few").arg(employers - counted),
                               QStringLiteral("Print Anyway prints the form with %1 as %2").arg(line.toLower()).arg(counted)};
             if (voided)
                 words << QStringLiteral("(of the %1 Forms %2 chosen, 1 is marked VOID and not counted)")
                              .arg(printed.size())
                              .arg(ale ? "1095-C" : "1095-B");
+            // The employer has one marked CORRECTED, so its forms went out
+            // before: whatever is chosen goes as a later mailing, counted
+            // alone, and choosing every one would send them again.
+            words << (chosen == QList<int>{1}
+                          ? QStringLiteral("The form chosen is marked CORRECTED: corrected forms are mailed under a")
+                          : QStringLiteral("The employer has 1 Form %1 marked CORRECTED, not chosen, so the "
+                                           "employer's forms went out before")
+                                .arg(ale ? "1095-C" : "1095-B"));
             for (const QString& w : std::as_const(words))
                 QVERIFY2(asked.first().contains(w), qPrintable(w + QStringLiteral("\n---\n") + asked.first()));
+            QVERIFY2(!asked.first().contains(QStringLiteral("too few")), qPrintable(asked.first()));
         }
 
         // The print says how many it left out for VOID, and of what.
@@ -1981,6 +1989,169 @@ private slots:
         if (chosen.contains(-1))
             note << stranger.arg(QStringLiteral("the count does not hold it"));
         QCOMPARE(told(), note.isEmpty() ? QStringList() : QStringList{note.join(QStringLiteral("\n\n"))});
+    }
+
+    // The question before a transmittal printed for some of the employer's
+    // statements says what its count is right for, by the mailing the
+    // choice makes: a plain part of a first mailing is short, with how to
+    // choose every one; a form marked CORRECTED (chosen or not) makes a
+    // later mailing, counted alone under a transmittal of its own (a 1094-C
+    // with line 19 unticked), never advised to take every one again; a late
+    // hire's after the others were printed is told both ways, since the
+    // printed marks cannot tell an earlier mailing from the same envelope.
+    // Cancel prints and marks nothing.
+    void paperQuestionTellsWhatTheCountIsFor_data()
+    {
+        QTest::addColumn<fw::FormFamily>("family");
+        // One a statement: n never printed, p printed, c CORRECTED and
+        // printed; then the indexes chosen.
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<bool>("line19");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QStringList>("unsaid");
+        for (const fw::FormFamily family : {fw::FormFamily::ALE, fw::FormFamily::GEN}) {
+            const bool ale = family == fw::FormFamily::ALE;
+            const char* name = ale ? "1094-C" : "1094-B";
+            const QString forms = ale ? QStringLiteral("Forms 1095-C") : QStringLiteral("Forms 1095-B");
+            const QString form = ale ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+            const QString own = ale ? QStringLiteral("under a Form 1094-C of its own, with line 19 (authoritative "
+                                                     "transmittal) unticked, whose line 18 counts only the forms it "
+                                                     "goes with")
+                                    : QStringLiteral("under a Form 1094-B of its own, whose line 9 counts only the "
+                                                     "forms it goes with");
+            const QString counts = QStringLiteral("%1 counts 1 of the employer's 6 %2.")
+                                       .arg(ale ? QStringLiteral("Line 18") : QStringLiteral("Line 9"), forms);
+            const QString tooFew = QStringLiteral("this transmittal would count 5 too few");
+            const QString everyOne = QStringLiteral("To count them all, choose Cancel, then in the main window's "
+                                                    "Employees list choose every one (Ctrl+A");
+            const QString line19 = QStringLiteral("line 19 ticked");
+            QTest::addRow("%s, a plain part of a first mailing", name)
+                << family << "nnnnnn" << QList<int>{0} << ale
+                << QStringList{counts, QStringLiteral("Mailed with all 6 of them, ") + tooFew + QStringLiteral("."),
+                               everyOne}
+                << QStringList{QStringLiteral("of its own"), QStringLiteral("later mailing"), line19};
+            for (const char* late : {"pppppn", "pppppp"})
+                QTest::addRow("%s, a late hire, the others printed before (%s)", name, late)
+                    << family << late << QList<int>{5} << false
+                    << QStringList{counts, QStringLiteral("The employer's other 5 %1 were printed before.").arg(forms),
+                                   QStringLiteral("If they went out before, the forms chosen are a later mailing (a "
+                                                  "late hire's form, say), which goes %1: for a mailing of only "
+                                                  "these, 1 is right.")
+                                       .arg(own),
+                                   QStringLiteral("If the others go in the same envelope, ") + tooFew, everyOne}
+                    << QStringList{line19};
+            QTest::addRow("%s, the one CORRECTED", name)
+                << family << "pppppc" << QList<int>{5} << ale
+                << QStringList{counts,
+                               QStringLiteral("The form chosen is marked CORRECTED: corrected forms are mailed %1, "
+                                              "so for a mailing of only these, 1 is right; the employer's other "
+                                              "forms went out before and are not mailed again with them.")
+                                   .arg(QString(own).replace(QStringLiteral("of its own"), QStringLiteral("of their own")))}
+                       + (ale ? QStringList{QStringLiteral("This employer's Form 1094-C has line 19 ticked: for such "
+                                                           "a mailing, untick it in the employer window before printing.")}
+                              : QStringList())
+                << QStringList{QStringLiteral("too few"), QStringLiteral("Ctrl+A")} + (ale ? QStringList() : QStringList{QStringLiteral("line 19")});
+            QTest::addRow("%s, the one CORRECTED, the others never printed", name)
+                << family << "nnnnnc" << QList<int>{5} << false
+                << QStringList{QStringLiteral("The form chosen is marked CORRECTED")}
+                << QStringList{QStringLiteral("too few"), QStringLiteral("Ctrl+A"), line19};
+            QTest::addRow("%s, one of two CORRECTED", name)
+                << family << "ppppcc" << QList<int>{5} << false
+                << QStringList{QStringLiteral("The form chosen is marked CORRECTED"),
+                               QStringLiteral("The employer has 1 %1 marked CORRECTED besides those chosen: to mail it "
+                                              "in the same envelope, choose Cancel, then choose it too (the status "
+                                              "filter on Corrected lists them)")
+                                   .arg(form)}
+                << QStringList{QStringLiteral("too few"), QStringLiteral("Ctrl+A")};
+            QTest::addRow("%s, CORRECTED beside a new original", name)
+                << family << "ppppcn" << QList<int>{4, 5} << false
+                << QStringList{QStringLiteral("%1 counts 2 of the employer's 6 %2.")
+                                   .arg(ale ? QStringLiteral("Line 18") : QStringLiteral("Line 9"), forms),
+                               QStringLiteral("Of the forms chosen, 1 is marked CORRECTED, so the employer's forms "
+                                              "went out before: the forms chosen are a later mailing, which goes %1: "
+                                              "for a mailing of only these, 2 is right; the forms that went out "
+                                              "before are not mailed again with it.")
+                                   .arg(own)}
+                << QStringList{QStringLiteral("too few"), QStringLiteral("Ctrl+A")};
+            QTest::addRow("%s, a new original, a CORRECTED one not chosen", name)
+                << family << "nnnncn" << QList<int>{5} << false
+                << QStringList{counts, QStringLiteral("The employer has 1 %1 marked CORRECTED, not chosen, so the "
+                                                      "employer's forms went out before: the forms chosen are a "
+                                                      "later mailing")
+                                           .arg(form)}
+                << QStringList{QStringLiteral("too few"), QStringLiteral("Ctrl+A")};
+        }
+    }
+    void paperQuestionTellsWhatTheCountIsFor()
+    {
+        QFETCH(fw::FormFamily, family);
+        QFETCH(QString, marks);
+        QFETCH(QList<int>, chosen);
+        QFETCH(bool, line19);
+        QFETCH(QStringList, said);
+        QFETCH(QStringList, unsaid);
+        const bool ale = family == fw::FormFamily::ALE;
+        printkit::World world;
+        CompanyDatabase& db = world.db();
+        int employer = -1;
+        if (ale) {
+            CompanyALEInfo c;
+            c.setName(QStringLiteral("Mailer"));
+            c.setIsMember(line19);
+            db.insertCompanyALEInfo(c);
+            employer = c.getPK();
+        } else {
+            CompanyGENInfo c;
+            c.setName(QStringLiteral("Mailer"));
+            db.insertCompanyInfo(c);
+            employer = c.getPK();
+        }
+        QList<int> keys, printed;
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            const auto shape = [&](auto& r) {
+                r.setCompany_FK(employer);
+                fileable(r, QStringLiteral("Mailed"), QStringLiteral("Person"), int(i));
+                r.setCorrected(marks.at(i) == u'c');
+            };
+            if (ale) {
+                RecipientALEInfo e;
+                shape(e);
+                db.insertALERecipientInfo(e);
+                keys << e.getPK();
+            } else {
+                RecipientGENInfo r;
+                shape(r);
+                db.insertGENRecipientInfo(r);
+                keys << r.getPK();
+            }
+            if (marks.at(i) != u'n')
+                printed << keys.last();
+        }
+        QVERIFY(PrintedMarks::SetPrinted(db, fw::statementOf(family), printed));
+        QList<int> picked;
+        for (int i : chosen)
+            picked << keys.at(i);
+
+        world.boxes.boxes.clear();
+        // Cancel, after the note of the program's own pages where a run
+        // shows it first.
+        world.boxes.answers << 8 << 8;
+        world.platform().answerPrint(true);
+        QVERIFY(!FormPrintJobs::printForms(world.file(), {fw::transmittalOf(family), employer, picked}));
+        QStringList questions;
+        for (const printkit::Box& b : std::as_const(world.boxes.boxes))
+            if (b.caption.startsWith(QLatin1String("Line ")))
+                questions << b.caption + u'\n' + b.details;
+        QCOMPARE(questions.size(), 1);
+        const QString& asked = questions.first();
+        for (const QString& words : std::as_const(said))
+            QVERIFY2(asked.contains(words), qPrintable(words + QStringLiteral("\n---\n") + asked));
+        for (const QString& words : std::as_const(unsaid))
+            QVERIFY2(!asked.contains(words), qPrintable(words + QStringLiteral("\n---\n") + asked));
+        QVERIFY(world.platform().printedBytes.isEmpty());
+        if (ale)
+            QVERIFY(!db.getCompanyALEInfo(employer).getPrinted());
     }
 
     // Every page of the program's own carries its words: the form's title
