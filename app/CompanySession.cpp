@@ -4,6 +4,7 @@
 #include "app/Teller.h"
 #include "app/databaseInfo.h"
 #include "platform/Failure.h"
+#include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QFileInfo>
@@ -100,15 +101,18 @@ bool CompanySession::askEnlisted()
     return true;
 }
 
-QString ClosesBeforeSwitch::sessionSaveDetails(const QString& holds)
+int ClosesBeforeSwitch::askToSaveAtSessionEnd(const QString& holds, const QString& title)
 {
     // Don't Save keeps nothing past the session's end: no one is there to
-    // answer then, and the window goes without saving.
-    return QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, and %1 "
-                          "that are not saved. Would you like to save them now?\n\nDon't Save leaves them unsaved "
-                          "in the window: if the session then ends, they are lost. Cancel asks the session not to "
-                          "end.")
-        .arg(holds);
+    // answer then, and the window goes without saving. The buttons read as
+    // the words name them; their answers are the box's Yes, No and Cancel.
+    return fw::MessageBoxes::fwMessageBox_2(
+        QStringLiteral("Save your changes?"),
+        QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, and %1 that "
+                       "are not saved. Would you like to save them now?\n\nDon't Save leaves them unsaved in the "
+                       "window: if the session then ends, they are lost. Cancel asks the session not to end.")
+            .arg(holds),
+        26, title, 1024, QStringLiteral("Save"), QStringLiteral("Don't Save"), false, false);
 }
 
 bool CompanySession::holdsUnsavedChanges() const

@@ -42,9 +42,14 @@ public:
     // window, so a logout cancelled later loses nothing. False on Cancel or a
     // save that did not store (told).
     virtual bool askBeforeSessionEnds() { return true; }
-    // That question's words, of the changes a window holds ("this window
-    // holds changes"), the same in every window.
-    static QString sessionSaveDetails(const QString& holds);
+    // That question, of the changes a window holds ("this window holds
+    // changes"), in the window titled title: the same words and the buttons
+    // they name (Save, Don't Save, Cancel) in every window. Answers
+    // kSessionSave, kSessionDontSave or kSessionCancel.
+    static int askToSaveAtSessionEnd(const QString& holds, const QString& title);
+    static constexpr int kSessionSave = 2;
+    static constexpr int kSessionDontSave = 16;
+    static constexpr int kSessionCancel = 8;
     // The session ends: the window goes at once, asking nothing; what it
     // holds unsaved is dropped.
     virtual void closeAtSessionEnd() {}

@@ -136,14 +136,16 @@ bool AppDelegate::OpenDatabase(std::optional<databaseInfo> entry)
         return false;
     }
     const QString notOpened = explanation + QStringLiteral("\n\n    ") + path;
+    // A change a program stopped in the middle of is undone as the file is
+    // first opened, below: kept for this opening alone.
+    fw::sql::UndoneChangeWatch undoneWatch(path);
     // An older file is brought up to date, its marks judged by this
     // version's rules with it, before anything of the open one changes.
     dashboard::MarksCleared cleared;
     const fw::JobOutcome upgrade = dashboard::upgradeAsJob(path, this, &cleared);
-    // A change a program stopped in the middle of (this program's, with
-    // what it was where its note says so, or another's) was undone as the
-    // file was first opened: told once, whatever follows.
-    if (const fw::sql::UndoneChange undone = fw::sql::takeUndoneChange(path))
+    // The change undone (this program's, with what it was where its note
+    // says so, or another's): told once, whatever follows.
+    if (const fw::sql::UndoneChange undone = undoneWatch.take())
         fwDatabase::fwMessageBox(QStringLiteral("An unfinished change was undone."),
                                  fw::sql::undoneChangeWords(path, undone), 4, appTitle(), 0x100, false);
     if (upgrade.cancelled())

@@ -257,13 +257,19 @@ bool EditorBase::eventFilter(QObject* watched, QEvent* event)
 
 bool EditorBase::askToSave(const QString& caption, const QString& details, bool* saved)
 {
+    return askToSave([&] { return fwDatabase::fwMessageBox(caption, details, 26, m_promptTitle, 1024, false); },
+                     saved);
+}
+
+bool EditorBase::askToSave(const std::function<int()>& ask, bool* saved)
+{
     *saved = false;
     if (!m_modified)
         return true;
     int answer = PromptCancel;
     {
         const MenusHeld held(m_choice.session);
-        answer = fwDatabase::fwMessageBox(caption, details, 26, m_promptTitle, 1024, false);
+        answer = ask();
     }
     if (answer == PromptCancel)
         return false;
@@ -297,9 +303,10 @@ bool EditorBase::askBeforeSessionEnds()
     if (!holdsUnsavedChanges())
         return true;
     bool saved = false;
-    if (!askToSave(QStringLiteral("Save your changes?"),
-                   sessionSaveDetails(QStringLiteral("this window holds changes")),
-                   &saved))
+    const auto ask = [this] {
+        return askToSaveAtSessionEnd(QStringLiteral("this window holds changes"), m_promptTitle);
+    };
+    if (!askToSave(ask, &saved))
         return false;
     // A record stored by the close question's save belongs to a window that
     // ends: a later save would store it again.

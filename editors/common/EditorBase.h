@@ -232,6 +232,9 @@ private:
     QPointer<QPushButton> m_returnAtPress;
     const QEvent* m_returnPress = nullptr;
     bool askToSave(const QString& caption, const QString& details, bool* saved);
+    // ask shows the question and answers PromptSave, PromptDiscard or
+    // PromptCancel.
+    bool askToSave(const std::function<int()>& ask, bool* saved);
 
     QPointer<QPushButton> m_cancel;
     QString m_nameField;

@@ -484,11 +484,9 @@ bool EFileFrameController::askBeforeSessionEnds()
     if (!holdsUnsavedChanges())
         return true;
     const fw::MenusHeld held(m_session);
-    const int answer = fwDatabase::fwMessageBox(
-        QStringLiteral("Save your changes?"),
-        sessionSaveDetails(QStringLiteral("the transmitter information in this window has changes")),
-        26, QStringLiteral("E-File"), 1024, false);
-    return answer == 16 || (answer == 2 && saveChecked());
+    const int answer = askToSaveAtSessionEnd(
+        QStringLiteral("the transmitter information in this window has changes"), QStringLiteral("E-File"));
+    return answer == kSessionDontSave || (answer == kSessionSave && saveChecked());
 }
 
 void EFileFrameController::CreateEFile()

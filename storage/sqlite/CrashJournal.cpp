@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Whose a journal beside a database is: one that cannot be this file's by
 // what the file itself records (looked at first, whatever note names the
@@ -131,11 +133,39 @@ Journal readJournal(const QString& path)
 // the journal being synced), and is cut back (or, by a vacuum, given
 // another page size) only at the commit, once page 1 was written. note:
 // what the program noted as the journal began (the digest of the first
-// page then, where known).
+// page then, where known), and of the first page its commit wrote.
 struct Ruling {
     QString mismatch;
     bool database = true; // the file is a SQLite database at all
 };
+
+// A file one change ahead of the journal, its first page written since: the
+// change count alone never shows it is the one the change wrote (a copy of
+// the same file given as many changes counts the same). Where a note of the
+// program's names the journal, it says which first page the commit wrote,
+// noted before it was written: the file's must be that one. Where none does
+// (a SQLite tool's journal, a note removed), nothing more is known.
+QString notTheCommittedPage(const QString& path, const QString& name, const QByteArray& head, quint32 pageSize,
+                            const JournalNote& note)
+{
+    if (!note.tellsCommit)
+        return {};
+    if (note.committedPage.isEmpty())
+        return QStringLiteral("the change never wrote the first page that counts it, and \"%1\" counts one change "
+                              "more than its database did when the change began")
+            .arg(name);
+    // Read whole at the file's own page size (a vacuum's commit may set
+    // another).
+    QByteArray page = head;
+    qint64 size = 0;
+    if (page.size() < qsizetype(pageSize) && !Database::readHead(path, int(pageSize), &page, &size))
+        page.clear();
+    if (page.size() < qsizetype(pageSize) || firstPageDigest(page.left(pageSize)) != note.committedPage)
+        return QStringLiteral("\"%1\" counts one change more than its database did when the change began, and its "
+                              "first page is not the one that change wrote")
+            .arg(name);
+    return {};
+}
 
 Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& note)
 {
@@ -171,7 +201,7 @@ Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& no
     if (j.pagesBefore == 0) {
         // Begun on an empty file: its one change writes the first page once.
         return fileChanges == 1
-            ? Ruling{}
+            ? Ruling{notTheCommittedPage(path, name, page, filePageSize, note)}
             : Ruling{QStringLiteral("its database was empty when the change began, and the header of \"%1\" counts "
                                     "%2 changes, more than that one change could have added")
                          .arg(name)
@@ -220,17 +250,29 @@ Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& no
                                 : QStringLiteral("more than that one change could have added"))};
     }
     // Page 1 written since: what a database keeps for its life still holds
-    // (how much of a page its cells may take, its text encoding).
+    // (how much of a page its cells may take, its text encoding), and it is
+    // the page the change wrote, where a note says which.
     if (std::memcmp(before + 21, file + 21, 3) != 0 || std::memcmp(before + 56, file + 56, 4) != 0)
         return {otherFirstPage};
-    return {};
+    return {notTheCommittedPage(path, name, page, filePageSize, note)};
 }
+
+// An opening that watches its file for a change undone (UndoneChangeWatch).
+struct Watch {
+    quint64 id = 0;
+    QString key;
+    UndoneChange playing;
+    UndoneChange undone;
+};
 
 struct Registry {
     QMutex lock;
     QHash<QString, int> heldOpen;
-    QHash<QString, UndoneChange> playing;
-    QHash<QString, UndoneChange> undone;
+    // Undoings are kept only for the openings that watch their file, and
+    // only while they watch: none is left for a file made later at a freed
+    // inode (a private copy's, a file deleted since).
+    QList<Watch> watches;
+    quint64 lastWatch = 0;
 };
 
 Registry& registry()
@@ -336,41 +378,60 @@ void notePlayback(dev_t device, ino_t inode, const UndoneChange& change)
 {
     const QString key = fileKey(device, inode);
     QMutexLocker guard(&registry().lock);
-    if (change.undone)
-        registry().playing.insert(key, change);
-    else
-        registry().playing.remove(key);
+    for (Watch& w : registry().watches)
+        if (w.key == key)
+            w.playing = change.undone ? change : UndoneChange{};
 }
 
 void playbackEnded(dev_t device, ino_t inode)
 {
     const QString key = fileKey(device, inode);
     QMutexLocker guard(&registry().lock);
-    if (const auto it = registry().playing.constFind(key); it != registry().playing.cend()) {
-        registry().undone.insert(key, *it);
-        registry().playing.erase(it);
-    }
+    for (Watch& w : registry().watches)
+        if (w.key == key && w.playing)
+            w.undone = std::exchange(w.playing, UndoneChange{});
 }
 
-UndoneChange takeUndoneChange(const QString& path)
+UndoneChangeWatch::UndoneChangeWatch(const QString& path)
 {
     struct stat st {};
     if (::stat(encoded(path).constData(), &st) != 0)
-        return {};
+        return;
     QMutexLocker guard(&registry().lock);
-    return registry().undone.take(fileKey(st.st_dev, st.st_ino));
+    m_id = ++registry().lastWatch;
+    registry().watches.append(Watch{m_id, fileKey(st.st_dev, st.st_ino), {}, {}});
+}
+
+UndoneChangeWatch::~UndoneChangeWatch()
+{
+    QMutexLocker guard(&registry().lock);
+    registry().watches.removeIf([this](const Watch& w) { return w.id == m_id; });
+}
+
+UndoneChange UndoneChangeWatch::take()
+{
+    QMutexLocker guard(&registry().lock);
+    for (Watch& w : registry().watches)
+        if (w.id == m_id)
+            return std::exchange(w.undone, UndoneChange{});
+    return {};
 }
 
 QString undoneChangeWords(const QString& path, const UndoneChange& change)
 {
     const QString name = QFileInfo(path).fileName();
     if (!change.own)
-        return QStringLiteral("\"%1\" held part of a change that a program stopped in the middle of (Fennowick 1095, "
-                              "or another program such as a SQLite tool), with the record SQLite keeps of that "
-                              "change beside it (\"%1-journal\"). Fennowick 1095 undid the change from that record, "
-                              "as SQLite does: the file holds what it held before the change began. If the change "
-                              "was work of yours in Fennowick 1095 (an import, a save, an upgrade), look at what the "
-                              "file holds now and make again only what is not in it.")
+        // No note named the record: nothing shows it was this file's, so
+        // what the file holds now is not known to be what it held before.
+        return QStringLiteral("Beside \"%1\" was the record SQLite keeps of a change that a program stopped in the "
+                              "middle of (\"%1-journal\"), and nothing noted whose it was: Fennowick 1095's with its "
+                              "note beside the file removed, another program's such as a SQLite tool's, or the "
+                              "record of another file copied or put there. Fennowick 1095 played it back into the "
+                              "file, as SQLite does. If it was this file's own record, that change is undone; if it "
+                              "was another file's, parts of that file are in \"%1\" now, and the check of every page "
+                              "that runs once the file is open tells you if it finds the file damaged. Look at what "
+                              "the file holds now; if the change was work of yours in Fennowick 1095 (an import, a "
+                              "save, an upgrade), make again only what is not in it.")
             .arg(name);
     // What the work was, what was undone, since when the file holds what
     // it holds, and what to do again.

@@ -202,9 +202,11 @@ Failure strangerBeside(const QString& path);
 // having noted it. The program notes the head of each journal it begins (a
 // number SQLite draws for each journal, the sizes and the page size), with
 // the database's first page as it began and what the work is, before
-// SQLite writes it, in the process and in the claim beside a company file,
-// which a crash leaves there and a copy of the folder takes along; a
-// journal noted so is the program's own. The program's VFS refuses to open
+// SQLite writes it, and the first page its commit writes, before that is
+// written, in the process and in the claim beside a company file, which a
+// crash leaves there and a copy of the folder takes along; a journal noted
+// so is the program's own, and a file one change ahead of it is its file
+// only where its first page is the noted one. The program's VFS refuses to open
 // a journal that cannot be the file's own to play it back, and the
 // statement that would have read the file fails (whyFailed names the
 // journal). A database every copy of the program writes, which no claim
@@ -239,9 +241,24 @@ struct UndoneChange {
     Work work = Work::Unnamed;
     explicit operator bool() const { return undone; }
 };
-// Whether a change was undone in the file at path since it was last asked:
-// answered once, so that the user is told once.
-UndoneChange takeUndoneChange(const QString& path);
+// An opening of the file at path (the main window's) watching it for a
+// change undone: one undone in that file while the watch lives, by this
+// opening's connections or any other of the process, is kept for it alone
+// and told once (take); it goes with the watch. Nothing is kept where no
+// opening watches, so an undoing is never told of a file made later at the
+// same inode.
+class UndoneChangeWatch {
+public:
+    explicit UndoneChangeWatch(const QString& path);
+    ~UndoneChangeWatch();
+    UndoneChangeWatch(const UndoneChangeWatch&) = delete;
+    UndoneChangeWatch& operator=(const UndoneChangeWatch&) = delete;
+    // The change undone since the watch began, once.
+    UndoneChange take();
+
+private:
+    quint64 m_id = 0;
+};
 // The change undone in the file at path in words for the user: what it was
 // where that is known, that the file holds what it held before it, and what
 // to do again.

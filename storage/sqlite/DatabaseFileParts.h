@@ -33,7 +33,11 @@ inline QString fileKey(dev_t device, ino_t inode)
 // in the middle of the change leaves behind (fw::kLockNoteAt). With it go
 // what the database's first page was as the journal began (a digest: a
 // change writes that page only once it is in the journal, so until then the
-// file's must be it) and what the work was (Work).
+// file's must be it) and what the work was (Work). And, once its commit
+// writes the first page (which counts the change one more), that page's
+// digest, noted before the page reaches the file: a file one change ahead of
+// the journal is the one the change wrote only where its first page is that
+// one (a colleague's copy given as many changes counts the same).
 constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr int kJournalPrint = 12;     // where the head's own part begins
 constexpr int kJournalPrintSize = 16; // its length
@@ -42,6 +46,11 @@ struct JournalNote {
     QByteArray print;     // the head's own part (kJournalPrintSize bytes)
     QByteArray firstPage; // the digest of the database's first page then; empty when not known
     Work work = Work::Unnamed;
+    // Whether the note says what the change's commit wrote as the first page
+    // (every note of this version does; an earlier version's says nothing of
+    // it), and that page's digest once it did: empty while it had not.
+    bool tellsCommit = false;
+    QByteArray committedPage;
 };
 // False when the claim file could not take the note: the journal must not
 // be written then (a claim this copy took over from another account, which
@@ -49,6 +58,11 @@ struct JournalNote {
 bool noteOwnJournal(dev_t device, ino_t inode, const JournalNote& note);
 // Makes the claim file's note durable; false when it could not.
 bool syncOwnJournalNote(dev_t device, ino_t inode);
+// The change whose journal is noted for that database is about to write the
+// first page its commit counts: the page's digest joins the note, durable in
+// the claim before the page is written. False when the claim could not take
+// it: the page must not be written then.
+bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest);
 // The journal of that database is gone: its change ended.
 void forgetOwnJournal(dev_t device, ino_t inode);
 // Where the head of a journal beside database is noted as the program's
@@ -74,15 +88,17 @@ Work workUnderway();
 // Whose a journal beside a database is, and so whether it is played back
 // (CrashJournal.cpp). The file's own header is looked at first, whatever
 // note names the journal: one that what the file records rules out (its
-// page size, its first page, its change count, its size) is another file's
-// and refused, also where a note calls it the program's own (the file was
+// page size, its first page, its change count, its size; where a note names
+// the journal, the first page its commit wrote) is another file's and
+// refused, also where a note calls it the program's own (the file was
 // replaced since, copied over or renamed into place). Otherwise the
 // program's own, noted so, is played back; one that appears beside a file a
 // connection of this process has open (and that no copy of the program
 // noted) is refused. Any other is played back as SQLite does: the file may
 // hold part of its change, and nothing shows it is another file's (a copy
 // of the program that stopped, its claim gone or left elsewhere; a SQLite
-// tool that stopped). Each undoing is told once (takeUndoneChange).
+// tool that stopped). Each undoing is told once, to the opening that
+// watches the file (UndoneChangeWatch).
 struct JournalVerdict {
     enum class Kind {
         Nothing,        // no journal SQLite would play (none, no magic, a head SQLite refuses)
@@ -115,10 +131,10 @@ Failure journalRefusal(const QString& database, const JournalVerdict& verdict);
 // its close: a journal that appears beside it meanwhile is no crash's.
 void noteHeldOpen(dev_t device, ino_t inode, int change);
 // A journal of that database is being played back (what it undoes: the
-// program's own change, with what it was, or one no note names); told once
-// as undone when the journal is gone (playbackEnded), forgotten when a
-// change of the program's own begins its journal afresh (change.undone
-// false).
+// program's own change, with what it was, or one no note names); kept as
+// undone for the openings that watch the file when the journal is gone
+// (playbackEnded), forgotten when a change of the program's own begins its
+// journal afresh (change.undone false).
 void notePlayback(dev_t device, ino_t inode, const UndoneChange& change);
 void playbackEnded(dev_t device, ino_t inode);
 

@@ -86,9 +86,10 @@ QSet<QString>& anyCopysJournals()
 
 // A journal's note as a claim file keeps it, at fw::kLockNoteAt: a line
 // of its head ("journal=", as every version reads it), then what this
-// version adds, each on a line of its own; always as long, so that a note
-// written over another leaves nothing of it.
-constexpr qsizetype kNoteSize = 192;
+// version adds, each on a line of its own ("commit=" last, past what an
+// earlier version reads, which takes no line it does not know); always as
+// long, so that a note written over another leaves nothing of it.
+constexpr qsizetype kNoteSize = 256;
 
 struct WorkName {
     Work work;
@@ -105,6 +106,8 @@ QByteArray noteText(const JournalNote& note)
     for (const WorkName& w : kWorkNames)
         if (w.work == note.work)
             text += QByteArray("work=") + w.name + '\n';
+    if (note.tellsCommit)
+        text += "commit=" + note.committedPage.toHex() + '\n';
     text.append(kNoteSize - text.size(), '\n');
     return text;
 }
@@ -122,12 +125,18 @@ JournalNote noteIn(int fd)
         return note;
     note.print = QByteArray::fromHex(lines.first().mid(tag.size(), 2 * kJournalPrintSize));
     for (const QByteArray& line : lines) {
-        if (line.startsWith("page1=") && line.size() == 6 + 2 * kFirstPageDigestSize)
+        if (line.startsWith("page1=") && line.size() == 6 + 2 * kFirstPageDigestSize) {
             note.firstPage = QByteArray::fromHex(line.mid(6));
-        else if (line.startsWith("work="))
+        } else if (line.startsWith("work=")) {
             for (const WorkName& w : kWorkNames)
                 if (line.mid(5) == w.name)
                     note.work = w.work;
+        } else if (line.startsWith("commit=")) {
+            // Anything but a digest there names no page the change wrote.
+            note.tellsCommit = true;
+            if (line.size() == 7 + 2 * kFirstPageDigestSize)
+                note.committedPage = QByteArray::fromHex(line.mid(7));
+        }
     }
     return note;
 }
@@ -610,6 +619,26 @@ bool syncOwnJournalNote(dev_t device, ino_t inode)
     QMutexLocker guard(&claimsLock());
     const auto it = claims().constFind(fileKey(device, inode));
     return it == claims().cend() || !it->writable || ::fdatasync(it->fd) == 0;
+}
+
+bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest)
+{
+    const QString key = fileKey(device, inode);
+    QMutexLocker guard(&claimsLock());
+    const auto noted = ownJournals().find(key);
+    if (noted == ownJournals().end())
+        return true; // no journal of ours: a change without one is no crash's to undo
+    noted->tellsCommit = true;
+    noted->committedPage = digest;
+    const auto it = claims().constFind(key);
+    if (it == claims().cend() || !it->writable)
+        return true;
+    if (!writeNote(it->fd, *noted))
+        return false;
+    if (::fdatasync(it->fd) == 0)
+        return true;
+    qCWarning(fwLog) << "a journal's note could not be made durable:" << std::strerror(errno);
+    return false;
 }
 
 void forgetOwnJournal(dev_t device, ino_t inode)

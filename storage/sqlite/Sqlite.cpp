@@ -147,7 +147,8 @@ const sqlite3_io_methods* withReadErrorsTold(const sqlite3_io_methods* original)
 // part: for a journal it begins, the database's identity, so that the head
 // SQLite writes there is noted as this program's own (noteOwnJournal), with
 // the digest of the database's first page as the journal began; for a
-// database, whether it is among the open ones below.
+// database, its identity, for the note of the first page a commit writes
+// (noteCommittedPage), and whether it is among the open ones below.
 struct FileExtra {
     bool ownJournal = false;
     bool notePending = false; // noted, not yet made durable
@@ -213,10 +214,41 @@ QByteArray firstPageOf(dev_t device, ino_t inode)
 }
 
 constexpr int kJournalHead = 28;
+constexpr int kChangeCountAt = 24; // in a database's first page
+
+quint32 changeCount(const unsigned char* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// A database's first page about to be written: where it counts one change
+// more than the file's does now, it is a commit's (SQLite writes it once, at
+// the commit, after the journal is synced; a rollback writes the original
+// back, which counts no more), and its digest is noted, durable, before it
+// reaches the file. A crash before the write leaves the file's page as it
+// was, not one change ahead, so the note never names a page the file lacks
+// where it counts one more.
+int noteIfCommitted(sqlite3_file* file, const FileExtra& extra, const void* data, int amount)
+{
+    unsigned char now[4] = {};
+    // An empty file reads short, as zeros: it counts no change yet.
+    const int rc = originalOf(file->pMethods)->xRead(file, now, int(sizeof now), kChangeCountAt);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return rc;
+    if (changeCount(static_cast<const unsigned char*>(data) + kChangeCountAt) != changeCount(now) + 1)
+        return SQLITE_OK;
+    const QByteArray digest = firstPageDigest(QByteArray::fromRawData(static_cast<const char*>(data), amount));
+    return noteCommittedPage(extra.device, extra.inode, digest) ? SQLITE_OK : SQLITE_IOERR_WRITE;
+}
 
 int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
     FileExtra* extra = extraOf(file);
+    if (extra->openDatabase && offset == 0 && amount > kChangeCountAt + 4) {
+        if (const int rc = noteIfCommitted(file, *extra, data, amount); rc != SQLITE_OK)
+            return rc;
+        return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
+    }
     // The head of a journal this program begins (the random number, sizes
     // and page size that no other journal shares; SQLite writes its magic
     // only once the journal is synced) is noted before it is written: a
@@ -232,6 +264,7 @@ int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite
         if (extra->firstPageKnown && !extra->headNoted)
             note.firstPage = QByteArray(reinterpret_cast<const char*>(extra->firstPage), kFirstPageDigestSize);
         note.work = workUnderway();
+        note.tellsCommit = true;
         if (!noteOwnJournal(extra->device, extra->inode, note))
             return SQLITE_IOERR_WRITE;
         extra->notePending = true;
@@ -279,6 +312,8 @@ int openWithoutLog(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags
             const std::lock_guard<std::mutex> guard(g_openLock);
             g_open.push_back({st.st_dev, st.st_ino, std::this_thread::get_id(), file});
             extra->openDatabase = true;
+            extra->device = st.st_dev;
+            extra->inode = st.st_ino;
         }
         return rc;
     }

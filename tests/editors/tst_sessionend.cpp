@@ -5,9 +5,10 @@
 // go of (no claim, no in-use mark) and keeps nothing of the typing; a
 // second signal, or a first the program cannot finish in its grace, ends
 // it at once. The request to save work is no end: it asks about unsaved
-// changes when the session manager gives the program its turn, each answer
-// doing what it says, and otherwise saves, closes and drops nothing (a
-// checkpoint, a logout another program cancels).
+// changes when the session manager gives the program its turn, with the
+// buttons its words name, each answer doing what it says, and otherwise
+// saves, closes and drops nothing (a checkpoint, a logout another program
+// cancels).
 
 #include "app/AppMessageBoxes.h"
 #include "app/BackgroundTask.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -271,53 +273,73 @@ private slots:
     }
 
     // The session manager asks to save work with a window holding changes
-    // and gives the program its turn: the window asks, and each answer does
-    // what it says. The program goes on running with its file open: the
-    // session's end, if it comes, is another message.
+    // and gives the program its turn: the window asks, in the program's own
+    // box, with the buttons its words name (Save, Don't Save, Cancel), and
+    // each, pressed by its title, does what it says. The program goes on
+    // running with its file open: the session's end, if it comes, is
+    // another message.
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays_data()
     {
         QTest::addColumn<editortest::Window>("window");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("answer");
         for (editortest::Window w : sessionend::kWindows)
-            for (auto [answer, name] : {std::pair{2, "Save"}, std::pair{16, "Don't Save"}, std::pair{8, "Cancel"}})
+            for (const char* name : {"Save", "Don't Save", "Cancel"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editortest::factsOf(w).name),
                                                                       QLatin1String(name))))
-                    << w << answer;
+                    << w << QString::fromLatin1(name);
     }
 
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays()
     {
         using namespace sessionend;
         QFETCH(Window, window);
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         const QString path = companyFile();
         const QStringList before = editortest::dumpOf(path);
         AppDelegate w;
         QVERIFY(w.OpenDatabase(entryOf(path)));
         const QPointer<QWidget> shown = editortest::openChanged(w, window);
         QVERIFY(shown && shown->isVisible());
-        boxes->boxes.clear();
-        boxes->answers << answer;
+        // The program's own box, answered by the button of that title (a
+        // box without one is closed, which answers Cancel).
+        AppMessageBoxes programsBoxes;
+        fw::setMessageBoxService(&programsBoxes);
+        env->platform().modals.clear();
+        env->platform().answerModal([answer](QWidget* box) {
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text() == answer && b->isVisibleTo(box) && b->isEnabled()) {
+                    b->click();
+                    return -1;
+                }
+            return 8;
+        });
         // The E-File window's Save keeps what its Create would: the check
         // lists the transmitter's errors, and Continue Anyway keeps the row.
-        if (window == Window::EFile && answer == 2)
+        if (window == Window::EFile && answer == QLatin1String("Save"))
             env->platform().answerAlert(fw::AlertFirstButtonReturn + 1);
         Request request(true);
         fw::SessionEndWatch::deliverSaveWork(request);
         editortest::runDeferredDeletes();
+        fw::setMessageBoxService(boxes.get());
 
-        QCOMPARE(boxes->boxes.size(), 1);
-        QCOMPARE(boxes->boxes.first().caption, QStringLiteral("Save your changes?"));
+        QCOMPARE(env->platform().modals.size(), 1);
+        const fw::test::ShownWindow asked = env->platform().modals.first();
+        QVERIFY2(asked.texts.contains(QStringLiteral("Save your changes?")), qPrintable(asked.texts.join('|')));
         // Don't Save keeps the typing only while the session goes on.
-        QVERIFY2(boxes->boxes.first().details.contains(
+        QVERIFY2(asked.texts.join(u'\n').contains(
                      QStringLiteral("Don't Save leaves them unsaved in the window: if the session then ends, they "
-                                    "are lost.")),
-                 qPrintable(boxes->boxes.first().details));
+                                    "are lost. Cancel asks the session not to end.")),
+                 qPrintable(asked.texts.join('|')));
+        for (const char* button : {"Save", "Don't Save", "Cancel"})
+            QVERIFY2(asked.buttons.contains(QLatin1String(button)), qPrintable(asked.buttons.join('|')));
+        for (const char* button : {"Yes", "No", "OK"})
+            QVERIFY2(!asked.buttons.contains(QLatin1String(button)), qPrintable(asked.buttons.join('|')));
+        const bool cancelled = answer == QLatin1String("Cancel");
         QCOMPARE(request.turnsAsked, 1);
-        QCOMPARE(request.cancelled, answer == 8);
-        QCOMPARE(request.released, answer != 8);
+        QCOMPARE(request.cancelled, cancelled);
+        QCOMPARE(request.released, !cancelled);
         const QStringList after = editortest::dumpOf(path);
-        if (answer == 2) {
+        if (answer == QLatin1String("Save")) {
             QVERIFY2(after != before && after.join(u'\n').contains(QStringLiteral("Springfield")),
                      "the change was saved");
             // An editor's save ends it as its close question's Save does;

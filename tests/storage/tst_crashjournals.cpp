@@ -283,6 +283,7 @@ private slots:
                 QVERIFY(QFile::remove(folder + QLatin1Char('/') + claim));
         }
 
+        fw::sql::UndoneChangeWatch undoneWatch(opened);
         if (office) {
             Child next("crashjournals_open", {path}, asOfficeAccount(kBookkeeper, temp));
             const QByteArray answer = next.nextLine();
@@ -315,12 +316,12 @@ private slots:
         // Undone, once: the program's own where a claim noted it, with what
         // it was where the work named itself (the upgrade does).
         if (!office) {
-            const fw::sql::UndoneChange undone = fw::sql::takeUndoneChange(opened);
+            const fw::sql::UndoneChange undone = undoneWatch.take();
             QVERIFY(undone);
             QCOMPARE(undone.own, place != QLatin1String("claim removed"));
             QCOMPARE(undone.work, undone.own && work == QLatin1String("upgrade") ? fw::sql::Work::Upgrade
                                                                                  : fw::sql::Work::Unnamed);
-            QVERIFY(!fw::sql::takeUndoneChange(opened));
+            QVERIFY(!undoneWatch.take());
         }
     }
 
@@ -432,6 +433,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &placed), 0);
         QCOMPARE(placed.st_ino == crashed.st_ino, copiedOver);
 
+        fw::sql::UndoneChangeWatch undoneWatch(path);
         QStringList words;
         {
             CompanyDatabase opening;
@@ -452,7 +454,7 @@ private slots:
         }
         QCOMPARE(fw::test::fileBytes(path), putBytes);
         QCOMPARE(fw::test::fileBytes(journal), journalLeft);
-        QVERIFY(!fw::sql::takeUndoneChange(path));
+        QVERIFY(!undoneWatch.take());
 
         // As the words say: the journal moved away, the file opens as it is.
         QVERIFY(QFile::rename(journal, env.path(QStringLiteral("kept-journal"))));
@@ -465,7 +467,7 @@ private slots:
         QCOMPARE(after.employer, putHeld.employer);
         QCOMPARE(after.people, putHeld.people);
         QVERIFY(fw::sql::checkDatabaseFile(path).sound());
-        QVERIFY(!fw::sql::takeUndoneChange(path));
+        QVERIFY(!undoneWatch.take());
     }
 
     // A file that is no database put where the crashed file was (a
@@ -491,6 +493,7 @@ private slots:
         QCOMPARE(over.write(sheet), sheet.size());
         over.close();
 
+        fw::sql::UndoneChangeWatch undoneWatch(path);
         CompanyDatabase opening;
         QVERIFY(!opening.Init(path, true, true, true, QString()));
         const QString words = fw::failureMessage(opening.failure(), QString());
@@ -500,7 +503,7 @@ private slots:
         QVERIFY2(!words.contains(QLatin1String("then opens as it is")), qPrintable(words));
         QCOMPARE(fw::test::fileBytes(path), sheet);
         QCOMPARE(fw::test::fileBytes(path + QStringLiteral("-journal")), journalLeft);
-        QVERIFY(!fw::sql::takeUndoneChange(path));
+        QVERIFY(!undoneWatch.take());
     }
 
     // A SQLite tool killed in the middle of a change leaves the file's own
@@ -525,6 +528,7 @@ private slots:
         QVERIFY(fw::test::leaveOtherProgramsHotJournal(path, halfDoneChange(QStringLiteral("Half"))));
         const QByteArray fileLeft = fw::test::fileBytes(path);
         const QByteArray journalLeft = fw::test::fileBytes(path + QStringLiteral("-journal"));
+        fw::sql::UndoneChangeWatch undoneWatch(path);
         CompanyDatabase db;
         if (readUnchanged) {
             QVERIFY2(db.openUnchanged(path), qPrintable(db.openFailure()));
@@ -543,12 +547,12 @@ private slots:
         if (readUnchanged) {
             QCOMPARE(fw::test::fileBytes(path), fileLeft);
             QCOMPARE(fw::test::fileBytes(path + QStringLiteral("-journal")), journalLeft);
-            QVERIFY(!fw::sql::takeUndoneChange(path));
+            QVERIFY(!undoneWatch.take());
         } else {
             QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
             QCOMPARE(heldIn(path).people, before.people);
-            QVERIFY(fw::sql::takeUndoneChange(path));
-            QVERIFY(!fw::sql::takeUndoneChange(path));
+            QVERIFY(undoneWatch.take());
+            QVERIFY(!undoneWatch.take());
         }
     }
 
