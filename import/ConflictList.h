@@ -5,6 +5,7 @@
 // asks.
 
 #include "import/ImportQuestions.h"
+#include "import/LineMatching.h"
 #include "platform/SpilledBytes.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -19,13 +20,7 @@ namespace fw::import {
 // employee of a large employer holds one of these for each until the user
 // has chosen.
 struct Conflict {
-    // What found the employee: the line's SSN; its name (and birth date),
-    // the line without an SSN a person holds (the SSN on file kept), or
-    // with one no one on file holds where the employee has none
-    // (NameGivesSsn) or has one the file no longer gives (ChangedSsn: the
-    // same person with the SSN corrected, or a new one, the user says);
-    // its name where its SSN cell gives no SSN.
-    enum class By { Ssn, Name, NameGivesSsn, ChangedSsn, UnreadableSsn };
+    using By = FoundBy; // what found the employee
     int storedKey = -1;
     By by = By::Ssn;
     bool ambiguous = false; // another line fits its employee too: neither overwrites it

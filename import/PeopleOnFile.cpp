@@ -86,6 +86,14 @@ QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
     return found;
 }
 
+bool PeopleOnFile::holds(const QString& key) const
+{
+    bool number = false;
+    const qint64 n = key.toLongLong(&number);
+    const auto it = std::lower_bound(m_bySsn.begin(), m_bySsn.end(), std::make_pair(n, 0));
+    return number && it != m_bySsn.end() && it->first == n;
+}
+
 QList<OnFile> PeopleOnFile::named(const ByName& byName, const QString& first, const QString& last,
                                   const QString& dob) const
 {

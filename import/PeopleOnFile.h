@@ -44,6 +44,8 @@ public:
 
     // Those whose SSN has the match key (ssnMatchKey), none when none.
     QList<OnFile> withSsn(const QString& key) const;
+    // Whether anyone's SSN has the match key.
+    bool holds(const QString& key) const;
     // For a line whose SSN no one on file holds: those of the same first
     // and last name (and the same birth date where both have one) whose SSN
     // the file does not give: none a person holds, or one no line of the
