@@ -28,8 +28,8 @@ struct Conflict {
     // name, or another employee's on file): shown apart, overwritten only
     // where the user chooses its row itself.
     bool apart = false;
-    // By SSN, the line giving the holder's first and last names the other
-    // way round: the same person, the names put right.
+    // The line gives the first and last names of the one on file the other
+    // way round: by SSN, the holder; of a changed SSN, the person it is.
     bool namesSwapped = false;
     // The line gives a covered individual the SSN of another covered
     // individual on file (ConflictTexts::covered): shown apart too.

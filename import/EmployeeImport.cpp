@@ -259,6 +259,7 @@ private:
     struct OfferedLine {
         size_t conflict = 0;
         HeldLine held;
+        int group = -1; // of lines that give one another's SSNs (LineMatcher::groups)
     };
 
     // What the pass that stores keeps from line to line.
@@ -395,7 +396,7 @@ private:
                 if (!m_store.hold(p, h.line, h.cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr))
                     return false;
                 if (s.by != FoundBy::Ssn)
-                    p.offered.push_back({at, std::move(h)});
+                    p.offered.push_back({at, std::move(h), s.group});
                 break;
             }
             case Settled::Is::Uncertain:
@@ -635,7 +636,7 @@ private:
             const QString verdict = m_store.asNew(o.held.line, o.held.cuts, r, &o.held.valid);
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
-            line.reason = m_words.changedSsnReason(*t, verdict);
+            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, verdict);
             // Its covered individuals given another's SSN on file are stored
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
@@ -649,11 +650,13 @@ private:
                 row.line.name += QStringLiteral(" (born %1)").arg(t->lineDob);
                 row.onFile += QStringLiteral(" (born %1)").arg(t->storedDob);
             }
+            row.group = o.group;
             asked << &o;
             told << *t;
         }
         if (rows.isEmpty())
             return true;
+        groupRows(rows, p.match.groups());
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.
         std::vector<AskedChange> answers;
@@ -705,6 +708,42 @@ private:
                 m_progress->advance();
         }
         return !(m_progress && m_progress->cancelled());
+    }
+
+    // The rows of lines that give one another's SSNs, each group numbered
+    // as asked and told in its words; a group of which one row is asked
+    // (the others fitting someone with other lines) is none.
+    void groupRows(QList<ChangedSsnRow>& rows, const std::vector<SsnGroup>& groups) const
+    {
+        QHash<int, QList<qsizetype>> of; // by the matcher's number
+        QList<int> order;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const int g = rows.at(i).group;
+            if (g < 0)
+                continue;
+            if (!of.contains(g))
+                order << g;
+            of[g] << i;
+            rows[i].group = -1;
+        }
+        int number = 0;
+        for (int g : std::as_const(order)) {
+            const QList<qsizetype>& members = of.value(g);
+            if (members.size() < 2)
+                continue;
+            QList<int> lines;
+            QStringList names;
+            for (qsizetype i : members) {
+                lines << rows.at(i).line.line;
+                names << rows.at(i).onFile;
+            }
+            const QString words = m_words.changedSsnGroup(lines, names, groups.at(size_t(g)).closed);
+            for (qsizetype i : members) {
+                rows[i].group = number;
+                rows[i].groupWords = words;
+            }
+            ++number;
+        }
     }
 
     // A line without a first name is skipped, or ends the run.

@@ -73,7 +73,7 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     c.storedKey = match.key;
     c.by = by;
     c.apart = by == FoundBy::Ssn && naming.another;
-    c.namesSwapped = by == FoundBy::Ssn && naming.swapped;
+    c.namesSwapped = (by == FoundBy::Ssn || by == FoundBy::ChangedSsn) && naming.swapped;
     c.filed = !texts.filedIn.isEmpty();
     c.coveredApart = !texts.covered.isEmpty();
     return true;

@@ -181,6 +181,10 @@ QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t)
         why = QStringLiteral("its SSN %1 is %2's on file, whose own SSN changes in this file too, and its name is "
                              "%3's on file, whose SSN is %4")
                   .arg(t.lineSsn, t.ssnHolder, t.storedName, t.storedSsn);
+    else if (c.namesSwapped)
+        why = QStringLiteral("its SSN %1 is no one's on file, and its first and last names are %2's on file the "
+                             "other way round, whose SSN is %3")
+                  .arg(t.lineSsn, t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn);
     else if (!t.storedDob.isEmpty())
         why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, who has no SSN and the "
                              "birth date %3, the line %4")
@@ -224,13 +228,19 @@ QString EmployeeWords::nameShared(const Conflict& c, const ConflictTexts& t, con
                    changed ? QStringLiteral("Correct the sheet") : QStringLiteral("Enter %1's SSN on file").arg(t.storedName));
 }
 
-QString EmployeeWords::changedSsnReason(const ConflictTexts& t, const QString& verdict) const
+QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const
 {
     QString why;
     if (!t.ssnHolder.isEmpty())
         why = QStringLiteral("Its SSN is %1's on file, whose own SSN changes in this file too, and its name is %2's "
                              "on file")
                   .arg(t.ssnHolder, t.storedName);
+    else if (swapped)
+        why = QStringLiteral("Its SSN is no one's on file, and its first and last names are %1's on file the other "
+                             "way round (%2 in the file): the same person, %1 takes the line's SSN%3 and values, the "
+                             "name as the line gives it (%2); a new %4, the line is added as one%5")
+                  .arg(t.storedName, t.row.name, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
+                       m_people.one, verdict);
     else if (!t.storedDob.isEmpty())
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
                              "birth date (%2, the line %3)")
@@ -239,10 +249,11 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, const QString& v
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file no "
                              "longer gives as %1's")
                   .arg(t.storedName);
-    why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added as "
-                          "one%4")
-               .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), m_people.one,
-                    verdict);
+    if (!swapped || !t.ssnHolder.isEmpty())
+        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added "
+                              "as one%4")
+                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), m_people.one,
+                        verdict);
     if (!t.filedIn.isEmpty())
         why += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED %3 is due for %1 with the new "
                               "SSN; a new %4, %1's filed record stays as filed")
@@ -255,6 +266,44 @@ QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart
     return QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's covered "
                           "individuals are stored as it gives them")
         .arg(covered(coveredApart), m_people.one);
+}
+
+QString EmployeeWords::changedSsnGroup(const QList<int>& lines, const QStringList& people, bool closed) const
+{
+    // A group may hold every line of a large file: a few are named, the rest counted.
+    constexpr qsizetype kNamed = 3;
+    const auto few = [&](QStringList all) {
+        const qsizetype more = all.size() - kNamed;
+        if (more > 1) {
+            all.resize(kNamed);
+            return all.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(more);
+        }
+        const QString last = all.takeLast();
+        return all.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    };
+    QStringList rows;
+    for (int line : lines)
+        rows << QString::number(line);
+    const QString who = QStringLiteral("These %1 lines (lines %2) give one another's SSNs on file: each line's SSN is "
+                                       "the one on file of another of them (%3)")
+                            .arg(lines.size())
+                            .arg(few(rows), few(people));
+    const QString readings = closed
+        ? QStringLiteral("Either the file has had their SSNs wrong (an earlier import of a sheet sorted without its "
+                         "SSN column) and this sheet puts them right, or this sheet was sorted without its SSN "
+                         "column, so that each SSN now stands beside another %1's name, and the file is right")
+              .arg(m_people.one)
+        : QStringLiteral(", and one of them an SSN no one on file holds, as when an SSN column moves a row. Either "
+                         "the file has had their SSNs a row off (an earlier import of a sheet whose SSN column was "
+                         "shifted) and this sheet puts them right, or this sheet's SSN column was shifted (a cell "
+                         "deleted or inserted) or sorted without the names, and the file is right");
+    return who + (closed ? QStringLiteral(". ") : QString()) + readings
+        + QStringLiteral(". Before answering, compare the SSNs of two or three of them in the sheet with their own "
+                         "papers (a W-4, a TIN notice or a Social Security card). Where the sheet is right, answer "
+                         "the group the same person: each %1 takes the SSN of the line. Where the file is right, "
+                         "leave the group unanswered and put the sheet's SSN column right: unanswered, none of them "
+                         "changes.")
+              .arg(m_people.one);
 }
 
 QString EmployeeWords::filedTookSsn(const ConflictTexts& t, int line) const

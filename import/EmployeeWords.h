@@ -63,9 +63,17 @@ public:
     QString ssnShared(const ConflictTexts& t, const QString& lines) const;
     QString nameShared(const Conflict& c, const ConflictTexts& t, const QString& lines) const;
 
-    // The reason of a row of "SSNs Changed in the File" (`verdict`: as a new person).
-    QString changedSsnReason(const ConflictTexts& t, const QString& verdict) const;
+    // The reason of a row of "SSNs Changed in the File" (`verdict`: as a new
+    // person; `swapped`: the line gives the person's first and last names
+    // the other way round).
+    QString changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const;
     QString changedSsnCovered(const QList<CoveredApart>& covered) const;
+    // What "SSNs Changed in the File" says of lines that give one another's
+    // SSNs on file (SsnGroup): their lines and the people on file they are,
+    // in the file's order; `closed` where every SSN of theirs is one of
+    // theirs on file. Both readings, what to check, and that unanswered
+    // nothing of theirs changes.
+    QString changedSsnGroup(const QList<int>& lines, const QStringList& people, bool closed) const;
 
     // The completion box's sentences about people an e-file carried.
     QString filedTookSsn(const ConflictTexts& t, int line) const;

@@ -81,7 +81,25 @@ FirstLook LineMatcher::look(const LineFacts& line, int held)
         }
         return out;
     }
-    if (const QList<OnFile> named = m_onFile.absentNamed(line.first, line.last, line.dob); !named.isEmpty()) {
+    // Of an SSN no one on file holds: someone of its name, or else of its
+    // first and last names the other way round (the name columns chosen
+    // the wrong way round in one of the imports), and the birth date where
+    // both have one.
+    for (const bool swapped : {false, true}) {
+        const QString& first = swapped ? line.last : line.first;
+        const QString& last = swapped ? line.first : line.last;
+        if (swapped && nameKey(first) == nameKey(last))
+            break;
+        if (lookByName(line, first, last, swapped, held, out))
+            return out;
+    }
+    return out;
+}
+
+bool LineMatcher::lookByName(const LineFacts& line, const QString& first, const QString& last, bool swapped, int held,
+                             FirstLook& out)
+{
+    if (const QList<OnFile> named = m_onFile.absentNamed(first, last, line.dob); !named.isEmpty()) {
         // Of its name on file, someone whose SSN the file does not give:
         // none a person holds (the SSN now known), or one the file no
         // longer has (corrected, an ITIN replaced): never added unasked.
@@ -92,29 +110,34 @@ FirstLook LineMatcher::look(const LineFacts& line, int held)
             out.is = FirstLook::Is::Listed;
             out.listed = FirstLook::Listed::SeveralWithoutSsn;
             out.fits = named;
-            return out;
+            return true;
         }
         if (named.size() > 1) {
             // Which of them, if any: the user says whether it is added as new.
             m_byName.push_back(
                 {Waiting::Kind::ByName, held, line.row, Namesakes{named, named, false}, Uncertain::SeveralAbsent});
             out.is = FirstLook::Is::Waits;
-            return out;
+            return true;
         }
+        // Of the names the other way round, that person's SSN changed,
+        // asked as any, whether the one on file has an SSN or none.
         out.is = FirstLook::Is::OnFile;
-        out.by = holdsSsn(named.first()) ? FoundBy::ChangedSsn : FoundBy::NameGivesSsn;
+        out.by = holdsSsn(named.first()) || swapped ? FoundBy::ChangedSsn : FoundBy::NameGivesSsn;
         out.whom = named.first();
+        out.naming.swapped = swapped;
         if (out.by == FoundBy::ChangedSsn)
             ++m_changing[out.whom.key];
-        return out;
+        return true;
     }
-    if (Namesakes n = m_onFile.namesakes(line.first, line.last, line.dob); !n.all.isEmpty()) {
+    if (Namesakes n = m_onFile.namesakes(first, last, line.dob); swapped ? !n.fitting.isEmpty() : !n.all.isEmpty()) {
         // Of its name on file, only people whose SSN the file gives, or
         // of another birth date: which it is waits for every line.
-        m_laterNamed.push_back({Waiting::Kind::LaterNamed, held, line.row, std::move(n)});
+        Waiting& w = m_laterNamed.emplace_back(Waiting{Waiting::Kind::LaterNamed, held, line.row, std::move(n)});
+        w.swapped = swapped;
         out.is = FirstLook::Is::Waits;
+        return true;
     }
-    return out;
+    return false;
 }
 
 FirstLook LineMatcher::lookUnreadable(const LineFacts& line, const QString& cell)
@@ -146,7 +169,7 @@ std::vector<Settled> LineMatcher::settle()
     for (Waiting& w : m_laterNamed) {
         QList<OnFile> changed = w.namesakes.fitting;
         changed.removeIf([&](const OnFile& f) { return !m_ssnOnOthersLine.contains(f.key); });
-        if (changed.isEmpty()) {
+        if (changed.isEmpty() && !w.swapped) {
             // One without an SSN, of the name but born on another day.
             QList<OnFile> noSsn = w.namesakes.all;
             noSsn.removeIf(holdsSsn);
@@ -162,6 +185,7 @@ std::vector<Settled> LineMatcher::settle()
             s.is = Settled::Is::OnFile;
             s.by = FoundBy::ChangedSsn;
             s.whom = changed.first();
+            s.naming.swapped = w.swapped;
             continue;
         }
         if (changed.size() > 1) {
@@ -185,20 +209,35 @@ std::vector<Settled> LineMatcher::settle()
     // than the SSN's holder. Whose SSN may change: the people asked about,
     // and those the waiting lines name, each as often as lines ask. A
     // waiting line whose SSN's holder keeps it cannot make it another's.
+    // One walk of each chain: a line is dropped once its holder keeps the
+    // SSN, and its drop may leave the person it names keeping theirs.
     for (const Waiting& w : m_otherNamed)
         ++m_changing[w.named.key];
+    std::vector<std::pair<int, size_t>> byHolder; // (the holder's key, the line), by key
+    byHolder.reserve(m_otherNamed.size());
+    for (size_t i = 0; i < m_otherNamed.size(); ++i)
+        byHolder.emplace_back(m_otherNamed.at(i).holder.key, i);
+    std::sort(byHolder.begin(), byHolder.end());
     std::vector<bool> asked(m_otherNamed.size(), true);
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        for (size_t i = 0; i < m_otherNamed.size(); ++i) {
-            const Waiting& w = m_otherNamed.at(i);
-            if (!asked.at(i) || m_changing.value(w.holder.key) > 0)
-                continue;
+    std::vector<size_t> dropped;
+    for (size_t i = 0; i < m_otherNamed.size(); ++i)
+        if (m_changing.value(m_otherNamed.at(i).holder.key) == 0) {
             asked[i] = false;
-            --m_changing[w.named.key];
-            dropped = true;
+            dropped.push_back(i);
         }
+    while (!dropped.empty()) {
+        const int keeps = m_otherNamed.at(dropped.back()).named.key;
+        dropped.pop_back();
+        if (--m_changing[keeps] > 0)
+            continue;
+        for (auto it = std::lower_bound(byHolder.cbegin(), byHolder.cend(), std::make_pair(keeps, size_t(0)));
+             it != byHolder.cend() && it->first == keeps; ++it)
+            if (asked.at(it->second)) {
+                asked[it->second] = false;
+                dropped.push_back(it->second);
+            }
     }
+    std::vector<std::pair<int, int>> moves; // (the person a line asked is, the one who holds its SSN)
     for (size_t i = 0; i < m_otherNamed.size(); ++i) {
         const Waiting& w = m_otherNamed.at(i);
         Settled& s = out.emplace_back();
@@ -216,8 +255,10 @@ std::vector<Settled> LineMatcher::settle()
         s.by = FoundBy::ChangedSsn;
         s.whom = w.named;
         s.holder = w.holder;
+        moves.emplace_back(w.named.key, w.holder.key);
     }
     m_otherNamed.clear();
+    groupMovedSsns(out, moves);
 
     // The lines whose SSN tells nothing: a line that is the one of its
     // name on file for certain, and the only line that fits that one,
@@ -241,6 +282,58 @@ std::vector<Settled> LineMatcher::settle()
     }
     m_byName.clear();
     return out;
+}
+
+void LineMatcher::groupMovedSsns(std::vector<Settled>& settled, const std::vector<std::pair<int, int>>& moves)
+{
+    // The people whose SSNs move into one another's, joined (a union of
+    // sets over their keys, each root found in about one step).
+    QHash<int, int> parent;
+    const auto root = [&](int key) {
+        int r = key;
+        for (auto it = parent.find(r); it != parent.end() && it.value() != r; it = parent.find(r))
+            r = it.value();
+        while (key != r) {
+            const int next = parent.value(key);
+            parent[key] = r;
+            key = next;
+        }
+        return r;
+    };
+    for (const auto& [person, holder] : moves) {
+        for (const int key : {person, holder})
+            if (!parent.contains(key))
+                parent.insert(key, key);
+        const int a = root(person), b = root(holder);
+        if (a != b)
+            parent[a] = b;
+    }
+    if (parent.isEmpty())
+        return;
+    // Each set of two lines or more is a group, numbered in the file's order.
+    QHash<int, int> linesOf;
+    for (const Settled& s : settled)
+        if (s.by == FoundBy::ChangedSsn && parent.contains(s.whom.key))
+            ++linesOf[root(s.whom.key)];
+    QHash<int, int> groupOf;
+    for (Settled& s : settled) {
+        if (s.by != FoundBy::ChangedSsn || !parent.contains(s.whom.key))
+            continue;
+        const int r = root(s.whom.key);
+        if (linesOf.value(r) < 2)
+            continue;
+        auto g = groupOf.find(r);
+        if (g == groupOf.end()) {
+            g = groupOf.insert(r, int(m_groups.size()));
+            m_groups.push_back({0, true});
+        }
+        s.group = g.value();
+        SsnGroup& group = m_groups.at(size_t(s.group));
+        ++group.lines;
+        // A line of the group whose SSN no one on file holds: an end.
+        if (!s.holder)
+            group.closed = false;
+    }
 }
 
 void LineMatcher::sortFitting()
@@ -272,23 +365,41 @@ QList<int> LineMatcher::rowsFitting(int key) const
 
 std::vector<bool> ssnStillHeld(const PeopleOnFile& onFile, const std::vector<AskedChange>& asked)
 {
+    using Answer = AskedChange::Answer;
     std::vector<bool> held(asked.size(), false);
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        QSet<int> changing;
-        for (size_t i = 0; i < asked.size(); ++i)
-            if (asked.at(i).answer == AskedChange::Answer::Same && !held.at(i))
-                changing.insert(asked.at(i).storedKey);
-        for (size_t i = 0; i < asked.size(); ++i) {
-            if (asked.at(i).answer == AskedChange::Answer::None || held.at(i))
-                continue;
-            const QList<OnFile> holders = onFile.withSsn(asked.at(i).ssnKey);
-            if (std::all_of(holders.cbegin(), holders.cend(),
-                            [&](const OnFile& f) { return changing.contains(f.key); }))
-                continue;
-            held[i] = true;
-            dropped = true;
-        }
+    // Whose SSN changes as answered, each as often as a line stored says so;
+    // and the answered lines by each one on file who holds their SSN now.
+    QHash<int, int> changing;
+    std::vector<std::pair<int, size_t>> byHolder;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const AskedChange& a = asked.at(i);
+        if (a.answer == Answer::Same)
+            ++changing[a.storedKey];
+        if (a.answer != Answer::None)
+            for (const OnFile& f : onFile.withSsn(a.ssnKey))
+                byHolder.emplace_back(f.key, i);
+    }
+    std::sort(byHolder.begin(), byHolder.end());
+    // One walk: a line whose SSN someone keeps is held, and, answered the
+    // same person, leaves that person's SSN kept in turn.
+    std::vector<size_t> kept;
+    const auto hold = [&](size_t i) {
+        if (held.at(i))
+            return;
+        held[i] = true;
+        kept.push_back(i);
+    };
+    for (const auto& [holder, i] : byHolder)
+        if (changing.value(holder) == 0)
+            hold(i);
+    while (!kept.empty()) {
+        const AskedChange& a = asked.at(kept.back());
+        kept.pop_back();
+        if (a.answer != Answer::Same || --changing[a.storedKey] > 0)
+            continue;
+        for (auto it = std::lower_bound(byHolder.cbegin(), byHolder.cend(), std::make_pair(a.storedKey, size_t(0)));
+             it != byHolder.cend() && it->first == a.storedKey; ++it)
+            hold(it->second);
     }
     return held;
 }

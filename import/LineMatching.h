@@ -39,9 +39,11 @@ struct LineFacts {
     bool givesLast = false;
 };
 
-// How a line found by its SSN names the one on file who holds it: the
-// holder (names maybe the other way round), or someone else, plainly one
-// other person on file (`named`) or not.
+// How a line names the one on file it is found to be: the holder of its
+// SSN (names maybe the other way round), or someone else, plainly one
+// other person on file (`named`) or not; or, of an SSN no one on file
+// holds, that person whose first and last names it gives the other way
+// round (`swapped`).
 struct Naming {
     bool another = false;
     bool swapped = false;
@@ -99,9 +101,25 @@ struct Settled {
     OnFile whom{};
     std::optional<OnFile> holder{};
     Naming naming{};
+    // ChangedSsn: the group of lines whose SSNs move among the same people
+    // on file this line is one of (SsnGroup), -1 for none.
+    int group = -1;
     // Uncertain: those of its name it may be, and why it cannot be told.
     Namesakes namesakes{};
     Uncertain why = Uncertain::Namesakes;
+};
+
+// Lines of changed SSNs that give one another's SSNs on file: each line's
+// SSN is held on file by the person another line of the group is (a sheet
+// sorted without its SSN column, an SSN column shifted, or a file that had
+// them so). Which reading is right the lines cannot tell: they are asked
+// as one.
+struct SsnGroup {
+    int lines = 0;
+    // Every SSN of the group is one of the group's on file (a permutation,
+    // as a sort gives); else one line gives an SSN no one holds (a shift's
+    // end).
+    bool closed = true;
 };
 
 // A line asked in "SSNs Changed in the File", as the user answered it: the
@@ -139,6 +157,9 @@ public:
     // whose SSN tells nothing), each decided.
     std::vector<Settled> settle();
 
+    // The groups the settled lines are of, by their number.
+    const std::vector<SsnGroup>& groups() const { return m_groups; }
+
     // How many lines fit the employee on file `key`, by SSN or by name, and
     // their rows in the file's order; once settled.
     int linesFitting(int key) const;
@@ -154,8 +175,16 @@ private:
         Uncertain why = Uncertain::Namesakes;
         OnFile holder{}; // OtherNamed: the SSN's holder, and the one person its name is
         OnFile named{};
+        bool swapped = false; // LaterNamed: of the names the other way round
     };
+    // Of the lines of a changed SSN settled, those that give one another's
+    // SSNs on file, grouped (Settled::group).
+    void groupMovedSsns(std::vector<Settled>& settled, const std::vector<std::pair<int, int>>& moves);
     void fits(int key, int row) { m_fitting.emplace_back(key, row); }
+    // A line of an SSN no one on file holds, by the names `first` and
+    // `last`: true where that decides it (`out`).
+    bool lookByName(const LineFacts& line, const QString& first, const QString& last, bool swapped, int held,
+                    FirstLook& out);
     void sortFitting();
     auto fittingRange(int key) const;
 
@@ -174,6 +203,7 @@ private:
     std::vector<Waiting> m_byName;     // an SSN that tells nothing: which one waits for every line
     std::vector<Waiting> m_laterNamed; // no one's SSN, of a name whose SSN the file gives (maybe elsewhere)
     std::vector<Waiting> m_otherNamed; // another's SSN, naming one other person on file plainly
+    std::vector<SsnGroup> m_groups;
 };
 
 } // namespace fw::import
