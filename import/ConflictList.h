@@ -79,7 +79,10 @@ public:
     // are asked apart), each with what it fits, and answers those the user
     // chose, in the list's order (none after Cancel); `listed` gets how many
     // were shown. Nullopt when the texts to show could not be read back.
-    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed);
+    // The rows are made under `progress` (when given), whose Cancel asks
+    // nothing and chooses none.
+    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed,
+                                                 fw::JobProgress* progress = nullptr);
     // The employee's rows as kept, for the update, valid until the next
     // call; nullopt when they could not be read back.
     std::optional<CompanyDatabase::EncodedRecipient> encoded(const Conflict& c);

@@ -8,6 +8,7 @@
 #include "import/EmployeeStore.h"
 #include "import/EmployeeWords.h"
 #include "import/FirstLine.h"
+#include "import/HeldLines.h"
 #include "import/ImportColumns.h"
 #include "import/ImportReport.h"
 #include "import/LineMatching.h"
@@ -190,10 +191,10 @@ public:
             refuse(fileName, ReadProblem::Empty);
             return ended(ImportEnd::NoData);
         }
-        if (p.ok)
-            p.ok = settleWaiting(p);
-        if (p.ok)
-            settleSharedEmployees(p);
+        if ((p.ok && !settleWaiting(p)) || (p.ok && !settleSharedEmployees(p))) {
+            t.rollback();
+            return cancelled();
+        }
         if (p.ok && !p.failures.isEmpty() && !m_ask.continueDespiteErrors(p.failures.rows())) {
             t.rollback();
             return ended(ImportEnd::ErrorListCancelled);
@@ -245,11 +246,10 @@ public:
     }
 
 private:
-    // A line kept as read (its amounts cut in two joined) until it is known
-    // whom it is, or where the user may rather add it as new.
+    // A line kept as read (HeldLines) until it is known whom it is, or
+    // where the user may rather add it as new.
     struct HeldLine {
-        ImportLine line;
-        QList<CutAmount> cuts;
+        HeldLines::Piece line;
         EmployeeRow row{};  // as the list of lines to add shows it
         bool valid = false; // stored as a new employee, it passes every check
     };
@@ -275,6 +275,7 @@ private:
         std::deque<HeldLine> uncertain;
         // The lines of a name alone, and of a changed SSN, beside their conflicts.
         std::deque<OfferedLine> offered;
+        HeldLines shelf; // where those lines are kept
         bool anyLine = false;
         bool cancelledAtLine = false;
         int cutLine = 0;
@@ -331,7 +332,7 @@ private:
         case FirstLook::Is::New:
             return m_store.storeAsNew(p, line, r, state);
         case FirstLook::Is::Waits:
-            p.waiting.push_back({std::move(line), cuts});
+            p.waiting.push_back({p.shelf.put(line, cuts)});
             return true;
         case FirstLook::Is::Listed:
             if (bySsn)
@@ -346,7 +347,7 @@ private:
         if (!(p.ok = m_store.hold(p, line, cuts, look.whom, look.by, look.naming)))
             return false;
         if (look.by == FoundBy::ChangedSsn)
-            p.offered.push_back({at, HeldLine{std::move(line), cuts}});
+            p.offered.push_back({at, HeldLine{p.shelf.put(line, cuts)}});
         return true;
     }
 
@@ -377,31 +378,38 @@ private:
     // settles them: stored as new, held to overwrite the one on file they
     // are (a changed SSN or a name alone offered, so that the user may
     // rather add it as new), or held for the user to add or leave out.
-    // False when an employee on file could not be read.
+    // False for the progress window's Cancel; a failure stops the run (p.ok).
     bool settleWaiting(Pass& p)
     {
-        for (Settled& s : p.match.settle()) {
+        std::vector<Settled> settled = p.match.settle();
+        startStep(QStringLiteral("Matching the lines to the %1 on file...").arg(peopleOf(F::kind).many),
+                  qint64(settled.size()));
+        for (Settled& s : settled) {
+            if (!p.ok)
+                return true;
+            if (!stepDone())
+                return false;
             HeldLine& h = p.waiting.at(size_t(s.held));
+            if (!readBack(h, p))
+                return true;
             switch (s.is) {
             case Settled::Is::New: {
                 Record r;
                 LineState state = m_store.lineState(p);
-                m_lines.apply(r, h.line, h.cuts, state, false);
-                if (!m_store.storeAsNew(p, h.line, r, state))
-                    return false;
+                m_lines.apply(r, m_line, m_cuts, state, false);
+                m_store.storeAsNew(p, m_line, r, state);
                 break;
             }
             case Settled::Is::OnFile: {
                 const size_t at = p.conflicts.all().size();
-                if (!m_store.hold(p, h.line, h.cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr))
-                    return false;
+                if (!(p.ok = m_store.hold(p, m_line, m_cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr)))
+                    return true;
                 if (s.by != FoundBy::Ssn)
                     p.offered.push_back({at, std::move(h), s.group});
                 break;
             }
             case Settled::Is::Uncertain:
-                if (!holdUncertain(h, s, p))
-                    return false;
+                holdUncertain(h, s, p);
                 break;
             }
         }
@@ -409,28 +417,38 @@ private:
         return true;
     }
 
-    // A line that is no one on file for certain: listed as it would be
-    // stored, and why it waits for the user.
-    bool holdUncertain(HeldLine& h, const Settled& s, Pass& p)
+    // A held line read back into m_line and m_cuts; false, the run stopped,
+    // where it could not be.
+    bool readBack(const HeldLine& h, Pass& p)
+    {
+        if (p.shelf.read(h.line, m_line, m_cuts))
+            return true;
+        p.ok = false;
+        p.setAsideLost = true;
+        return false;
+    }
+
+    // A line that is no one on file for certain (read back): listed as it
+    // would be stored, and why it waits for the user.
+    void holdUncertain(HeldLine& h, const Settled& s, Pass& p)
     {
         Record r;
         LineState state = m_store.lineState(p);
-        m_lines.apply(r, h.line, h.cuts, state, false);
-        m_lines.noteShortZip(h.line, state);
+        m_lines.apply(r, m_line, m_cuts, state, false);
+        m_lines.noteShortZip(m_line, state);
         QList<int> others;
         if (s.namesakes.certain)
             for (int row : p.match.rowsFitting(s.namesakes.fitting.first().key))
-                if (row != h.line.row)
+                if (row != m_line.row)
                     others << row;
-        h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
-                 m_words.uncertain(s.why, s.namesakes, noSsnWords(h.line), r.getDOB(), others)};
+        h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
+                 m_words.uncertain(s.why, s.namesakes, noSsnWords(m_line), r.getDOB(), others)};
         h.valid = m_store.listed(p, h.row, state, r);
         m_store.noteCoveredOfOthers(p, h.row, r);
         if (!p.ok)
-            return false;
-        p.failures.add(h.row, m_words.ssnCaption(), m_words.uncertainListed(h.line.row, h.row.reason));
+            return;
+        p.failures.add(h.row, m_words.ssnCaption(), m_words.uncertainListed(m_line.row, h.row.reason));
         p.uncertain.push_back(std::move(h));
-        return true;
     }
 
     // What a line whose SSN cell is no key gives for an SSN.
@@ -468,10 +486,12 @@ private:
             if (m_progress && m_progress->cancelled())
                 return false;
             const HeldLine& h = p.uncertain.at(size_t(i));
+            if (!readBack(h, p))
+                break;
             Record r;
             LineState state;
             state.wantReasons = false;
-            m_lines.apply(r, h.line, h.cuts, state, false);
+            m_lines.apply(r, m_line, m_cuts, state, false);
             m_store.storeNew(p, r, h.valid);
             if (m_progress)
                 m_progress->advance();
@@ -487,10 +507,15 @@ private:
     // A line of a changed SSN, of the SSN of someone of another name, or
     // that gives a covered individual another's SSN on file, that is not so
     // is told how it is asked about.
-    void settleSharedEmployees(Pass& p)
+    // False for the progress window's Cancel.
+    bool settleSharedEmployees(Pass& p)
     {
         const QString ssnField = m_words.ssnCaption();
+        startStep(QStringLiteral("Checking the lines that fit %1 on file...").arg(peopleOf(F::kind).many),
+                  qint64(p.conflicts.all().size()));
         for (Conflict& c : p.conflicts.all()) {
+            if (!stepDone())
+                return false;
             const bool shared = c.by != FoundBy::Name && p.match.linesFitting(c.storedKey) > 1;
             if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart)
                 continue;
@@ -498,7 +523,7 @@ private:
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
-                return;
+                return true;
             }
             if (!shared && c.coveredApart)
                 p.failures.add(t->row, m_words.coveredSsnCaption(t->covered.constFirst().row),
@@ -533,6 +558,7 @@ private:
                 break;
             }
         }
+        return true;
     }
 
     // The conflict list: each line with the one employee on file it fits;
@@ -543,7 +569,9 @@ private:
     {
         int listed = 0;
         const std::optional<QList<const Conflict*>> shown =
-            p.ok ? p.conflicts.choose(m_ask, &listed) : QList<const Conflict*>();
+            p.ok ? p.conflicts.choose(m_ask, &listed, m_progress) : QList<const Conflict*>();
+        if (m_progress && m_progress->cancelled())
+            return false;
         if (!shown) {
             p.ok = false;
             p.setAsideLost = true;
@@ -576,19 +604,23 @@ private:
                 m_progress->advance();
         }
         p.out.notChosen = listed - p.out.overwritten;
-        if (p.ok)
-            offerNotChosenAsNew(chosen, p);
+        if (p.ok && !offerNotChosenAsNew(chosen, p))
+            return false;
         return !(m_progress && m_progress->cancelled());
     }
 
     // A line of a name alone whose employee on file was not chosen may be
-    // someone new of that name: it joins the lines the user may add.
-    void offerNotChosenAsNew(const QList<const Conflict*>& chosen, Pass& p)
+    // someone new of that name: it joins the lines the user may add. False
+    // for the progress window's Cancel.
+    bool offerNotChosenAsNew(const QList<const Conflict*>& chosen, Pass& p)
     {
         if (p.offered.empty())
-            return;
+            return true;
         const QSet<const Conflict*> overwritten(chosen.cbegin(), chosen.cend());
+        startStep(QStringLiteral("Listing the lines you may add as new..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
+            if (!stepDone())
+                return false;
             const Conflict& c = p.conflicts.all().at(o.conflict);
             if (c.by != FoundBy::Name || c.ambiguous || overwritten.contains(&c))
                 continue;
@@ -596,16 +628,19 @@ private:
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
-                return;
+                return true;
             }
             HeldLine& h = o.held;
+            if (!readBack(h, p))
+                return true;
             Record r;
-            const QString verdict = m_store.asNew(h.line, h.cuts, r, &h.valid);
-            h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
-                     m_words.notChosenToAdd(noSsnWords(h.line), t->storedName, verdict, t->covered)};
+            const QString verdict = m_store.asNew(m_line, m_cuts, r, &h.valid);
+            h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
+                     m_words.notChosenToAdd(noSsnWords(m_line), t->storedName, verdict, t->covered)};
             p.uncertain.push_back(std::move(h));
             --p.out.notChosen;
         }
+        return true;
     }
 
     // The lines of a name that is one person's on file and of another SSN
@@ -620,9 +655,12 @@ private:
         QList<ChangedSsnRow> rows;
         QList<OfferedLine*> asked;
         QList<ConflictTexts> told;
+        startStep(QStringLiteral("Listing the changed SSNs..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
             if (!p.ok)
                 return true;
+            if (!stepDone())
+                return false;
             const Conflict& c = p.conflicts.all().at(o.conflict);
             if (c.by != FoundBy::ChangedSsn || c.ambiguous)
                 continue;
@@ -632,8 +670,10 @@ private:
                 p.setAsideLost = true;
                 return true;
             }
+            if (!readBack(o.held, p))
+                return true;
             Record r;
-            const QString verdict = m_store.asNew(o.held.line, o.held.cuts, r, &o.held.valid);
+            const QString verdict = m_store.asNew(m_line, m_cuts, r, &o.held.valid);
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
             line.reason = m_words.changedSsnReason(*t, c.namesSwapped, verdict);
@@ -693,10 +733,12 @@ private:
                 if (!t.filedIn.isEmpty() && p.out.overwritten > before)
                     p.out.filed << m_words.filedSsnChanged(t);
             } else if (answers.at(size_t(i)).answer == AskedChange::Answer::New) {
+                if (!readBack(o.held, p))
+                    break;
                 Record r;
                 LineState state;
                 state.wantReasons = false;
-                m_lines.apply(r, o.held.line, o.held.cuts, state, false);
+                m_lines.apply(r, m_line, m_cuts, state, false);
                 const int before = p.out.stored;
                 m_store.storeNew(p, r, o.held.valid);
                 if (!t.filedIn.isEmpty() && p.out.stored > before)
@@ -848,6 +890,27 @@ private:
             && m_columns.noValue(m_ssnColumn, fields.at(m_ssnColumn)) != NoValue::None;
     }
 
+    // A step of the run after the reading, of `total` steps, shown in the
+    // progress window.
+    void startStep(const QString& label, qint64 total) const
+    {
+        if (!m_progress || total == 0)
+            return;
+        m_progress->setLabel(label);
+        m_progress->setTotal(total);
+        m_progress->setDone(0);
+    }
+    // One step on; false once the user cancelled.
+    bool stepDone() const
+    {
+        if (!m_progress)
+            return true;
+        if (m_progress->cancelled())
+            return false;
+        m_progress->advance();
+        return true;
+    }
+
     void setPhase(const QString& label, const ImportText& text) const
     {
         if (!m_progress)
@@ -881,6 +944,8 @@ private:
     QSet<int> m_skipped;   // the rows of titles, headings and no one, by row
     EmployeeStore<F> m_store;
     const EmployeeWords m_words{F::kind};
+    ImportLine m_line;       // a held line read back; its memory serves the next
+    QList<CutAmount> m_cuts;
 };
 
 template <class F>
