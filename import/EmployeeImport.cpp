@@ -252,6 +252,9 @@ private:
         HeldLines::Piece line;
         EmployeeRow row{};  // as the list of lines to add shows it
         bool valid = false; // stored as a new employee, it passes every check
+        // Of a changed SSN, what the rules say of it as a new employee (""
+        // where they pass it), judged while the line is at hand.
+        QString asNew{};
     };
     // A line that would overwrite an employee on file, also kept as read
     // where the user may rather add it as new: of a name alone, or of a
@@ -346,8 +349,11 @@ private:
         const size_t at = p.conflicts.all().size();
         if (!(p.ok = m_store.hold(p, line, cuts, look.whom, look.by, look.naming)))
             return false;
-        if (look.by == FoundBy::ChangedSsn)
-            p.offered.push_back({at, HeldLine{p.shelf.put(line, cuts)}});
+        if (look.by == FoundBy::ChangedSsn) {
+            HeldLine h{p.shelf.put(line, cuts)};
+            judgeAsNew(h, line, cuts);
+            p.offered.push_back({at, std::move(h)});
+        }
         return true;
     }
 
@@ -404,6 +410,8 @@ private:
                 const size_t at = p.conflicts.all().size();
                 if (!(p.ok = m_store.hold(p, m_line, m_cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr)))
                     return true;
+                if (s.by == FoundBy::ChangedSsn)
+                    judgeAsNew(h, m_line, m_cuts);
                 if (s.by != FoundBy::Ssn)
                     p.offered.push_back({at, std::move(h), s.group});
                 break;
@@ -415,6 +423,14 @@ private:
         }
         p.waiting.clear();
         return true;
+    }
+
+    // What the rules say of a line of a changed SSN as a new employee, for
+    // its row in "SSNs Changed in the File".
+    void judgeAsNew(HeldLine& h, const ImportLine& line, const QList<CutAmount>& cuts)
+    {
+        Record r;
+        h.asNew = m_store.asNew(line, cuts, r, &h.valid);
     }
 
     // A held line read back into m_line and m_cuts; false, the run stopped,
@@ -670,13 +686,9 @@ private:
                 p.setAsideLost = true;
                 return true;
             }
-            if (!readBack(o.held, p))
-                return true;
-            Record r;
-            const QString verdict = m_store.asNew(m_line, m_cuts, r, &o.held.valid);
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
-            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, verdict);
+            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, o.held.asNew);
             // Its covered individuals given another's SSN on file are stored
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
@@ -699,15 +711,20 @@ private:
         groupRows(rows, p.match.groups());
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.
+        std::vector<char> same(size_t(asked.size()), 0), added(size_t(asked.size()), 0);
+        for (const auto& [rows, marks] : {std::pair{&choice.samePerson, &same}, std::pair{&choice.newPerson, &added}})
+            for (int i : *rows)
+                if (i >= 0 && i < asked.size())
+                    (*marks)[size_t(i)] = 1;
         std::vector<AskedChange> answers;
+        answers.reserve(size_t(asked.size()));
         for (qsizetype i = 0; i < asked.size(); ++i) {
-            const bool same = choice.samePerson.contains(int(i));
-            const bool added = choice.newPerson.contains(int(i));
+            const bool s = same.at(size_t(i)), a = added.at(size_t(i));
             answers.push_back({p.conflicts.all().at(asked.at(i)->conflict).storedKey,
                                ssnMatchKey(told.at(i).lineSsn),
-                               same && !added   ? AskedChange::Answer::Same
-                                   : added && !same ? AskedChange::Answer::New
-                                                    : AskedChange::Answer::None});
+                               s && !a   ? AskedChange::Answer::Same
+                                   : a && !s ? AskedChange::Answer::New
+                                             : AskedChange::Answer::None});
         }
         // Stored only where the line's SSN is no one's on file once the
         // changes chosen are made.

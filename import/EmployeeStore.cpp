@@ -145,9 +145,9 @@ QString EmployeeStore<F>::asNew(const ImportLine& line, const QList<CutAmount>& 
     LineState state;
     state.wantReasons = false;
     m_lines.apply(r, line, cuts, state, false);
-    const QStringList failing = F::editorFailures(r);
-    *valid = failing.isEmpty();
-    return m_words.asNewVerdict(failing);
+    // Most pass: their messages are made only where they fail.
+    *valid = F::editorPasses(r);
+    return *valid ? QString() : m_words.asNewVerdict(F::editorFailures(r));
 }
 
 template <class F>

@@ -22,7 +22,7 @@ void putText(QByteArray& to, const QString& text)
 // Reads what putNumber and putText wrote, never past `end`.
 class Reader {
 public:
-    Reader(const char* at, const char* end) : m_at(at), m_end(end) {}
+    Reader(const char* at, const char* end, QString* oneCharacter) : m_at(at), m_end(end), m_one(oneCharacter) {}
     bool ok() const { return m_ok; }
     qint64 number()
     {
@@ -44,14 +44,21 @@ public:
             m_ok = false;
             return QString();
         }
-        QString out(reinterpret_cast<const QChar*>(m_at), qsizetype(size));
+        const QChar* text = reinterpret_cast<const QChar*>(m_at);
         m_at += size * qint64(sizeof(QChar));
-        return out;
+        if (size == 1 && text->unicode() < 128) {
+            QString& one = m_one[text->unicode()];
+            if (one.isNull())
+                one = QString(*text);
+            return one;
+        }
+        return QString(text, qsizetype(size));
     }
 
 private:
     const char* m_at;
     const char* m_end;
+    QString* m_one;
     bool m_ok = true;
 };
 
@@ -59,7 +66,7 @@ private:
 
 HeldLines::Piece HeldLines::put(const ImportLine& line, const QList<CutAmount>& cuts)
 {
-    m_joined.clear();
+    m_joined.resize(0); // its room kept for the next
     for (qint64 n : {qint64(line.number), qint64(line.row), qint64(line.ended), qint64(line.quote),
                      qint64(line.quoteField), qint64(line.lastLine), qint64(line.fields.size()), qint64(cuts.size())})
         putNumber(m_joined, n);
@@ -78,7 +85,7 @@ bool HeldLines::read(const Piece& piece, ImportLine& line, QList<CutAmount>& cut
     const char* p = m_bytes.read(piece);
     if (!p)
         return false;
-    Reader r(p, p + piece.size);
+    Reader r(p, p + piece.size, m_oneCharacter);
     line.number = int(r.number());
     line.row = int(r.number());
     line.ended = r.number() != 0;

@@ -25,6 +25,9 @@ public:
 private:
     fw::SpilledBytes m_bytes;
     QByteArray m_joined; // a line as one piece, its room used again
+    // Cells of one ASCII character (a box's 1 or 0, a code's letter), most
+    // of a full line's: read back as one shared text each, not made anew.
+    QString m_oneCharacter[128];
 };
 
 } // namespace fw::import

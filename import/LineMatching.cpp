@@ -56,7 +56,11 @@ FirstLook LineMatcher::look(const LineFacts& line, int held)
         // person's SSN changed, where the holder's changes too.
         if (out.naming.named) {
             out.is = FirstLook::Is::Waits;
-            m_otherNamed.push_back({Waiting::Kind::OtherNamed, held, line.row, {}, {}, holder, *out.naming.named});
+            Waiting& w = m_otherNamed.emplace_back(Waiting{Waiting::Kind::OtherNamed, held, line.row});
+            w.holder = holder.key;
+            w.holderAt = holder.at;
+            w.named = out.naming.named->key;
+            w.namedAt = out.naming.named->at;
             return out;
         }
         fits(holder.key, line.row);
@@ -161,6 +165,7 @@ FirstLook LineMatcher::lookUnreadable(const LineFacts& line, const QString& cell
 std::vector<Settled> LineMatcher::settle()
 {
     std::vector<Settled> out;
+    out.reserve(m_laterNamed.size() + m_otherNamed.size() + m_byName.size());
     // A line whose SSN is no one's on file, of the name of one person on
     // file whose SSN the sheet gives only on another person's line, is
     // that person's SSN changed, asked; of several such, the user says
@@ -212,21 +217,21 @@ std::vector<Settled> LineMatcher::settle()
     // One walk of each chain: a line is dropped once its holder keeps the
     // SSN, and its drop may leave the person it names keeping theirs.
     for (const Waiting& w : m_otherNamed)
-        ++m_changing[w.named.key];
+        ++m_changing[w.named];
     std::vector<std::pair<int, size_t>> byHolder; // (the holder's key, the line), by key
     byHolder.reserve(m_otherNamed.size());
     for (size_t i = 0; i < m_otherNamed.size(); ++i)
-        byHolder.emplace_back(m_otherNamed.at(i).holder.key, i);
+        byHolder.emplace_back(m_otherNamed.at(i).holder, i);
     std::sort(byHolder.begin(), byHolder.end());
     std::vector<bool> asked(m_otherNamed.size(), true);
     std::vector<size_t> dropped;
     for (size_t i = 0; i < m_otherNamed.size(); ++i)
-        if (m_changing.value(m_otherNamed.at(i).holder.key) == 0) {
+        if (m_changing.value(m_otherNamed.at(i).holder) == 0) {
             asked[i] = false;
             dropped.push_back(i);
         }
     while (!dropped.empty()) {
-        const int keeps = m_otherNamed.at(dropped.back()).named.key;
+        const int keeps = m_otherNamed.at(dropped.back()).named;
         dropped.pop_back();
         if (--m_changing[keeps] > 0)
             continue;
@@ -245,17 +250,17 @@ std::vector<Settled> LineMatcher::settle()
         s.row = w.row;
         s.is = Settled::Is::OnFile;
         if (!asked.at(i)) {
-            fits(w.holder.key, w.row);
+            fits(w.holder, w.row);
             s.by = FoundBy::Ssn;
-            s.whom = w.holder;
-            s.naming = Naming{true, false, w.named};
+            s.whom = m_onFile.at(w.holderAt);
+            s.naming = Naming{true, false, m_onFile.at(w.namedAt)};
             continue;
         }
-        fits(w.named.key, w.row);
+        fits(w.named, w.row);
         s.by = FoundBy::ChangedSsn;
-        s.whom = w.named;
-        s.holder = w.holder;
-        moves.emplace_back(w.named.key, w.holder.key);
+        s.whom = m_onFile.at(w.namedAt);
+        s.holder = m_onFile.at(w.holderAt);
+        moves.emplace_back(w.named, w.holder);
     }
     m_otherNamed.clear();
     groupMovedSsns(out, moves);

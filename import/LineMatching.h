@@ -173,8 +173,11 @@ private:
         int row = 0;
         Namesakes namesakes{};
         Uncertain why = Uncertain::Namesakes;
-        OnFile holder{}; // OtherNamed: the SSN's holder, and the one person its name is
-        OnFile named{};
+        // OtherNamed: the SSN's holder, and the one person its name is (their
+        // keys, and their places among those on file: a line of a sheet
+        // whose SSN column moved keeps no texts while it waits).
+        int holder = -1, holderAt = -1;
+        int named = -1, namedAt = -1;
         bool swapped = false; // LaterNamed: of the names the other way round
     };
     // Of the lines of a changed SSN settled, those that give one another's

@@ -70,7 +70,7 @@ OnFile PeopleOnFile::entry(int at) const
 {
     const CompanyDatabase::RecipientOnFile& s = m_stored.at(at);
     // Birth dates compared as dates, however each is written.
-    return {s.key, joinName(s.first, s.middle, s.last), s.first, s.last, storedDate(s.dob), s.ssn};
+    return {s.key, joinName(s.first, s.middle, s.last), s.first, s.last, storedDate(s.dob), s.ssn, at};
 }
 
 QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
