@@ -21,7 +21,19 @@
 // whatever one cell holds: the file with the cell may take at most twice
 // as long. Beside each, the kernel's part and the pages first touched (the
 // large blocks the cell grows in are fresh memory).
-// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-5] [pairs]
+// Case 6 (only when asked for, its N the first argument, 0 for 10,000 and
+// 40,000): a comma file of N full 1095-C lines imported again over the N
+// employees it stored, with its SSN column shifted up one row (a cell
+// deleted with "Shift cells up" in Calc: each row holds the next one's
+// SSN, the last none) and down one row (a cell inserted: the first row
+// none, the last SSN in a row of its own below), beside the same sheet
+// again unshifted; then the unshifted sheet over a file that had its SSNs
+// shifted so, every row of "SSNs Changed in the File" answered the same
+// person but one. Each: the CPU and peak memory of the import, the time to
+// its first window, and the time from the last answer to the end (the
+// settling); the CPU may be at most 1.5 times and the memory twice the
+// unshifted one's. Each the least of FW_BENCH_ROUNDS runs (3).
+// Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-6] [pairs]
 //                     [MB of the one large cell, default 60]
 
 #include "bench/BenchSupport.h"
@@ -37,6 +49,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <ctime>
 #include <tuple>
@@ -205,6 +218,34 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
     return path;
 }
 
+// n full 1095-C lines with the SSN column moved `shift` rows: each line
+// holds the SSN of the line `shift` rows below (above, where negative),
+// none where there is no such line; the SSNs moved past the last line
+// stand in rows of their own, as Calc leaves them.
+QString writeShifted(const QString& path, int n, int shift)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    const int columns = int(captions(ImportKind::AleEmployee).size());
+    QByteArray line;
+    for (int i = 0; i < n + std::max(0, -shift); ++i) {
+        line.clear();
+        for (int p = 0; p < columns; ++p) {
+            if (p)
+                line += ',';
+            const int from = i + shift;
+            if (p == kEmployeeSsnPosition)
+                line += from >= 0 && from < n ? aleValue(p, from).toUtf8() : QByteArray();
+            else if (i < n)
+                line += aleValue(p, i).toUtf8();
+        }
+        line += "\r\n";
+        f.write(line);
+    }
+    return path;
+}
+
 // A cell of about `bytes` bytes as the spreadsheet writes a note: quoted,
 // its quotes doubled, with commas and semicolons, and a line break every
 // 80 characters when `lines`.
@@ -362,6 +403,193 @@ EmployeeImportSetup aleCommaImport(CompanyDatabase& db, const QString& path)
     return setup;
 }
 
+// The answers of a run whose times are taken: the first window (any
+// question), what each list held, and the moment the last answer was given.
+// The conflict list is answered as Select All does (the rows shown apart
+// left), "SSNs Changed in the File" the same person for every row but
+// `unanswered`.
+class TimedAnswers : public ScriptAnswers {
+public:
+    QElapsedTimer clock;
+    double firstWindowMs = -1;
+    double answeredMs = -1, answeredCpu = 0;
+    int conflictRows = 0, apartRows = 0, changedRows = 0;
+    int unanswered = -1;
+    bool continueDespiteErrors(const QList<EmployeeRow>& rows) override
+    {
+        shown();
+        return ScriptAnswers::continueDespiteErrors(rows);
+    }
+    std::optional<QList<int>> chooseConflicts(const QList<EmployeeRow>& rows) override
+    {
+        shown();
+        QList<int> chosen;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).apart)
+                chosen << i;
+            apartRows += rows.at(i).apart ? 1 : 0;
+        }
+        conflictRows = int(rows.size());
+        answered();
+        return chosen;
+    }
+    std::optional<QList<int>> chooseLinesToAdd(const QList<EmployeeRow>&) override
+    {
+        shown();
+        answered();
+        return QList<int>{};
+    }
+    std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override
+    {
+        shown();
+        ChangedSsnChoice c;
+        for (int i = 0; i < rows.size(); ++i)
+            if (i != unanswered)
+                c.samePerson << i;
+        changedRows = int(rows.size());
+        answered();
+        return c;
+    }
+
+private:
+    void shown()
+    {
+        if (firstWindowMs < 0)
+            firstWindowMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    void answered()
+    {
+        answeredMs = double(clock.nsecsElapsed()) / 1e6;
+        answeredCpu = cpuMs();
+    }
+};
+
+// Case 6: a sheet imported again with its SSN column shifted, beside the
+// same sheet unshifted. False when a run did not end as it should.
+bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
+{
+    bool ok = true;
+    const QString right = writeShifted(dir.filePath(QStringLiteral("right%1.csv").arg(n)), n, 0);
+    // A company file holding the sheet `first` imported, copied for each run.
+    const auto fileOf = [&](const QString& first, const QString& name) {
+        const QString path = dir.filePath(QStringLiteral("%1-%2 2025.db").arg(name).arg(n));
+        CompanyDatabase db;
+        const EmployeeImportSetup setup = aleCommaImport(db, path);
+        ScriptAnswers answers;
+        answers.path = first;
+        if (runEmployeeImport(db, setup, answers).stored != n) {
+            std::fprintf(stderr, "shifted: the first import of %s did not store %d\n", qPrintable(name), n);
+            ok = false;
+        }
+        return path;
+    };
+    struct Run {
+        double cpu = 0, wall = 0, peakMb = 0, firstWindowMs = 0, settleMs = 0, settleCpu = 0, system = 0;
+        long faults = 0;
+        TimedAnswers answers;
+        ImportOutcome outcome;
+    };
+    // `sheet` imported over a copy of the company file `onFile`.
+    const auto measure = [&](const QString& onFile, const QString& sheet, const QString& name, int unanswered) {
+        auto run = std::make_unique<Run>();
+        const QString path = dir.filePath(QStringLiteral("%1-%2-run 2025.db").arg(name).arg(n));
+        QFile::remove(path);
+        QFile::copy(onFile, path);
+        CompanyDatabase db;
+        db.Init(path, false, false, true, QString());
+        EmployeeImportSetup setup;
+        setup.kind = ImportKind::AleEmployee;
+        setup.separator = Separator::Comma;
+        setup.selected = captions(ImportKind::AleEmployee);
+        setup.employerKey = 0;
+        setup.selectedCompanies = {0};
+        run->answers.path = sheet;
+        run->answers.unanswered = unanswered;
+        resetPeak();
+        // perf samples the run FW_BENCH_PERF_PART names ("again", "sheet1", "sheet-1", "file1", "file-1").
+        const bool perf = qgetenv("FW_BENCH_PERF_PART") == name.toUtf8();
+        if (perf)
+            bench::perfControl("bench_import", "enable");
+        run->answers.clock.start();
+        const double cpu0 = cpuMs(), system0 = bench::systemMs();
+        const long faults0 = bench::minorFaults();
+        run->outcome = runEmployeeImport(db, setup, run->answers);
+        run->cpu = cpuMs() - cpu0;
+        run->system = bench::systemMs() - system0;
+        run->faults = bench::minorFaults() - faults0;
+        if (perf)
+            bench::perfControl("bench_import", "disable");
+        run->wall = double(run->answers.clock.nsecsElapsed()) / 1e6;
+        run->peakMb = double(peakKb()) / 1024.0;
+        run->firstWindowMs = run->answers.firstWindowMs;
+        run->settleMs = run->answers.answeredMs >= 0 ? run->wall - run->answers.answeredMs : 0;
+        run->settleCpu = run->answers.answeredMs >= 0 ? cpuMs() - run->answers.answeredCpu : 0;
+        if (run->outcome.end != ImportEnd::Completed) {
+            std::fprintf(stderr, "shifted, %s: the import ended with %d\n", qPrintable(name), int(run->outcome.end));
+            ok = false;
+        }
+        return run;
+    };
+    // The company files first, then each sheet over its file in rounds, the
+    // order turned each round, and of each the run of least CPU: a run
+    // after another inherits its heap, and the machine is shared.
+    struct Scenario {
+        const char* what;
+        QString name, onFile, sheet;
+        int unanswered = -1;
+        std::unique_ptr<Run> least;
+    };
+    const QString rightFile = fileOf(right, QStringLiteral("right"));
+    std::vector<Scenario> scenarios;
+    scenarios.push_back({"the sheet again, unshifted", QStringLiteral("again"), rightFile, right, -1, {}});
+    for (const int shift : {1, -1}) {
+        const QString shifted =
+            writeShifted(dir.filePath(QStringLiteral("shifted%1-%2.csv").arg(shift).arg(n)), n, shift);
+        scenarios.push_back({shift > 0 ? "sheet shifted up" : "sheet shifted down",
+                             QStringLiteral("sheet%1").arg(shift), rightFile, shifted, -1, {}});
+        const QString name = QStringLiteral("file%1").arg(shift);
+        scenarios.push_back({shift > 0 ? "file shifted up, sheet right" : "file shifted down, sheet right", name,
+                             fileOf(shifted, name), right, 0, {}});
+    }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("FW_BENCH_ROUNDS") ?: 3);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t k = 0; k < scenarios.size(); ++k) {
+            Scenario& sc = scenarios.at(round % 2 ? scenarios.size() - 1 - k : k);
+            malloc_trim(0);
+            std::unique_ptr<Run> r = measure(sc.onFile, sc.sheet, sc.name, sc.unanswered);
+            if (!sc.least || r->cpu < sc.least->cpu) {
+                if (sc.least)
+                    r->peakMb = std::min(r->peakMb, sc.least->peakMb);
+                sc.least = std::move(r);
+            } else {
+                sc.least->peakMb = std::min(sc.least->peakMb, r->peakMb);
+            }
+        }
+    const Run& again = *scenarios.front().least;
+    if (again.outcome.overwritten != n) {
+        std::fprintf(stderr, "shifted: the sheet again overwrote %d of %d\n", again.outcome.overwritten, n);
+        ok = false;
+    }
+    std::printf("N = %d, the least of %d runs each, load %s:\n", n, rounds, qPrintable(bench::loadAverage()));
+    // The windows' own time to show these rows is measured where the
+    // windows are built (they need a display); the rows they are handed are
+    // counted here.
+    for (const Scenario& sc : scenarios) {
+        const Run& r = *sc.least;
+        const double cpuRatio = r.cpu / again.cpu, memRatio = r.peakMb / again.peakMb;
+        std::printf("  %-30s CPU %6.0f ms (%.2fx, %s 1.5x; system %4.0f ms, %6ld pages first touched), peak %6.1f MB "
+                    "(%.2fx, %s 2x), first window after "
+                    "%6.0f ms, %5.0f ms from the last answer to the end (CPU %.0f ms); rows: %d conflicts (%d apart), "
+                    "%d changed SSNs; %d overwritten, %d SSNs changed, %d held, %d not changed\n",
+                    sc.what, r.cpu, cpuRatio, cpuRatio <= 1.5 ? "within" : "OVER", r.system, r.faults, r.peakMb, memRatio,
+                    memRatio <= 2 ? "within" : "OVER", r.firstWindowMs, r.settleMs, r.settleCpu,
+                    r.answers.conflictRows, r.answers.apartRows, r.answers.changedRows, r.outcome.overwritten,
+                    r.outcome.ssnChanged, r.outcome.ssnStillHeld, r.outcome.notChanged);
+    }
+    std::fflush(stdout);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -371,6 +599,13 @@ int main(int argc, char** argv)
         return 2;
     const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
+    if (argc > 3 && QByteArray(argv[3]).toInt() == 6) {
+        // N of 0: 10,000 and 40,000.
+        bool ok = true;
+        for (int size : n > 0 ? QList<int>{n} : QList<int>{10000, 40000})
+            ok = shiftedSsnColumn(dir, size) && ok;
+        return ok ? 0 : 1;
+    }
     std::printf("N = %d employees per file, load average %s\n", n, qPrintable(bench::loadAverage()));
     const int largeMb = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
     std::printf("%-14s %9s %9s %7s %8s %12s %10s %10s | CPU: %7s %10s\n", "file", "import ms", "floor ms", "ratio",

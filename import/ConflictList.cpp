@@ -1,5 +1,7 @@
 #include "import/ConflictList.h"
 
+#include "platform/JobProgress.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -115,7 +117,7 @@ std::optional<CompanyDatabase::EncodedRecipient> ConflictList::encoded(const Con
                                              QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
 }
 
-std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask, int* listed)
+std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask, int* listed, fw::JobProgress* progress)
 {
     QList<const Conflict*> shown;
     for (const Conflict& c : m_all)
@@ -125,7 +127,17 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
     if (shown.isEmpty())
         return QList<const Conflict*>();
     QList<EmployeeRow> rows = fw::largeList<EmployeeRow>(shown.size());
+    if (progress) {
+        progress->setLabel(QStringLiteral("Listing the lines that would overwrite someone on file..."));
+        progress->setTotal(shown.size());
+        progress->setDone(0);
+    }
     for (const Conflict* c : std::as_const(shown)) {
+        if (progress) {
+            if (progress->cancelled())
+                return QList<const Conflict*>();
+            progress->advance();
+        }
         // Made now, in the memory the lines read have freed.
         std::optional<ConflictTexts> t = texts(*c);
         if (!t)

@@ -5,6 +5,7 @@
 // asks.
 
 #include "import/ImportQuestions.h"
+#include "import/LineMatching.h"
 #include "platform/SpilledBytes.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -19,13 +20,7 @@ namespace fw::import {
 // employee of a large employer holds one of these for each until the user
 // has chosen.
 struct Conflict {
-    // What found the employee: the line's SSN; its name (and birth date),
-    // the line without an SSN a person holds (the SSN on file kept), or
-    // with one no one on file holds where the employee has none
-    // (NameGivesSsn) or has one the file no longer gives (ChangedSsn: the
-    // same person with the SSN corrected, or a new one, the user says);
-    // its name where its SSN cell gives no SSN.
-    enum class By { Ssn, Name, NameGivesSsn, ChangedSsn, UnreadableSsn };
+    using By = FoundBy; // what found the employee
     int storedKey = -1;
     By by = By::Ssn;
     bool ambiguous = false; // another line fits its employee too: neither overwrites it
@@ -33,8 +28,8 @@ struct Conflict {
     // name, or another employee's on file): shown apart, overwritten only
     // where the user chooses its row itself.
     bool apart = false;
-    // By SSN, the line giving the holder's first and last names the other
-    // way round: the same person, the names put right.
+    // The line gives the first and last names of the one on file the other
+    // way round: by SSN, the holder; of a changed SSN, the person it is.
     bool namesSwapped = false;
     // The line gives a covered individual the SSN of another covered
     // individual on file (ConflictTexts::covered): shown apart too.
@@ -84,7 +79,10 @@ public:
     // are asked apart), each with what it fits, and answers those the user
     // chose, in the list's order (none after Cancel); `listed` gets how many
     // were shown. Nullopt when the texts to show could not be read back.
-    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed);
+    // The rows are made under `progress` (when given), whose Cancel asks
+    // nothing and chooses none.
+    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed,
+                                                 fw::JobProgress* progress = nullptr);
     // The employee's rows as kept, for the update, valid until the next
     // call; nullopt when they could not be read back.
     std::optional<CompanyDatabase::EncodedRecipient> encoded(const Conflict& c);

@@ -1,15 +1,17 @@
 #include "import/EmployeeImport.h"
 
 #include "import/ConflictList.h"
-#include "import/CoveredSsnsOnFile.h"
 #include "import/DuplicateLines.h"
 #include "import/EmployeeFamilies.h"
 #include "import/EmployeeLines.h"
 #include "import/EmployeeMapping.h"
+#include "import/EmployeeStore.h"
+#include "import/EmployeeWords.h"
 #include "import/FirstLine.h"
+#include "import/HeldLines.h"
 #include "import/ImportColumns.h"
 #include "import/ImportReport.h"
-#include "import/OverwriteRule.h"
+#include "import/LineMatching.h"
 #include "import/PeopleOnFile.h"
 #include "import/RowSurvey.h"
 #include "platform/JobProgress.h"
@@ -55,7 +57,8 @@ public:
         : m_db(db), m_setup(setup), m_ask(ask), m_progress(progress),
           m_ctx(MappingContext::make(setup.selected, F::middleCaption(), setup.separator == Separator::Comma)),
           m_columns(F::kind, setup.selected), m_lines(m_ctx, m_columns, setup.separator),
-          m_ssnColumn(m_columns.columnOf(kEmployeeSsnPosition)), m_judge(setup.selected, m_ctx, m_ssnColumn)
+          m_ssnColumn(m_columns.columnOf(kEmployeeSsnPosition)), m_judge(setup.selected, m_ctx, m_ssnColumn),
+          m_store(db, m_lines, m_columns, setup.employerKey)
     {
     }
 
@@ -115,7 +118,8 @@ public:
         // the file's lines would overwrite are kept, as they would be stored,
         // encoded for the update.
         const PeopleOnFile onFile(m_db.recipientsOnFile(F::family, m_setup.selectedCompanies), m_survey.ssns);
-        Pass p{out, onFile};
+        LineMatcher match(onFile);
+        Pass p{out, match};
         const fw::sql::FailureWatch watch(m_db.db());
         // The import is named for its own unit alone: a change after its
         // commit (the blanks' removal) is not the import.
@@ -125,8 +129,8 @@ public:
         // The SSNs of the covered individuals on file, where the sheet names
         // or gives covered individuals: read inside the transaction, so that
         // they are what the lines are held against.
-        if (p.ok && coveredColumnsChosen())
-            p.ok = m_covered.read(m_db, F::family, m_setup.selectedCompanies);
+        if (p.ok)
+            p.ok = m_store.readCovered(m_setup.selectedCompanies);
 
         // Lines that share an SSN are found first, shown whole, and the user
         // chooses the one of each that is stored.
@@ -187,9 +191,10 @@ public:
             refuse(fileName, ReadProblem::Empty);
             return ended(ImportEnd::NoData);
         }
-        if (p.ok)
-            p.ok = settleOtherNames(p) && settleByName(p);
-        settleSharedEmployees(p);
+        if ((p.ok && !settleWaiting(p)) || (p.ok && !settleSharedEmployees(p))) {
+            t.rollback();
+            return cancelled();
+        }
         if (p.ok && !p.failures.isEmpty() && !m_ask.continueDespiteErrors(p.failures.rows())) {
             t.rollback();
             return ended(ImportEnd::ErrorListCancelled);
@@ -241,18 +246,15 @@ public:
     }
 
 private:
-    // A line held until it is known whom it is: as read (its amounts cut
-    // in two joined), and what it fits on file.
+    // A line kept as read (HeldLines) until it is known whom it is, or
+    // where the user may rather add it as new.
     struct HeldLine {
-        ImportLine line;
-        QList<CutAmount> cuts;
-        Namesakes namesakes;
-        EmployeeRow row; // as the list of lines to add shows it
+        HeldLines::Piece line;
+        EmployeeRow row{};  // as the list of lines to add shows it
         bool valid = false; // stored as a new employee, it passes every check
-        // Why it waits for the user, where its SSN is one no one on file
-        // holds (its namesakes' SSNs the file no longer gives); "" where its
-        // SSN is no key and its namesakes tell why.
-        QString why{};
+        // Of a changed SSN, what the rules say of it as a new employee (""
+        // where they pass it), judged while the line is at hand.
+        QString asNew{};
     };
     // A line that would overwrite an employee on file, also kept as read
     // where the user may rather add it as new: of a name alone, or of a
@@ -260,63 +262,25 @@ private:
     struct OfferedLine {
         size_t conflict = 0;
         HeldLine held;
-    };
-
-    // A line found by an SSN whose holder it does not name: the holder,
-    // and the one person on file its name is.
-    struct OtherNamedLine {
-        ImportLine line;
-        QList<CutAmount> cuts;
-        OnFile holder;
-        OnFile named;
-    };
-    // How a line found by its SSN names the holder: the holder (names
-    // maybe the other way round), or someone else, plainly one other
-    // person on file (`named`) or not.
-    struct Naming {
-        bool another = false;
-        bool swapped = false;
-        std::optional<OnFile> named{};
+        int group = -1; // of lines that give one another's SSNs (LineMatcher::groups)
     };
 
     // What the pass that stores keeps from line to line.
-    struct Pass {
-        Pass(ImportOutcome& o, const PeopleOnFile& people) : out(o), onFile(people) {}
-        ImportOutcome& out;
-        const PeopleOnFile& onFile;
-        ErrorList failures;
-        ConflictList conflicts;
-        // The lines that fit each employee on file, as (its key, the line)
-        // in the file's order, by SSN or by name: one line fitting one
-        // employee overwrites it; no line of several fitting does. One pair
-        // a line, not a list an employee: an overwrite of every employee of
-        // a large employer keeps one for each.
-        std::vector<std::pair<int, int>> linesFitting;
+    struct Pass : Ledger {
+        Pass(ImportOutcome& o, LineMatcher& m) : Ledger(o), match(m) {}
+        LineMatcher& match; // who each line is
         QHash<int, bool> leftOut; // rows whose SSN another line takes: true when it is stored instead
-        // The lines whose SSN is no key, of a name someone on file has,
-        // until every line is read: which one each is depends on the others.
-        std::deque<HeldLine> byName;
+        // The lines whose person waits for every line (LineMatcher::settle),
+        // by the number the matcher knows them by.
+        std::deque<HeldLine> waiting;
         // Those that are no one on file for certain, until the user says
         // which are added as new.
         std::deque<HeldLine> uncertain;
         // The lines of a name alone, and of a changed SSN, beside their conflicts.
         std::deque<OfferedLine> offered;
-        // Those on file whose SSN a line gives that names someone else: a
-        // line of the file gives each SSN once, so the sheet no longer
-        // gives it as theirs.
-        QSet<int> ssnOnOthersLine;
-        // Lines found by an SSN whose holder on file they do not name, but
-        // another person on file plainly, until every line is read: that
-        // person's SSN changed where the holder's changes too.
-        std::deque<OtherNamedLine> otherNamed;
-        // Lines whose SSN is no one's on file, of a name someone on file
-        // has whose SSN the file gives (maybe only on another's line) or
-        // who has none and another birth date, until every line is read.
-        std::deque<HeldLine> laterNamed;
-        bool ok = true;
+        HeldLines shelf; // where those lines are kept
         bool anyLine = false;
         bool cancelledAtLine = false;
-        bool setAsideLost = false; // an overwrite's rows could not be read back
         int cutLine = 0;
     };
 
@@ -352,130 +316,45 @@ private:
         if (ssnCellGivesNoValue(line.fields))
             return takeUnreadableSsn(line, cuts, p);
         const QString key = lineSsnKey(m_columns, m_ssnColumn, line.fields);
-        if (const QList<OnFile> match = key.isEmpty() ? QList<OnFile>() : p.onFile.withSsn(key); !match.isEmpty()) {
+        // Over someone on file of its SSN, a first-name cell that gives no
+        // value keeps the name on file; otherwise the line is applied as a
+        // new employee's, which most such lines are.
+        const bool bySsn = !key.isEmpty() && p.match.onFile().holds(key);
+        Record r;
+        LineState state = m_store.lineState(p);
+        if (bySsn) {
             if (skipNameless(m_lines.nameless(line.fields, true), line.row, p))
                 return !p.cancelledAtLine;
-            if (match.size() > 1) {
-                Record r;
-                LineState state = lineState(p);
+        } else {
+            m_lines.apply(r, line, cuts, state, false);
+            if (skipNameless(r.getName().isEmpty(), line.row, p))
+                return !p.cancelledAtLine;
+        }
+        const FirstLook look = p.match.look(m_lines.facts(line, key), int(p.waiting.size()));
+        switch (look.is) {
+        case FirstLook::Is::New:
+            return m_store.storeAsNew(p, line, r, state);
+        case FirstLook::Is::Waits:
+            p.waiting.push_back({p.shelf.put(line, cuts)});
+            return true;
+        case FirstLook::Is::Listed:
+            if (bySsn)
                 m_lines.apply(r, line, cuts, state, false);
-                listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
-                              QStringLiteral("%1 %2 on file have this SSN (%3): the line is not imported, and none "
-                                             "of them is changed")
-                                  .arg(match.size())
-                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(match)));
-                return true;
-            }
-            // A line that plainly names another person on file waits: that
-            // person's SSN changed, where the holder's changes too.
-            std::optional<OnFile> named;
-            if (!(p.ok = holdOverwrite(line, cuts, match.first(), Conflict::By::Ssn, p, &named)))
-                return false;
-            if (named)
-                p.otherNamed.push_back({std::move(line), cuts, match.first(), *named});
-            else
-                p.linesFitting.emplace_back(match.first().key, line.row);
+            listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
+                          m_words.listed(look.listed, look.fits));
             return true;
+        case FirstLook::Is::OnFile:
+            break;
         }
-        Record r;
-        LineState state = lineState(p);
-        m_lines.apply(r, line, cuts, state, false);
-        if (skipNameless(r.getName().isEmpty(), line.row, p))
-            return !p.cancelledAtLine;
-        // A file imported again must not add anyone a second time. A line
-        // whose SSN is no key (none, a placeholder, words, a part of one)
-        // is someone on file of its name, whatever SSN was typed in the
-        // program since: settled once every line is read. Nor are those on
-        // file without one (none, or a placeholder) whose SSN the file now
-        // gives, which no one on file holds, added again: each is the one
-        // of its name on file, offered, never joined unasked.
-        if (key.isEmpty()) {
-            if (Namesakes n = p.onFile.namesakes(r.getName(), r.getLName(), r.getDOB()); !n.all.isEmpty()) {
-                for (const OnFile& f : std::as_const(n.fitting))
-                    p.linesFitting.emplace_back(f.key, line.row);
-                p.byName.push_back({std::move(line), cuts, std::move(n), {}, false});
-                return true;
-            }
-        } else if (const QList<OnFile> named = p.onFile.absentNamed(r.getName(), r.getLName(), r.getDOB());
-                   !named.isEmpty()) {
-            // Of its name on file, someone whose SSN the file does not give:
-            // none a person holds (the SSN now known), or one the file no
-            // longer has (corrected, an ITIN replaced): never added unasked.
-            for (const OnFile& f : named)
-                p.linesFitting.emplace_back(f.key, line.row);
-            const auto holdsSsn = [](const OnFile& f) { return !ssnMatchKey(f.ssn).isEmpty(); };
-            const bool anySsn = std::any_of(named.cbegin(), named.cend(), holdsSsn);
-            if (named.size() > 1 && !anySsn) {
-                listAmbiguous(p, {line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()},
-                              QStringLiteral("an SSN no one on file holds, and %1 %2 on file without one fit this "
-                                             "line (%3): the line is not imported, and none of them is changed. "
-                                             "Enter their SSNs on file, then import it again")
-                                  .arg(named.size())
-                                  .arg(peopleOf(F::kind).many, PeopleOnFile::names(named)));
-                return true;
-            }
-            if (named.size() > 1) {
-                // Which of them, if any: the user says whether it is added as new.
-                Namesakes n{named, named, false};
-                const QString why =
-                    QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the "
-                                   "file no longer gives (%3): which one it is, if any, cannot be told")
-                        .arg(named.size())
-                        .arg(peopleOf(F::kind).many, PeopleOnFile::names(named));
-                p.byName.push_back({std::move(line), cuts, std::move(n), {}, false, why});
-                return true;
-            }
-            const Conflict::By by = holdsSsn(named.first()) ? Conflict::By::ChangedSsn : Conflict::By::NameGivesSsn;
-            const size_t at = p.conflicts.all().size();
-            if (!(p.ok = holdOverwrite(line, cuts, named.first(), by, p)))
-                return false;
-            if (by == Conflict::By::ChangedSsn)
-                p.offered.push_back({at, HeldLine{std::move(line), cuts, {}, {}, false, {}}});
-            return true;
-        } else if (Namesakes n = p.onFile.namesakes(r.getName(), r.getLName(), r.getDOB()); !n.all.isEmpty()) {
-            // Of its name on file, only people whose SSN the file gives, or
-            // of another birth date: which it is waits for every line.
-            p.laterNamed.push_back({std::move(line), cuts, std::move(n), {}, false, {}});
-            return true;
+        const size_t at = p.conflicts.all().size();
+        if (!(p.ok = m_store.hold(p, line, cuts, look.whom, look.by, look.naming)))
+            return false;
+        if (look.by == FoundBy::ChangedSsn) {
+            HeldLine h{p.shelf.put(line, cuts)};
+            judgeAsNew(h, line, cuts);
+            p.offered.push_back({at, std::move(h)});
         }
-        return storeAsNew(line, r, state, p);
-    }
-
-    // A line no one on file is, stored as a new employee: `r` and `state`
-    // the line applied.
-    bool storeAsNew(const ImportLine& line, Record& r, LineState& state, Pass& p)
-    {
-        m_lines.noteShortZip(line, state);
-        const EmployeeRow who{line.row, fullName(r), lastFour(r.getSSN()), QString(), QString()};
-        listFieldFailures(p, who, state);
-        const bool valid = rulesPass(p, who, state, r);
-        noteCoveredOfOthers(p, who, r);
-        return p.ok && storeNew(r, valid, p);
-    }
-
-    // A new employee takes no one's place on file, but a covered
-    // individual of the line given another's SSN on file is told.
-    void noteCoveredOfOthers(Pass& p, const EmployeeRow& who, const Record& r)
-    {
-        for (const CoveredApart& a : coveredApart(r, -1, p))
-            p.failures.add(who, coveredSsnCaption(a.row),
-                           QStringLiteral("line %1: %2: as a new %3, stored as the line gives it; check the sheet")
-                               .arg(who.line)
-                               .arg(coveredApartWords(a), peopleOf(F::kind).one),
-                           true, NoteCause::CoveredSsnOfAnotherStored);
-    }
-
-    // A new employee of the employer, counted as the completion box tells.
-    bool storeNew(Record& r, bool valid, Pass& p)
-    {
-        r.setCompany_FK(m_setup.employerKey);
-        r.setValidated(valid);
-        p.ok = F::insert(m_db, r);
-        if (p.ok) {
-            ++p.out.stored;
-            p.out.validated += valid ? 1 : 0;
-        }
-        return p.ok;
+        return true;
     }
 
     // A line whose SSN cell gives no SSN is never a new employee: it
@@ -484,466 +363,116 @@ private:
     bool takeUnreadableSsn(const ImportLine& line, const QList<CutAmount>& cuts, Pass& p)
     {
         Record r;
-        LineState state = lineState(p);
+        LineState state = m_store.lineState(p);
         state.wantReasons = false;
         m_lines.apply(r, line, cuts, state, false);
         const QString cell = line.fields.at(m_ssnColumn).trimmed();
-        const QList<OnFile> fit = p.onFile.fittingUnreadableSsn(r.getName(), r.getLName(), r.getDOB(), cell);
-        for (const OnFile& f : fit)
-            p.linesFitting.emplace_back(f.key, line.row);
-        if (fit.size() == 1)
-            return p.ok = holdOverwrite(line, cuts, fit.first(), Conflict::By::UnreadableSsn, p);
+        const FirstLook look = p.match.lookUnreadable(m_lines.facts(line, QString()), cell);
+        if (look.is == FirstLook::Is::OnFile)
+            return p.ok = m_store.hold(p, line, cuts, look.whom, FoundBy::UnreadableSsn);
         ++p.out.unreadableSsn;
         if (p.failures.full()) {
             p.failures.unlisted(line.row);
             return true;
         }
-        const bool scientific = scientificNumber(cell);
-        const QString who = fit.isEmpty()
-            ? QStringLiteral("no %1 on file has its name%2").arg(peopleOf(F::kind).one, scientific ? QStringLiteral(" and an SSN it could show") : QString())
-            : QStringLiteral("%1 %2 on file fit it (%3)").arg(fit.size()).arg(peopleOf(F::kind).many, PeopleOnFile::names(fit));
-        p.failures.add({line.row, fullName(r), QString(), QString(), QString()}, captions(F::kind).value(kEmployeeSsnPosition),
-                       QStringLiteral("line %1: the SSN cell reads \"%2\", %3, from which no SSN can be read, and %4: "
-                                      "the line is not imported. Enter the SSN whole in the sheet (its column "
-                                      "formatted as text), save the file again and import it again")
-                           .arg(line.row)
-                           .arg(cell,
-                                scientific ? QStringLiteral("a number the spreadsheet showed in scientific notation")
-                                           : QStringLiteral("a spreadsheet's error value"),
-                                who));
+        p.failures.add({line.row, fullName(r), QString(), QString(), QString()}, m_words.ssnCaption(),
+                       m_words.unreadableSsn(line.row, cell, scientificNumber(cell), look.fits));
         return true;
     }
 
-    // A line of an employee on file is applied over the stored record,
-    // read without the fields of the chosen columns: those hold what a
-    // fresh import of the line stores, also past the end of a short line,
-    // and the columns not chosen keep their stored values; the cells that
-    // give no value keep them too. Its failures and name are those of the
-    // employee as it would be overwritten: a line overwrites one employee
-    // on file or none.
-    // By SSN, a line that names someone else than the holder is noted so
-    // (its SSN no longer the holder's in the sheet); where its name is
-    // plainly another person on file, that person goes to `named` and
-    // nothing is held yet (the caller decides once every line is read).
-    // `holder`: for a changed SSN, the person on file who holds the line's
-    // SSN now.
-    bool holdOverwrite(const ImportLine& line, const QList<CutAmount>& cuts, const OnFile& match, Conflict::By by,
-                       Pass& p, std::optional<OnFile>* named = nullptr, const OnFile* holder = nullptr)
+    // Once every line is read, the lines that waited, as the matcher
+    // settles them: stored as new, held to overwrite the one on file they
+    // are (a changed SSN or a name alone offered, so that the user may
+    // rather add it as new), or held for the user to add or leave out.
+    // False for the progress window's Cancel; a failure stops the run (p.ok).
+    bool settleWaiting(Pass& p)
     {
-        Record& over = m_over;
-        if (!F::readStored(m_db, match.key, fieldsOfChosenColumns(), over))
-            return false;
-        LineState state = lineState(p);
-        m_lines.apply(over, line, cuts, state, true);
-        Naming naming;
-        if (by == Conflict::By::Ssn) {
-            naming = nameOf(over, line.fields, match, p);
-            if (naming.another)
-                p.ssnOnOthersLine.insert(match.key);
-            if (named && naming.named) {
-                *named = naming.named;
+        std::vector<Settled> settled = p.match.settle();
+        startStep(QStringLiteral("Matching the lines to the %1 on file...").arg(peopleOf(F::kind).many),
+                  qint64(settled.size()));
+        for (Settled& s : settled) {
+            if (!p.ok)
                 return true;
-            }
-        }
-        forgetUnnamedCoveredRows(over, m_columns, line.fields, state);
-        // A line that ends before its SSN column gives no SSN: the one on
-        // file stays, as for an empty cell.
-        if (m_ssnColumn >= line.fields.size())
-            state.keepOnFile << kEmployeeSsnPosition;
-        if (!state.keepOnFile.isEmpty() || holdsDroppedZeros(m_columns, line.fields)) {
-            // Read whole only for such a line, which few are.
-            if (!F::readStored(m_db, match.key, {}, m_stored))
+            if (!stepDone())
                 return false;
-            keepWhatCellsCannotGive(over, m_stored, m_columns, line.fields, line.row, match.name, F::abroad(over),
-                                    state);
-        }
-        const EmployeeRow who{line.row, fullName(over), lastFour(over.getSSN()), QString(), QString()};
-        listFieldFailures(p, who, state);
-        const bool valid = rulesPass(p, who, state, over);
-        over.setValidated(valid);
-        ConflictTexts texts{who, match.name, QString(), QString(), QString()};
-        if (by == Conflict::By::UnreadableSsn)
-            texts.ssnCell = line.fields.at(m_ssnColumn).trimmed();
-        if (by == Conflict::By::ChangedSsn) {
-            texts.lineSsn = over.getSSN();
-            texts.storedSsn = match.ssn;
-            if (holder)
-                texts.ssnHolder = holder->name;
-            // A birth date corrected beside the SSN given.
-            const QString dob = lineDob(over, line.fields);
-            if (!dob.isEmpty() && !match.dob.isEmpty() && dob != match.dob) {
-                texts.lineDob = dob;
-                texts.storedDob = match.dob;
+            HeldLine& h = p.waiting.at(size_t(s.held));
+            if (!readBack(h, p))
+                return true;
+            switch (s.is) {
+            case Settled::Is::New: {
+                Record r;
+                LineState state = m_store.lineState(p);
+                m_lines.apply(r, m_line, m_cuts, state, false);
+                m_store.storeAsNew(p, m_line, r, state);
+                break;
+            }
+            case Settled::Is::OnFile: {
+                const size_t at = p.conflicts.all().size();
+                if (!(p.ok = m_store.hold(p, m_line, m_cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr)))
+                    return true;
+                if (s.by == FoundBy::ChangedSsn)
+                    judgeAsNew(h, m_line, m_cuts);
+                if (s.by != FoundBy::Ssn)
+                    p.offered.push_back({at, std::move(h), s.group});
+                break;
+            }
+            case Settled::Is::Uncertain:
+                holdUncertain(h, s, p);
+                break;
             }
         }
-        // Where the SSN on file changes, the e-file that carried the person.
-        if (by == Conflict::By::ChangedSsn || by == Conflict::By::NameGivesSsn)
-            texts.filedIn = filedIn(over);
-        // Its covered individuals as it would store them: one given the
-        // SSN of another on file would be stored over that one.
-        texts.covered = coveredApart(over, match.key, p, holder);
-        if (!p.ok)
-            return false;
-        Conflict& c = p.conflicts.add(F::encode(over), texts);
-        c.valid = valid;
-        c.storedKey = match.key;
-        c.by = by;
-        c.apart = naming.another;
-        c.namesSwapped = naming.swapped;
-        c.filed = !texts.filedIn.isEmpty();
-        c.coveredApart = !texts.covered.isEmpty();
+        p.waiting.clear();
         return true;
     }
 
-    // The birth date a line gives (the form's spelling), "" where it gives none.
-    QString lineDob(const Record& applied, const QStringList& fields) const
+    // What the rules say of a line of a changed SSN as a new employee, for
+    // its row in "SSNs Changed in the File".
+    void judgeAsNew(HeldLine& h, const ImportLine& line, const QList<CutAmount>& cuts)
     {
-        return F::kind == ImportKind::GenEmployee && gives(kGenBirthDatePosition, fields)
-            ? storedDate(applied.getDOB())
-            : QString();
+        Record r;
+        h.asNew = m_store.asNew(line, cuts, r, &h.valid);
     }
 
-    // The e-file that carried a record on file, where one that may have
-    // reached the tax authority did (not a test): "e-file submission 3
-    // (…) as record 2"; "" where none did.
-    QString filedIn(const Record& stored)
+    // A held line read back into m_line and m_cuts; false, the run stopped,
+    // where it could not be.
+    bool readBack(const HeldLine& h, Pass& p)
     {
-        const fw::Filing f = fw::filingOf(stored.getFiled());
-        if (f != fw::Filing::RealRun && f != fw::Filing::Carried)
-            return QString();
-        const int employer = stored.getCompany_FK();
-        auto kept = m_keptEFiles.find(employer);
-        if (kept == m_keptEFiles.end()) {
-            QList<fw::KeptEFile> read;
-            if (!m_db.readKeptEFiles(F::family, employer, read))
-                read.clear(); // named by its number alone
-            kept = m_keptEFiles.insert(employer, read);
-        }
-        QString words = QStringLiteral("submission %1").arg(stored.getSubmissionID());
-        for (const fw::KeptEFile& e : std::as_const(*kept))
-            if (e.submission == stored.getSubmissionID() && e.kind != fw::Filing::TestRun)
-                words = fw::keptEFileWords(e);
-        return QStringLiteral("e-file %1 as record %2").arg(words).arg(stored.getRecordID());
-    }
-
-    // Whether the chosen columns name or give covered individuals.
-    bool coveredColumnsChosen() const
-    {
-        for (int position : m_columns.positions())
-            for (const QString& field : fieldsSetByColumn(F::kind, position))
-                for (const char* stem : {"CName", "CLName", "SSN"})
-                    if (const qsizetype n = qsizetype(qstrlen(stem));
-                        field.size() > n && field.startsWith(QLatin1String(stem)) && field.at(n).isDigit())
-                        return true;
+        if (p.shelf.read(h.line, m_line, m_cuts))
+            return true;
+        p.ok = false;
+        p.setAsideLost = true;
         return false;
     }
 
-    // The covered rows of `record` that give someone the SSN of another
-    // covered individual on file, each with who that one is and, in
-    // another employee, whose row it is. `owner`: the employee on file the
-    // line would overwrite, -1 for a new one. `holder`: of a changed SSN,
-    // the one on file who holds the line's SSN now; a covered row given
-    // that SSN, the line's own, where the holder's row holds it (each her
-    // own covered individual) is the change already asked, not another's.
-    // A read that fails stops the run (p.ok).
-    QList<CoveredApart> coveredApart(const Record& record, int owner, Pass& p, const OnFile* holder = nullptr)
+    // A line that is no one on file for certain (read back): listed as it
+    // would be stored, and why it waits for the user.
+    void holdUncertain(HeldLine& h, const Settled& s, Pass& p)
     {
-        const auto read = [&](int key) -> const Record* {
-            if (m_holderKey == key)
-                return &m_holder;
-            m_holderKey = -1;
-            if (!F::readStored(m_db, key, {}, m_holder)) {
-                p.ok = false;
-                return nullptr;
-            }
-            m_holderKey = key;
-            return &m_holder;
-        };
-        QList<CoveredApart> out;
-        for (CoveredSsnsOnFile::Found& f : m_covered.apart<Record>(record, owner, read)) {
-            if (holder && f.holderOwner == holder->key && ssnMatchKey(f.what.ssn) == ssnMatchKey(record.getSSN()))
-                continue;
-            if (f.holderOwner >= 0) {
-                const Record* holder = read(f.holderOwner);
-                f.what.onFileOf = holder ? fullName(*holder) : QString();
-            }
-            out << std::move(f.what);
-        }
-        return out;
-    }
-
-    // What the list says of covered individuals given another's SSN on file.
-    static QString coveredWords(const QList<CoveredApart>& covered)
-    {
-        QStringList said;
-        for (const CoveredApart& a : covered)
-            said << coveredApartWords(a);
-        return said.join(QStringLiteral("; "));
-    }
-
-    // The caption of covered row k's SSN column.
-    static QString coveredSsnCaption(int k)
-    {
-        const QStringList& all = captions(F::kind);
-        const QString field = QStringLiteral("SSN") + QString::number(k);
-        for (qsizetype position = 0; position < all.size(); ++position)
-            if (fieldsSetByColumn(F::kind, int(position)).value(0) == field)
-                return all.at(position);
-        return QString();
-    }
-
-    // Whether the line's chosen column at a caption position gives a value.
-    bool gives(int position, const QStringList& fields) const
-    {
-        const qsizetype c = m_columns.columnOf(position);
-        return c >= 0 && c < fields.size() && m_columns.noValue(c, fields.at(c)) == NoValue::None;
-    }
-
-    // Whether a line found by its SSN names someone else than the one on
-    // file who holds it: neither its first nor its last name is theirs (a
-    // name the line does not give is none of theirs: a full name chosen as
-    // the first name), or its first and last name are another's on file
-    // (names sorted apart from their SSNs). A name changed on one side (a
-    // married name) is the same person.
-    // A line whose first and last names are the holder's last and first is
-    // the holder, the names put right, unless they are another's on file.
-    // Where the line names someone else, `named` is the one person on file
-    // its first and last name (and birth date where both have one) plainly
-    // are.
-    Naming nameOf(const Record& over, const QStringList& fields, const OnFile& match, const Pass& p) const
-    {
-        Naming out;
-        const bool givesFirst = gives(kEmployeeFirstNamePosition, fields);
-        const bool givesLast = gives(kEmployeeLastNamePosition, fields);
-        const bool first = givesFirst && nameKey(over.getName()) == nameKey(match.first);
-        const bool last = givesLast && nameKey(over.getLName()) == nameKey(match.last);
-        if (first && last)
-            return out;
-        const Namesakes n = givesFirst && givesLast
-            ? p.onFile.namesakes(over.getName(), over.getLName(), lineDob(over, fields))
-            : Namesakes{};
-        const bool another =
-            std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != match.key; });
-        if (another && n.certain)
-            out.named = n.fitting.first();
-        if (!first && !last && !another && givesFirst && givesLast && nameKey(over.getName()) == nameKey(match.last)
-            && nameKey(over.getLName()) == nameKey(match.first)) {
-            out.swapped = true;
-            return out;
-        }
-        out.another = another || (!first && !last);
-        return out;
-    }
-
-    // By employee, each one's lines in the file's order.
-    static void sortLinesFitting(Pass& p)
-    {
-        std::stable_sort(p.linesFitting.begin(), p.linesFitting.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    // The pairs of the employee on file `key`, once sorted.
-    static auto linesFittingRange(const Pass& p, int key)
-    {
-        return std::equal_range(p.linesFitting.cbegin(), p.linesFitting.cend(), std::make_pair(key, 0),
-                                [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    // The lines that fit the employee on file `key`, once sorted.
-    static QList<int> linesFitting(const Pass& p, int key)
-    {
-        QList<int> rows;
-        for (auto [from, to] = linesFittingRange(p, key); from != to; ++from)
-            rows << from->second;
-        return rows;
-    }
-
-    // Once every line is read. A line whose SSN is no one's on file, of
-    // the name of one person on file whose SSN the sheet gives only on
-    // another person's line, is that person's SSN changed, asked; of
-    // several such, the user says whether it is someone new; of one
-    // without an SSN born on another day (the birth date corrected), asked
-    // too; of none, a new employee. A line whose SSN is another's on file
-    // and whose name is plainly one person on file is that person's SSN
-    // changed, asked, where the holder's own SSN changes in the same file
-    // (SSNs a row off, exchanged); otherwise it is shown apart, as one
-    // that names another than the SSN's holder. False when an employee on
-    // file could not be read.
-    bool settleOtherNames(Pass& p)
-    {
-        for (HeldLine& h : p.laterNamed) {
-            QList<OnFile> changed = h.namesakes.fitting;
-            changed.removeIf([&](const OnFile& f) { return !p.ssnOnOthersLine.contains(f.key); });
-            if (changed.isEmpty()) {
-                // One without an SSN, of the name but born on another day.
-                QList<OnFile> noSsn = h.namesakes.all;
-                noSsn.removeIf([](const OnFile& f) { return !ssnMatchKey(f.ssn).isEmpty(); });
-                if (noSsn.size() == 1)
-                    changed = noSsn;
-            }
-            if (changed.size() == 1) {
-                p.linesFitting.emplace_back(changed.first().key, h.line.row);
-                const size_t at = p.conflicts.all().size();
-                if (!holdOverwrite(h.line, h.cuts, changed.first(), Conflict::By::ChangedSsn, p))
-                    return false;
-                p.offered.push_back({at, std::move(h)});
-                continue;
-            }
-            if (changed.size() > 1) {
-                for (const OnFile& f : std::as_const(changed))
-                    p.linesFitting.emplace_back(f.key, h.line.row);
-                h.why = QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the "
-                                       "file gives only on other people's lines (%3): which one it is, if any, "
-                                       "cannot be told")
-                            .arg(changed.size())
-                            .arg(peopleOf(F::kind).many, PeopleOnFile::names(changed));
-                h.namesakes = Namesakes{changed, changed, false};
-                p.byName.push_back(std::move(h));
-                continue;
-            }
-            Record r;
-            LineState state = lineState(p);
-            m_lines.apply(r, h.line, h.cuts, state, false);
-            if (!storeAsNew(h.line, r, state, p))
-                return false;
-        }
-        p.laterNamed.clear();
-        if (p.otherNamed.empty())
-            return true;
-
-        // Whose SSN may change: the people asked about, and those the
-        // waiting lines name, each as often as lines ask. A waiting line
-        // whose SSN's holder keeps it cannot make it another's.
-        QHash<int, int> changing;
-        for (const Conflict& c : p.conflicts.all())
-            if (c.by == Conflict::By::ChangedSsn)
-                ++changing[c.storedKey];
-        for (const OtherNamedLine& o : p.otherNamed)
-            ++changing[o.named.key];
-        std::vector<bool> asked(p.otherNamed.size(), true);
-        for (bool dropped = true; dropped;) {
-            dropped = false;
-            for (size_t i = 0; i < p.otherNamed.size(); ++i) {
-                const OtherNamedLine& o = p.otherNamed.at(i);
-                if (!asked.at(i) || changing.value(o.holder.key) > 0)
-                    continue;
-                asked[i] = false;
-                --changing[o.named.key];
-                dropped = true;
-            }
-        }
-        for (size_t i = 0; i < p.otherNamed.size(); ++i) {
-            OtherNamedLine& o = p.otherNamed.at(i);
-            if (!asked.at(i)) {
-                p.linesFitting.emplace_back(o.holder.key, o.line.row);
-                if (!holdOverwrite(o.line, o.cuts, o.holder, Conflict::By::Ssn, p))
-                    return false;
-                continue;
-            }
-            p.linesFitting.emplace_back(o.named.key, o.line.row);
-            const size_t at = p.conflicts.all().size();
-            if (!holdOverwrite(o.line, o.cuts, o.named, Conflict::By::ChangedSsn, p, nullptr, &o.holder))
-                return false;
-            p.offered.push_back({at, HeldLine{std::move(o.line), o.cuts, {}, {}, false, {}}});
-        }
-        p.otherNamed.clear();
-        return true;
-    }
-
-    // The lines whose SSN is no key, once every line is read: a line that
-    // is the one of its name on file for certain, and the only line that
-    // fits that one, overwrites it (offered, the SSN on file kept); any
-    // other is no one on file for certain, listed and held for the user to
-    // add as new or leave out. False when an employee on file could not be
-    // read.
-    bool settleByName(Pass& p)
-    {
-        sortLinesFitting(p);
-        for (HeldLine& h : p.byName) {
-            const Namesakes& n = h.namesakes;
-            if (n.certain && linesFitting(p, n.fitting.first().key).size() == 1) {
-                // Offered to overwrite; not chosen, the user may add it as new.
-                const size_t at = p.conflicts.all().size();
-                if (!holdOverwrite(h.line, h.cuts, n.fitting.first(), Conflict::By::Name, p))
-                    return false;
-                p.offered.push_back({at, std::move(h)});
-                continue;
-            }
-            Record r;
-            LineState state = lineState(p);
-            m_lines.apply(r, h.line, h.cuts, state, false);
-            m_lines.noteShortZip(h.line, state);
-            h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(), uncertainReason(h, r, p)};
-            // Listed as it would be stored, and why it waits for the user.
-            listFieldFailures(p, h.row, state);
-            h.valid = rulesPass(p, h.row, state, r);
-            noteCoveredOfOthers(p, h.row, r);
-            if (!p.ok)
-                return false;
-            p.failures.add(h.row, captions(F::kind).value(kEmployeeSsnPosition),
-                           QStringLiteral("line %1: %2. You choose next whether it is added as a new %3 or not "
-                                          "imported")
-                               .arg(h.line.row)
-                               .arg(h.row.reason, peopleOf(F::kind).one));
-            p.uncertain.push_back(std::move(h));
-        }
-        p.byName.clear();
-        return true;
-    }
-
-    // Why a line whose SSN is no key is no one of its name on file for
-    // certain.
-    QString uncertainReason(const HeldLine& h, const Record& r, const Pass& p) const
-    {
-        if (!h.why.isEmpty())
-            return h.why;
-        const Namesakes& n = h.namesakes;
-        const QString ssn = noSsnWords(h.line);
-        const People people = peopleOf(F::kind);
-        QString why;
-        if (n.certain) {
-            QStringList others;
-            for (int row : linesFitting(p, n.fitting.first().key))
-                if (row != h.line.row)
-                    others << QString::number(row);
-            why = QStringLiteral("its name fits %1 on file, and so do line(s) %2: which line is %1 cannot be told")
-                      .arg(PeopleOnFile::names(n.fitting), others.join(QStringLiteral(", ")));
-        } else if (n.fitting.isEmpty()) {
-            why = QStringLiteral("its name fits %1 on file (%2), born on another day than the line's %3")
-                      .arg(n.all.size() == 1 ? people.aOne : QStringLiteral("%1 %2").arg(n.all.size()).arg(people.many),
-                           PeopleOnFile::names(n.all), storedDate(r.getDOB()));
-        } else {
-            why = QStringLiteral("its name fits %1 %2 on file (%3): which one it is cannot be told")
-                      .arg(n.all.size())
-                      .arg(people.many, PeopleOnFile::names(n.all));
-        }
-        return ssn + QStringLiteral(", and ") + why;
+        Record r;
+        LineState state = m_store.lineState(p);
+        m_lines.apply(r, m_line, m_cuts, state, false);
+        m_lines.noteShortZip(m_line, state);
+        QList<int> others;
+        if (s.namesakes.certain)
+            for (int row : p.match.rowsFitting(s.namesakes.fitting.first().key))
+                if (row != m_line.row)
+                    others << row;
+        h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
+                 m_words.uncertain(s.why, s.namesakes, noSsnWords(m_line), r.getDOB(), others)};
+        h.valid = m_store.listed(p, h.row, state, r);
+        m_store.noteCoveredOfOthers(p, h.row, r);
+        if (!p.ok)
+            return;
+        p.failures.add(h.row, m_words.ssnCaption(), m_words.uncertainListed(m_line.row, h.row.reason));
+        p.uncertain.push_back(std::move(h));
     }
 
     // What a line whose SSN cell is no key gives for an SSN.
     QString noSsnWords(const ImportLine& line) const
     {
-        const QString cell = m_ssnColumn >= 0 && m_ssnColumn < line.fields.size()
-            ? ssnCellValue(line.fields.at(m_ssnColumn))
-            : QString();
-        return cell.isEmpty() ? QStringLiteral("the line has no SSN")
-                              : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person holds").arg(cell);
-    }
-
-    // A held line as a new employee would be stored: its record, and what
-    // the form's rules say of it ("" where they pass it), which the list
-    // where the user may add it tells, since the error list told the line
-    // as it would overwrite.
-    QString asNew(const HeldLine& h, Record& r, bool* valid)
-    {
-        LineState state;
-        state.wantReasons = false;
-        m_lines.apply(r, h.line, h.cuts, state, false);
-        const QStringList failing = F::editorFailures(r);
-        *valid = failing.isEmpty();
-        if (failing.isEmpty())
-            return QString();
-        return QStringLiteral("; as a new %1 it is stored NOT validated: %2%3")
-            .arg(peopleOf(F::kind).one, failing.first(),
-                 failing.size() > 1 ? QStringLiteral(" (and %1 more)").arg(failing.size() - 1) : QString());
+        return EmployeeWords::noSsn(m_ssnColumn >= 0 && m_ssnColumn < line.fields.size()
+                                        ? ssnCellValue(line.fields.at(m_ssnColumn))
+                                        : QString());
     }
 
     // The lines that are no one on file for certain: those the user
@@ -956,9 +485,7 @@ private:
         QList<EmployeeRow> rows;
         for (const HeldLine& h : p.uncertain) {
             EmployeeRow& row = rows.emplace_back(h.row);
-            row.reason = QStringLiteral("%1: chosen, the line is added as a new %2; not chosen, it is not "
-                                        "imported")
-                             .arg(h.row.reason, peopleOf(F::kind).one);
+            row.reason = m_words.toAdd(h.row.reason);
         }
         QList<int> picked = m_ask.chooseLinesToAdd(rows).value_or(QList<int>{});
         std::sort(picked.begin(), picked.end());
@@ -975,11 +502,13 @@ private:
             if (m_progress && m_progress->cancelled())
                 return false;
             const HeldLine& h = p.uncertain.at(size_t(i));
+            if (!readBack(h, p))
+                break;
             Record r;
             LineState state;
             state.wantReasons = false;
-            m_lines.apply(r, h.line, h.cuts, state, false);
-            storeNew(r, h.valid, p);
+            m_lines.apply(r, m_line, m_cuts, state, false);
+            m_store.storeNew(p, r, h.valid);
             if (m_progress)
                 m_progress->advance();
         }
@@ -994,110 +523,58 @@ private:
     // A line of a changed SSN, of the SSN of someone of another name, or
     // that gives a covered individual another's SSN on file, that is not so
     // is told how it is asked about.
-    void settleSharedEmployees(Pass& p)
+    // False for the progress window's Cancel.
+    bool settleSharedEmployees(Pass& p)
     {
-        sortLinesFitting(p);
-        const QString ssnField = captions(F::kind).value(kEmployeeSsnPosition);
+        const QString ssnField = m_words.ssnCaption();
+        startStep(QStringLiteral("Checking the lines that fit %1 on file...").arg(peopleOf(F::kind).many),
+                  qint64(p.conflicts.all().size()));
         for (Conflict& c : p.conflicts.all()) {
-            const auto [from, to] = linesFittingRange(p, c.storedKey);
-            const bool shared = c.by != Conflict::By::Name && to - from > 1;
-            if (!shared && c.by != Conflict::By::ChangedSsn && !c.apart && !c.coveredApart)
+            if (!stepDone())
+                return false;
+            const bool shared = c.by != FoundBy::Name && p.match.linesFitting(c.storedKey) > 1;
+            if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart)
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
-                return;
+                return true;
             }
-            if (!shared && c.coveredApart) {
-                // A changed SSN answered a new person stores the line too.
-                const QString where = c.by == Conflict::By::ChangedSsn
-                    ? QStringLiteral("it is stored so only where you answer it on its own in the window that "
-                                     "follows, as %1 or as a new %2")
-                          .arg(t->storedName, peopleOf(F::kind).one)
-                    : QStringLiteral("it overwrites %1 only where you choose its row itself in the list that follows")
-                          .arg(t->storedName);
-                p.failures.add(t->row, coveredSsnCaption(t->covered.constFirst().row),
-                               QStringLiteral("line %1: %2: %3").arg(c.line).arg(coveredWords(t->covered), where),
-                               true, NoteCause::CoveredSsnOfAnother);
-            }
-            if (c.by == Conflict::By::Name)
+            if (!shared && c.coveredApart)
+                p.failures.add(t->row, m_words.coveredSsnCaption(t->covered.constFirst().row),
+                               m_words.coveredApartNote(c, *t), true, NoteCause::CoveredSsnOfAnother);
+            if (c.by == FoundBy::Name)
                 continue;
             if (!shared && c.apart) {
-                p.failures.add(t->row, ssnField,
-                               QStringLiteral("line %1: its SSN is %2's on file, but the line names %3: it "
-                                              "overwrites %2 only where you choose its row itself in the list that "
-                                              "follows")
-                                   .arg(c.line)
-                                   .arg(t->storedName, t->row.name),
-                               true, NoteCause::SsnOfAnotherName);
+                p.failures.add(t->row, ssnField, m_words.ssnOfAnotherName(c, *t), true, NoteCause::SsnOfAnotherName);
                 continue;
             }
             if (!shared) {
-                if (c.by != Conflict::By::ChangedSsn)
-                    continue;
-                QString why;
-                if (!t->ssnHolder.isEmpty())
-                    why = QStringLiteral("its SSN %1 is %2's on file, whose own SSN changes in this file too, and its "
-                                         "name is %3's on file, whose SSN is %4")
-                              .arg(t->lineSsn, t->ssnHolder, t->storedName, t->storedSsn);
-                else if (!t->storedDob.isEmpty())
-                    why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, who has no SSN "
-                                         "and the birth date %3, the line %4")
-                              .arg(t->lineSsn, t->storedName, t->storedDob, t->lineDob);
-                else
-                    why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, whose SSN %3 "
-                                         "the file no longer gives")
-                              .arg(t->lineSsn, t->storedName, t->storedSsn);
-                if (!t->filedIn.isEmpty())
-                    why += QStringLiteral(" (%1 was carried by %2)").arg(t->storedName, t->filedIn);
-                p.failures.add(t->row, ssnField,
-                               QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new "
-                                              "%4")
-                                   .arg(c.line)
-                                   .arg(why, t->storedName, peopleOf(F::kind).one),
-                               true);
+                if (c.by == FoundBy::ChangedSsn)
+                    p.failures.add(t->row, ssnField, m_words.changedSsnNote(c, *t), true);
                 continue;
             }
             c.ambiguous = true;
             QStringList others;
-            for (auto it = from; it != to; ++it)
-                if (it->second != c.line)
-                    others << QString::number(it->second);
+            for (int row : p.match.rowsFitting(c.storedKey))
+                if (row != c.line)
+                    others << QString::number(row);
             const QString lines = others.join(QStringLiteral(", "));
             switch (c.by) {
-            case Conflict::By::UnreadableSsn:
+            case FoundBy::UnreadableSsn:
                 ++p.out.unreadableSsn;
-                p.failures.add(t->row, QString(),
-                               QStringLiteral("the SSN cell reads \"%1\", from which no SSN can be read, and line(s) "
-                                              "%2 fit %3 on file too: none of these lines is imported for %3, and %3 "
-                                              "is not changed. Enter the SSN whole in the sheet, then import it again")
-                                   .arg(t->ssnCell, lines, t->storedName));
+                p.failures.add(t->row, QString(), m_words.unreadableShared(*t, lines));
                 break;
-            case Conflict::By::Ssn:
-                listAmbiguous(p, t->row,
-                              QStringLiteral("its SSN is %1's on file, and line(s) %2 fit %1 too: which line is %1 "
-                                             "cannot be told, so none of them overwrites %1, and %1 is not changed. "
-                                             "Give each line its own SSN (or \"pending\" where it is not known) in "
-                                             "the sheet, then import it again")
-                                  .arg(t->storedName, lines));
+            case FoundBy::Ssn:
+                listAmbiguous(p, t->row, m_words.ssnShared(*t, lines));
                 break;
-            default: {
-                const bool changed = c.by == Conflict::By::ChangedSsn;
-                listAmbiguous(p, t->row,
-                              (t->ssnHolder.isEmpty() ? QStringLiteral("an SSN no one on file holds")
-                                                      : QStringLiteral("the SSN of %1 on file").arg(t->ssnHolder))
-                                  + QStringLiteral(", and line(s) %1 fit %2, on file %3, too: none of these lines is "
-                                                   "imported, and %2 is not changed. %4, then import them again")
-                                        .arg(lines, t->storedName,
-                                       changed ? QStringLiteral("with an SSN the file no longer gives")
-                                               : QStringLiteral("without an SSN"),
-                                       changed ? QStringLiteral("Correct the sheet")
-                                               : QStringLiteral("Enter %1's SSN on file").arg(t->storedName)));
+            default:
+                listAmbiguous(p, t->row, m_words.nameShared(c, *t, lines));
                 break;
-            }
             }
         }
+        return true;
     }
 
     // The conflict list: each line with the one employee on file it fits;
@@ -1108,7 +585,9 @@ private:
     {
         int listed = 0;
         const std::optional<QList<const Conflict*>> shown =
-            p.ok ? p.conflicts.choose(m_ask, &listed) : QList<const Conflict*>();
+            p.ok ? p.conflicts.choose(m_ask, &listed, m_progress) : QList<const Conflict*>();
+        if (m_progress && m_progress->cancelled())
+            return false;
         if (!shown) {
             p.ok = false;
             p.setAsideLost = true;
@@ -1126,113 +605,58 @@ private:
             if (m_progress && m_progress->cancelled())
                 return false;
             const int before = p.out.overwritten;
-            overwrite(*c, p);
+            m_store.overwrite(p, *c);
             // An SSN given to someone an e-file carried without one.
-            if (c->filed && c->by == Conflict::By::NameGivesSsn && p.out.overwritten > before) {
+            if (c->filed && c->by == FoundBy::NameGivesSsn && p.out.overwritten > before) {
                 const std::optional<ConflictTexts> t = p.conflicts.texts(*c);
                 if (!t) {
                     p.ok = false;
                     p.setAsideLost = true;
                     break;
                 }
-                p.out.filed << QStringLiteral("%1 took the SSN %2 of line %3; %1 was carried by %4: a CORRECTED %5 "
-                                              "is due for %1.")
-                                   .arg(t->storedName, t->lineSsn)
-                                   .arg(c->line)
-                                   .arg(t->filedIn, formName());
+                p.out.filed << m_words.filedTookSsn(*t, c->line);
             }
             if (m_progress)
                 m_progress->advance();
         }
         p.out.notChosen = listed - p.out.overwritten;
-        if (p.ok)
-            offerNotChosenAsNew(chosen, p);
+        if (p.ok && !offerNotChosenAsNew(chosen, p))
+            return false;
         return !(m_progress && m_progress->cancelled());
     }
 
-    // Writes a chosen conflict's employee over the one on file.
-    void overwrite(const Conflict& c, Pass& p)
-    {
-        // Only what the file has columns for was replaced; the read and the
-        // update are in the same transaction, so the record on file is
-        // still the one the line was applied to.
-        if (c.key != c.storedKey)
-            return;
-        const std::optional<CompanyDatabase::EncodedRecipient> rows = p.conflicts.encoded(c);
-        if (!rows) {
-            p.ok = false;
-            p.setAsideLost = true;
-            return;
-        }
-        p.out.validated += c.valid ? 1 : 0;
-        p.ok = F::update(m_db, *rows);
-        if (p.ok)
-            ++p.out.overwritten;
-    }
-
     // A line of a name alone whose employee on file was not chosen may be
-    // someone new of that name: it joins the lines the user may add.
-    void offerNotChosenAsNew(const QList<const Conflict*>& chosen, Pass& p)
+    // someone new of that name: it joins the lines the user may add. False
+    // for the progress window's Cancel.
+    bool offerNotChosenAsNew(const QList<const Conflict*>& chosen, Pass& p)
     {
         if (p.offered.empty())
-            return;
+            return true;
         const QSet<const Conflict*> overwritten(chosen.cbegin(), chosen.cend());
+        startStep(QStringLiteral("Listing the lines you may add as new..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
+            if (!stepDone())
+                return false;
             const Conflict& c = p.conflicts.all().at(o.conflict);
-            if (c.by != Conflict::By::Name || c.ambiguous || overwritten.contains(&c))
+            if (c.by != FoundBy::Name || c.ambiguous || overwritten.contains(&c))
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
-                return;
+                return true;
             }
             HeldLine& h = o.held;
+            if (!readBack(h, p))
+                return true;
             Record r;
-            const QString verdict = asNew(h, r, &h.valid);
-            // Told before as overwriting only where chosen; added, it is
-            // stored as a new employee's line is.
-            const QString covered = t->covered.isEmpty()
-                ? QString()
-                : QStringLiteral("; as a new %1, %2: stored as the line gives it")
-                      .arg(peopleOf(F::kind).one, coveredWords(t->covered));
-            h.row = {h.line.row, fullName(r), lastFour(r.getSSN()), QString(),
-                     QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3%4")
-                         .arg(noSsnWords(h.line), t->storedName, verdict, covered)};
+            const QString verdict = m_store.asNew(m_line, m_cuts, r, &h.valid);
+            h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
+                     m_words.notChosenToAdd(noSsnWords(m_line), t->storedName, verdict, t->covered)};
             p.uncertain.push_back(std::move(h));
             --p.out.notChosen;
         }
-    }
-
-    // The form the people of the family get.
-    static QString formName() { return F::kind == ImportKind::AleEmployee ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B"); }
-
-    // Why a line is asked in "SSNs Changed in the File", as its row says.
-    static QString changedSsnReason(const ConflictTexts& t, const QString& verdict)
-    {
-        const People people = peopleOf(F::kind);
-        QString why;
-        if (!t.ssnHolder.isEmpty())
-            why = QStringLiteral("Its SSN is %1's on file, whose own SSN changes in this file too, and its name is "
-                                 "%2's on file")
-                      .arg(t.ssnHolder, t.storedName);
-        else if (!t.storedDob.isEmpty())
-            why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
-                                 "birth date (%2, the line %3)")
-                      .arg(t.storedName, t.storedDob, t.lineDob);
-        else
-            why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file "
-                                 "no longer gives as %1's")
-                      .arg(t.storedName);
-        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added "
-                              "as one%4")
-                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), people.one,
-                        verdict);
-        if (!t.filedIn.isEmpty())
-            why += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED %3 is due for %1 with the new "
-                                  "SSN; a new %4, %1's filed record stays as filed")
-                       .arg(t.storedName, t.filedIn, formName(), people.one);
-        return why;
+        return true;
     }
 
     // The lines of a name that is one person's on file and of another SSN
@@ -1247,11 +671,14 @@ private:
         QList<ChangedSsnRow> rows;
         QList<OfferedLine*> asked;
         QList<ConflictTexts> told;
+        startStep(QStringLiteral("Listing the changed SSNs..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
             if (!p.ok)
                 return true;
+            if (!stepDone())
+                return false;
             const Conflict& c = p.conflicts.all().at(o.conflict);
-            if (c.by != Conflict::By::ChangedSsn || c.ambiguous)
+            if (c.by != FoundBy::ChangedSsn || c.ambiguous)
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
@@ -1259,65 +686,54 @@ private:
                 p.setAsideLost = true;
                 return true;
             }
-            Record r;
-            const QString verdict = asNew(o.held, r, &o.held.valid);
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
-            line.reason = changedSsnReason(*t, verdict);
+            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, o.held.asNew);
             // Its covered individuals given another's SSN on file are stored
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
             if (!t->covered.isEmpty()) {
-                line.reason += QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's "
-                                              "covered individuals are stored as it gives them")
-                                   .arg(coveredWords(t->covered), peopleOf(F::kind).one);
+                line.reason += m_words.changedSsnCovered(t->covered);
                 line.covered = t->covered;
             }
-            ChangedSsnRow& row = rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
+            ChangedSsnRow& row =
+                rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
             if (!t->storedDob.isEmpty()) {
                 row.line.name += QStringLiteral(" (born %1)").arg(t->lineDob);
                 row.onFile += QStringLiteral(" (born %1)").arg(t->storedDob);
             }
+            row.group = o.group;
             asked << &o;
             told << *t;
         }
         if (rows.isEmpty())
             return true;
+        groupRows(rows, p.match.groups());
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.
-        enum class Answer { None, Same, New };
-        QList<Answer> answers;
+        std::vector<char> same(size_t(asked.size()), 0), added(size_t(asked.size()), 0);
+        for (const auto& [rows, marks] : {std::pair{&choice.samePerson, &same}, std::pair{&choice.newPerson, &added}})
+            for (int i : *rows)
+                if (i >= 0 && i < asked.size())
+                    (*marks)[size_t(i)] = 1;
+        std::vector<AskedChange> answers;
+        answers.reserve(size_t(asked.size()));
         for (qsizetype i = 0; i < asked.size(); ++i) {
-            const bool same = choice.samePerson.contains(int(i));
-            const bool added = choice.newPerson.contains(int(i));
-            answers << (same && !added ? Answer::Same : added && !same ? Answer::New : Answer::None);
+            const bool s = same.at(size_t(i)), a = added.at(size_t(i));
+            answers.push_back({p.conflicts.all().at(asked.at(i)->conflict).storedKey,
+                               ssnMatchKey(told.at(i).lineSsn),
+                               s && !a   ? AskedChange::Answer::Same
+                                   : a && !s ? AskedChange::Answer::New
+                                             : AskedChange::Answer::None});
         }
         // Stored only where the line's SSN is no one's on file once the
         // changes chosen are made.
-        QList<bool> held(asked.size(), false);
-        for (bool dropped = true; dropped;) {
-            dropped = false;
-            QSet<int> changing;
-            for (qsizetype i = 0; i < asked.size(); ++i)
-                if (answers.at(i) == Answer::Same && !held.at(i))
-                    changing.insert(p.conflicts.all().at(asked.at(i)->conflict).storedKey);
-            for (qsizetype i = 0; i < asked.size(); ++i) {
-                if (answers.at(i) == Answer::None || held.at(i))
-                    continue;
-                const QList<OnFile> holders = p.onFile.withSsn(ssnMatchKey(told.at(i).lineSsn));
-                if (std::all_of(holders.cbegin(), holders.cend(),
-                                [&](const OnFile& f) { return changing.contains(f.key); }))
-                    continue;
-                held[i] = true;
-                dropped = true;
-            }
-        }
+        const std::vector<bool> held = ssnStillHeld(p.match.onFile(), answers);
         if (m_progress) {
             m_progress->setLabel(QStringLiteral("Storing the changed SSNs..."));
             m_progress->setTotal(asked.size());
             m_progress->setDone(0);
         }
-        const People people = peopleOf(F::kind);
         for (qsizetype i = 0; i < asked.size(); ++i) {
             if (!p.ok)
                 break;
@@ -1325,31 +741,25 @@ private:
                 return false;
             const OfferedLine& o = *asked.at(i);
             const ConflictTexts& t = told.at(i);
-            if (held.at(i)) {
+            if (held.at(size_t(i))) {
                 ++p.out.ssnStillHeld;
-            } else if (answers.at(i) == Answer::Same) {
+            } else if (answers.at(size_t(i)).answer == AskedChange::Answer::Same) {
                 const int before = p.out.overwritten;
-                overwrite(p.conflicts.all().at(o.conflict), p);
+                m_store.overwrite(p, p.conflicts.all().at(o.conflict));
                 p.out.ssnChanged += p.out.overwritten - before;
                 if (!t.filedIn.isEmpty() && p.out.overwritten > before)
-                    p.out.filed << QStringLiteral("%1's SSN changed from %2 to %3 (line %4); %1 was carried by %5: "
-                                                  "a CORRECTED %6 is due for %1.")
-                                       .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn,
-                                            t.lineSsn)
-                                       .arg(t.row.line)
-                                       .arg(t.filedIn, formName());
-            } else if (answers.at(i) == Answer::New) {
+                    p.out.filed << m_words.filedSsnChanged(t);
+            } else if (answers.at(size_t(i)).answer == AskedChange::Answer::New) {
+                if (!readBack(o.held, p))
+                    break;
                 Record r;
                 LineState state;
                 state.wantReasons = false;
-                m_lines.apply(r, o.held.line, o.held.cuts, state, false);
+                m_lines.apply(r, m_line, m_cuts, state, false);
                 const int before = p.out.stored;
-                storeNew(r, o.held.valid, p);
+                m_store.storeNew(p, r, o.held.valid);
                 if (!t.filedIn.isEmpty() && p.out.stored > before)
-                    p.out.filed << QStringLiteral("Line %1 was added as a new %2 rather than as %3's SSN changed; %3's "
-                                                  "filed record (%4) stays as filed.")
-                                       .arg(t.row.line)
-                                       .arg(people.one, t.storedName, t.filedIn);
+                    p.out.filed << m_words.filedAddedAsNew(t);
             } else {
                 ++p.out.notChanged;
             }
@@ -1359,12 +769,40 @@ private:
         return !(m_progress && m_progress->cancelled());
     }
 
-    // A line's own checks make their reasons only while the list has room.
-    static LineState lineState(const Pass& p)
+    // The rows of lines that give one another's SSNs, each group numbered
+    // as asked and told in its words; a group of which one row is asked
+    // (the others fitting someone with other lines) is none.
+    void groupRows(QList<ChangedSsnRow>& rows, const std::vector<SsnGroup>& groups) const
     {
-        LineState state;
-        state.wantReasons = !p.failures.full();
-        return state;
+        QHash<int, QList<qsizetype>> of; // by the matcher's number
+        QList<int> order;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const int g = rows.at(i).group;
+            if (g < 0)
+                continue;
+            if (!of.contains(g))
+                order << g;
+            of[g] << i;
+            rows[i].group = -1;
+        }
+        int number = 0;
+        for (int g : std::as_const(order)) {
+            const QList<qsizetype>& members = of.value(g);
+            if (members.size() < 2)
+                continue;
+            QList<int> lines;
+            QStringList names;
+            for (qsizetype i : members) {
+                lines << rows.at(i).line.line;
+                names << rows.at(i).onFile;
+            }
+            const QString words = m_words.changedSsnGroup(lines, names, groups.at(size_t(g)).closed);
+            for (qsizetype i : members) {
+                rows[i].group = number;
+                rows[i].groupWords = words;
+            }
+            ++number;
+        }
     }
 
     // A line without a first name is skipped, or ends the run.
@@ -1385,35 +823,6 @@ private:
     {
         p.failures.add(who, QString(), reason);
         ++p.out.ambiguous;
-    }
-
-    static void listFieldFailures(Pass& p, const EmployeeRow& who, const LineState& state)
-    {
-        for (const FieldFailure& f : state.failures)
-            p.failures.add(who, captions(F::kind).value(f.position), f.reason);
-        for (const FieldFailure& f : state.notes)
-            p.failures.add(who, captions(F::kind).value(f.position), f.reason, true, f.cause);
-    }
-
-    // Every line also meets the form's rules, and the list names what they
-    // find besides the line's own failures. The employee is marked
-    // validated exactly when the rules pass the record as it is stored (a
-    // new one as the line has it, one on file as it would be overwritten),
-    // as print and E-File judge it: a cell that kept the value on file, or
-    // that the line's own checks refused, is listed, and the mark says what
-    // the stored record is. Once the list is full, only the verdict is made.
-    static bool rulesPass(Pass& p, const EmployeeRow& who, const LineState& state, const Record& record)
-    {
-        if (p.failures.full()) {
-            const bool pass = F::editorPasses(record);
-            if (!pass || !state.failures.isEmpty())
-                p.failures.unlisted(who.line);
-            return pass;
-        }
-        const QStringList editor = F::editorFailures(record);
-        for (const QString& message : editor)
-            p.failures.add(who, QString(), message);
-        return editor.isEmpty();
     }
 
     // The rows before the people: titles and a row of headings are
@@ -1498,18 +907,25 @@ private:
             && m_columns.noValue(m_ssnColumn, fields.at(m_ssnColumn)) != NoValue::None;
     }
 
-    // The fields that the chosen columns set, sorted: an employee on file
-    // is read without them, so that they hold a new record's values where a
-    // short line ends before their column.
-    const QStringList& fieldsOfChosenColumns()
+    // A step of the run after the reading, of `total` steps, shown in the
+    // progress window.
+    void startStep(const QString& label, qint64 total) const
     {
-        if (m_setFields.isEmpty()) {
-            for (int position : m_columns.positions())
-                m_setFields += fieldsSetByColumn(F::kind, position);
-            m_setFields.sort();
-            m_setFields.removeDuplicates();
-        }
-        return m_setFields;
+        if (!m_progress || total == 0)
+            return;
+        m_progress->setLabel(label);
+        m_progress->setTotal(total);
+        m_progress->setDone(0);
+    }
+    // One step on; false once the user cancelled.
+    bool stepDone() const
+    {
+        if (!m_progress)
+            return true;
+        if (m_progress->cancelled())
+            return false;
+        m_progress->advance();
+        return true;
     }
 
     void setPhase(const QString& label, const ImportText& text) const
@@ -1543,13 +959,10 @@ private:
     int m_rowCells = 0;    // the cells a person's row holds: the file's, less an amount cut in two
     RowSurvey m_survey;    // the rows around the people, and the rows that share an SSN
     QSet<int> m_skipped;   // the rows of titles, headings and no one, by row
-    Record m_over;         // the employee on file being overwritten; its memory serves the next
-    Record m_stored;       // an employee on file read whole
-    QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once a changed SSN asks
-    CoveredSsnsOnFile m_covered; // who holds each covered individual's SSN on file
-    Record m_holder;       // the employee on file whose covered row holds an SSN a line gives
-    int m_holderKey = -1;
-    QStringList m_setFields;
+    EmployeeStore<F> m_store;
+    const EmployeeWords m_words{F::kind};
+    ImportLine m_line;       // a held line read back; its memory serves the next
+    QList<CutAmount> m_cuts;
 };
 
 template <class F>

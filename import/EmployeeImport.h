@@ -5,9 +5,11 @@
 // completion box. Widget-free; questions go through ImportQuestions. Its
 // parts: the file's rows (ImportFile, RowCutter), the rows above and
 // around the people (FirstLine, RowSurvey), the columns' cells
-// (ImportColumns, EmployeeMapping), the people on file (PeopleOnFile), the
-// lines with one SSN (DuplicateLines), the overwrite (OverwriteRule) and
-// what the run tells (ImportReport).
+// (ImportColumns, EmployeeMapping), the people on file (PeopleOnFile), who
+// each line is (LineMatching), the lines with one SSN (DuplicateLines),
+// what is stored and held (EmployeeStore, OverwriteRule), what the run
+// says of each line (EmployeeWords) and what it tells at the end
+// (ImportReport).
 
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"

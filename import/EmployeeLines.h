@@ -11,6 +11,7 @@
 #include "import/ImportColumns.h"
 #include "import/ImportFile.h"
 #include "import/ImportReport.h"
+#include "import/LineMatching.h"
 #include "records/IdentityRules.h"
 
 namespace fw::import {
@@ -141,6 +142,42 @@ public:
         LineState state;
         F::map(m_nameScratch, kEmployeeFirstNamePosition, cell, m_ctx, state);
         return m_nameScratch.getName().isEmpty();
+    }
+
+    // What the line gives to tell who it is (LineMatching): its first and
+    // last name and birth date as applying it would store them, and
+    // whether its name columns give a value. `ssnKey`: its SSN's match key.
+    LineFacts facts(const ImportLine& line, const QString& ssnKey)
+    {
+        LineFacts out;
+        out.row = line.row;
+        out.ssnKey = ssnKey;
+        out.givesFirst = gives(kEmployeeFirstNamePosition, line.fields);
+        out.givesLast = gives(kEmployeeLastNamePosition, line.fields);
+        const bool givesDob = F::kind == ImportKind::GenEmployee && gives(kGenBirthDatePosition, line.fields);
+        LineState state;
+        state.wantReasons = false;
+        m_nameScratch.setName(QString());
+        m_nameScratch.setLName(QString());
+        m_nameScratch.setDOB(QString());
+        const auto map = [&](bool given, int position) {
+            if (given)
+                F::map(m_nameScratch, position, line.fields.at(m_columns.columnOf(position)), m_ctx, state);
+        };
+        map(out.givesFirst, kEmployeeFirstNamePosition);
+        map(out.givesLast, kEmployeeLastNamePosition);
+        map(givesDob, kGenBirthDatePosition);
+        out.first = m_nameScratch.getName();
+        out.last = m_nameScratch.getLName();
+        out.dob = m_nameScratch.getDOB();
+        return out;
+    }
+
+    // Whether the line's chosen column at a caption position gives a value.
+    bool gives(int position, const QStringList& fields) const
+    {
+        const qsizetype c = m_columns.columnOf(position);
+        return c >= 0 && c < fields.size() && m_columns.noValue(c, fields.at(c)) == NoValue::None;
     }
 
 private:

@@ -63,6 +63,13 @@ struct ChangedSsnRow {
     // the tax authority did ("" for none): a changed SSN makes a CORRECTED
     // form due.
     QString filedIn{};
+    // Lines that give one another's SSNs on file (a sheet sorted without its
+    // SSN column, an SSN column shifted, or a file that had them so) are
+    // one group, asked as one: its number (-1 for a row of none), and its
+    // words, the same for each of its rows: both readings, and what to
+    // check before answering.
+    int group = -1;
+    QString groupWords{};
 };
 struct ChangedSsnChoice {
     QList<int> samePerson; // rows whose person on file takes the line's SSN

@@ -70,7 +70,7 @@ OnFile PeopleOnFile::entry(int at) const
 {
     const CompanyDatabase::RecipientOnFile& s = m_stored.at(at);
     // Birth dates compared as dates, however each is written.
-    return {s.key, joinName(s.first, s.middle, s.last), s.first, s.last, storedDate(s.dob), s.ssn};
+    return {s.key, joinName(s.first, s.middle, s.last), s.first, s.last, storedDate(s.dob), s.ssn, at};
 }
 
 QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
@@ -84,6 +84,14 @@ QList<OnFile> PeopleOnFile::withSsn(const QString& key) const
     for (; it != m_bySsn.end() && it->first == n; ++it)
         found.append(entry(it->second));
     return found;
+}
+
+bool PeopleOnFile::holds(const QString& key) const
+{
+    bool number = false;
+    const qint64 n = key.toLongLong(&number);
+    const auto it = std::lower_bound(m_bySsn.begin(), m_bySsn.end(), std::make_pair(n, 0));
+    return number && it != m_bySsn.end() && it->first == n;
 }
 
 QList<OnFile> PeopleOnFile::named(const ByName& byName, const QString& first, const QString& last,

@@ -23,6 +23,7 @@ struct OnFile {
     QString first, last;
     QString dob;  // the form's spelling, "" for none
     QString ssn;  // as stored
+    int at = -1;  // its place among those on file (PeopleOnFile::at)
 };
 
 class SsnLines;
@@ -44,6 +45,8 @@ public:
 
     // Those whose SSN has the match key (ssnMatchKey), none when none.
     QList<OnFile> withSsn(const QString& key) const;
+    // Whether anyone's SSN has the match key.
+    bool holds(const QString& key) const;
     // For a line whose SSN no one on file holds: those of the same first
     // and last name (and the same birth date where both have one) whose SSN
     // the file does not give: none a person holds, or one no line of the
@@ -61,6 +64,9 @@ public:
     // when exactly one fits.
     QList<OnFile> fittingUnreadableSsn(const QString& first, const QString& last, const QString& dob,
                                        const QString& cell) const;
+
+    // The one at a place among those on file (OnFile::at).
+    OnFile at(int place) const { return entry(place); }
 
     // "Ann Lee, Ann Lee (born 1980-01-02)", as the error list names them.
     static QString names(const QList<OnFile>& all);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +17,8 @@ enum Column { LineColumn, NameColumn, SsnColumn, OnFileColumn, OnFileSsnColumn, 
 
 // Whether a row's line gives a covered individual another's SSN on file.
 constexpr int kCoveredApartRole = Qt::UserRole + 1;
+// The group of lines giving one another's SSNs a row is of, -1 for none.
+constexpr int kGroupRole = Qt::UserRole + 2;
 
 // Sorts the line column by number, the others as text.
 class Row : public QTreeWidgetItem {
@@ -63,6 +66,10 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_coveredApart->setObjectName(QStringLiteral("ChangedSsnCoveredApart"));
     m_coveredApart->setWordWrap(true);
     m_coveredApart->setVisible(false);
+    m_group = new QLabel(this);
+    m_group->setObjectName(QStringLiteral("ChangedSsnGroup"));
+    m_group->setWordWrap(true);
+    m_group->setVisible(false);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("ChangedSsnTable"));
@@ -102,6 +109,7 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     layout->addWidget(m_filed);
     layout->addWidget(m_coveredApart);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_group);
     layout->addLayout(answers);
     layout->addLayout(buttons);
     resize(1000, 420);
@@ -111,11 +119,17 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     connect(m_leave, &QPushButton::clicked, this, &ChangedSsnDlg::leaveOut);
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_ok, &QPushButton::clicked, this, [this] { endModal(OkCode); });
+    connect(m_table, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const int group = item ? item->data(LineColumn, kGroupRole).toInt() : -1;
+        m_group->setText(m_groupWords.value(group));
+        m_group->setVisible(group >= 0);
+    });
 }
 
 void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
 {
     m_answers = QList<Answer>(rows.size(), Answer::LeaveOut);
+    m_groupWords.clear();
     m_table->setSortingEnabled(false);
     m_table->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -125,6 +139,12 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                          answerText(Answer::LeaveOut), r.line.reason});
         item->setData(LineColumn, Qt::UserRole, int(i));
         item->setData(LineColumn, kCoveredApartRole, !r.line.covered.isEmpty());
+        item->setData(LineColumn, kGroupRole, r.group);
+        if (r.group >= 0) {
+            if (m_groupWords.size() <= r.group)
+                m_groupWords.resize(r.group + 1);
+            m_groupWords[r.group] = r.groupWords;
+        }
         item->setToolTip(ReasonColumn, r.line.reason);
         m_table->addTopLevelItem(item);
     }
@@ -183,12 +203,24 @@ void ChangedSsnDlg::answer(Answer a)
     QList<QTreeWidgetItem*> items = m_table->selectedItems();
     if (items.isEmpty() && m_table->currentItem())
         items << m_table->currentItem();
+    const QSet<QTreeWidgetItem*> chosen(items.cbegin(), items.cend());
     // As Select All leaves a line shown apart in the conflict list, an
     // answer given to several rows at once leaves a line that would store a
     // covered individual over another's SSN on file: it is answered alone.
     const bool several = items.size() > 1;
+    // A row of a group answers the group: every row of it takes the answer.
+    QSet<int> groups;
+    for (const QTreeWidgetItem* item : std::as_const(items))
+        if (const int g = item->data(LineColumn, kGroupRole).toInt(); g >= 0)
+            groups.insert(g);
+    if (!groups.isEmpty())
+        for (int i = 0; i < m_table->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* item = m_table->topLevelItem(i);
+                !chosen.contains(item) && groups.contains(item->data(LineColumn, kGroupRole).toInt()))
+                items << item;
     for (QTreeWidgetItem* item : std::as_const(items)) {
-        if (several && a != Answer::LeaveOut && item->data(LineColumn, kCoveredApartRole).toBool())
+        if ((several || !chosen.contains(item)) && a != Answer::LeaveOut
+            && item->data(LineColumn, kCoveredApartRole).toBool())
             continue;
         m_answers[item->data(LineColumn, Qt::UserRole).toInt()] = a;
         item->setText(AnswerColumn, answerText(a));

@@ -10,8 +10,11 @@
 // carried are named above the list with that e-file, since a changed SSN
 // makes a CORRECTED form due for them. A line that would also give a
 // covered individual another's SSN on file is answered the same person or
-// a new one only on its own, never with other rows. Cancel, Esc and the
-// close box answer nothing. The dialog only collects the answers; the
+// a new one only on its own, never with other rows. Lines that give one
+// another's SSNs on file (ChangedSsnRow::group) are answered as one group:
+// an answer to one of its rows is the answer of every row of it, and its
+// words, both readings and what to check, are shown while one of its rows
+// is the current one. Cancel, Esc and the close box answer nothing. The dialog only collects the answers; the
 // import does the writing.
 
 #include "app/ModalWindow.h"
@@ -57,6 +60,8 @@ private:
     QTreeWidget* m_table = nullptr;
     QLabel* m_filed = nullptr; // the people an e-file carried, where any
     QLabel* m_coveredApart = nullptr; // where a line gives a covered individual another's SSN
+    QLabel* m_group = nullptr; // the words of the current row's group
+    QList<QString> m_groupWords; // by group number
     QPushButton* m_same = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_leave = nullptr;

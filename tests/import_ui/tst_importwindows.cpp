@@ -570,6 +570,63 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // Lines that give one another's SSNs on file are answered as one
+    // group: its words are shown while one of its rows is the current one,
+    // and an answer to one of its rows answers every row of it; a row of
+    // no group keeps its own answer.
+    void changedSsnGroupIsAnsweredAsOne()
+    {
+        using fw::import::ChangedSsnRow;
+        const auto line = [](int n, const char* name) {
+            return fw::import::EmployeeRow{n, name, "1111", QString(), "Its SSN is another's on file"};
+        };
+        const QString words = QStringLiteral("These 3 lines give one another's SSNs on file");
+        QList<ChangedSsnRow> rows = {{line(2, "Ann Lee"), "400-11-3333", "Ann Lee", "400-11-1111"},
+                                     {line(3, "Ben Fox"), "400-11-1111", "Ben Fox", "400-11-2222"},
+                                     {line(4, "Eve Kim"), "734-12-3469", "Eve Kim", "734-12-3459"},
+                                     {line(5, "Cal Roe"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+        for (int i : {0, 1, 3}) {
+            rows[i].group = 0;
+            rows[i].groupWords = words;
+        }
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
+        QStringList said, answers;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            auto* group = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnGroup"));
+            const auto answer = [table](int row) { return table->topLevelItem(row)->text(5); };
+            for (int row : {0, 2}) {
+                table->setCurrentItem(table->topLevelItem(row));
+                said << (group->isVisible() ? group->text() : QStringLiteral("(none)"));
+            }
+            // Ben, of the group, answered the same person; Eve a new employee.
+            table->setCurrentItem(table->topLevelItem(1));
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return answer(3) != QLatin1String("Not imported"); }))
+                return -2;
+            table->setCurrentItem(table->topLevelItem(2));
+            QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return answer(2) != QLatin1String("Not imported"); }))
+                return -2;
+            for (int row = 0; row < table->topLevelItemCount(); ++row)
+                answers << answer(row);
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
+        QCOMPARE(said, (QStringList{words, "(none)"}));
+        QCOMPARE(answers, (QStringList{"Same person, SSN changed", "Same person, SSN changed", "New employee",
+                                       "Same person, SSN changed"}));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->samePerson, (QList<int>{0, 1, 3}));
+        QCOMPARE(choice->newPerson, QList<int>{2});
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     // Two employees e-filed with each other's SSN, then the Calc sheet
     // that puts them right imported through the window, answered from the
     // keyboard: the changed-SSN window names the e-file above its list,

@@ -1,0 +1,334 @@
+#include "import/EmployeeWords.h"
+
+#include "import/EmployeeMapping.h"
+#include "import/ImportReport.h"
+
+namespace fw::import {
+
+QString EmployeeWords::formName() const
+{
+    return m_kind == ImportKind::AleEmployee ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+}
+
+QString EmployeeWords::ssnCaption() const
+{
+    return captions(m_kind).value(kEmployeeSsnPosition);
+}
+
+QString EmployeeWords::coveredSsnCaption(int k) const
+{
+    const QStringList& all = captions(m_kind);
+    const QString field = QStringLiteral("SSN") + QString::number(k);
+    for (qsizetype position = 0; position < all.size(); ++position)
+        if (fieldsSetByColumn(m_kind, int(position)).value(0) == field)
+            return all.at(position);
+    return QString();
+}
+
+QString EmployeeWords::listed(FirstLook::Listed why, const QList<OnFile>& fits) const
+{
+    switch (why) {
+    case FirstLook::Listed::SsnOfSeveral:
+        return QStringLiteral("%1 %2 on file have this SSN (%3): the line is not imported, and none of them is "
+                              "changed")
+            .arg(fits.size())
+            .arg(m_people.many, PeopleOnFile::names(fits));
+    case FirstLook::Listed::SeveralWithoutSsn:
+        return QStringLiteral("an SSN no one on file holds, and %1 %2 on file without one fit this line (%3): the "
+                              "line is not imported, and none of them is changed. Enter their SSNs on file, then "
+                              "import it again")
+            .arg(fits.size())
+            .arg(m_people.many, PeopleOnFile::names(fits));
+    case FirstLook::Listed::UnreadableSsn:
+    case FirstLook::Listed::None:
+        break;
+    }
+    return QString();
+}
+
+QString EmployeeWords::unreadableSsn(int row, const QString& cell, bool scientific, const QList<OnFile>& fits) const
+{
+    const QString who = fits.isEmpty()
+        ? QStringLiteral("no %1 on file has its name%2")
+              .arg(m_people.one, scientific ? QStringLiteral(" and an SSN it could show") : QString())
+        : QStringLiteral("%1 %2 on file fit it (%3)").arg(fits.size()).arg(m_people.many, PeopleOnFile::names(fits));
+    return QStringLiteral("line %1: the SSN cell reads \"%2\", %3, from which no SSN can be read, and %4: the line "
+                          "is not imported. Enter the SSN whole in the sheet (its column formatted as text), save "
+                          "the file again and import it again")
+        .arg(row)
+        .arg(cell,
+             scientific ? QStringLiteral("a number the spreadsheet showed in scientific notation")
+                        : QStringLiteral("a spreadsheet's error value"),
+             who);
+}
+
+QString EmployeeWords::noSsn(const QString& cell)
+{
+    return cell.isEmpty() ? QStringLiteral("the line has no SSN")
+                          : QStringLiteral("the SSN cell reads \"%1\", which is no SSN a person holds").arg(cell);
+}
+
+QString EmployeeWords::uncertain(Uncertain why, const Namesakes& n, const QString& noSsnWords, const QString& dob,
+                                 const QList<int>& otherRows) const
+{
+    switch (why) {
+    case Uncertain::SeveralAbsent:
+        return QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the file no "
+                              "longer gives (%3): which one it is, if any, cannot be told")
+            .arg(n.all.size())
+            .arg(m_people.many, PeopleOnFile::names(n.all));
+    case Uncertain::SeveralOnOthersLines:
+        return QStringLiteral("its SSN is no one's on file, and its name fits %1 %2 on file whose SSNs the file "
+                              "gives only on other people's lines (%3): which one it is, if any, cannot be told")
+            .arg(n.all.size())
+            .arg(m_people.many, PeopleOnFile::names(n.all));
+    case Uncertain::Namesakes:
+        break;
+    }
+    QString reason;
+    if (n.certain) {
+        QStringList others;
+        for (int row : otherRows)
+            others << QString::number(row);
+        reason = QStringLiteral("its name fits %1 on file, and so do line(s) %2: which line is %1 cannot be told")
+                     .arg(PeopleOnFile::names(n.fitting), others.join(QStringLiteral(", ")));
+    } else if (n.fitting.isEmpty()) {
+        reason = QStringLiteral("its name fits %1 on file (%2), born on another day than the line's %3")
+                     .arg(n.all.size() == 1 ? m_people.aOne
+                                            : QStringLiteral("%1 %2").arg(n.all.size()).arg(m_people.many),
+                          PeopleOnFile::names(n.all), storedDate(dob));
+    } else {
+        reason = QStringLiteral("its name fits %1 %2 on file (%3): which one it is cannot be told")
+                     .arg(n.all.size())
+                     .arg(m_people.many, PeopleOnFile::names(n.all));
+    }
+    return noSsnWords + QStringLiteral(", and ") + reason;
+}
+
+QString EmployeeWords::uncertainListed(int row, const QString& reason) const
+{
+    return QStringLiteral("line %1: %2. You choose next whether it is added as a new %3 or not imported")
+        .arg(row)
+        .arg(reason, m_people.one);
+}
+
+QString EmployeeWords::toAdd(const QString& reason) const
+{
+    return QStringLiteral("%1: chosen, the line is added as a new %2; not chosen, it is not imported")
+        .arg(reason, m_people.one);
+}
+
+QString EmployeeWords::notChosenToAdd(const QString& noSsnWords, const QString& storedName, const QString& verdict,
+                                      const QList<CoveredApart>& coveredApart) const
+{
+    // Told before as overwriting only where chosen; added, it is stored as
+    // a new employee's line is.
+    const QString coveredWords = coveredApart.isEmpty()
+        ? QString()
+        : QStringLiteral("; as a new %1, %2: stored as the line gives it").arg(m_people.one, covered(coveredApart));
+    return QStringLiteral("%1, and its name fits %2 on file, whom you chose not to overwrite%3%4")
+        .arg(noSsnWords, storedName, verdict, coveredWords);
+}
+
+QString EmployeeWords::asNewVerdict(const QStringList& failing) const
+{
+    if (failing.isEmpty())
+        return QString();
+    return QStringLiteral("; as a new %1 it is stored NOT validated: %2%3")
+        .arg(m_people.one, failing.first(),
+             failing.size() > 1 ? QStringLiteral(" (and %1 more)").arg(failing.size() - 1) : QString());
+}
+
+QString EmployeeWords::coveredOfOthersStored(int row, const CoveredApart& a) const
+{
+    return QStringLiteral("line %1: %2: as a new %3, stored as the line gives it; check the sheet")
+        .arg(row)
+        .arg(coveredApartWords(a), m_people.one);
+}
+
+QString EmployeeWords::covered(const QList<CoveredApart>& covered)
+{
+    QStringList said;
+    for (const CoveredApart& a : covered)
+        said << coveredApartWords(a);
+    return said.join(QStringLiteral("; "));
+}
+
+QString EmployeeWords::coveredApartNote(const Conflict& c, const ConflictTexts& t) const
+{
+    // A changed SSN answered a new person stores the line too.
+    const QString where = c.by == FoundBy::ChangedSsn
+        ? QStringLiteral("it is stored so only where you answer it on its own in the window that follows, as %1 or "
+                         "as a new %2")
+              .arg(t.storedName, m_people.one)
+        : QStringLiteral("it overwrites %1 only where you choose its row itself in the list that follows")
+              .arg(t.storedName);
+    return QStringLiteral("line %1: %2: %3").arg(c.line).arg(covered(t.covered), where);
+}
+
+QString EmployeeWords::ssnOfAnotherName(const Conflict& c, const ConflictTexts& t) const
+{
+    return QStringLiteral("line %1: its SSN is %2's on file, but the line names %3: it overwrites %2 only where you "
+                          "choose its row itself in the list that follows")
+        .arg(c.line)
+        .arg(t.storedName, t.row.name);
+}
+
+QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t) const
+{
+    QString why;
+    if (!t.ssnHolder.isEmpty())
+        why = QStringLiteral("its SSN %1 is %2's on file, whose own SSN changes in this file too, and its name is "
+                             "%3's on file, whose SSN is %4")
+                  .arg(t.lineSsn, t.ssnHolder, t.storedName, t.storedSsn);
+    else if (c.namesSwapped)
+        why = QStringLiteral("its SSN %1 is no one's on file, and its first and last names are %2's on file the "
+                             "other way round, whose SSN is %3")
+                  .arg(t.lineSsn, t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn);
+    else if (!t.storedDob.isEmpty())
+        why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, who has no SSN and the "
+                             "birth date %3, the line %4")
+                  .arg(t.lineSsn, t.storedName, t.storedDob, t.lineDob);
+    else
+        why = QStringLiteral("its SSN %1 is no one's on file, and its name fits %2 on file, whose SSN %3 the file no "
+                             "longer gives")
+                  .arg(t.lineSsn, t.storedName, t.storedSsn);
+    if (!t.filedIn.isEmpty())
+        why += QStringLiteral(" (%1 was carried by %2)").arg(t.storedName, t.filedIn);
+    return QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new %4")
+        .arg(c.line)
+        .arg(why, t.storedName, m_people.one);
+}
+
+QString EmployeeWords::unreadableShared(const ConflictTexts& t, const QString& lines) const
+{
+    return QStringLiteral("the SSN cell reads \"%1\", from which no SSN can be read, and line(s) %2 fit %3 on file "
+                          "too: none of these lines is imported for %3, and %3 is not changed. Enter the SSN whole "
+                          "in the sheet, then import it again")
+        .arg(t.ssnCell, lines, t.storedName);
+}
+
+QString EmployeeWords::ssnShared(const ConflictTexts& t, const QString& lines) const
+{
+    return QStringLiteral("its SSN is %1's on file, and line(s) %2 fit %1 too: which line is %1 cannot be told, so "
+                          "none of them overwrites %1, and %1 is not changed. Give each line its own SSN (or "
+                          "\"pending\" where it is not known) in the sheet, then import it again")
+        .arg(t.storedName, lines);
+}
+
+QString EmployeeWords::nameShared(const Conflict& c, const ConflictTexts& t, const QString& lines) const
+{
+    const bool changed = c.by == FoundBy::ChangedSsn;
+    return (t.ssnHolder.isEmpty() ? QStringLiteral("an SSN no one on file holds")
+                                  : QStringLiteral("the SSN of %1 on file").arg(t.ssnHolder))
+        + QStringLiteral(", and line(s) %1 fit %2, on file %3, too: none of these lines is imported, and %2 is not "
+                         "changed. %4, then import them again")
+              .arg(lines, t.storedName,
+                   changed ? QStringLiteral("with an SSN the file no longer gives") : QStringLiteral("without an SSN"),
+                   changed ? QStringLiteral("Correct the sheet") : QStringLiteral("Enter %1's SSN on file").arg(t.storedName));
+}
+
+QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const
+{
+    QString why;
+    if (!t.ssnHolder.isEmpty())
+        why = QStringLiteral("Its SSN is %1's on file, whose own SSN changes in this file too, and its name is %2's "
+                             "on file")
+                  .arg(t.ssnHolder, t.storedName);
+    else if (swapped)
+        why = QStringLiteral("Its SSN is no one's on file, and its first and last names are %1's on file the other "
+                             "way round (%2 in the file): the same person, %1 takes the line's SSN%3 and values, the "
+                             "name as the line gives it (%2); a new %4, the line is added as one%5")
+                  .arg(t.storedName, t.row.name, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
+                       m_people.one, verdict);
+    else if (!t.storedDob.isEmpty())
+        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
+                             "birth date (%2, the line %3)")
+                  .arg(t.storedName, t.storedDob, t.lineDob);
+    else
+        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file no "
+                             "longer gives as %1's")
+                  .arg(t.storedName);
+    if (!swapped || !t.ssnHolder.isEmpty())
+        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added "
+                              "as one%4")
+                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), m_people.one,
+                        verdict);
+    if (!t.filedIn.isEmpty())
+        why += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED %3 is due for %1 with the new "
+                              "SSN; a new %4, %1's filed record stays as filed")
+                   .arg(t.storedName, t.filedIn, formName(), m_people.one);
+    return why;
+}
+
+QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart) const
+{
+    return QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's covered "
+                          "individuals are stored as it gives them")
+        .arg(covered(coveredApart), m_people.one);
+}
+
+QString EmployeeWords::changedSsnGroup(const QList<int>& lines, const QStringList& people, bool closed) const
+{
+    // A group may hold every line of a large file: a few are named, the rest counted.
+    constexpr qsizetype kNamed = 3;
+    const auto few = [&](QStringList all) {
+        const qsizetype more = all.size() - kNamed;
+        if (more > 1) {
+            all.resize(kNamed);
+            return all.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(more);
+        }
+        const QString last = all.takeLast();
+        return all.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    };
+    QStringList rows;
+    for (int line : lines)
+        rows << QString::number(line);
+    const QString who = QStringLiteral("These %1 lines (lines %2) give one another's SSNs on file: each line's SSN is "
+                                       "the one on file of another of them (%3)")
+                            .arg(lines.size())
+                            .arg(few(rows), few(people));
+    const QString readings = closed
+        ? QStringLiteral("Either the file has had their SSNs wrong (an earlier import of a sheet sorted without its "
+                         "SSN column) and this sheet puts them right, or this sheet was sorted without its SSN "
+                         "column, so that each SSN now stands beside another %1's name, and the file is right")
+              .arg(m_people.one)
+        : QStringLiteral(", and one of them an SSN no one on file holds, as when an SSN column moves a row. Either "
+                         "the file has had their SSNs a row off (an earlier import of a sheet whose SSN column was "
+                         "shifted) and this sheet puts them right, or this sheet's SSN column was shifted (a cell "
+                         "deleted or inserted) or sorted without the names, and the file is right");
+    return who + (closed ? QStringLiteral(". ") : QString()) + readings
+        + QStringLiteral(". Before answering, compare the SSNs of two or three of them in the sheet with their own "
+                         "papers (a W-4, a TIN notice or a Social Security card). Where the sheet is right, answer "
+                         "the group the same person: each %1 takes the SSN of the line. Where the file is right, "
+                         "leave the group unanswered and put the sheet's SSN column right: unanswered, none of them "
+                         "changes.")
+              .arg(m_people.one);
+}
+
+QString EmployeeWords::filedTookSsn(const ConflictTexts& t, int line) const
+{
+    return QStringLiteral("%1 took the SSN %2 of line %3; %1 was carried by %4: a CORRECTED %5 is due for %1.")
+        .arg(t.storedName, t.lineSsn)
+        .arg(line)
+        .arg(t.filedIn, formName());
+}
+
+QString EmployeeWords::filedSsnChanged(const ConflictTexts& t) const
+{
+    return QStringLiteral("%1's SSN changed from %2 to %3 (line %4); %1 was carried by %5: a CORRECTED %6 is due "
+                          "for %1.")
+        .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn, t.lineSsn)
+        .arg(t.row.line)
+        .arg(t.filedIn, formName());
+}
+
+QString EmployeeWords::filedAddedAsNew(const ConflictTexts& t) const
+{
+    return QStringLiteral("Line %1 was added as a new %2 rather than as %3's SSN changed; %3's filed record (%4) "
+                          "stays as filed.")
+        .arg(t.row.line)
+        .arg(m_people.one, t.storedName, t.filedIn);
+}
+
+} // namespace fw::import
