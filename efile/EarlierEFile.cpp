@@ -1,9 +1,10 @@
 // Which earlier e-file of the employer a correction or replacement names,
 // and what the employer's kept e-files make a run.
 
-#include "efile/AirFiles.h"
+#include "efile/EarlierEFile.h"
 
 #include "efile/AirEmit.h"
+#include "efile/AirFiles.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QDir>
