@@ -113,64 +113,25 @@ QString sentence(QString words)
     return words;
 }
 
-} // namespace
+// The rule of earlierEFile, step by step: first the e-files a run may name
+// and those the receipt typed is kept with, then each way of telling the
+// one, each giving the answer whole.
+class EarlierRule {
+public:
+    EarlierRule(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun);
 
-EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
-                          bool namesSubmission, std::optional<int> correctedIn, int chosen,
-                          const EarlierWanted& wanted)
-{
-    EarlierEFile out;
-    if (!namesSubmission && !correctedIn)
-        return out;
-    // A test's receipts (of the tax authority's test system) and a
-    // filing's are apart: a run goes by those of its own kind. An e-file a
-    // kept replacement replaced is named by none.
-    QList<fw::KeptEFile> eligible, byReceipt, replacedByReceipt;
-    for (const fw::KeptEFile& e : kept) {
-        if (!testRun && e.kind == fw::Filing::TestRun)
-            continue;
-        const bool sameReceipt =
-            !receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun);
-        if (e.rejected()) {
-            if (sameReceipt)
-                replacedByReceipt << e;
-            continue;
-        }
-        eligible << e;
-        if (sameReceipt)
-            byReceipt << e;
-    }
-    const auto choose = [&](const QList<fw::KeptEFile>& choices, const QString& why) {
-        out.state = EarlierEFile::State::Choose;
-        out.choices = choices;
-        out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? This e-file names that "
-                                   "e-file's submission, and %2\n\n%3\n\nChoose the e-file whose acknowledgement gave "
-                                   "that receipt ID (its message file names its submission in SubmissionId).")
-                        .arg(quotedReceipt(receipt), why, listOf(choices));
-    };
-    const auto refuse = [&](const QString& why) {
-        out.state = EarlierEFile::State::Refused;
-        out.words = sentence(why);
-        return out;
-    };
-    // The e-file that replaced one, named where the run meets the one it replaced.
-    const auto replacementOf = [&](const fw::KeptEFile& e) {
-        const fw::KeptEFile* by = keptOf(kept, e.replacedBy);
-        return by ? QStringLiteral("the replacement filed in %1").arg(fw::keptEFileWords(*by))
-                  : QStringLiteral("a later replacement");
-    };
+    // The receipt typed is kept only with e-files a kept replacement replaced.
+    bool receiptOfReplacedOnly() const { return m_byReceipt.isEmpty() && !m_replacedByReceipt.isEmpty(); }
+    EarlierEFile receiptOfReplaced() const;
+    // The submission the forms marked CORRECTED were filed in tells.
+    EarlierEFile byCorrectedForms(int submission) const;
+    // The e-files the wanted pick takes, where any is kept (nullopt where none is).
+    std::optional<EarlierEFile> byPick(const EarlierWanted& wanted) const;
+    // The receipt typed, else the employer's one e-file, else asked.
+    EarlierEFile byReceipt(Family family, const EarlierWanted& wanted) const;
 
-    // The receipt of an e-file the user replaced names nothing: the tax
-    // authority kept nothing of it.
-    if (byReceipt.isEmpty() && !replacedByReceipt.isEmpty())
-        return refuse(QStringLiteral("%1 was typed before as the receipt of the employer's %2, which %3 replaced as "
-                                     "rejected: the tax authority keeps nothing of a rejected transmission or "
-                                     "submission, so no e-file names it. Type the receipt ID the tax authority gave "
-                                     "the e-file this one names (that of the replacement, where it is the one).")
-                          .arg(quotedReceipt(receipt), fw::keptEFileWords(replacedByReceipt.first()),
-                               replacementOf(replacedByReceipt.first())));
-
-    // Where the rule picks the e-files it may be (told): named when the
+private:
+    // The e-files a step tells (the rule may pick them): named when the
     // receipt typed is one of theirs or new to the company file and only
     // one is told; asked otherwise, or refused where the receipt is kept
     // with another and none is told.
@@ -182,118 +143,205 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
         // said among the notes ("" for no note).
         QString takenWhy;
     };
-    const auto fromTold = [&](const Told& t) {
-        QList<fw::KeptEFile> withReceipt;
-        for (const fw::KeptEFile& e : t.files)
-            if (!receipt.isEmpty() && e.receipt == receipt)
-                withReceipt << e;
-        // The receipt typed was kept with another e-file: a told one is
-        // named only when the user says the receipt is its.
-        const bool keptWithAnother = !byReceipt.isEmpty() && withReceipt.isEmpty();
-        const QString elsewhere =
-            keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
-                                  .arg(t.whatNames, quotedReceipt(receipt), fw::keptEFileWords(byReceipt.first()))
-                            : QString();
-        if (keptWithAnother && t.files.isEmpty())
-            return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
-        if (keptWithAnother) {
-            choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; otherwise "
-                                                       "Cancel and type the receipt ID the tax authority gave it.")
-                                            .arg(t.files.size() == 1 ? QStringLiteral("it")
-                                                                     : QStringLiteral("one of them"),
-                                                 quotedReceipt(receipt)));
-        } else if (withReceipt.size() == 1) {
-            named(out, withReceipt.first(), receipt, testRun);
-        } else if (t.files.size() == 1 && t.files.first().receipt.isEmpty()) {
-            named(out, t.files.first(), receipt, testRun);
-            if (!t.takenWhy.isEmpty() && !receipt.isEmpty())
-                out.words = sentence(QStringLiteral("%1 is taken as the receipt of %2, %3.")
-                                         .arg(quotedReceipt(receipt), fw::keptEFileWords(t.files.first()),
-                                              t.takenWhy));
-        } else if (t.files.size() == 1) {
-            choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is its "
-                                           "receipt ID after all.")
-                                .arg(t.whatNames, t.files.first().receipt, quotedReceipt(receipt)));
-        } else {
-            choose(t.files, t.manyWords);
-        }
-        return out;
-    };
+    EarlierEFile fromTold(const Told& t) const;
 
-    if (correctedIn) {
-        const int s = *correctedIn;
-        Told t;
-        for (const fw::KeptEFile& e : eligible)
-            if (e.submission == s)
-                t.files << e;
-        t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
-        t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
-                                     "e-files carried (its counter was set back by an earlier version of the "
-                                     "program):")
-                          .arg(s)
-                          .arg(t.files.size());
-        if (t.files.isEmpty() && byReceipt.isEmpty()) {
-            // The forms' e-file was replaced: the tax authority never kept them.
-            for (const fw::KeptEFile& e : kept)
-                if (e.submission == s && e.rejected() && (testRun || e.kind != fw::Filing::TestRun))
-                    return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 "
-                                                 "replaced as rejected without them, so the tax authority holds no "
-                                                 "record of them to correct: untick CORRECTED and file them as "
-                                                 "originals.")
-                                      .arg(fw::keptEFileWords(e), replacementOf(e)));
-            // Only the statements tell of it (kept before e-files were).
-            fw::KeptEFile told;
-            told.submission = s;
-            named(out, told, receipt, testRun);
-        } else {
-            fromTold(t);
+    EarlierEFile name(const fw::KeptEFile& e, const QString& words = QString()) const;
+    EarlierEFile choose(const QList<fw::KeptEFile>& choices, const QString& why) const;
+    static EarlierEFile refuse(const QString& why);
+    // How the e-files are told as not tests (notTestsWords); "" in a test run.
+    QString notTests(const QList<fw::KeptEFile>& files) const { return m_testRun ? QString() : notTestsWords(files); }
+    // The e-file that replaced one, named where the run meets the one it replaced.
+    QString replacementOf(const fw::KeptEFile& e) const;
+
+    const QList<fw::KeptEFile>& m_kept;
+    const QString& m_receipt;
+    const bool m_testRun;
+    // A test's receipts (of the tax authority's test system) and a
+    // filing's are apart: a run goes by those of its own kind. An e-file a
+    // kept replacement replaced is named by none.
+    QList<fw::KeptEFile> m_eligible, m_byReceipt, m_replacedByReceipt;
+};
+
+EarlierRule::EarlierRule(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun)
+    : m_kept(kept), m_receipt(receipt), m_testRun(testRun)
+{
+    for (const fw::KeptEFile& e : kept) {
+        if (!testRun && e.kind == fw::Filing::TestRun)
+            continue;
+        const bool sameReceipt =
+            !receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun);
+        if (e.rejected()) {
+            if (sameReceipt)
+                m_replacedByReceipt << e;
+            continue;
         }
-    } else if (wanted.pick != EarlierWanted::Pick::Any
-               && std::any_of(eligible.cbegin(), eligible.cend(), [&](const fw::KeptEFile& e) {
-                      return wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal
-                                 ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
-                                 : e.corrected1094 == 1 && e.carriesCorrections();
-                  })) {
-        Told t;
-        const bool authoritative = wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal;
-        for (const fw::KeptEFile& e : eligible)
-            if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
-                              : e.corrected1094 == 1 && e.carriesCorrections())
-                t.files << e;
-        if (authoritative) {
-            t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
-                                         "authoritative Form 1094-C (line 19)%1")
-                              .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
-                                                       : QString());
-            t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
-                                         "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
-                                         "ticked):")
-                              .arg(t.files.size())
-                              .arg(testRun ? QString() : notTestsWords(t.files));
-            t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
-                                        "which a corrected Form 1094-C names");
-        } else {
-            t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
-                                         "correction of the Form 1094-C");
-            t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
-                                         "correction of it, and %1 e-files of the employer%2 carried one:")
-                              .arg(t.files.size())
-                              .arg(testRun ? QString() : notTestsWords(t.files));
-        }
-        fromTold(t);
-    } else if (wanted.pick == EarlierWanted::Pick::TransmittalCorrections) {
+        m_eligible << e;
+        if (sameReceipt)
+            m_byReceipt << e;
+    }
+}
+
+EarlierEFile EarlierRule::name(const fw::KeptEFile& e, const QString& words) const
+{
+    EarlierEFile out;
+    named(out, e, m_receipt, m_testRun);
+    out.words = words;
+    return out;
+}
+
+EarlierEFile EarlierRule::choose(const QList<fw::KeptEFile>& choices, const QString& why) const
+{
+    EarlierEFile out;
+    out.state = EarlierEFile::State::Choose;
+    out.choices = choices;
+    out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? This e-file names that "
+                               "e-file's submission, and %2\n\n%3\n\nChoose the e-file whose acknowledgement gave "
+                               "that receipt ID (its message file names its submission in SubmissionId).")
+                    .arg(quotedReceipt(m_receipt), why, listOf(choices));
+    return out;
+}
+
+EarlierEFile EarlierRule::refuse(const QString& why)
+{
+    EarlierEFile out;
+    out.state = EarlierEFile::State::Refused;
+    out.words = sentence(why);
+    return out;
+}
+
+QString EarlierRule::replacementOf(const fw::KeptEFile& e) const
+{
+    const fw::KeptEFile* by = keptOf(m_kept, e.replacedBy);
+    return by ? QStringLiteral("the replacement filed in %1").arg(fw::keptEFileWords(*by))
+              : QStringLiteral("a later replacement");
+}
+
+EarlierEFile EarlierRule::receiptOfReplaced() const
+{
+    // The tax authority kept nothing of an e-file the user replaced.
+    return refuse(QStringLiteral("%1 was typed before as the receipt of the employer's %2, which %3 replaced as "
+                                 "rejected: the tax authority keeps nothing of a rejected transmission or "
+                                 "submission, so no e-file names it. Type the receipt ID the tax authority gave "
+                                 "the e-file this one names (that of the replacement, where it is the one).")
+                      .arg(quotedReceipt(m_receipt), fw::keptEFileWords(m_replacedByReceipt.first()),
+                           replacementOf(m_replacedByReceipt.first())));
+}
+
+EarlierEFile EarlierRule::fromTold(const Told& t) const
+{
+    QList<fw::KeptEFile> withReceipt;
+    for (const fw::KeptEFile& e : t.files)
+        if (!m_receipt.isEmpty() && e.receipt == m_receipt)
+            withReceipt << e;
+    // The receipt typed was kept with another e-file: a told one is named
+    // only when the user says the receipt is its.
+    const bool keptWithAnother = !m_byReceipt.isEmpty() && withReceipt.isEmpty();
+    const QString elsewhere =
+        keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
+                              .arg(t.whatNames, quotedReceipt(m_receipt), fw::keptEFileWords(m_byReceipt.first()))
+                        : QString();
+    if (keptWithAnother && t.files.isEmpty())
+        return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
+    if (keptWithAnother)
+        return choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; "
+                                                          "otherwise Cancel and type the receipt ID the tax authority "
+                                                          "gave it.")
+                                               .arg(t.files.size() == 1 ? QStringLiteral("it")
+                                                                        : QStringLiteral("one of them"),
+                                                    quotedReceipt(m_receipt)));
+    if (withReceipt.size() == 1)
+        return name(withReceipt.first());
+    if (t.files.size() == 1 && t.files.first().receipt.isEmpty())
+        return name(t.files.first(), !t.takenWhy.isEmpty() && !m_receipt.isEmpty()
+                                         ? sentence(QStringLiteral("%1 is taken as the receipt of %2, %3.")
+                                                        .arg(quotedReceipt(m_receipt),
+                                                             fw::keptEFileWords(t.files.first()), t.takenWhy))
+                                         : QString());
+    if (t.files.size() == 1)
+        return choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is "
+                                              "its receipt ID after all.")
+                                   .arg(t.whatNames, t.files.first().receipt, quotedReceipt(m_receipt)));
+    return choose(t.files, t.manyWords);
+}
+
+EarlierEFile EarlierRule::byCorrectedForms(int s) const
+{
+    Told t;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (e.submission == s)
+            t.files << e;
+    t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
+    t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
+                                 "e-files carried (its counter was set back by an earlier version of the "
+                                 "program):")
+                      .arg(s)
+                      .arg(t.files.size());
+    if (!t.files.isEmpty() || !m_byReceipt.isEmpty())
+        return fromTold(t);
+    // The forms' e-file was replaced: the tax authority never kept them.
+    for (const fw::KeptEFile& e : m_kept)
+        if (e.submission == s && e.rejected() && (m_testRun || e.kind != fw::Filing::TestRun))
+            return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 replaced as "
+                                         "rejected without them, so the tax authority holds no record of them to "
+                                         "correct: untick CORRECTED and file them as originals.")
+                              .arg(fw::keptEFileWords(e), replacementOf(e)));
+    // Only the statements tell of it (kept before e-files were).
+    fw::KeptEFile told;
+    told.submission = s;
+    return name(told);
+}
+
+std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) const
+{
+    const bool authoritative = wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal;
+    Told t;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
+                          : e.corrected1094 == 1 && e.carriesCorrections())
+            t.files << e;
+    if (t.files.isEmpty()) {
+        if (authoritative)
+            return std::nullopt;
         // Nothing a replacement carrying a corrected 1094-C may replace; the
         // run is told why it is refused.
         return refuse(QStringLiteral("this employer has no correction of its Form 1094-C%1 for this replacement to "
                                      "replace.")
-                          .arg(testRun ? QString() : QStringLiteral(" that was not a test")));
-    } else if (byReceipt.size() == 1) {
-        named(out, byReceipt.first(), receipt, testRun);
-    } else if (byReceipt.size() > 1) {
-        choose(byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:").arg(quotedReceipt(receipt)).arg(byReceipt.size()));
-    } else if (eligible.isEmpty()) {
+                          .arg(m_testRun ? QString() : QStringLiteral(" that was not a test")));
+    }
+    if (authoritative) {
+        t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                     "authoritative Form 1094-C (line 19)%1")
+                          .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
+                                                   : QString());
+        t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                     "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
+                                     "ticked):")
+                          .arg(t.files.size())
+                          .arg(notTests(t.files));
+        t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
+                                    "which a corrected Form 1094-C names");
+    } else {
+        t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                     "correction of the Form 1094-C");
+        t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                     "correction of it, and %1 e-files of the employer%2 carried one:")
+                          .arg(t.files.size())
+                          .arg(notTests(t.files));
+    }
+    return fromTold(t);
+}
+
+EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) const
+{
+    if (m_byReceipt.size() == 1)
+        return name(m_byReceipt.first());
+    if (m_byReceipt.size() > 1)
+        return choose(m_byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:")
+                                       .arg(quotedReceipt(m_receipt))
+                                       .arg(m_byReceipt.size()));
+    if (m_eligible.isEmpty()) {
         const QString none = QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: ")
-                                 .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+                                 .arg(m_testRun ? QString() : QStringLiteral(" that was not a test"));
         // Only the 1094-C has a CORRECTED box of its own.
         switch (family == Family::GEN && wanted.what == EarlierWanted::For::Correction
                     ? EarlierWanted::For::ReplaceSubmission
@@ -307,41 +355,67 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
                                                 "an earlier e-file of the employer. To file an original, untick "
                                                 "\"Replaces a rejected submission\"."));
         case EarlierWanted::For::ReplaceTransmission:
-            return refuse(none + QStringLiteral("the replacement of a rejected transmission replaces one of the "
-                                                "employer's earlier e-files. To file an original, untick \"Replaces "
-                                                "a rejected transmission\"."));
+            break;
         }
-    } else if (eligible.size() == 1 && eligible.first().receipt.isEmpty()) {
-        named(out, eligible.first(), receipt, testRun);
-        // An empty receipt is refused as such; nothing is taken for it.
-        if (!receipt.isEmpty())
-            out.words = sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
-                                     .arg(quotedReceipt(receipt), testRun ? QString() : notTestsWords(eligible),
-                                          fw::keptEFileWords(eligible.first())));
-    } else if (eligible.size() == 1) {
-        choose(eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. Choose it "
-                                        "if %3 is its receipt ID after all.")
-                             .arg(testRun ? QString() : notTestsWords(eligible), eligible.first().receipt,
-                                  quotedReceipt(receipt)));
-    } else {
-        choose(eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 e-files%2:")
-                             .arg(eligible.size())
-                             .arg(testRun ? QString() : notTestsWords(eligible)));
+        return refuse(none + QStringLiteral("the replacement of a rejected transmission replaces one of the "
+                                            "employer's earlier e-files. To file an original, untick \"Replaces a "
+                                            "rejected transmission\"."));
     }
+    if (m_eligible.size() == 1 && m_eligible.first().receipt.isEmpty())
+        // An empty receipt is refused as such; nothing is taken for it.
+        return name(m_eligible.first(),
+                    m_receipt.isEmpty()
+                        ? QString()
+                        : sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
+                                       .arg(quotedReceipt(m_receipt), notTests(m_eligible),
+                                            fw::keptEFileWords(m_eligible.first()))));
+    if (m_eligible.size() == 1)
+        return choose(m_eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. "
+                                                 "Choose it if %3 is its receipt ID after all.")
+                                      .arg(notTests(m_eligible), m_eligible.first().receipt,
+                                           quotedReceipt(m_receipt)));
+    return choose(m_eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 "
+                                             "e-files%2:")
+                                  .arg(m_eligible.size())
+                                  .arg(notTests(m_eligible)));
+}
+
+// A Choose the user answered (chosen, a key): named when it is one of the
+// choices, refused when the company file changed since it was asked.
+EarlierEFile answered(EarlierEFile out, int chosen, const QString& receipt, bool testRun)
+{
     if (out.state != EarlierEFile::State::Choose || chosen < 0)
         return out;
-    for (const fw::KeptEFile& e : out.choices)
+    for (const fw::KeptEFile& e : std::as_const(out.choices))
         if (e.key == chosen) {
-            out.choices.clear();
-            out.words.clear();
-            named(out, e, receipt, testRun);
-            return out;
+            EarlierEFile taken;
+            named(taken, e, receipt, testRun);
+            return taken;
         }
     out.state = EarlierEFile::State::Refused;
     out.words = QStringLiteral("The e-file chosen for %1 is not one it may be the receipt of (the company file changed "
                                "since): create the e-file again.")
                     .arg(quotedReceipt(receipt));
     return out;
+}
+
+} // namespace
+
+EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
+                          bool namesSubmission, std::optional<int> correctedIn, int chosen,
+                          const EarlierWanted& wanted)
+{
+    if (!namesSubmission && !correctedIn)
+        return EarlierEFile();
+    const EarlierRule rule(kept, receipt, testRun);
+    if (rule.receiptOfReplacedOnly())
+        return rule.receiptOfReplaced();
+    if (correctedIn)
+        return answered(rule.byCorrectedForms(*correctedIn), chosen, receipt, testRun);
+    if (wanted.pick != EarlierWanted::Pick::Any)
+        if (std::optional<EarlierEFile> picked = rule.byPick(wanted))
+            return answered(*picked, chosen, receipt, testRun);
+    return answered(rule.byReceipt(family, wanted), chosen, receipt, testRun);
 }
 
 const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun)
