@@ -24,13 +24,21 @@ QString quotedReceipt(const QString& receipt)
     return QStringLiteral("the Original Receipt ID \"%1\"").arg(receipt);
 }
 
+// Whether the e-file is of the run's kind: a test run goes by tests alone
+// (the tax authority's test system holds nothing of a filing), any other
+// run by the e-files that were not tests, so that a test never names, nor
+// changes what the company file says of, an e-file that was filed.
+bool ofRunKind(const fw::KeptEFile& e, bool testRun)
+{
+    return testRun == (e.kind == fw::Filing::TestRun);
+}
+
 bool named(EarlierEFile& out, const fw::KeptEFile& e, const QString& receipt, bool testRun)
 {
     out.state = EarlierEFile::State::Named;
     out.named = e;
     // A test's receipt is no receipt of a filing, nor the other way round.
-    out.keepsReceipt = e.key >= 0 && !receipt.isEmpty() && e.receipt != receipt
-                       && (testRun ? e.kind == fw::Filing::TestRun : e.kind != fw::Filing::TestRun);
+    out.keepsReceipt = e.key >= 0 && !receipt.isEmpty() && e.receipt != receipt && ofRunKind(e, testRun);
     return true;
 }
 
@@ -98,11 +106,10 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int key)
     return nullptr;
 }
 
-// A run may name an e-file of its own kind (a test run a test's too) that
-// no kept replacement replaced.
+// A run may name an e-file of its own kind that no kept replacement replaced.
 bool nameable(const fw::KeptEFile& e, bool testRun)
 {
-    return (testRun || e.kind != fw::Filing::TestRun) && !e.rejected();
+    return ofRunKind(e, testRun) && !e.rejected();
 }
 
 // The first letter of words that begin a sentence.
@@ -148,17 +155,23 @@ private:
     EarlierEFile name(const fw::KeptEFile& e, const QString& words = QString()) const;
     EarlierEFile choose(const QList<fw::KeptEFile>& choices, const QString& why) const;
     static EarlierEFile refuse(const QString& why);
-    // How the e-files are told as not tests (notTestsWords); "" in a test run.
-    QString notTests(const QList<fw::KeptEFile>& files) const { return m_testRun ? QString() : notTestsWords(files); }
+    // How the e-files are told as of the run's kind: tests in a test run,
+    // else as not tests (notTestsWords).
+    QString ofKind(const QList<fw::KeptEFile>& files) const
+    {
+        if (!m_testRun)
+            return notTestsWords(files);
+        return files.size() == 1 ? QStringLiteral(" that was a test") : QStringLiteral(" that were tests");
+    }
     // The e-file that replaced one, named where the run meets the one it replaced.
     QString replacementOf(const fw::KeptEFile& e) const;
 
     const QList<fw::KeptEFile>& m_kept;
     const QString& m_receipt;
     const bool m_testRun;
-    // A test's receipts (of the tax authority's test system) and a
-    // filing's are apart: a run goes by those of its own kind. An e-file a
-    // kept replacement replaced is named by none.
+    // The e-files of the run's kind (ofRunKind), and a test's receipts
+    // apart from a filing's. An e-file a kept replacement replaced is named
+    // by none.
     QList<fw::KeptEFile> m_eligible, m_byReceipt, m_replacedByReceipt;
 };
 
@@ -166,10 +179,9 @@ EarlierRule::EarlierRule(const QList<fw::KeptEFile>& kept, const QString& receip
     : m_kept(kept), m_receipt(receipt), m_testRun(testRun)
 {
     for (const fw::KeptEFile& e : kept) {
-        if (!testRun && e.kind == fw::Filing::TestRun)
+        if (!ofRunKind(e, testRun))
             continue;
-        const bool sameReceipt =
-            !receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun);
+        const bool sameReceipt = !receipt.isEmpty() && e.receipt == receipt;
         if (e.rejected()) {
             if (sameReceipt)
                 m_replacedByReceipt << e;
@@ -280,7 +292,7 @@ EarlierEFile EarlierRule::byCorrectedForms(int s) const
         return fromTold(t);
     // The forms' e-file was replaced: the tax authority never kept them.
     for (const fw::KeptEFile& e : m_kept)
-        if (e.submission == s && e.rejected() && (m_testRun || e.kind != fw::Filing::TestRun))
+        if (e.submission == s && e.rejected() && ofRunKind(e, m_testRun))
             return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 replaced as "
                                          "rejected without them, so the tax authority holds no record of them to "
                                          "correct: untick CORRECTED and file them as originals.")
@@ -306,7 +318,7 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
         // run is told why it is refused.
         return refuse(QStringLiteral("this employer has no correction of its Form 1094-C%1 for this replacement to "
                                      "replace.")
-                          .arg(m_testRun ? QString() : QStringLiteral(" that was not a test")));
+                          .arg(m_testRun ? QStringLiteral(" that was a test") : QStringLiteral(" that was not a test")));
     }
     if (authoritative) {
         t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
@@ -317,7 +329,7 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
                                      "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
                                      "ticked):")
                           .arg(t.files.size())
-                          .arg(notTests(t.files));
+                          .arg(ofKind(t.files));
         t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
                                     "which a corrected Form 1094-C names");
     } else {
@@ -326,7 +338,7 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
         t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
                                      "correction of it, and %1 e-files of the employer%2 carried one:")
                           .arg(t.files.size())
-                          .arg(notTests(t.files));
+                          .arg(ofKind(t.files));
     }
     return fromTold(t);
 }
@@ -340,8 +352,9 @@ EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) 
                                        .arg(quotedReceipt(m_receipt))
                                        .arg(m_byReceipt.size()));
     if (m_eligible.isEmpty()) {
-        const QString none = QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: ")
-                                 .arg(m_testRun ? QString() : QStringLiteral(" that was not a test"));
+        const QString none = QStringLiteral("This employer has no earlier %1 for this e-file to name: ")
+                                 .arg(m_testRun ? QStringLiteral("test e-file")
+                                                : QStringLiteral("e-file that was not a test"));
         // Only the 1094-C has a CORRECTED box of its own.
         switch (family == Family::GEN && wanted.what == EarlierWanted::For::Correction
                     ? EarlierWanted::For::ReplaceSubmission
@@ -367,17 +380,17 @@ EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) 
                     m_receipt.isEmpty()
                         ? QString()
                         : sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
-                                       .arg(quotedReceipt(m_receipt), notTests(m_eligible),
+                                       .arg(quotedReceipt(m_receipt), ofKind(m_eligible),
                                             fw::keptEFileWords(m_eligible.first()))));
     if (m_eligible.size() == 1)
         return choose(m_eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. "
                                                  "Choose it if %3 is its receipt ID after all.")
-                                      .arg(notTests(m_eligible), m_eligible.first().receipt,
+                                      .arg(ofKind(m_eligible), m_eligible.first().receipt,
                                            quotedReceipt(m_receipt)));
     return choose(m_eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 "
                                              "e-files%2:")
                                   .arg(m_eligible.size())
-                                  .arg(notTests(m_eligible)));
+                                  .arg(ofKind(m_eligible)));
 }
 
 // A Choose the user answered (chosen, a key): named when it is one of the
@@ -631,8 +644,7 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
         // replace (a box left ticked from an earlier replacement, say).
         if (corrected1094 || in)
             for (const fw::KeptEFile& e : s.kept)
-                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun)
-                    && testRun == (e.kind == fw::Filing::TestRun) && !e.carriesCorrections())
+                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun) && !e.carriesCorrections())
                     return true;
         s.earlier = earlierEFile(family, s.kept, receipt, testRun, true, in, job.earlierChoice, wanted);
         if (s.earlier.state == EarlierEFile::State::Named && s.earlier.named.carriesCorrections()) {
@@ -754,11 +766,11 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
         if (transmitter.getReSubmit() && out.earlier.state == EarlierEFile::State::Refused
             && std::none_of(s.kept.cbegin(), s.kept.cend(),
                             [testRun](const fw::KeptEFile& e) { return nameable(e, testRun); })) {
-            out.notes << QStringLiteral("Employer: this company file keeps no earlier e-file of the employer%1 that "
-                                        "this replacement of a rejected transmission may replace. It goes all the "
-                                        "same, naming the transmission by its receipt ID; no e-file here is marked "
-                                        "as replaced by it.")
-                             .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+            out.notes << QStringLiteral("Employer: this company file keeps no earlier %1 that this replacement of a "
+                                        "rejected transmission may replace. It goes all the same, naming the "
+                                        "transmission by its receipt ID; no e-file here is marked as replaced by it.")
+                             .arg(testRun ? QStringLiteral("test e-file of the employer")
+                                          : QStringLiteral("e-file of the employer that was not a test"));
             out.earlier = EarlierEFile();
         }
     } else if (out.kind == RunKind::Correction) {

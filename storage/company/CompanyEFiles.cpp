@@ -171,17 +171,19 @@ bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out)
 {
     out.clear();
-    // An e-file a kept replacement replaced is told by that replacement.
+    // An e-file a kept replacement replaced is told by that replacement,
+    // one of its own kind: a test replaces no e-file that was filed (an
+    // earlier version kept a test's replacement of one all the same).
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
         "select r.pk, r.SubmissionID, r.Filed, r.FirstRecordID, r.Records, r.FileName, r.Made, r.ReceiptId, "
         "ifnull(r.Authoritative, -1), ifnull(r.RunKind, -1), ifnull(r.Corrected1094, -1), ifnull(r.FilePath, ''), "
         "ifnull(r.Replaces, -1), ifnull(r.CorrectsSubmission, 0), ifnull(r.Corrects, -1), "
         "ifnull(r.CorrectsReceipt, ''), ifnull((select min(x.pk) from efile_runs x where x.Replaces = r.pk and "
-        "x.family = r.family and x.company_FK = r.company_FK), -1) "
-        "from efile_runs r where r.family = ? and r.company_FK = ? order by r.SubmissionID, r.pk;"));
+        "x.family = r.family and x.company_FK = r.company_FK and (x.Filed = ?3) = (r.Filed = ?3)), -1) "
+        "from efile_runs r where r.family = ?1 and r.company_FK = ?2 order by r.SubmissionID, r.pk;"));
     if (!s.isValid())
         return false;
-    s.bindAll({fw::employerType(family), employer});
+    s.bindAll({fw::employerType(family), employer, fw::filingStored(true)});
     while (s.next()) {
         fw::KeptEFile e;
         e.key = s.toInt(0);

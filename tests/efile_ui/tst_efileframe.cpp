@@ -1619,9 +1619,10 @@ private slots:
         });
         for (int run = 0; run < 2; ++run) {
             m_boxes->boxes.clear();
-            // The corrected 1094-C names a submission; a test may name any
-            // e-file, so the window asks which.
-            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2), 3);
+            // The corrected 1094-C names a submission; a test names only a
+            // test's e-file, so the window asks which of the world's two the
+            // first time, and the receipt kept with it since names it unasked.
+            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2), run == 0 ? 2 : 0);
             QCOMPARE(names.size(), 2);
             QVERIFY(db().getEFileInfo(0).getTest());
             QFile manifest(m_dir->filePath(names.at(1)));

@@ -1,0 +1,170 @@
+// What each e-file of a season names along a chain of runs: a person
+// corrected twice, tests beside the filing, an e-file an earlier version
+// kept, a replacement of a rejected replacement; and what the check says of
+// a 1094-C that goes as the authoritative transmittal again. Every file is
+// written by the real run and checked against the official schemas.
+
+#include "efile/AirFiles.h"
+#include "platform/Clock.h"
+#include "storage/company/CompanyDatabase.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/efile/AirSeason.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fw::efile;
+using airtest::Doc;
+using airtest::Season;
+using airtest::receipt;
+
+namespace {
+
+Doc messageDoc(Family f)
+{
+    return f == Family::GEN ? Doc::MessageB : Doc::MessageC;
+}
+
+// The plan's refusal and the writer's, for a failed message.
+QString why(const Season& s)
+{
+    return (s.plan.blocking + QStringList{s.out.error, s.plan.earlier.words}).join(u'\n');
+}
+
+const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
+{
+    for (const fw::KeptEFile& e : kept)
+        if (e.submission == submission)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+class TestEFileChain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> m_env;
+
+    static void familyRows()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    static void familyAndBoxRows()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box)
+                    << f << QString::fromLatin1(box);
+    }
+
+private slots:
+    void initTestCase() { AIR_START(m_env); }
+    void cleanupTestCase()
+    {
+        fw::Clock::setFixed(QDateTime());
+        m_env.reset();
+    }
+
+    // A test run goes by tests alone: a test replacement after the real
+    // original names no real e-file and leaves it as it was (an earlier
+    // version's file that marked it replaced by a test is read as it was),
+    // and every real run after it is made as if no test had been run: the
+    // correction, the 1094-C alone and the replacement of that correction.
+    void testRunsLeaveTheFilingAlone_data() { familyAndBoxRows(); }
+    void testRunsLeaveTheFilingAlone()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), correction = receipt(f, 202);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const int real = s.kept().first().key;
+
+        // A test replacement of nothing a test kept: the submission's is
+        // refused, the transmission's goes naming none.
+        s.test(true);
+        s.type(receipt(f, 901), box);
+        if (box == QLatin1String("submission")) {
+            QVERIFY(!s.run({0, 1, 2}));
+            QVERIFY2(why(s).contains(QStringLiteral("This employer has no earlier test e-file for this e-file to name")),
+                     qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("keeps no earlier test e-file of the employer")),
+                     qPrintable(s.plan.notes.text()));
+            QCOMPARE(s.kept().last().replaces, -1);
+            // The version before kept such a test as the real one's
+            // replacement: read, the real one is no less filed.
+            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
+                                    {real, s.kept().last().key}));
+        }
+        // A test original, then its test replacement: named, the test's
+        // (chosen where the other test is kept too).
+        s.type(QString());
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const fw::KeptEFile testOriginal = s.kept().last();
+        const int testSubmission = testOriginal.submission;
+        s.type(receipt(f, 902), box);
+        QVERIFY2(s.run({0, 1, 2}, testOriginal.key), qPrintable(why(s)));
+        QCOMPARE(s.plan.earlier.named.submission, testSubmission);
+        QVERIFY(s.manifest.contains("<TestFileCd>T</TestFileCd>"));
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           receipt(f, 902) + QLatin1Char('|') + QString::number(testSubmission)),
+                     s.xml.constData());
+        QVERIFY(keptOf(s.kept(), testSubmission)->rejected());
+        QVERIFY(!keptOf(s.kept(), 1)->rejected());
+
+        // The real correction of the first person names the real original.
+        s.test(false);
+        QVERIFY(s.correct(0, true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TestFileCd>P</TestFileCd>"));
+        const int corrected = s.kept().last().submission;
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        // The corrected 1094-C alone names the real original, its
+        // authoritative transmittal.
+        if (ale) {
+            QVERIFY(s.mark1094(true));
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+            AIR_VALIDATE(Doc::MessageC, s.out.path);
+            QVERIFY(s.mark1094(false));
+        }
+        // The correction rejected, replaced by the real replacement.
+        s.type(correction, box);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QCOMPARE(s.plan.earlier.named.submission, corrected);
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           correction + QLatin1Char('|') + QString::number(corrected)),
+                     s.xml.constData());
+        else
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + correction.toLatin1() + "</OriginalReceiptId>"));
+        QVERIFY(!keptOf(s.kept(), 1)->rejected());
+        QVERIFY(keptOf(s.kept(), corrected)->rejected());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+};
+
+FW_TEST_GUILESS_MAIN(TestEFileChain)
+#include "tst_efilechain.moc"
