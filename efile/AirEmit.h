@@ -276,9 +276,9 @@ constexpr qsizetype kCorrectedNamed = 10;
 // How a record is written as to its correction: corrected or not, the
 // record it names (submission, record) and the receipt it names it by, and
 // the submission the run names for its corrections (a record filed
-// elsewhere is a problem). A record a named correction carried is written
-// as told there (NamedCorrections: a replacement carries it as that
-// correction did; a correction through it names its record).
+// elsewhere is a problem). A record the rejected correction a replacement
+// replaces carried is written as that correction carried it
+// (NamedCorrections).
 struct CorrectionOfRecord {
     bool corrected = false;
     int submission = 0, record = 0;
@@ -294,9 +294,8 @@ inline CorrectionOfRecord correctionOfRecord(const NamedCorrections* n, int key,
     const auto it = n->forms.constFind(key);
     if (it == n->forms.cend())
         return c;
-    if (n->replaces)
-        c.corrected = it->corrected;
-    if (c.corrected && it->corrected) {
+    c.corrected = it->corrected;
+    if (c.corrected) {
         c.submission = it->submission;
         c.record = it->record;
         c.receipt = n->receipt;

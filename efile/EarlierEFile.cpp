@@ -149,6 +149,8 @@ private:
         // Where one is named by a receipt new to it: why it is the one,
         // said among the notes ("" for no note).
         QString takenWhy;
+        // Where the run is asked or refused: what else the user may mean.
+        QString otherwise;
     };
     EarlierEFile fromTold(const Told& t) const;
 
@@ -257,10 +259,10 @@ EarlierEFile EarlierRule::fromTold(const Told& t) const
     if (keptWithAnother)
         return choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; "
                                                           "otherwise Cancel and type the receipt ID the tax authority "
-                                                          "gave it.")
+                                                          "gave it.%3")
                                                .arg(t.files.size() == 1 ? QStringLiteral("it")
                                                                         : QStringLiteral("one of them"),
-                                                    quotedReceipt(m_receipt)));
+                                                    quotedReceipt(m_receipt), t.otherwise));
     if (withReceipt.size() == 1)
         return name(withReceipt.first());
     if (t.files.size() == 1 && t.files.first().receipt.isEmpty())
@@ -271,8 +273,8 @@ EarlierEFile EarlierRule::fromTold(const Told& t) const
                                          : QString());
     if (t.files.size() == 1)
         return choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is "
-                                              "its receipt ID after all.")
-                                   .arg(t.whatNames, t.files.first().receipt, quotedReceipt(m_receipt)));
+                                              "its receipt ID after all.%4")
+                                   .arg(t.whatNames, t.files.first().receipt, quotedReceipt(m_receipt), t.otherwise));
     return choose(t.files, t.manyWords);
 }
 
@@ -283,6 +285,20 @@ EarlierEFile EarlierRule::byCorrectedForms(int s) const
         if (e.submission == s)
             t.files << e;
     t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
+    // The tax authority corrects a record through its latest accepted
+    // correction: forms a kept correction carried are corrected again
+    // through its records, by its receipt, never the original's again.
+    if (t.files.size() == 1 && t.files.first().carriesCorrections()) {
+        const QString correction = fw::keptEFileWords(t.files.first());
+        t.whatNames = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, and a record "
+                                     "corrected again is corrected through its latest correction, by that "
+                                     "correction's receipt ID")
+                          .arg(correction);
+        t.takenWhy = QStringLiteral("the correction that last filed the forms marked CORRECTED: a record corrected "
+                                    "again is corrected through its latest correction");
+        t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
+                                     "tick a replacement box and type its receipt ID.");
+    }
     t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
                                  "e-files carried (its counter was set back by an earlier version of the "
                                  "program):")
@@ -311,6 +327,22 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
         if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
                           : e.corrected1094 == 1 && e.carriesCorrections())
             t.files << e;
+    // A Form 1094-C corrected again is corrected through its latest accepted
+    // correction, which carried it as the authoritative one.
+    const fw::KeptEFile* latest = nullptr;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (authoritative && e.corrected1094 == 1 && e.authoritative != 0)
+            latest = &e;
+    if (latest) {
+        t.files = {*latest};
+        t.whatNames = QStringLiteral("a Form 1094-C corrected again is corrected through its latest correction, %1")
+                          .arg(fw::keptEFileWords(*latest));
+        t.takenWhy = QStringLiteral("the latest correction of the employer's authoritative Form 1094-C, through which "
+                                    "a Form 1094-C corrected again is corrected");
+        t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
+                                     "tick a replacement box and type its receipt ID.");
+        return fromTold(t);
+    }
     if (t.files.isEmpty()) {
         if (authoritative)
             return std::nullopt;
@@ -528,7 +560,7 @@ void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStr
 
 QString replacedCorrectionCaption(const AirPlan& plan)
 {
-    if (!plan.corrections || !plan.corrections->replaces)
+    if (!plan.corrections)
         return QString();
     const fw::KeptEFile& c = plan.corrections->correction;
     return c.made.isValid() ? QStringLiteral("Replace the rejected correction filed on %1 (submission %2)?")
@@ -539,7 +571,7 @@ QString replacedCorrectionCaption(const AirPlan& plan)
 
 QString replacedCorrectionQuestion(Family family, const AirPlan& plan)
 {
-    if (!plan.corrections || !plan.corrections->replaces)
+    if (!plan.corrections)
         return QString();
     const NamedCorrections& n = *plan.corrections;
     const bool gen = family == Family::GEN;
@@ -565,12 +597,11 @@ QString replacedCorrectionQuestion(Family family, const AirPlan& plan)
                           "replaces that correction, which the tax authority rejected and of which it kept nothing. "
                           "It carries the same corrections again (%3), %4, as a replacement (TransmissionTypeCd R) "
                           "naming the rejected correction by its receipt ID.\n\nReplace the rejected correction? No writes "
-                          "nothing. To file a new correction instead, untick the replacement box, type the receipt ID "
-                          "\"%5\" of submission %6, the e-file the rejected correction corrected, and create the "
-                          "e-file again: the forms marked CORRECTED then name the records it named.")
-        .arg(sentence(quotedReceipt(plan.receipt)), fw::keptEFileWords(n.correction), carries.join(QStringLiteral("; ")), by,
-             n.receipt)
-        .arg(n.submission);
+                          "nothing. Should the tax authority have accepted that correction, and its forms be "
+                          "corrected again, untick the replacement box and create the e-file again: a new correction "
+                          "names the records that correction gave them, by its receipt ID.")
+        .arg(sentence(quotedReceipt(plan.receipt)), fw::keptEFileWords(n.correction), carries.join(QStringLiteral("; ")),
+             by);
 }
 
 namespace detail {
@@ -592,7 +623,7 @@ QString receiptOfCorrected(const QList<fw::KeptEFile>& kept, const fw::KeptEFile
 }
 
 bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, const QList<fw::KeptEFile>& kept,
-                     const fw::KeptEFile& correction, bool replaces)
+                     const fw::KeptEFile& correction)
 {
     QList<fw::KeptForm> forms;
     if (!db.readKeptForms(correction.key, forms))
@@ -600,7 +631,6 @@ bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, const QList<fw::K
     n.correction = correction;
     n.receipt = receiptOfCorrected(kept, correction);
     n.submission = correction.correctsSubmission;
-    n.replaces = replaces;
     n.transmittal = correction.corrected1094 == 1;
     for (const fw::KeptForm& f : std::as_const(forms)) {
         n.forms.insert(f.recipient, f);
@@ -614,7 +644,7 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
                 const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool marked1094C)
 {
     s = RunStart();
-    if (!db.correctedSubmissions(family, job.companyKey, keys, s.correctedIn, &s.correctedKeys)
+    if (!db.correctedSubmissions(family, job.companyKey, keys, s.correctedIn)
         || !db.readKeptEFiles(family, job.companyKey, s.kept)) {
         error = keptEFilesUnread();
         return false;
@@ -649,55 +679,17 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
         s.earlier = earlierEFile(family, s.kept, receipt, testRun, true, in, job.earlierChoice, wanted);
         if (s.earlier.state == EarlierEFile::State::Named && s.earlier.named.carriesCorrections()) {
             s.corrections.emplace();
-            if (!loadCorrections(*s.corrections, db, s.kept, s.earlier.named, true)) {
+            if (!loadCorrections(*s.corrections, db, s.kept, s.earlier.named)) {
                 error = keptEFilesUnread();
                 return false;
             }
         }
         return true;
     }
-    // A correction of forms a kept correction carried, named by the receipt
-    // of the e-file that correction corrected, names the records it named
-    // (a correction of a rejected correction files the corrections anew).
-    if (!in || receipt.isEmpty())
-        return true;
-    const fw::KeptEFile* correction = nullptr;
-    for (const fw::KeptEFile& e : s.kept)
-        if (e.submission == *in && nameable(e, testRun)) {
-            if (correction || !e.carriesCorrections())
-                return true;
-            correction = &e;
-        }
-    if (!correction || correction->receipt == receipt)
-        return true;
-    const fw::KeptEFile* original = keptOf(s.kept, correction->corrects);
-    if (original && !nameable(*original, testRun))
-        return true;
-    if (receipt != receiptOfCorrected(s.kept, *correction))
-        return true;
-    for (const fw::KeptEFile& e : s.kept)
-        if (e.receipt == receipt && (!original || e.key != original->key) && nameable(e, testRun))
-            return true;
-    NamedCorrections n;
-    if (!loadCorrections(n, db, s.kept, *correction, false)) {
-        error = keptEFilesUnread();
-        return false;
-    }
-    // Each form marked CORRECTED was a correction in it.
-    for (int key : std::as_const(s.correctedKeys))
-        if (!n.forms.value(key).corrected)
-            return true;
-    fw::KeptEFile told;
-    told.submission = correction->correctsSubmission;
-    named(s.earlier, original ? *original : told, receipt, testRun);
-    s.earlier.words = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, which named "
-                                     "submission %2 by %3: this correction names their records there, as that one "
-                                     "did.")
-                          .arg(fw::keptEFileWords(*correction))
-                          .arg(correction->correctsSubmission)
-                          .arg(quotedReceipt(receipt));
-    s.earlierTold = true;
-    s.corrections = std::move(n);
+    // A correction of forms a kept correction carried names that
+    // correction's records, as any correction names the forms' last e-file
+    // (earlierEFile): the tax authority corrects a record through its
+    // latest accepted correction.
     return true;
 }
 
@@ -707,7 +699,7 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
     RunSettled out;
     const bool ale = family == fw::FormFamily::ALE;
     const bool testRun = transmitter.getTest();
-    if (s.corrections && s.corrections->replaces) {
+    if (s.corrections) {
         // The rejected correction again, as it was: its kind, its 1094-C.
         out.kind = RunKind::Replacement;
         out.corrected1094C = ale && s.corrections->transmittal;
@@ -774,17 +766,13 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
             out.earlier = EarlierEFile();
         }
     } else if (out.kind == RunKind::Correction) {
-        if (s.corrections) {
-            out.earlier = s.earlier;
-        } else {
-            EarlierWanted wanted;
-            wanted.what = EarlierWanted::For::Correction;
-            if (out.corrected1094C && correctedIn.isEmpty())
-                wanted.pick = EarlierWanted::Pick::AuthoritativeTransmittal;
-            out.earlier = earlierEFile(family, s.kept, receipt, testRun, out.corrected1094C,
-                                       correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
-                                       chosen, wanted);
-        }
+        EarlierWanted wanted;
+        wanted.what = EarlierWanted::For::Correction;
+        if (out.corrected1094C && correctedIn.isEmpty())
+            wanted.pick = EarlierWanted::Pick::AuthoritativeTransmittal;
+        out.earlier = earlierEFile(family, s.kept, receipt, testRun, out.corrected1094C,
+                                   correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
+                                   chosen, wanted);
     }
     if (out.earlier.state == EarlierEFile::State::Refused)
         out.blocking << out.earlier.words;
@@ -857,8 +845,6 @@ bool startRun(MessageOutcome& o, RunSettled& settled, RunStart& start, CompanyDa
 
 QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 {
-    if (!n.replaces)
-        return QString();
     // A form whose person is gone is kept as -1, which no run is given.
     const QSet<int> given(keys.cbegin(), keys.cend());
     const QSet<int> carried(n.order.cbegin(), n.order.cend());
@@ -876,8 +862,6 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
                                       qsizetype notCarriedCount, const std::function<QString(int)>& person)
 {
     QStringList out;
-    if (!n.replaces)
-        return out;
     const bool gen = family == fw::FormFamily::GEN;
     const QString which = QStringLiteral("the rejected correction this e-file replaces (%1)")
                               .arg(fw::keptEFileWords(n.correction));
@@ -939,8 +923,7 @@ QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const Me
     QString unread;
     if (!startOfRun(filed, unread, db, family, job, writable, transmitter, receipt, marked1094C))
         return unread;
-    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key
-        && filed.corrections->replaces == start.corrections->replaces)
+    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key)
         return QString();
     return QStringLiteral("Forms left out of this e-file for their problems (listed below) change what it corrects: "
                           "correct them first, or leave them out of the choice.");
@@ -955,7 +938,7 @@ void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& sta
     const bool named = settled.earlier.state == EarlierEFile::State::Named;
     if (settled.kind == RunKind::Replacement && named)
         k.replaces = settled.earlier.named.key;
-    if (start.corrections && start.corrections->replaces) {
+    if (start.corrections) {
         k.correctsSubmission = start.corrections->submission;
         k.corrects = start.corrections->correction.corrects;
         k.correctsReceipt = start.corrections->receipt;
@@ -974,7 +957,7 @@ void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_F
     // Of the forms filed: where the corrected ones were filed, as the
     // writer reads them from the company file.
     QList<int> submissions = m_correctedIn.keys();
-    if (start.corrections && start.corrections->replaces)
+    if (start.corrections)
         submissions.clear();
     else if (in)
         submissions = {*in};

@@ -81,17 +81,15 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
                           bool namesSubmission, std::optional<int> correctedIn, int chosen = -1,
                           const EarlierWanted& wanted = {});
 
-// Corrections that name other records than the ones their forms hold: the
-// replacement of a rejected correction carries that correction's forms
-// again, each as it carried it (replaces); a new correction of forms a
-// correction carried, named by the receipt of the e-file that correction
-// corrected, names the records it named.
+// The corrections of a rejected correction its replacement carries again,
+// each form as that correction carried it, naming the records it named:
+// the tax authority kept nothing of it. (A correction the authority
+// accepted is corrected again through its own records, never these.)
 struct NamedCorrections {
-    fw::KeptEFile correction;           // the kept correction whose forms tell
+    fw::KeptEFile correction;           // the rejected correction the run replaces
     QHash<int, fw::KeptForm> forms;     // its forms, by recipient key
     QString receipt;                    // the receipt their records are named by
     int submission = 0;                 // the submission those records are of
-    bool replaces = false;              // this run replaces that correction
     bool transmittal = false;           // it carried a corrected Form 1094-C
     QList<int> order;                   // its forms' keys, in its order
 };
@@ -121,14 +119,13 @@ namespace fw::efile::detail {
 // What a run stands on before its records are checked or written: the
 // employer's kept e-files (what the company file did not keep of older ones
 // learned from their message files), the submissions the chosen forms
-// marked CORRECTED were last filed in and those forms (the company file's),
-// and, told by those, a kept correction the run replaces or names through
-// (corrections; earlier then names the e-file the run names, earlierTold,
-// as it does for any replacement).
+// marked CORRECTED were last filed in (the company file's), and, told by
+// those, a rejected correction the run replaces (corrections;
+// earlier then names the e-file the run names, earlierTold, as it does for
+// any replacement).
 struct RunStart {
     QList<fw::KeptEFile> kept;
     QList<int> correctedIn;
-    QList<int> correctedKeys;
     std::optional<NamedCorrections> corrections;
     EarlierEFile earlier;
     bool earlierTold = false;
@@ -175,7 +172,7 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
                                       const QList<int>& writable, const QStringList& notCarried,
                                       qsizetype notCarriedCount, const std::function<QString(int)>& person);
 // Where the forms the check files (writable) would not start the run as
-// the forms chosen did (a correction they carry again or name through):
+// the forms chosen did (the rejected correction they carry again):
 // forms left out for their problems change it, and the run is refused with
 // the line this answers (or that the company file could not be read, where
 // it could not); "" where they start it alike, or the run carries no kept

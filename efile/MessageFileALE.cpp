@@ -154,8 +154,8 @@ struct ALERun {
     bool corrected1094 = false;
     // The earlier submission the run names (EarlierEFile); 0 while not told.
     int namedSubmission = 0;
-    // The corrections of a kept correction the run carries again or names
-    // through; null for none.
+    // The corrections of the rejected correction the run replaces, which
+    // it carries again; null for none.
     const NamedCorrections* corrections = nullptr;
     int submission() const { return employer.getSubmissionID(); }
     QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(namedSubmission); }
@@ -163,7 +163,7 @@ struct ALERun {
     // what the rejected one named.
     QString correctedSubmission() const
     {
-        if (corrections && corrections->replaces)
+        if (corrections)
             return corrections->receipt + QLatin1Char('|') + QString::number(corrections->submission);
         return earlierSubmission();
     }
@@ -680,8 +680,8 @@ AirPlan planALE(const MessageJob& job)
                     const auto person = [&] {
                         return personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
                     };
-                    if (!foreign && r.corrections && r.corrections->replaces
-                        && !r.corrections->forms.contains(b.keys.at(i)) && notCarriedCount++ < kCorrectedNamed)
+                    if (!foreign && r.corrections && !r.corrections->forms.contains(b.keys.at(i))
+                        && notCarriedCount++ < kCorrectedNamed)
                         notCarried << person();
                     return RecordCheck::Record{b.keys.at(i), foreign, c.corrected, c.submission, c.record,
                                                rec.getPK() < 0, rec.getVoided(), fw::filingOf(rec.getFiled()),

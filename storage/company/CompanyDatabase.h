@@ -543,10 +543,8 @@ public:
     bool nameEFileReceipt(int key, const QString& receipt);
     bool readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out);
     // The submissions that the chosen statements of the employer marked
-    // CORRECTED (and not VOID) were last filed in, each once, in order;
-    // keys, when given, takes those statements' keys.
-    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out,
-                              QList<int>* keys = nullptr);
+    // CORRECTED (and not VOID) were last filed in, each once, in order.
+    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out);
     // How many of the chosen statements of the employer, neither CORRECTED
     // nor VOID, no e-file filed for real (fw::filedForReal).
     bool chosenNeverFiled(fw::FormFamily family, int employer, const QList<int>& recipients, bool testDatabase,

@@ -254,11 +254,9 @@ bool CompanyDatabase::chosenNeverFiled(fw::FormFamily family, int employer, cons
 }
 
 bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients,
-                                           QList<int>& out, QList<int>* keys)
+                                           QList<int>& out)
 {
     out.clear();
-    if (keys)
-        keys->clear();
     const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
     // The employer's corrected statements are few: found by one pass over
     // its rows, then matched with the keys chosen (a set made only when
@@ -279,11 +277,7 @@ bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, 
         return true;
     const QSet<int> chosen(recipients.cbegin(), recipients.cend());
     for (const auto& [key, submission] : corrected) {
-        if (!chosen.contains(key))
-            continue;
-        if (keys)
-            keys->append(key);
-        if (!out.contains(submission))
+        if (chosen.contains(key) && !out.contains(submission))
             out.append(submission);
     }
     std::sort(out.begin(), out.end());

@@ -184,6 +184,7 @@ class TestAirFiles : public QObject {
             const QString marks = parts.value(3);
             e.authoritative = marks.contains(u'A') ? 1 : marks.contains(u'a') ? 0 : -1;
             if (marks.contains(u'C')) {
+                e.run = fw::KeptEFile::Run::Correction;
                 e.corrected1094 = 1;
                 e.correctsSubmission = 1;
             }
@@ -1228,8 +1229,17 @@ private slots:
             << QStringList{"1:R::AX", "2:R::A", "3:R::a"} << authoritative << 0 << "N" << 2
             << "is taken as the receipt of submission 2, the e-file that carried the employer's authoritative Form "
                "1094-C (line 19), which a corrected Form 1094-C names.";
-        QTest::newRow("a correction of it is no original") << QStringList{"1:R::A", "2:R::AC"} << authoritative << 0
-                                                           << "N" << 1 << "is taken as the receipt of submission 1,";
+        QTest::newRow("corrected before, through its correction") << QStringList{"1:R::A", "2:R::AC"} << authoritative << 0
+            << "N" << 2
+            << "is taken as the receipt of submission 2 (a correction), the latest correction of the employer's "
+               "authoritative Form 1094-C";
+        QTest::newRow("corrected twice, through the latest") << QStringList{"1:R::A", "2:R::AC", "3:R::a", "4:R::AC"}
+            << authoritative << 0 << "N" << 4 << "submission 4 (a correction)";
+        QTest::newRow("its correction replaced, the original") << QStringList{"1:R::A", "2:R::ACX"} << authoritative << 0
+            << "N" << 1 << "is taken as the receipt of submission 1,";
+        QTest::newRow("its correction's receipt kept, the original's typed")
+            << QStringList{"1:R:1094C-26-00000555:A", "2:R::AC"} << authoritative << 0 << "A" << 1
+            << "Should the tax authority have rejected that correction, replace it instead";
         QTest::newRow("none told authoritative, as any") << QStringList{"1:R", "2:R"} << authoritative << 0 << "A" << 2
                                                          << "the company file does not tell which one it is";
         QTest::newRow("a replacement of the 1094-C's correction") << QStringList{"1:R::A", "2:R::AC"} << corrections
@@ -2214,8 +2224,10 @@ private slots:
     // naming its accepted original by the receipt kept with that original's
     // e-file, the replacement naming the rejected one by the box ticked;
     // forms it did not carry are refused by name; once kept, the rejected
-    // one is named by nothing. Instead, a new correction by the original's
-    // receipt names the records the rejected one named.
+    // one is named by nothing. A correction typed with the original's
+    // receipt instead never names the original's records again: it asks
+    // whether the receipt is the correction's, saying to replace it where
+    // it was rejected.
     void rejectedCorrectionIsReplaced_data()
     {
         QTest::addColumn<int>("family");
@@ -2223,7 +2235,7 @@ private slots:
         for (int f : {int(Family::GEN), int(Family::ALE)})
             for (const char* box : {"submission", "transmission", ""})
                 QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C",
-                              *box ? box : "a new correction instead")
+                              *box ? box : "a correction by the original's receipt instead")
                     << f << QString::fromLatin1(box);
     }
     void rejectedCorrectionIsReplaced()
@@ -2247,16 +2259,15 @@ private slots:
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
         const int counter = s.submissionCounter();
         if (box.isEmpty()) {
-            // Filed anew as a correction: the rejected one's records are
-            // not named, the original's are, as the rejected one named them.
-            QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
-            QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
-            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")),
-                     s.xml.constData());
-            QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
-            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("were last filed in the correction submission 2 (")),
-                     qPrintable(s.plan.notes.text()));
-            AIR_VALIDATE(ale ? Doc::MessageC : Doc::MessageB, s.out.path);
+            QVERIFY(!s.run({0}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().submission, 2);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("were last filed in the correction submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("Should the tax authority have rejected that "
+                                                                         "correction, replace it instead")),
+                     qPrintable(s.plan.earlier.words));
+            QCOMPARE(s.submissionCounter(), counter);
             return;
         }
         // Rejected: its replacement, by its own receipt and a box.
@@ -2270,13 +2281,12 @@ private slots:
         QCOMPARE(s.submissionCounter(), counter);
         QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
         QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
-        QVERIFY(s.plan.corrections && s.plan.corrections->replaces);
+        QVERIFY(s.plan.corrections);
         QCOMPARE(replacedCorrectionCaption(s.plan),
                  QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
         const QString question = replacedCorrectionQuestion(f, s.plan);
-        QVERIFY2(question.contains(QStringLiteral("To file a new correction instead, untick the replacement box, "
-                                                  "type the receipt ID \"%1\" of submission 1")
-                                       .arg(original)),
+        QVERIFY2(question.contains(QStringLiteral("untick the replacement box and create the e-file again: a new "
+                                                  "correction names the records that correction gave them")),
                  qPrintable(question));
         QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());

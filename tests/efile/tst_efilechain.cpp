@@ -72,6 +72,120 @@ private slots:
         m_env.reset();
     }
 
+    // The tax authority accepts one correction of a record: a record
+    // corrected again is corrected through its latest correction, by that
+    // correction's receipt. Typed, the correction's receipt names its
+    // records (and the next correction names the second's); the original's
+    // receipt typed is asked about, the "which e-file" window naming the
+    // correction alone, and the file names the correction's record once it
+    // is chosen; never the original's record again. The 1094-C corrected
+    // twice likewise names its first correction's submission.
+    void correctedTwiceNamesTheLatestCorrection_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("typed"); // whose receipt: "correction", "original"
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* typed : {"correction", "original"})
+                QTest::addRow("%s, the %s's receipt", f == int(Family::GEN) ? "1094-B" : "1094-C", typed)
+                    << f << QString::fromLatin1(typed);
+    }
+    void correctedTwiceNamesTheLatestCorrection()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, typed);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        const bool byOriginal = typed == QLatin1String("original");
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Twice 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), first = receipt(f, 202), second = receipt(f, 303);
+        // The record a kept e-file gave its first form.
+        const auto recordOf = [](const QString& receipt, const fw::KeptEFile& e) {
+            return receipt + QStringLiteral("|%1|%2").arg(e.submission).arg(e.firstRecord);
+        };
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        const fw::KeptEFile correction = s.kept().last();
+        // The 1094-C corrected alone names the original, its authoritative one.
+        fw::KeptEFile transmittal;
+        if (ale) {
+            QVERIFY(s.mark1094(true));
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+            transmittal = s.kept().last();
+            QVERIFY(s.mark1094(false));
+        }
+
+        // The form corrected again, its mark left on: through the correction's record.
+        s.type(byOriginal ? original : first);
+        if (byOriginal) {
+            QVERIFY(!s.run({0}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().key, correction.key);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("the forms marked CORRECTED were last filed in the "
+                                                                  "correction submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("was typed before as the receipt of the "
+                                                                         "employer's submission 1 (")),
+                     qPrintable(s.plan.earlier.words));
+            QVERIFY2(s.run({0}, correction.key), qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("is taken as the receipt of submission 2 ("))
+                         && s.plan.notes.text().contains(QStringLiteral("the correction that last filed the forms "
+                                                                        "marked CORRECTED")),
+                     qPrintable(s.plan.notes.text()));
+        }
+        QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(byOriginal ? original : first, correction)),
+                 s.xml.constData());
+        QVERIFY2(!s.xml.contains("|1|1</p1:CorrectedUniqueRecordId>"), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        // The receipt is the correction's now, and the next correction
+        // names the second one's record by its receipt.
+        const fw::KeptEFile again = s.kept().last();
+        QCOMPARE(keptOf(s.kept(), correction.submission)->receipt, byOriginal ? original : first);
+        QCOMPARE(again.correctsSubmission, correction.submission);
+        s.type(second);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(second, again)), s.xml.constData());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        if (!ale)
+            return;
+
+        // The 1094-C corrected again: through its correction, by its
+        // receipt typed or by the original's, asked.
+        QVERIFY(s.correct(0, false));
+        QVERIFY(s.mark1094(true));
+        const QString transmittalReceipt = receipt(f, 505);
+        s.type(byOriginal ? original : transmittalReceipt);
+        if (byOriginal) {
+            QVERIFY(!s.run({}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().key, transmittal.key);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("a Form 1094-C corrected again is corrected through "
+                                                                  "its latest correction")),
+                     qPrintable(s.plan.earlier.words));
+            QVERIFY2(s.run({}, transmittal.key), qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+        }
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"),
+                       (byOriginal ? original : transmittalReceipt) + QLatin1Char('|')
+                           + QString::number(transmittal.submission)),
+                 s.xml.constData());
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
     // A test run goes by tests alone: a test replacement after the real
     // original names no real e-file and leaves it as it was (an earlier
     // version's file that marked it replaced by a test is read as it was),

@@ -1857,13 +1857,15 @@ private slots:
         setCorrected(people.at(0), false);
 
         // 9. An error on the 1094-C alone: its correction, no employee
-        // chosen, asked and filed without a 1095-C, naming the first e-file.
+        // chosen, asked and filed without a 1095-C, naming the 1094-C's
+        // latest correction (submission 4) by that e-file's receipt.
         if (!gen) {
             CompanyALEInfo c = db().getCompanyALEInfo(employer);
             c.setCorrected(true);
             QVERIFY(db().updateCompanyALEInfo(c));
-            xml = create({}, r1, false, false);
-            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r1 + QStringLiteral("|1")), xml.constData());
+            const QString r4 = QStringLiteral("1094C-26-00000404");
+            xml = create({}, r4, false, false);
+            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r4 + QStringLiteral("|4")), xml.constData());
             QVERIFY(has(xml, QStringLiteral("Form1095CAttachedCnt"), QStringLiteral("0")));
             QVERIFY(!xml.contains("Form1095CUpstreamDetail"));
             QVERIFY(boxCaptions().contains(QStringLiteral("File the corrected Form 1094-C alone?")));
@@ -2106,7 +2108,9 @@ private slots:
             return b.texts.contains(QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
         });
         QVERIFY(question != shown.cend());
-        QVERIFY2(question->texts.join(u'\n').contains(QStringLiteral("type the receipt ID \"%1\" of submission 1").arg(original)),
+        QVERIFY2(question->texts.join(u'\n').contains(QStringLiteral("untick the replacement box and create the e-file "
+                                                                    "again: a new correction names the records that "
+                                                                    "correction gave them")),
                  qPrintable(question->texts.join(u'\n')));
         QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
                                [](const fw::test::ShownWindow& b) {
