@@ -743,10 +743,15 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
     if (out.kind == RunKind::Both) {
         // Asked which rejected correction it replaces: refused only once
         // what is named is none.
-        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose)
+        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose) {
             out.earlier = s.earlier;
-        else
-            out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
+            return out;
+        }
+        out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
+        // Why no rejected correction could be named (its receipt replaced
+        // already, say): unticking the box alone would not do.
+        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Refused)
+            out.blocking << s.earlier.words;
         return out;
     }
     if (correctedIn.size() > 1)

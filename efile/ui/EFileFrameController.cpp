@@ -574,8 +574,9 @@ void EFileFrameController::CreateEFile()
                       QString(), QStringLiteral("Original Receipt ID Missing"), kInfoImage);
         return;
     }
-    // 8. The receipt id a replacement of the transmission names; one not
-    // stored would leave the manifest naming another.
+    // 8. The receipt id the replacement of the transmission was first asked
+    // for is kept in the row (the manifest names the one typed, which the
+    // run names its e-file by).
     if (e.getReSubmit() && (!m_loaded.getReSubmit() || db->getEFileInfo(0).getOrgRecipitId().isEmpty())
         && !fw::storeOrTell(db, QStringLiteral("Unable to save the transmitter information."),
                             QStringLiteral("The receipt ID the replacement names"), QStringLiteral("E-File"), [&] {

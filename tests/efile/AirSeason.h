@@ -74,8 +74,8 @@ struct Season {
             employer = people.takeFirst();
     }
     // The receipt ID typed and the replacement box ticked ("", "transmission",
-    // "submission"); the 1094-B names a transmission by the one kept when
-    // its box was first ticked, as the window keeps it.
+    // "submission"), the receipt kept as the window keeps it when the
+    // transmission's box is first ticked.
     void type(const QString& receipt, const QString& box = QString())
     {
         E_FileInfo t = db.getEFileInfo(0);

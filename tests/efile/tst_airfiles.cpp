@@ -1283,30 +1283,25 @@ private slots:
         QVERIFY(e.state != S::Named || !e.named.rejected());
     }
 
-    // A replacement of a whole transmission: the 1094-B manifest names the
-    // receipt ID kept when it was first asked for, and the check shows it
-    // beside the one typed since when they differ; the 1094-C manifest
-    // names the one typed.
+    // A replacement of a whole transmission names the receipt ID typed, in
+    // both families, whatever receipt was kept when its box was first
+    // ticked: that one may be of a transmission replaced since.
     void replacementReceiptNamedIsShown_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<QString>("named");
-        QTest::addColumn<bool>("noted");
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999" << "1094B-26-00099999" << true;
-        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 " << "1094B-26-00012345"
-                                                                 << false;
-        QTest::newRow("1094-B, none kept") << b << "" << "1094B-26-00012345" << false;
-        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999" << "1094C-26-00012345" << false;
+        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999";
+        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 ";
+        QTest::newRow("1094-B, none kept") << b << "";
+        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999";
     }
     void replacementReceiptNamedIsShown()
     {
         QFETCH(int, family);
         QFETCH(QString, kept);
-        QFETCH(QString, named);
-        QFETCH(bool, noted);
         const Family f = Family(family);
+        const QString named = airtest::receiptOf(f);
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Replacement 2025.db")));
@@ -1320,11 +1315,8 @@ private slots:
         QCOMPARE(db.getEFileInfo(0).getOrgRecipitId(), kept);
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
         const AirPlan plan = airtest::planRun(f, MessageJob{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()});
-        const QString notes = plan.notes.text();
-        const QString both = QStringLiteral("by the receipt ID \"%1\", kept when the replacement was first asked "
-                                            "for, not by the Original Receipt ID \"%2\" typed since")
-                                 .arg(named, airtest::receiptOf(f));
-        QVERIFY2(notes.contains(both) == noted, qPrintable(notes));
+        QVERIFY2(!plan.notes.text().contains(QStringLiteral("kept when the replacement was first asked")),
+                 qPrintable(plan.notes.text()));
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok && !out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
         QVERIFY2(fw::test::fileBytes(out.manifest).contains("<OriginalReceiptId>" + named.toLatin1() + "</"),

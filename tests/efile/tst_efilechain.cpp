@@ -278,6 +278,82 @@ private slots:
         AIR_VALIDATE(messageDoc(f), s.out.path);
         AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
     }
+
+    // A replacement names the rejected e-file it replaces, also when that
+    // one was itself a replacement: the latest of the chain, by the receipt
+    // typed (the 1094-B's manifest too, whatever receipt was kept when its
+    // box was first ticked), never one replaced already. Of originals, and
+    // of a rejected correction, whose replacements carry its corrections.
+    void replacedReplacementNamesTheLatest_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("correction");
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                for (bool correction : {false, true})
+                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
+                                  correction ? "of a correction" : "of originals")
+                        << f << QString::fromLatin1(box) << correction;
+    }
+    void replacedReplacementNamesTheLatest()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        QFETCH(bool, correction);
+        const Family f = Family(family);
+        const bool transmission = box == QLatin1String("transmission");
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Chain 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), rejected = receipt(f, 202), again = receipt(f, 303);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QList<int> carried{0, 1, 2};
+        if (correction) {
+            QVERIFY(s.correct(0, true));
+            s.type(original);
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            carried = {0};
+        }
+        const fw::KeptEFile first = s.kept().last();
+        // Rejected, replaced; the replacement rejected too.
+        s.type(rejected, box);
+        QVERIFY2(s.run(carried), qPrintable(why(s)));
+        QCOMPARE(s.plan.earlier.named.key, first.key);
+        const fw::KeptEFile replacement = s.kept().last();
+        // The window keeps the receipt the box was first ticked with.
+        s.type(again, box);
+        if (transmission)
+            w.db->UpdateOrgRecipitId(rejected, 0);
+        QVERIFY2(s.run(carried), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QCOMPARE(s.plan.earlier.named.key, replacement.key);
+        if (transmission) {
+            QVERIFY2(s.manifest.contains("<OriginalReceiptId>" + again.toLatin1() + "</OriginalReceiptId>"),
+                     s.manifest.constData());
+            QVERIFY(!s.xml.contains("OriginalUniqueSubmissionId"));
+        } else {
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           again + QLatin1Char('|') + QString::number(replacement.submission)),
+                     s.xml.constData());
+            QVERIFY(!s.manifest.contains("OriginalReceiptId"));
+        }
+        if (correction) {
+            QVERIFY(s.plan.corrections);
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")),
+                     s.xml.constData());
+        }
+        QVERIFY(keptOf(s.kept(), first.submission)->rejected());
+        QVERIFY(keptOf(s.kept(), replacement.submission)->rejected());
+        QCOMPARE(keptOf(s.kept(), replacement.submission)->replacedBy, s.kept().last().key);
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+        // The first rejected one's receipt names nothing now.
+        s.type(rejected, box);
+        QVERIFY(!s.run(carried));
+        QVERIFY2(why(s).contains(QStringLiteral("replaced as rejected")), qPrintable(why(s)));
+    }
 };
 
 FW_TEST_GUILESS_MAIN(TestEFileChain)
