@@ -354,6 +354,69 @@ private slots:
         QVERIFY(!s.run(carried));
         QVERIFY2(why(s).contains(QStringLiteral("replaced as rejected")), qPrintable(why(s)));
     }
+
+    // A 1094-C that goes with corrected forms or a replacement, line 19
+    // ticked, after the original carried the authoritative one is noted as
+    // a late original's is, and filed as it stands, nothing stored changed;
+    // the 1094-C's own correction, a replacement of the authoritative
+    // e-file itself, line 19 unticked and a test are not noted.
+    void authoritativeAgainIsNoted_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("authoritative"); // line 19 ticked
+        QTest::addColumn<QString>("noted");      // the note's start, "" for none
+        const QString correction = QStringLiteral("the Form 1094-C this correction carries goes");
+        const QString replacement = QStringLiteral("the Form 1094-C this replacement carries goes");
+        QTest::newRow("a correction") << "correction" << true << correction;
+        QTest::newRow("a correction, line 19 unticked") << "correction" << false << "";
+        QTest::newRow("a test correction") << "test correction" << true << "";
+        QTest::newRow("the 1094-C corrected alone") << "1094-C alone" << true << "";
+        QTest::newRow("the correction replaced") << "correction replaced" << true << replacement;
+        QTest::newRow("the original replaced") << "original replaced" << true << "";
+    }
+    void authoritativeAgainIsNoted()
+    {
+        QFETCH(QString, run);
+        QFETCH(bool, authoritative);
+        QFETCH(QString, noted);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Line 19 2025.db")));
+        Season s(Family::ALE, *w.db, dir);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(Family::ALE, 101));
+        if (run == QLatin1String("correction replaced")) {
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            s.type(receipt(Family::ALE, 202), QStringLiteral("submission"));
+        }
+        if (run == QLatin1String("original replaced")) {
+            QVERIFY(s.correct(0, false));
+            s.type(receipt(Family::ALE, 101), QStringLiteral("submission"));
+        }
+        QVERIFY(s.mark1094(run == QLatin1String("1094-C alone"), authoritative));
+        s.test(run == QLatin1String("test correction"));
+        const QList<int> chosen = run == QLatin1String("1094-C alone")        ? QList<int>{}
+                                  : run == QLatin1String("original replaced") ? QList<int>{0, 1, 2}
+                                                                              : QList<int>{0};
+        QVERIFY2(s.run(chosen), qPrintable(why(s)));
+        const QString notes = s.plan.notes.text();
+        const QString said = QStringLiteral("Employer: line 19 is ticked, so %1 as the employer's authoritative "
+                                            "transmittal, but an e-file that was not a test carried an authoritative "
+                                            "Form 1094-C of the employer already: submission 1 (")
+                                 .arg(noted);
+        QVERIFY2(notes.contains(QStringLiteral("carried an authoritative Form 1094-C")) == !noted.isEmpty(),
+                 qPrintable(notes));
+        if (!noted.isEmpty())
+            QVERIFY2(notes.contains(said) && notes.contains(QStringLiteral("corrected ones, a late hire's"))
+                         && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
+                     qPrintable(notes));
+        // Filed as it stands; the mark stays the user's.
+        QVERIFY(s.has(QStringLiteral("AuthoritativeTransmittalInd"), authoritative ? QStringLiteral("1")
+                                                                                   : QStringLiteral("0")));
+        QCOMPARE(w.db->getCompanyALEInfo(s.employer).getIsMember(), authoritative);
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
 };
 
 FW_TEST_GUILESS_MAIN(TestEFileChain)
