@@ -60,9 +60,12 @@ struct MessageJob {
     // Folders the message files of earlier e-files may lie in (the reports
     // folders), looked in beside the path each kept e-file names: what the
     // company file did not keep of an e-file kept by an earlier version
-    // (whether its Form 1094-C was authoritative or a correction) is read
-    // from its message file where it still lies.
+    // (what it was and named, its Form 1094-C's marks) is read from its
+    // message file where it still lies (learnFromMessageFiles).
     QStringList messageFolders = {};
+    // Message files the user pointed at when asked for one of them
+    // (AirPlan::olderUntold), whatever their names.
+    QStringList messageFiles = {};
 };
 
 // What a run is, decided by one rule (runKind) that the check, the writers
@@ -123,9 +126,13 @@ struct AirPlan {
     // writes (its answer goes in MessageJob::earlierChoice); Refused is
     // among the blocking lines.
     EarlierEFile earlier;
-    // The corrections of a kept correction the run carries again or names
-    // through (NamedCorrections); asked before a replacement of one.
+    // The corrections of the rejected correction the run replaces, which
+    // it carries again (NamedCorrections); asked before it goes.
     std::optional<NamedCorrections> corrections;
+    // An earlier version's e-file the run would replace as a rejected
+    // correction, its message file not found: the window asks where it is
+    // (MessageJob::messageFiles) and checks the run again.
+    std::optional<fw::KeptEFile> olderUntold;
     // The Original Receipt ID typed, blanks around it left out ("" for none).
     QString receipt;
     // Records the file carries that an earlier e-file that was not a test

@@ -5,13 +5,11 @@
 
 #include "efile/AirEmit.h"
 #include "efile/AirFiles.h"
+#include "efile/OlderEFiles.h"
 #include "storage/company/CompanyDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -472,92 +470,6 @@ const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept
     return last;
 }
 
-namespace {
-
-// What the head of a 1094-C message file says of its transmittal.
-struct MessageHead {
-    bool read = false;
-    int submission = 0;
-    int corrected = -1;
-    int authoritative = -1;
-};
-
-MessageHead readMessageHead(const QString& path)
-{
-    MessageHead head;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return head;
-    QXmlStreamReader xml(&f);
-    bool transmittal = false;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) {
-            if (xml.isEndElement() && xml.name() == QLatin1String("Form1094CUpstreamDetail"))
-                break;
-            continue;
-        }
-        const QStringView name = xml.name();
-        if (name == QLatin1String("Form1094CUpstreamDetail")) {
-            transmittal = true;
-        } else if (!transmittal || name == QLatin1String("Form1095CUpstreamDetail")) {
-            if (transmittal)
-                break; // the forms follow the transmittal's own lines
-        } else if (name == QLatin1String("SubmissionId") || name == QLatin1String("CorrectedInd")
-                   || name == QLatin1String("AuthoritativeTransmittalInd")) {
-            bool ok = false;
-            const int value = xml.readElementText().trimmed().toInt(&ok);
-            if (!ok)
-                return MessageHead();
-            if (name == QLatin1String("SubmissionId"))
-                head.submission = value;
-            else if (name == QLatin1String("CorrectedInd") && head.corrected < 0)
-                head.corrected = value > 0 ? 1 : 0;
-            else
-                head.authoritative = value > 0 ? 1 : 0;
-        } else if (xml.tokenType() == QXmlStreamReader::StartElement && name != QLatin1String("CorrectedSubmissionInfoGrp")
-                   && name != QLatin1String("EmployerInformationGrp") && name != QLatin1String("GovtEntityEmployerInfoGrp")
-                   && name != QLatin1String("ALEMemberInformationGrp")) {
-            xml.skipCurrentElement();
-        }
-    }
-    head.read = transmittal && head.submission > 0 && head.corrected >= 0 && head.authoritative >= 0;
-    return head;
-}
-
-} // namespace
-
-void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders)
-{
-    // Only the 1094-C carries what a kept e-file may lack.
-    if (family != Family::ALE)
-        return;
-    for (fw::KeptEFile& e : kept) {
-        const bool filed = e.kind == fw::Filing::RealRun || e.kind == fw::Filing::TestRun;
-        if (!filed || e.fileName.isEmpty() || (e.authoritative >= 0 && e.corrected1094 >= 0))
-            continue;
-        QStringList paths;
-        if (!e.path.isEmpty())
-            paths << e.path;
-        for (const QString& folder : folders)
-            if (!folder.isEmpty())
-                paths << QDir(folder).filePath(e.fileName);
-        paths.removeDuplicates();
-        for (const QString& path : std::as_const(paths)) {
-            if (QFileInfo(path).fileName() != e.fileName || !QFileInfo(path).isFile())
-                continue;
-            const MessageHead head = readMessageHead(path);
-            if (!head.read || head.submission != e.submission)
-                continue;
-            if (e.authoritative < 0)
-                e.authoritative = head.authoritative;
-            if (e.corrected1094 < 0)
-                e.corrected1094 = head.corrected;
-            e.toldByFile = true;
-            break;
-        }
-    }
-}
-
 QString replacedCorrectionCaption(const AirPlan& plan)
 {
     if (!plan.corrections)
@@ -622,12 +534,41 @@ QString receiptOfCorrected(const QList<fw::KeptEFile>& kept, const fw::KeptEFile
     return original && !original->receipt.isEmpty() ? original->receipt : correction.correctsReceipt;
 }
 
-bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, const QList<fw::KeptEFile>& kept,
-                     const fw::KeptEFile& correction)
+// Why a replacement carrying corrections that names an earlier version's
+// e-file whose message file was not found is not written: what that version
+// did not keep, where the file was looked for, and how to let it be read.
+QString olderUntoldWords(const fw::KeptEFile& e, bool correctedForms)
 {
+    const QString where =
+        e.fileName.isEmpty() ? QStringLiteral("the company file keeps no name of it")
+        : e.path.isEmpty()   ? QStringLiteral("looked for as %1 in the reports folders").arg(e.fileName)
+                             : QStringLiteral("looked for at %1 and in the reports folders").arg(e.path);
+    return QStringLiteral("This replacement names %1 and carries %2, so it would replace a rejected correction. That "
+                          "e-file was made by an earlier version of the program, which did not keep whether an e-file "
+                          "was a correction nor which records its corrections named; its message file tells, and was "
+                          "not found or could not be read (%3). A replacement of a rejected correction carries the "
+                          "same corrections again, naming the records they named, so it is not written without that "
+                          "file: show E-File where it is when asked (or put it back in the reports folder), and create "
+                          "the e-file again.")
+        .arg(fw::keptEFileWords(e),
+             correctedForms ? QStringLiteral("forms marked CORRECTED") : QStringLiteral("a corrected Form 1094-C"),
+             where);
+}
+
+bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, fw::FormFamily family, int employer,
+                     const QList<fw::KeptEFile>& kept, const fw::KeptEFile& correction)
+{
+    // An earlier version's correction is told by its message file, each
+    // form by its record there; the company file keeps the forms of others.
     QList<fw::KeptForm> forms;
-    if (!db.readKeptForms(correction.key, forms))
+    QHash<int, int> filedIn;
+    if (correction.toldByFile) {
+        if (!db.recipientsFiledIn(family, employer, correction.submission, filedIn))
+            return false;
+        forms = olderFormsOf(correction, filedIn);
+    } else if (!db.readKeptForms(correction.key, forms)) {
         return false;
+    }
     n.correction = correction;
     n.receipt = receiptOfCorrected(kept, correction);
     n.submission = correction.correctsSubmission;
@@ -652,7 +593,7 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
     QStringList folders = job.messageFolders;
     if (const QString last = db.getFilePath(0); !last.isEmpty())
         folders << QFileInfo(last).absolutePath();
-    learnFromMessageFiles(family, s.kept, folders);
+    learnFromMessageFiles(family, s.kept, folders, job.messageFiles);
     if (s.correctedIn.size() > 1)
         return true;
     const bool testRun = transmitter.getTest();
@@ -671,18 +612,28 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
         s.earlierTold = true;
         // Carrying corrections, it may replace only a rejected correction:
         // a receipt kept with an e-file that is none names nothing it may
-        // replace (a box left ticked from an earlier replacement, say).
-        if (corrected1094 || in)
+        // replace (a box left ticked from an earlier replacement, say). Of
+        // an earlier version's e-file whose message file was not found,
+        // that is not told.
+        const bool correcting = corrected1094 || in;
+        if (correcting)
             for (const fw::KeptEFile& e : s.kept)
-                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun) && !e.carriesCorrections())
+                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun) && !e.carriesCorrections()) {
+                    if (olderUntold(e))
+                        s.olderUntold = e;
                     return true;
+                }
         s.earlier = earlierEFile(family, s.kept, receipt, testRun, true, in, job.earlierChoice, wanted);
-        if (s.earlier.state == EarlierEFile::State::Named && s.earlier.named.carriesCorrections()) {
+        if (s.earlier.state != EarlierEFile::State::Named)
+            return true;
+        if (s.earlier.named.carriesCorrections()) {
             s.corrections.emplace();
-            if (!loadCorrections(*s.corrections, db, s.kept, s.earlier.named)) {
+            if (!loadCorrections(*s.corrections, db, family, job.companyKey, s.kept, s.earlier.named)) {
                 error = keptEFilesUnread();
                 return false;
             }
+        } else if (correcting && s.earlier.named.key >= 0 && olderUntold(s.earlier.named)) {
+            s.olderUntold = s.earlier.named;
         }
         return true;
     }
@@ -745,6 +696,12 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
         // what is named is none.
         if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose) {
             out.earlier = s.earlier;
+            return out;
+        }
+        // The e-file it names may be a rejected correction, which only its
+        // message file can tell: the run is asked for it, and refused.
+        if (s.olderUntold) {
+            out.blocking << olderUntoldWords(*s.olderUntold, !correctedIn.isEmpty());
             return out;
         }
         out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
@@ -890,8 +847,13 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
     const QSet<int> filed(writable.cbegin(), writable.cend());
     QStringList notChosen, leftOut;
     qsizetype notChosenCount = 0, leftOutCount = 0;
-    const QString gone = gen ? QStringLiteral("a recipient no longer in the company file")
-                             : QStringLiteral("an employee no longer in the company file");
+    // A form an earlier version's message file told is known by its record
+    // there: no one's last filing now, its person was deleted or filed again.
+    const QString gone = n.correction.toldByFile
+                             ? QStringLiteral("a form whose record there is no one's last filing now (its person "
+                                              "deleted, or filed again since)")
+                         : gen ? QStringLiteral("a recipient no longer in the company file")
+                               : QStringLiteral("an employee no longer in the company file");
     for (int key : n.order) {
         if (!chosenSet.contains(key)) {
             if (notChosenCount++ < kCorrectedNamed) {
@@ -976,6 +938,7 @@ void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_F
         m_plan.earlier = s.earlier;
     if (start.corrections)
         m_plan.corrections = start.corrections;
+    m_plan.olderUntold = start.olderUntold;
 }
 
 } // namespace detail

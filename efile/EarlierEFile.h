@@ -99,13 +99,6 @@ struct NamedCorrections {
 // which, or nullptr.
 const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun);
 
-// Fills in what the company file did not keep of an e-file kept by an
-// earlier version (whether its Form 1094-C was authoritative or a
-// correction) from its message file, where one of that name with its
-// submission lies at its kept path or in one of the folders
-// (fw::KeptEFile::toldByFile).
-void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders);
-
 // Before the replacement of a rejected correction (the plan's corrections
 // replace one): the question's caption and words (Yes goes on; No writes
 // nothing and says how to file a new correction instead); "" for any other run.
@@ -129,6 +122,10 @@ struct RunStart {
     std::optional<NamedCorrections> corrections;
     EarlierEFile earlier;
     bool earlierTold = false;
+    // A replacement carrying corrections names an e-file an earlier version
+    // made whose message file was not found (olderUntold): whether it is a
+    // rejected correction, and what its corrections named, is not told.
+    std::optional<fw::KeptEFile> olderUntold;
 };
 // keys: the forms chosen (the writer's: those it writes); marked1094C: the
 // Form 1094-C is marked CORRECTED. False when the company file could not be

@@ -603,6 +603,10 @@ void EFileFrameController::CreateEFile()
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
         return;
+    // What an earlier version's e-file was, which the run rests on, is
+    // read from its message file: asked where it is where it was not found.
+    if (efileui::findOlderMessageFile(plan, job) && !efileui::checkRun(m_file, family, job, plan, this))
+        return;
     if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan)
         || !efileui::chooseEarlierEFile(plan, job))
         return;

@@ -21,6 +21,7 @@
 #include "storage/company/TextSpan.h"
 #include "storage/sqlite/Sqlite.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -551,6 +552,9 @@ public:
                           int& out);
     // The forms a kept e-file that carried corrections carried, in its order.
     bool readKeptForms(int run, QList<fw::KeptForm>& out);
+    // The statements of the employer last filed in that submission: each
+    // one's record id there, to its key.
+    bool recipientsFiledIn(fw::FormFamily family, int employer, int submission, QHash<int, int>& out);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);

@@ -148,6 +148,20 @@ bool CompanyDatabase::readKeptForms(int run, QList<fw::KeptForm>& out)
     return !s.failed();
 }
 
+bool CompanyDatabase::recipientsFiledIn(fw::FormFamily family, int employer, int submission, QHash<int, int>& out)
+{
+    out.clear();
+    const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select RecordID, pk from %1 where %2 = ? and SubmissionID = ?;")
+                                             .arg(QLatin1String(t.recipients), QLatin1String(t.employerKey)));
+    if (!s.isValid())
+        return false;
+    s.bindAll({employer, submission});
+    while (s.next())
+        out.insert(s.toInt(0), s.toInt(1));
+    return !s.failed();
+}
+
 bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 {
     // A receipt is one transmission's: the e-file the user named it for

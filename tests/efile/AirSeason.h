@@ -66,6 +66,8 @@ struct Season {
     AirPlan plan;           // the last run's
     MessageOutcome out;     // the last run's files, ok when written
     QByteArray xml, manifest;
+    // Message files pointed at when a run asks for an earlier version's.
+    QStringList messageFiles;
 
     Season(Family family, CompanyDatabase& d, const QTemporaryDir& folder) : f(family), db(d), dir(folder)
     {
@@ -133,6 +135,7 @@ struct Season {
             keys << people.at(i);
         MessageJob job{&db, employer, keys, false, QString()};
         job.earlierChoice = choice;
+        job.messageFiles = messageFiles;
         plan = fw::efile::planMessageFile(f, job);
         out = MessageOutcome();
         xml.clear();

@@ -165,7 +165,8 @@ class TestAirFiles : public QObject {
     static QList<int> newEmployer(Family f, CompanyDatabase& db) { return airtest::newEmployer(f, db); }
     static QString receipt(Family f, int n) { return airtest::receipt(f, n); }
 
-    // Kept e-files as a test's rows give them, "submission:kind:receipt:marks":
+    // Kept e-files as a test's rows give them, "submission:kind:receipt:marks",
+    // originals this version kept unless marked otherwise:
     // kind R (not a test), T (a test) or C (an earlier version's, not told);
     // marks A (authoritative), a (not), C (a correction of the 1094-C), X
     // (replaced since). Each e-file's key is its submission plus 10.
@@ -180,6 +181,8 @@ class TestAirFiles : public QObject {
             e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
                      : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
                                                          : fw::Filing::Carried;
+            if (e.kind != fw::Filing::Carried)
+                e.run = fw::KeptEFile::Run::Original;
             e.receipt = parts.value(2);
             const QString marks = parts.value(3);
             e.authoritative = marks.contains(u'A') ? 1 : marks.contains(u'a') ? 0 : -1;

@@ -7,6 +7,7 @@
 #include "efile/AirFiles.h"
 #include "platform/Clock.h"
 #include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
 #include "tests/efile/AirSeason.h"
 #include "tests/support/TestEnv.h"
@@ -275,6 +276,104 @@ private slots:
             QVERIFY(s.manifest.contains("<OriginalReceiptId>" + correction.toLatin1() + "</OriginalReceiptId>"));
         QVERIFY(!keptOf(s.kept(), 1)->rejected());
         QVERIFY(keptOf(s.kept(), corrected)->rejected());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // A correction an earlier version made (schema 24: what each run was
+    // not kept), rejected, is replaced after the upgrade as a new one is:
+    // its message file, found where it was written or pointed at when the
+    // run asks for it, tells it was a correction and what it named. Not
+    // found, the run is refused saying an earlier version made it.
+    void olderCorrectionIsReplaced_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("moved"); // its message file no longer where it was written
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                for (bool moved : {false, true})
+                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
+                                  moved ? "its file asked for" : "its file found")
+                        << f << QString::fromLatin1(box) << moved;
+    }
+    void olderCorrectionIsReplaced()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        QFETCH(bool, moved);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Older 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), rejected = receipt(f, 202);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        // The correction of the first form (and of the 1094-C), made by the
+        // version before, which kept neither what its runs were nor their forms.
+        QVERIFY(s.correct(0, true));
+        if (ale)
+            QVERIFY(s.mark1094(true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
+        fw::sql::Database& sql = w.db->db();
+        for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
+                                   "CorrectsReceipt"})
+            QVERIFY(sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))));
+        QVERIFY(sql.exec(QStringLiteral("drop table efile_run_forms;")));
+        QVERIFY(sql.exec(QStringLiteral("update database set current_version = 24;")));
+        const QString path = w.db->GetPath();
+        w.db->Close();
+        QVERIFY(w.db->Init(path, true, true, true, QString()));
+        QCOMPARE(int(s.kept().last().run), int(fw::KeptEFile::Run::Unknown));
+        QTemporaryDir elsewhere;
+        if (moved) {
+            QVERIFY(QFile::rename(message, elsewhere.filePath(QStringLiteral("rejected.xml"))));
+            QVERIFY(QFile::rename(manifest, elsewhere.filePath(manifestFileName(f, QStringLiteral("rejected.xml")))));
+        }
+
+        // Rejected: replaced by its receipt and a box.
+        s.type(rejected, box);
+        if (moved) {
+            QVERIFY(!s.run({0}));
+            const QString refused = s.plan.blocking.join(u'\n');
+            QVERIFY2(refused.contains(QStringLiteral("This replacement names submission 2 ("))
+                         && refused.contains(QStringLiteral("made by an earlier version of the program, which did not "
+                                                            "keep whether an e-file was a correction"))
+                         && !refused.contains(QStringLiteral("untick")),
+                     qPrintable(refused));
+            QVERIFY(s.plan.olderUntold);
+            QCOMPARE(s.plan.olderUntold->submission, 2);
+            s.messageFiles = {elsewhere.filePath(QStringLiteral("rejected.xml"))};
+        }
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY(s.plan.corrections);
+        QVERIFY2(s.plan.notes.text().contains(QStringLiteral("this e-file replaces the rejected correction submission 2 "))
+                     && s.plan.notes.text().contains(QStringLiteral("made by an earlier version of the program")),
+                 qPrintable(s.plan.notes.text()));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        if (ale)
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"), rejected + QStringLiteral("|2")),
+                     s.xml.constData());
+        else
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + rejected.toLatin1() + "</OriginalReceiptId>"));
+        const QList<fw::KeptEFile> kept = s.kept();
+        QVERIFY(keptOf(kept, 2)->rejected());
+        QCOMPARE(kept.last().correctsSubmission, 1);
+        // Kept with the forms it carried, as any correction's replacement.
+        QList<fw::KeptForm> forms;
+        QVERIFY(w.db->readKeptForms(kept.last().key, forms));
+        QCOMPARE(forms.size(), 1);
+        QCOMPARE(forms.first().recipient, s.people.at(0));
+        QVERIFY(forms.first().corrected);
+        QCOMPARE(QList<int>({forms.first().submission, forms.first().record}), QList<int>({1, 1}));
         AIR_VALIDATE(messageDoc(f), s.out.path);
         AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
     }

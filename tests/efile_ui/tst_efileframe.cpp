@@ -1960,12 +1960,14 @@ private slots:
     // replacement all the same. A form of the original marked CORRECTED
     // with the box ticked names that original when asked: the run is a
     // correction and a replacement at once, refused by the check before
-    // anything is asked for or written.
+    // anything is asked for or written. A correction an earlier version
+    // kept, its message file moved, is replaced once the window has asked
+    // where that file is.
     void rejectedCorrectionReplacedIsAsked_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("how"); // "", "unticked", "original form"
+        QTest::addColumn<QString>("how"); // "", "unticked", "original form", "older"
         for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
             for (const char* answer : {"Yes", "No"})
                 QTest::addRow("%s, %s", f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C", answer)
@@ -1975,6 +1977,10 @@ private slots:
             QTest::addRow("%s, a form of the original, its e-file chosen",
                           f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C")
                 << f << "" << "original form";
+        for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
+            QTest::addRow("%s, an earlier version's, its message file asked for",
+                          f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C")
+                << f << "Yes" << "older";
     }
     void rejectedCorrectionReplacedIsAsked()
     {
@@ -1983,6 +1989,7 @@ private slots:
         QFETCH(QString, how);
         const bool unticked = how == QLatin1String("unticked");
         const bool originalForm = how == QLatin1String("original form");
+        const bool older = how == QLatin1String("older");
         const auto f = fw::efile::Family(family);
         const bool gen = f == fw::efile::Family::GEN;
         const QString original = gen ? QStringLiteral("1094B-26-00000101") : QStringLiteral("1094C-26-00000101");
@@ -2025,6 +2032,7 @@ private slots:
         };
         // The original of all, then the correction of the first form (and
         // of the 1094-C), filed as the window files them.
+        QString lastMessage;
         const auto file = [&](const QList<int>& keys) {
             fw::efile::MessageJob job{&db(), employer, keys, false, QString()};
             const fw::efile::AirPlan plan = fw::efile::planMessageFile(f, job);
@@ -2041,12 +2049,26 @@ private slots:
                                      m_dir->filePath(QStringLiteral("earlier/") + fw::efile::manifestFileName(f, name)),
                                      job, plan.writable, mj);
             QVERIFY2(o.ok, qPrintable(o.error));
+            lastMessage = o.path;
         };
         storeGoodTransmitter();
         file(people);
         mark(true);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(original); });
         file({people.first()});
+        // Kept by the version before, which kept not what its runs were;
+        // its message file moved since.
+        if (older) {
+            QVERIFY(db().db().exec(QStringLiteral("update efile_runs set RunKind = NULL, Corrected1094 = NULL, "
+                                                  "FilePath = NULL, Replaces = NULL, CorrectsSubmission = NULL, "
+                                                  "Corrects = NULL, CorrectsReceipt = NULL where company_FK = ?;"),
+                                   {employer}));
+            QVERIFY(db().db().exec(QStringLiteral("delete from efile_run_forms;")));
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("moved")));
+            const QString moved = m_dir->filePath(QStringLiteral("moved/") + QFileInfo(lastMessage).fileName());
+            QVERIFY(QFile::rename(lastMessage, moved));
+            m_env->platform().answerOpenPanel(moved);
+        }
         // Rejected: its replacement, from the window.
         if (unticked || originalForm)
             mark(false);
@@ -2117,11 +2139,17 @@ private slots:
                                    return b.texts.join(u'\n').contains(QStringLiteral("Replace the rejected correction"));
                                }),
                  1);
-        QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
+        // The message file asked for first, where it is.
+        const int panelsBefore = older ? 1 : 0;
+        if (older)
+            QCOMPARE(m_env->platform().panels.first().title,
+                     QStringLiteral("Where is the message file of submission 2 (%1)?")
+                         .arg(QFileInfo(lastMessage).fileName()));
+        QCOMPARE(m_env->platform().panels.size(), panelsBefore + (yes ? 2 : 0));
         QCOMPARE(gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID(),
                  yes ? before + 1 : before);
         if (yes) {
-            const QString message = m_dir->filePath(m_env->platform().panels.at(0).proposedName);
+            const QString message = m_dir->filePath(m_env->platform().panels.at(panelsBefore).proposedName);
             const QByteArray xml = fw::test::fileBytes(message);
             QVERIFY2(xml.contains("<p1:CorrectedUniqueRecordId>" + original.toLatin1() + "|1|1</"), xml.constData());
             QVERIFY(xml.contains("<p1:OriginalUniqueSubmissionId>" + rejected.toLatin1() + "|2</"));
