@@ -129,7 +129,7 @@ public:
     bool receiptOfReplacedOnly() const { return m_byReceipt.isEmpty() && !m_replacedByReceipt.isEmpty(); }
     EarlierEFile receiptOfReplaced() const;
     // The submission the forms marked CORRECTED were filed in tells.
-    EarlierEFile byCorrectedForms(int submission) const;
+    EarlierEFile byCorrectedForms(int submission, const EarlierWanted& wanted) const;
     // The e-files the wanted pick takes, where any is kept (nullopt where none is).
     std::optional<EarlierEFile> byPick(const EarlierWanted& wanted) const;
     // The receipt typed, else the employer's one e-file, else asked.
@@ -276,7 +276,7 @@ EarlierEFile EarlierRule::fromTold(const Told& t) const
     return choose(t.files, t.manyWords);
 }
 
-EarlierEFile EarlierRule::byCorrectedForms(int s) const
+EarlierEFile EarlierRule::byCorrectedForms(int s, const EarlierWanted& wanted) const
 {
     Told t;
     for (const fw::KeptEFile& e : m_eligible)
@@ -286,12 +286,12 @@ EarlierEFile EarlierRule::byCorrectedForms(int s) const
     // The tax authority corrects a record through its latest accepted
     // correction: forms a kept correction carried are corrected again
     // through its records, by its receipt, never the original's again.
-    if (t.files.size() == 1 && t.files.first().carriesCorrections()) {
-        const QString correction = fw::keptEFileWords(t.files.first());
+    if (t.files.size() == 1 && t.files.first().carriesCorrections()
+        && wanted.what == EarlierWanted::For::Correction) {
         t.whatNames = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, and a record "
                                      "corrected again is corrected through its latest correction, by that "
                                      "correction's receipt ID")
-                          .arg(correction);
+                          .arg(fw::keptEFileWords(t.files.first()));
         t.takenWhy = QStringLiteral("the correction that last filed the forms marked CORRECTED: a record corrected "
                                     "again is corrected through its latest correction");
         t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
@@ -454,7 +454,7 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     if (rule.receiptOfReplacedOnly())
         return rule.receiptOfReplaced();
     if (correctedIn)
-        return answered(rule.byCorrectedForms(*correctedIn), chosen, receipt, testRun);
+        return answered(rule.byCorrectedForms(*correctedIn, wanted), chosen, receipt, testRun);
     if (wanted.pick != EarlierWanted::Pick::Any)
         if (std::optional<EarlierEFile> picked = rule.byPick(wanted))
             return answered(*picked, chosen, receipt, testRun);
