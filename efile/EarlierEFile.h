@@ -74,9 +74,11 @@ struct EarlierWanted {
 // the message file names an earlier submission (a corrected 1094-C, a
 // replacement); correctedIn: the submission the forms marked CORRECTED
 // were filed in, when any are; chosen: the key the user named
-// (MessageJob::earlierChoice), which settles a Choose. A test run may name a
-// test's e-file, no other run does; no run names an e-file a kept
-// replacement replaced (the tax authority kept nothing of it).
+// (MessageJob::earlierChoice), which settles a Choose. A test run names
+// only a test's e-file, no other run names one; no run names an e-file a
+// kept replacement replaced (the tax authority kept nothing of it); forms a
+// kept correction carried, and a 1094-C corrected before, are corrected
+// again through that correction.
 EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
                           bool namesSubmission, std::optional<int> correctedIn, int chosen = -1,
                           const EarlierWanted& wanted = {});
