@@ -24,7 +24,6 @@ class CompanyDatabase;
 
 namespace fw::efile {
 struct AirPlan;
-struct EarlierEFile;
 struct MessageJob;
 struct MessageOutcome;
 }
@@ -274,82 +273,12 @@ constexpr qsizetype kBatch = 500;
 // e-file's are named.
 constexpr qsizetype kCorrectedNamed = 10;
 
-// What a run stands on before its records are checked or written: the
-// employer's kept e-files (what the company file did not keep of older ones
-// learned from their message files), the submissions the chosen forms
-// marked CORRECTED were last filed in and those forms (the company file's),
-// and, told by those, a kept correction the run replaces or names through
-// (corrections; earlier then names the e-file the run names, earlierTold,
-// as it does for any replacement).
-struct RunStart {
-    QList<fw::KeptEFile> kept;
-    QList<int> correctedIn;
-    QList<int> correctedKeys;
-    std::optional<NamedCorrections> corrections;
-    EarlierEFile earlier;
-    bool earlierTold = false;
-};
-// keys: the forms chosen (the writer's: those it writes); marked1094C: the
-// Form 1094-C is marked CORRECTED. False when the company file could not be
-// read, error saying so.
-bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-                const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool marked1094C);
-
-// What a run is, settled from its start and the forms it carries: its kind
-// (runKind of the forms marked CORRECTED and the 1094-C as it goes), whether
-// its Form 1094-C goes corrected (not where its correction went already with
-// forms, the late submission's own 1094-C then), the earlier e-file it
-// names; the lines that refuse it and the notes. noForms: a Form 1094-C
-// alone; correctedIn: the submissions its corrected forms were last filed
-// in; neverFiled: the forms it carries neither CORRECTED nor filed for real.
-struct RunSettled {
-    RunKind kind = RunKind::Original;
-    bool corrected1094C = false;
-    EarlierEFile earlier;
-    QStringList blocking, notes;
-};
-RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo& transmitter, const QString& receipt,
-                     bool marked1094C, bool noForms, const QList<int>& correctedIn, int neverFiled, int chosen);
-
-// The writer's start, before anything is written or numbered: the run's
-// start and settlement (startOfRun, settleRun) of the keys it writes, o.kind
-// and o.earlier set, and what its own e-file is kept as (keepRunAs). False
-// when the run writes nothing, o.error saying why: a run the check refuses,
-// an e-file it cannot tell (never guessed).
-bool startRun(MessageOutcome& o, RunSettled& settled, RunStart& start, CompanyDatabase& db, fw::FormFamily family,
-              const MessageJob& job, const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt,
-              bool marked1094C);
-
-// The writer's words where the forms it is given are not those of the
-// rejected correction it replaces; "" where they are (or it replaces none).
-QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys);
-// The check's lines for the same (replaces only): forms chosen it did not
-// carry (notCarried, the first of them named by the check, notCarriedCount
-// in all), forms it carried not chosen, and forms it carried the check
-// leaves out; person names a form by its key ("" for one no longer there).
-QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrections& n, const QList<int>& chosen,
-                                      const QList<int>& writable, const QStringList& notCarried,
-                                      qsizetype notCarriedCount, const std::function<QString(int)>& person);
-// Where the forms the check files (writable) would not start the run as
-// the forms chosen did (a correction they carry again or name through):
-// forms left out for their problems change it, and the run is refused with
-// the line this answers (or that the company file could not be read, where
-// it could not); "" where they start it alike, or the run carries no kept
-// correction's forms.
-QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const MessageJob& job,
-                            const QList<int>& writable, const QList<int>& chosen, const RunStart& start,
-                            const E_FileInfo& transmitter, const QString& receipt, bool marked1094C);
-// What the run's own e-file is kept as: its kind, what it replaced, the
-// submission and e-file its corrections named (settled and started as the
-// writer's run was).
-void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& start, const QString& receipt);
-
 // How a record is written as to its correction: corrected or not, the
 // record it names (submission, record) and the receipt it names it by, and
 // the submission the run names for its corrections (a record filed
-// elsewhere is a problem). A record a named correction carried is written
-// as told there (NamedCorrections: a replacement carries it as that
-// correction did; a correction through it names its record).
+// elsewhere is a problem). A record the rejected correction a replacement
+// replaces carried is written as that correction carried it
+// (NamedCorrections).
 struct CorrectionOfRecord {
     bool corrected = false;
     int submission = 0, record = 0;
@@ -365,9 +294,8 @@ inline CorrectionOfRecord correctionOfRecord(const NamedCorrections* n, int key,
     const auto it = n->forms.constFind(key);
     if (it == n->forms.cend())
         return c;
-    if (n->replaces)
-        c.corrected = it->corrected;
-    if (c.corrected && it->corrected) {
+    c.corrected = it->corrected;
+    if (c.corrected) {
         c.submission = it->submission;
         c.record = it->record;
         c.receipt = n->receipt;

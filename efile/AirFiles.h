@@ -9,6 +9,7 @@
 
 #include "efile/AirText.h"
 #include "efile/CheckFindings.h"
+#include "efile/EarlierEFile.h"
 #include "platform/Digest.h"
 #include "platform/Failure.h"
 #include "platform/JobProgress.h"
@@ -59,9 +60,12 @@ struct MessageJob {
     // Folders the message files of earlier e-files may lie in (the reports
     // folders), looked in beside the path each kept e-file names: what the
     // company file did not keep of an e-file kept by an earlier version
-    // (whether its Form 1094-C was authoritative or a correction) is read
-    // from its message file where it still lies.
+    // (what it was and named, its Form 1094-C's marks) is read from its
+    // message file where it still lies (learnFromMessageFiles).
     QStringList messageFolders = {};
+    // Message files the user pointed at when asked for one of them
+    // (AirPlan::olderUntold), whatever their names.
+    QStringList messageFiles = {};
 };
 
 // What a run is, decided by one rule (runKind) that the check, the writers
@@ -69,7 +73,6 @@ struct MessageJob {
 // carries is marked CORRECTED, a replacement where a replacement box is
 // ticked, else an original. A correction with a replacement box ticked is
 // no kind at all: the run is refused (runKindProblem).
-enum class RunKind { Original, Correction, Replacement, Both };
 RunKind runKind(bool correcting, const E_FileInfo& transmitter);
 // Why a run of that kind cannot be made ("" but for Both): the box ticked,
 // what it means and what to untick. corrected1094C: the Form 1094-C is
@@ -79,86 +82,6 @@ QString runKindProblem(Family family, RunKind kind, const E_FileInfo& transmitte
 // Whether the 1094 names the rejected submission it replaces
 // (OriginalUniqueSubmissionId).
 bool replacesSubmission(RunKind kind, const E_FileInfo& transmitter);
-
-// The earlier e-file of the employer a run names by the Original Receipt ID
-// typed: the corrected 1094-C names its submission (CorrectedUniqueSubmissionId),
-// the replacement of a rejected submission too (OriginalUniqueSubmissionId),
-// and every corrected record must have been filed in it. Told by the
-// forms marked CORRECTED (the submission they were filed in), by the
-// receipt ID kept with an e-file a run named before, or by the employer
-// having one e-file only; otherwise the run asks, never guesses.
-struct EarlierEFile {
-    enum class State {
-        None,    // the run names no earlier submission
-        Named,   // named: the e-file, or (key -1) a submission the statements alone tell
-        Choose,  // the program cannot tell: the user chooses among choices
-        Refused, // none can be named: words say why
-    };
-    State state = State::None;
-    fw::KeptEFile named;
-    // The named e-file keeps the receipt ID typed once the run is kept.
-    bool keepsReceipt = false;
-    QList<fw::KeptEFile> choices;
-    // Choose: the question; Refused: why; Named: how the program told it
-    // where it chose the employer's only e-file ("" otherwise).
-    QString words;
-};
-
-// What a run names an earlier e-file for, which its words tell, and which
-// of the employer's e-files the rule picks where it can.
-struct EarlierWanted {
-    enum class For { Correction, ReplaceSubmission, ReplaceTransmission };
-    For what = For::ReplaceSubmission;
-    enum class Pick {
-        Any,
-        // A corrected Form 1094-C alone names the e-file that carried the
-        // employer's authoritative Form 1094-C (line 19) as an original.
-        AuthoritativeTransmittal,
-        // A replacement carrying a corrected Form 1094-C replaces a rejected
-        // correction of it.
-        TransmittalCorrections,
-    };
-    Pick pick = Pick::Any;
-};
-
-// The rule of EarlierEFile. kept: the employer's e-files (readKeptEFiles);
-// receipt: the Original Receipt ID typed, blanks dropped; namesSubmission:
-// the message file names an earlier submission (a corrected 1094-C, a
-// replacement); correctedIn: the submission the forms marked CORRECTED
-// were filed in, when any are; chosen: the key the user named
-// (MessageJob::earlierChoice), which settles a Choose. A test run may name a
-// test's e-file, no other run does; no run names an e-file a kept
-// replacement replaced (the tax authority kept nothing of it).
-EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
-                          bool namesSubmission, std::optional<int> correctedIn, int chosen = -1,
-                          const EarlierWanted& wanted = {});
-
-// Corrections that name other records than the ones their forms hold: the
-// replacement of a rejected correction carries that correction's forms
-// again, each as it carried it (replaces); a new correction of forms a
-// correction carried, named by the receipt of the e-file that correction
-// corrected, names the records it named.
-struct NamedCorrections {
-    fw::KeptEFile correction;           // the kept correction whose forms tell
-    QHash<int, fw::KeptForm> forms;     // its forms, by recipient key
-    QString receipt;                    // the receipt their records are named by
-    int submission = 0;                 // the submission those records are of
-    bool replaces = false;              // this run replaces that correction
-    bool transmittal = false;           // it carried a corrected Form 1094-C
-    QList<int> order;                   // its forms' keys, in its order
-};
-
-// Whether the employer's corrected Form 1094-C went already in a kept
-// e-file of the run's kind (a test's for a test run) that was not replaced:
-// which, or nullptr.
-const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun);
-
-// Fills in what the company file did not keep of an e-file kept by an
-// earlier version (whether its Form 1094-C was authoritative or a
-// correction) from its message file, where one of that name with its
-// submission lies at its kept path or in one of the folders
-// (fw::KeptEFile::toldByFile).
-void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders);
 
 struct AirPlan {
     // The run cannot write a valid file: the user must correct these first.
@@ -203,9 +126,13 @@ struct AirPlan {
     // writes (its answer goes in MessageJob::earlierChoice); Refused is
     // among the blocking lines.
     EarlierEFile earlier;
-    // The corrections of a kept correction the run carries again or names
-    // through (NamedCorrections); asked before a replacement of one.
+    // The corrections of the rejected correction the run replaces, which
+    // it carries again (NamedCorrections); asked before it goes.
     std::optional<NamedCorrections> corrections;
+    // An earlier version's e-file the run would replace as a rejected
+    // correction, its message file not found: the window asks where it is
+    // (MessageJob::messageFiles) and checks the run again.
+    std::optional<fw::KeptEFile> olderUntold;
     // The Original Receipt ID typed, blanks around it left out ("" for none).
     QString receipt;
     // Records the file carries that an earlier e-file that was not a test
@@ -255,12 +182,6 @@ QString transmissionType(RunKind kind);
 // there is nothing to ask (a test run files nothing twice, a replacement
 // re-sends what was rejected).
 QString originalRunQuestion(Family family, const AirPlan& plan);
-
-// Before the replacement of a rejected correction (the plan's corrections
-// replace one): the question's caption and words (Yes goes on; No writes
-// nothing and says how to file a new correction instead); "" for any other run.
-QString replacedCorrectionCaption(const AirPlan& plan);
-QString replacedCorrectionQuestion(Family family, const AirPlan& plan);
 
 // Before a run of no form chosen whose Form 1094-C is marked CORRECTED: the
 // question whether to file that corrected 1094-C alone, a correction that

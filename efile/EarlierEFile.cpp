@@ -1,16 +1,15 @@
 // Which earlier e-file of the employer a correction or replacement names,
 // and what the employer's kept e-files make a run.
 
-#include "efile/AirFiles.h"
+#include "efile/EarlierEFile.h"
 
 #include "efile/AirEmit.h"
+#include "efile/AirFiles.h"
+#include "efile/OlderEFiles.h"
 #include "storage/company/CompanyDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -23,13 +22,21 @@ QString quotedReceipt(const QString& receipt)
     return QStringLiteral("the Original Receipt ID \"%1\"").arg(receipt);
 }
 
+// Whether the e-file is of the run's kind: a test run goes by tests alone
+// (the tax authority's test system holds nothing of a filing), any other
+// run by the e-files that were not tests, so that a test never names, nor
+// changes what the company file says of, an e-file that was filed.
+bool ofRunKind(const fw::KeptEFile& e, bool testRun)
+{
+    return testRun == (e.kind == fw::Filing::TestRun);
+}
+
 bool named(EarlierEFile& out, const fw::KeptEFile& e, const QString& receipt, bool testRun)
 {
     out.state = EarlierEFile::State::Named;
     out.named = e;
     // A test's receipt is no receipt of a filing, nor the other way round.
-    out.keepsReceipt = e.key >= 0 && !receipt.isEmpty() && e.receipt != receipt
-                       && (testRun ? e.kind == fw::Filing::TestRun : e.kind != fw::Filing::TestRun);
+    out.keepsReceipt = e.key >= 0 && !receipt.isEmpty() && e.receipt != receipt && ofRunKind(e, testRun);
     return true;
 }
 
@@ -97,11 +104,10 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int key)
     return nullptr;
 }
 
-// A run may name an e-file of its own kind (a test run a test's too) that
-// no kept replacement replaced.
+// A run may name an e-file of its own kind that no kept replacement replaced.
 bool nameable(const fw::KeptEFile& e, bool testRun)
 {
-    return (testRun || e.kind != fw::Filing::TestRun) && !e.rejected();
+    return ofRunKind(e, testRun) && !e.rejected();
 }
 
 // The first letter of words that begin a sentence.
@@ -112,64 +118,25 @@ QString sentence(QString words)
     return words;
 }
 
-} // namespace
+// The rule of earlierEFile, step by step: first the e-files a run may name
+// and those the receipt typed is kept with, then each way of telling the
+// one, each giving the answer whole.
+class EarlierRule {
+public:
+    EarlierRule(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun);
 
-EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
-                          bool namesSubmission, std::optional<int> correctedIn, int chosen,
-                          const EarlierWanted& wanted)
-{
-    EarlierEFile out;
-    if (!namesSubmission && !correctedIn)
-        return out;
-    // A test's receipts (of the tax authority's test system) and a
-    // filing's are apart: a run goes by those of its own kind. An e-file a
-    // kept replacement replaced is named by none.
-    QList<fw::KeptEFile> eligible, byReceipt, replacedByReceipt;
-    for (const fw::KeptEFile& e : kept) {
-        if (!testRun && e.kind == fw::Filing::TestRun)
-            continue;
-        const bool sameReceipt =
-            !receipt.isEmpty() && e.receipt == receipt && testRun == (e.kind == fw::Filing::TestRun);
-        if (e.rejected()) {
-            if (sameReceipt)
-                replacedByReceipt << e;
-            continue;
-        }
-        eligible << e;
-        if (sameReceipt)
-            byReceipt << e;
-    }
-    const auto choose = [&](const QList<fw::KeptEFile>& choices, const QString& why) {
-        out.state = EarlierEFile::State::Choose;
-        out.choices = choices;
-        out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? This e-file names that "
-                                   "e-file's submission, and %2\n\n%3\n\nChoose the e-file whose acknowledgement gave "
-                                   "that receipt ID (its message file names its submission in SubmissionId).")
-                        .arg(quotedReceipt(receipt), why, listOf(choices));
-    };
-    const auto refuse = [&](const QString& why) {
-        out.state = EarlierEFile::State::Refused;
-        out.words = sentence(why);
-        return out;
-    };
-    // The e-file that replaced one, named where the run meets the one it replaced.
-    const auto replacementOf = [&](const fw::KeptEFile& e) {
-        const fw::KeptEFile* by = keptOf(kept, e.replacedBy);
-        return by ? QStringLiteral("the replacement filed in %1").arg(fw::keptEFileWords(*by))
-                  : QStringLiteral("a later replacement");
-    };
+    // The receipt typed is kept only with e-files a kept replacement replaced.
+    bool receiptOfReplacedOnly() const { return m_byReceipt.isEmpty() && !m_replacedByReceipt.isEmpty(); }
+    EarlierEFile receiptOfReplaced() const;
+    // The submission the forms marked CORRECTED were filed in tells.
+    EarlierEFile byCorrectedForms(int submission, const EarlierWanted& wanted) const;
+    // The e-files the wanted pick takes, where any is kept (nullopt where none is).
+    std::optional<EarlierEFile> byPick(const EarlierWanted& wanted) const;
+    // The receipt typed, else the employer's one e-file, else asked.
+    EarlierEFile byReceipt(Family family, const EarlierWanted& wanted) const;
 
-    // The receipt of an e-file the user replaced names nothing: the tax
-    // authority kept nothing of it.
-    if (byReceipt.isEmpty() && !replacedByReceipt.isEmpty())
-        return refuse(QStringLiteral("%1 was typed before as the receipt of the employer's %2, which %3 replaced as "
-                                     "rejected: the tax authority keeps nothing of a rejected transmission or "
-                                     "submission, so no e-file names it. Type the receipt ID the tax authority gave "
-                                     "the e-file this one names (that of the replacement, where it is the one).")
-                          .arg(quotedReceipt(receipt), fw::keptEFileWords(replacedByReceipt.first()),
-                               replacementOf(replacedByReceipt.first())));
-
-    // Where the rule picks the e-files it may be (told): named when the
+private:
+    // The e-files a step tells (the rule may pick them): named when the
     // receipt typed is one of theirs or new to the company file and only
     // one is told; asked otherwise, or refused where the receipt is kept
     // with another and none is told.
@@ -180,119 +147,244 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
         // Where one is named by a receipt new to it: why it is the one,
         // said among the notes ("" for no note).
         QString takenWhy;
+        // Where the run is asked or refused: what else the user may mean.
+        QString otherwise;
     };
-    const auto fromTold = [&](const Told& t) {
-        QList<fw::KeptEFile> withReceipt;
-        for (const fw::KeptEFile& e : t.files)
-            if (!receipt.isEmpty() && e.receipt == receipt)
-                withReceipt << e;
-        // The receipt typed was kept with another e-file: a told one is
-        // named only when the user says the receipt is its.
-        const bool keptWithAnother = !byReceipt.isEmpty() && withReceipt.isEmpty();
-        const QString elsewhere =
-            keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
-                                  .arg(t.whatNames, quotedReceipt(receipt), fw::keptEFileWords(byReceipt.first()))
-                            : QString();
-        if (keptWithAnother && t.files.isEmpty())
-            return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
-        if (keptWithAnother) {
-            choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; otherwise "
-                                                       "Cancel and type the receipt ID the tax authority gave it.")
-                                            .arg(t.files.size() == 1 ? QStringLiteral("it")
-                                                                     : QStringLiteral("one of them"),
-                                                 quotedReceipt(receipt)));
-        } else if (withReceipt.size() == 1) {
-            named(out, withReceipt.first(), receipt, testRun);
-        } else if (t.files.size() == 1 && t.files.first().receipt.isEmpty()) {
-            named(out, t.files.first(), receipt, testRun);
-            if (!t.takenWhy.isEmpty() && !receipt.isEmpty())
-                out.words = sentence(QStringLiteral("%1 is taken as the receipt of %2, %3.")
-                                         .arg(quotedReceipt(receipt), fw::keptEFileWords(t.files.first()),
-                                              t.takenWhy));
-        } else if (t.files.size() == 1) {
-            choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is its "
-                                           "receipt ID after all.")
-                                .arg(t.whatNames, t.files.first().receipt, quotedReceipt(receipt)));
-        } else {
-            choose(t.files, t.manyWords);
-        }
-        return out;
-    };
+    EarlierEFile fromTold(const Told& t) const;
 
-    if (correctedIn) {
-        const int s = *correctedIn;
-        Told t;
-        for (const fw::KeptEFile& e : eligible)
-            if (e.submission == s)
-                t.files << e;
-        t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
-        t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
-                                     "e-files carried (its counter was set back by an earlier version of the "
-                                     "program):")
-                          .arg(s)
-                          .arg(t.files.size());
-        if (t.files.isEmpty() && byReceipt.isEmpty()) {
-            // The forms' e-file was replaced: the tax authority never kept them.
-            for (const fw::KeptEFile& e : kept)
-                if (e.submission == s && e.rejected() && (testRun || e.kind != fw::Filing::TestRun))
-                    return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 "
-                                                 "replaced as rejected without them, so the tax authority holds no "
-                                                 "record of them to correct: untick CORRECTED and file them as "
-                                                 "originals.")
-                                      .arg(fw::keptEFileWords(e), replacementOf(e)));
-            // Only the statements tell of it (kept before e-files were).
-            fw::KeptEFile told;
-            told.submission = s;
-            named(out, told, receipt, testRun);
-        } else {
-            fromTold(t);
+    EarlierEFile name(const fw::KeptEFile& e, const QString& words = QString()) const;
+    EarlierEFile choose(const QList<fw::KeptEFile>& choices, const QString& why) const;
+    static EarlierEFile refuse(const QString& why);
+    // How the e-files are told as of the run's kind: tests in a test run,
+    // else as not tests (notTestsWords).
+    QString ofKind(const QList<fw::KeptEFile>& files) const
+    {
+        if (!m_testRun)
+            return notTestsWords(files);
+        return files.size() == 1 ? QStringLiteral(" that was a test") : QStringLiteral(" that were tests");
+    }
+    // The e-file that replaced one, named where the run meets the one it replaced.
+    QString replacementOf(const fw::KeptEFile& e) const;
+
+    const QList<fw::KeptEFile>& m_kept;
+    const QString& m_receipt;
+    const bool m_testRun;
+    // The e-files of the run's kind (ofRunKind), and a test's receipts
+    // apart from a filing's. An e-file a kept replacement replaced is named
+    // by none.
+    QList<fw::KeptEFile> m_eligible, m_byReceipt, m_replacedByReceipt;
+};
+
+EarlierRule::EarlierRule(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun)
+    : m_kept(kept), m_receipt(receipt), m_testRun(testRun)
+{
+    for (const fw::KeptEFile& e : kept) {
+        if (!ofRunKind(e, testRun))
+            continue;
+        const bool sameReceipt = !receipt.isEmpty() && e.receipt == receipt;
+        if (e.rejected()) {
+            if (sameReceipt)
+                m_replacedByReceipt << e;
+            continue;
         }
-    } else if (wanted.pick != EarlierWanted::Pick::Any
-               && std::any_of(eligible.cbegin(), eligible.cend(), [&](const fw::KeptEFile& e) {
-                      return wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal
-                                 ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
-                                 : e.corrected1094 == 1 && e.carriesCorrections();
-                  })) {
-        Told t;
-        const bool authoritative = wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal;
-        for (const fw::KeptEFile& e : eligible)
-            if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
-                              : e.corrected1094 == 1 && e.carriesCorrections())
-                t.files << e;
-        if (authoritative) {
-            t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
-                                         "authoritative Form 1094-C (line 19)%1")
-                              .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
-                                                       : QString());
-            t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
-                                         "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
-                                         "ticked):")
-                              .arg(t.files.size())
-                              .arg(testRun ? QString() : notTestsWords(t.files));
-            t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
-                                        "which a corrected Form 1094-C names");
-        } else {
-            t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
-                                         "correction of the Form 1094-C");
-            t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
-                                         "correction of it, and %1 e-files of the employer%2 carried one:")
-                              .arg(t.files.size())
-                              .arg(testRun ? QString() : notTestsWords(t.files));
-        }
-        fromTold(t);
-    } else if (wanted.pick == EarlierWanted::Pick::TransmittalCorrections) {
+        m_eligible << e;
+        if (sameReceipt)
+            m_byReceipt << e;
+    }
+}
+
+EarlierEFile EarlierRule::name(const fw::KeptEFile& e, const QString& words) const
+{
+    EarlierEFile out;
+    named(out, e, m_receipt, m_testRun);
+    out.words = words;
+    return out;
+}
+
+EarlierEFile EarlierRule::choose(const QList<fw::KeptEFile>& choices, const QString& why) const
+{
+    EarlierEFile out;
+    out.state = EarlierEFile::State::Choose;
+    out.choices = choices;
+    out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? This e-file names that "
+                               "e-file's submission, and %2\n\n%3\n\nChoose the e-file whose acknowledgement gave "
+                               "that receipt ID (its message file names its submission in SubmissionId).")
+                    .arg(quotedReceipt(m_receipt), why, listOf(choices));
+    return out;
+}
+
+EarlierEFile EarlierRule::refuse(const QString& why)
+{
+    EarlierEFile out;
+    out.state = EarlierEFile::State::Refused;
+    out.words = sentence(why);
+    return out;
+}
+
+QString EarlierRule::replacementOf(const fw::KeptEFile& e) const
+{
+    const fw::KeptEFile* by = keptOf(m_kept, e.replacedBy);
+    return by ? QStringLiteral("the replacement filed in %1").arg(fw::keptEFileWords(*by))
+              : QStringLiteral("a later replacement");
+}
+
+EarlierEFile EarlierRule::receiptOfReplaced() const
+{
+    // The tax authority kept nothing of an e-file the user replaced.
+    return refuse(QStringLiteral("%1 was typed before as the receipt of the employer's %2, which %3 replaced as "
+                                 "rejected: the tax authority keeps nothing of a rejected transmission or "
+                                 "submission, so no e-file names it. Type the receipt ID the tax authority gave "
+                                 "the e-file this one names (that of the replacement, where it is the one).")
+                      .arg(quotedReceipt(m_receipt), fw::keptEFileWords(m_replacedByReceipt.first()),
+                           replacementOf(m_replacedByReceipt.first())));
+}
+
+EarlierEFile EarlierRule::fromTold(const Told& t) const
+{
+    QList<fw::KeptEFile> withReceipt;
+    for (const fw::KeptEFile& e : t.files)
+        if (!m_receipt.isEmpty() && e.receipt == m_receipt)
+            withReceipt << e;
+    // The receipt typed was kept with another e-file: a told one is named
+    // only when the user says the receipt is its.
+    const bool keptWithAnother = !m_byReceipt.isEmpty() && withReceipt.isEmpty();
+    const QString elsewhere =
+        keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
+                              .arg(t.whatNames, quotedReceipt(m_receipt), fw::keptEFileWords(m_byReceipt.first()))
+                        : QString();
+    if (keptWithAnother && t.files.isEmpty())
+        return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
+    if (keptWithAnother)
+        return choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; "
+                                                          "otherwise Cancel and type the receipt ID the tax authority "
+                                                          "gave it.%3")
+                                               .arg(t.files.size() == 1 ? QStringLiteral("it")
+                                                                        : QStringLiteral("one of them"),
+                                                    quotedReceipt(m_receipt), t.otherwise));
+    if (withReceipt.size() == 1)
+        return name(withReceipt.first());
+    if (t.files.size() == 1 && t.files.first().receipt.isEmpty())
+        return name(t.files.first(), !t.takenWhy.isEmpty() && !m_receipt.isEmpty()
+                                         ? sentence(QStringLiteral("%1 is taken as the receipt of %2, %3.")
+                                                        .arg(quotedReceipt(m_receipt),
+                                                             fw::keptEFileWords(t.files.first()), t.takenWhy))
+                                         : QString());
+    if (t.files.size() == 1)
+        return choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is "
+                                              "its receipt ID after all.%4")
+                                   .arg(t.whatNames, t.files.first().receipt, quotedReceipt(m_receipt), t.otherwise));
+    return choose(t.files, t.manyWords);
+}
+
+EarlierEFile EarlierRule::byCorrectedForms(int s, const EarlierWanted& wanted) const
+{
+    Told t;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (e.submission == s)
+            t.files << e;
+    t.whatNames = QStringLiteral("the forms marked CORRECTED were filed in submission %1").arg(s);
+    // The tax authority corrects a record through its latest accepted
+    // correction: forms a kept correction carried are corrected again
+    // through its records, by its receipt, never the original's again.
+    if (t.files.size() == 1 && t.files.first().carriesCorrections()
+        && wanted.what == EarlierWanted::For::Correction) {
+        t.whatNames = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, and a record "
+                                     "corrected again is corrected through its latest correction, by that "
+                                     "correction's receipt ID")
+                          .arg(fw::keptEFileWords(t.files.first()));
+        t.takenWhy = QStringLiteral("the correction that last filed the forms marked CORRECTED: a record corrected "
+                                    "again is corrected through its latest correction");
+        t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
+                                     "tick a replacement box and type its receipt ID.");
+    }
+    t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
+                                 "e-files carried (its counter was set back by an earlier version of the "
+                                 "program):")
+                      .arg(s)
+                      .arg(t.files.size());
+    if (!t.files.isEmpty() || !m_byReceipt.isEmpty())
+        return fromTold(t);
+    // The forms' e-file was replaced: the tax authority never kept them.
+    for (const fw::KeptEFile& e : m_kept)
+        if (e.submission == s && e.rejected() && ofRunKind(e, m_testRun))
+            return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 replaced as "
+                                         "rejected without them, so the tax authority holds no record of them to "
+                                         "correct: untick CORRECTED and file them as originals.")
+                              .arg(fw::keptEFileWords(e), replacementOf(e)));
+    // Only the statements tell of it (kept before e-files were).
+    fw::KeptEFile told;
+    told.submission = s;
+    return name(told);
+}
+
+std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) const
+{
+    const bool authoritative = wanted.pick == EarlierWanted::Pick::AuthoritativeTransmittal;
+    Told t;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (authoritative ? e.authoritative == 1 && e.corrected1094 != 1 && !e.carriesCorrections()
+                          : e.corrected1094 == 1 && e.carriesCorrections())
+            t.files << e;
+    // A Form 1094-C corrected again is corrected through its latest accepted
+    // correction, which carried it as the authoritative one.
+    const fw::KeptEFile* latest = nullptr;
+    for (const fw::KeptEFile& e : m_eligible)
+        if (authoritative && e.corrected1094 == 1 && e.authoritative != 0)
+            latest = &e;
+    if (latest) {
+        t.files = {*latest};
+        t.whatNames = QStringLiteral("a Form 1094-C corrected again is corrected through its latest correction, %1")
+                          .arg(fw::keptEFileWords(*latest));
+        t.takenWhy = QStringLiteral("the latest correction of the employer's authoritative Form 1094-C, through which "
+                                    "a Form 1094-C corrected again is corrected");
+        t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
+                                     "tick a replacement box and type its receipt ID.");
+        return fromTold(t);
+    }
+    if (t.files.isEmpty()) {
+        if (authoritative)
+            return std::nullopt;
         // Nothing a replacement carrying a corrected 1094-C may replace; the
         // run is told why it is refused.
         return refuse(QStringLiteral("this employer has no correction of its Form 1094-C%1 for this replacement to "
                                      "replace.")
-                          .arg(testRun ? QString() : QStringLiteral(" that was not a test")));
-    } else if (byReceipt.size() == 1) {
-        named(out, byReceipt.first(), receipt, testRun);
-    } else if (byReceipt.size() > 1) {
-        choose(byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:").arg(quotedReceipt(receipt)).arg(byReceipt.size()));
-    } else if (eligible.isEmpty()) {
-        const QString none = QStringLiteral("This employer has no earlier e-file%1 for this e-file to name: ")
-                                 .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+                          .arg(m_testRun ? QStringLiteral(" that was a test") : QStringLiteral(" that was not a test")));
+    }
+    if (authoritative) {
+        t.whatNames = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                     "authoritative Form 1094-C (line 19)%1")
+                          .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
+                                                   : QString());
+        t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
+                                     "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
+                                     "ticked):")
+                          .arg(t.files.size())
+                          .arg(ofKind(t.files));
+        t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
+                                    "which a corrected Form 1094-C names");
+    } else {
+        t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                     "correction of the Form 1094-C");
+        t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                     "correction of it, and %1 e-files of the employer%2 carried one:")
+                          .arg(t.files.size())
+                          .arg(ofKind(t.files));
+    }
+    return fromTold(t);
+}
+
+EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) const
+{
+    if (m_byReceipt.size() == 1)
+        return name(m_byReceipt.first());
+    if (m_byReceipt.size() > 1)
+        return choose(m_byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:")
+                                       .arg(quotedReceipt(m_receipt))
+                                       .arg(m_byReceipt.size()));
+    if (m_eligible.isEmpty()) {
+        const QString none = QStringLiteral("This employer has no earlier %1 for this e-file to name: ")
+                                 .arg(m_testRun ? QStringLiteral("test e-file")
+                                                : QStringLiteral("e-file that was not a test"));
         // Only the 1094-C has a CORRECTED box of its own.
         switch (family == Family::GEN && wanted.what == EarlierWanted::For::Correction
                     ? EarlierWanted::For::ReplaceSubmission
@@ -306,41 +398,67 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
                                                 "an earlier e-file of the employer. To file an original, untick "
                                                 "\"Replaces a rejected submission\"."));
         case EarlierWanted::For::ReplaceTransmission:
-            return refuse(none + QStringLiteral("the replacement of a rejected transmission replaces one of the "
-                                                "employer's earlier e-files. To file an original, untick \"Replaces "
-                                                "a rejected transmission\"."));
+            break;
         }
-    } else if (eligible.size() == 1 && eligible.first().receipt.isEmpty()) {
-        named(out, eligible.first(), receipt, testRun);
-        // An empty receipt is refused as such; nothing is taken for it.
-        if (!receipt.isEmpty())
-            out.words = sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
-                                     .arg(quotedReceipt(receipt), testRun ? QString() : notTestsWords(eligible),
-                                          fw::keptEFileWords(eligible.first())));
-    } else if (eligible.size() == 1) {
-        choose(eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. Choose it "
-                                        "if %3 is its receipt ID after all.")
-                             .arg(testRun ? QString() : notTestsWords(eligible), eligible.first().receipt,
-                                  quotedReceipt(receipt)));
-    } else {
-        choose(eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 e-files%2:")
-                             .arg(eligible.size())
-                             .arg(testRun ? QString() : notTestsWords(eligible)));
+        return refuse(none + QStringLiteral("the replacement of a rejected transmission replaces one of the "
+                                            "employer's earlier e-files. To file an original, untick \"Replaces a "
+                                            "rejected transmission\"."));
     }
+    if (m_eligible.size() == 1 && m_eligible.first().receipt.isEmpty())
+        // An empty receipt is refused as such; nothing is taken for it.
+        return name(m_eligible.first(),
+                    m_receipt.isEmpty()
+                        ? QString()
+                        : sentence(QStringLiteral("%1 is taken as the receipt of the employer's one e-file%2, %3.")
+                                       .arg(quotedReceipt(m_receipt), ofKind(m_eligible),
+                                            fw::keptEFileWords(m_eligible.first()))));
+    if (m_eligible.size() == 1)
+        return choose(m_eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. "
+                                                 "Choose it if %3 is its receipt ID after all.")
+                                      .arg(ofKind(m_eligible), m_eligible.first().receipt,
+                                           quotedReceipt(m_receipt)));
+    return choose(m_eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 "
+                                             "e-files%2:")
+                                  .arg(m_eligible.size())
+                                  .arg(ofKind(m_eligible)));
+}
+
+// A Choose the user answered (chosen, a key): named when it is one of the
+// choices, refused when the company file changed since it was asked.
+EarlierEFile answered(EarlierEFile out, int chosen, const QString& receipt, bool testRun)
+{
     if (out.state != EarlierEFile::State::Choose || chosen < 0)
         return out;
-    for (const fw::KeptEFile& e : out.choices)
+    for (const fw::KeptEFile& e : std::as_const(out.choices))
         if (e.key == chosen) {
-            out.choices.clear();
-            out.words.clear();
-            named(out, e, receipt, testRun);
-            return out;
+            EarlierEFile taken;
+            named(taken, e, receipt, testRun);
+            return taken;
         }
     out.state = EarlierEFile::State::Refused;
     out.words = QStringLiteral("The e-file chosen for %1 is not one it may be the receipt of (the company file changed "
                                "since): create the e-file again.")
                     .arg(quotedReceipt(receipt));
     return out;
+}
+
+} // namespace
+
+EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun,
+                          bool namesSubmission, std::optional<int> correctedIn, int chosen,
+                          const EarlierWanted& wanted)
+{
+    if (!namesSubmission && !correctedIn)
+        return EarlierEFile();
+    const EarlierRule rule(kept, receipt, testRun);
+    if (rule.receiptOfReplacedOnly())
+        return rule.receiptOfReplaced();
+    if (correctedIn)
+        return answered(rule.byCorrectedForms(*correctedIn, wanted), chosen, receipt, testRun);
+    if (wanted.pick != EarlierWanted::Pick::Any)
+        if (std::optional<EarlierEFile> picked = rule.byPick(wanted))
+            return answered(*picked, chosen, receipt, testRun);
+    return answered(rule.byReceipt(family, wanted), chosen, receipt, testRun);
 }
 
 const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun)
@@ -352,95 +470,9 @@ const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept
     return last;
 }
 
-namespace {
-
-// What the head of a 1094-C message file says of its transmittal.
-struct MessageHead {
-    bool read = false;
-    int submission = 0;
-    int corrected = -1;
-    int authoritative = -1;
-};
-
-MessageHead readMessageHead(const QString& path)
-{
-    MessageHead head;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return head;
-    QXmlStreamReader xml(&f);
-    bool transmittal = false;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) {
-            if (xml.isEndElement() && xml.name() == QLatin1String("Form1094CUpstreamDetail"))
-                break;
-            continue;
-        }
-        const QStringView name = xml.name();
-        if (name == QLatin1String("Form1094CUpstreamDetail")) {
-            transmittal = true;
-        } else if (!transmittal || name == QLatin1String("Form1095CUpstreamDetail")) {
-            if (transmittal)
-                break; // the forms follow the transmittal's own lines
-        } else if (name == QLatin1String("SubmissionId") || name == QLatin1String("CorrectedInd")
-                   || name == QLatin1String("AuthoritativeTransmittalInd")) {
-            bool ok = false;
-            const int value = xml.readElementText().trimmed().toInt(&ok);
-            if (!ok)
-                return MessageHead();
-            if (name == QLatin1String("SubmissionId"))
-                head.submission = value;
-            else if (name == QLatin1String("CorrectedInd") && head.corrected < 0)
-                head.corrected = value > 0 ? 1 : 0;
-            else
-                head.authoritative = value > 0 ? 1 : 0;
-        } else if (xml.tokenType() == QXmlStreamReader::StartElement && name != QLatin1String("CorrectedSubmissionInfoGrp")
-                   && name != QLatin1String("EmployerInformationGrp") && name != QLatin1String("GovtEntityEmployerInfoGrp")
-                   && name != QLatin1String("ALEMemberInformationGrp")) {
-            xml.skipCurrentElement();
-        }
-    }
-    head.read = transmittal && head.submission > 0 && head.corrected >= 0 && head.authoritative >= 0;
-    return head;
-}
-
-} // namespace
-
-void learnFromMessageFiles(Family family, QList<fw::KeptEFile>& kept, const QStringList& folders)
-{
-    // Only the 1094-C carries what a kept e-file may lack.
-    if (family != Family::ALE)
-        return;
-    for (fw::KeptEFile& e : kept) {
-        const bool filed = e.kind == fw::Filing::RealRun || e.kind == fw::Filing::TestRun;
-        if (!filed || e.fileName.isEmpty() || (e.authoritative >= 0 && e.corrected1094 >= 0))
-            continue;
-        QStringList paths;
-        if (!e.path.isEmpty())
-            paths << e.path;
-        for (const QString& folder : folders)
-            if (!folder.isEmpty())
-                paths << QDir(folder).filePath(e.fileName);
-        paths.removeDuplicates();
-        for (const QString& path : std::as_const(paths)) {
-            if (QFileInfo(path).fileName() != e.fileName || !QFileInfo(path).isFile())
-                continue;
-            const MessageHead head = readMessageHead(path);
-            if (!head.read || head.submission != e.submission)
-                continue;
-            if (e.authoritative < 0)
-                e.authoritative = head.authoritative;
-            if (e.corrected1094 < 0)
-                e.corrected1094 = head.corrected;
-            e.toldByFile = true;
-            break;
-        }
-    }
-}
-
 QString replacedCorrectionCaption(const AirPlan& plan)
 {
-    if (!plan.corrections || !plan.corrections->replaces)
+    if (!plan.corrections)
         return QString();
     const fw::KeptEFile& c = plan.corrections->correction;
     return c.made.isValid() ? QStringLiteral("Replace the rejected correction filed on %1 (submission %2)?")
@@ -451,7 +483,7 @@ QString replacedCorrectionCaption(const AirPlan& plan)
 
 QString replacedCorrectionQuestion(Family family, const AirPlan& plan)
 {
-    if (!plan.corrections || !plan.corrections->replaces)
+    if (!plan.corrections)
         return QString();
     const NamedCorrections& n = *plan.corrections;
     const bool gen = family == Family::GEN;
@@ -477,12 +509,11 @@ QString replacedCorrectionQuestion(Family family, const AirPlan& plan)
                           "replaces that correction, which the tax authority rejected and of which it kept nothing. "
                           "It carries the same corrections again (%3), %4, as a replacement (TransmissionTypeCd R) "
                           "naming the rejected correction by its receipt ID.\n\nReplace the rejected correction? No writes "
-                          "nothing. To file a new correction instead, untick the replacement box, type the receipt ID "
-                          "\"%5\" of submission %6, the e-file the rejected correction corrected, and create the "
-                          "e-file again: the forms marked CORRECTED then name the records it named.")
-        .arg(sentence(quotedReceipt(plan.receipt)), fw::keptEFileWords(n.correction), carries.join(QStringLiteral("; ")), by,
-             n.receipt)
-        .arg(n.submission);
+                          "nothing. Should the tax authority have accepted that correction, and its forms be "
+                          "corrected again, untick the replacement box and create the e-file again: a new correction "
+                          "names the records that correction gave them, by its receipt ID.")
+        .arg(sentence(quotedReceipt(plan.receipt)), fw::keptEFileWords(n.correction), carries.join(QStringLiteral("; ")),
+             by);
 }
 
 namespace detail {
@@ -503,16 +534,44 @@ QString receiptOfCorrected(const QList<fw::KeptEFile>& kept, const fw::KeptEFile
     return original && !original->receipt.isEmpty() ? original->receipt : correction.correctsReceipt;
 }
 
-bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, const QList<fw::KeptEFile>& kept,
-                     const fw::KeptEFile& correction, bool replaces)
+// Why a replacement carrying corrections that names an earlier version's
+// e-file whose message file was not found is not written: what that version
+// did not keep, where the file was looked for, and how to let it be read.
+QString olderUntoldWords(const fw::KeptEFile& e, bool correctedForms)
 {
+    const QString where =
+        e.fileName.isEmpty() ? QStringLiteral("the company file keeps no name of it")
+        : e.path.isEmpty()   ? QStringLiteral("looked for as %1 in the reports folders").arg(e.fileName)
+                             : QStringLiteral("looked for at %1 and in the reports folders").arg(e.path);
+    return QStringLiteral("This replacement names %1 and carries %2, so it would replace a rejected correction. That "
+                          "e-file was made by an earlier version of the program, which did not keep whether an e-file "
+                          "was a correction nor which records its corrections named; its message file tells, and was "
+                          "not found or could not be read (%3). A replacement of a rejected correction carries the "
+                          "same corrections again, naming the records they named, so it is not written without that "
+                          "file: show E-File where it is when asked (or put it back in the reports folder), and create "
+                          "the e-file again.")
+        .arg(fw::keptEFileWords(e),
+             correctedForms ? QStringLiteral("forms marked CORRECTED") : QStringLiteral("a corrected Form 1094-C"),
+             where);
+}
+
+bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, fw::FormFamily family, int employer,
+                     const QList<fw::KeptEFile>& kept, const fw::KeptEFile& correction)
+{
+    // An earlier version's correction is told by its message file, each
+    // form by its record there; the company file keeps the forms of others.
     QList<fw::KeptForm> forms;
-    if (!db.readKeptForms(correction.key, forms))
+    QHash<int, int> filedIn;
+    if (correction.toldByFile) {
+        if (!db.recipientsFiledIn(family, employer, correction.submission, filedIn))
+            return false;
+        forms = olderFormsOf(correction, filedIn);
+    } else if (!db.readKeptForms(correction.key, forms)) {
         return false;
+    }
     n.correction = correction;
     n.receipt = receiptOfCorrected(kept, correction);
     n.submission = correction.correctsSubmission;
-    n.replaces = replaces;
     n.transmittal = correction.corrected1094 == 1;
     for (const fw::KeptForm& f : std::as_const(forms)) {
         n.forms.insert(f.recipient, f);
@@ -526,7 +585,7 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
                 const QList<int>& keys, const E_FileInfo& transmitter, const QString& receipt, bool marked1094C)
 {
     s = RunStart();
-    if (!db.correctedSubmissions(family, job.companyKey, keys, s.correctedIn, &s.correctedKeys)
+    if (!db.correctedSubmissions(family, job.companyKey, keys, s.correctedIn)
         || !db.readKeptEFiles(family, job.companyKey, s.kept)) {
         error = keptEFilesUnread();
         return false;
@@ -534,7 +593,7 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
     QStringList folders = job.messageFolders;
     if (const QString last = db.getFilePath(0); !last.isEmpty())
         folders << QFileInfo(last).absolutePath();
-    learnFromMessageFiles(family, s.kept, folders);
+    learnFromMessageFiles(family, s.kept, folders, job.messageFiles);
     if (s.correctedIn.size() > 1)
         return true;
     const bool testRun = transmitter.getTest();
@@ -553,64 +612,35 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
         s.earlierTold = true;
         // Carrying corrections, it may replace only a rejected correction:
         // a receipt kept with an e-file that is none names nothing it may
-        // replace (a box left ticked from an earlier replacement, say).
-        if (corrected1094 || in)
+        // replace (a box left ticked from an earlier replacement, say). Of
+        // an earlier version's e-file whose message file was not found,
+        // that is not told.
+        const bool correcting = corrected1094 || in;
+        if (correcting)
             for (const fw::KeptEFile& e : s.kept)
-                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun)
-                    && testRun == (e.kind == fw::Filing::TestRun) && !e.carriesCorrections())
+                if (!receipt.isEmpty() && e.receipt == receipt && nameable(e, testRun) && !e.carriesCorrections()) {
+                    if (olderUntold(e))
+                        s.olderUntold = e;
                     return true;
+                }
         s.earlier = earlierEFile(family, s.kept, receipt, testRun, true, in, job.earlierChoice, wanted);
-        if (s.earlier.state == EarlierEFile::State::Named && s.earlier.named.carriesCorrections()) {
+        if (s.earlier.state != EarlierEFile::State::Named)
+            return true;
+        if (s.earlier.named.carriesCorrections()) {
             s.corrections.emplace();
-            if (!loadCorrections(*s.corrections, db, s.kept, s.earlier.named, true)) {
+            if (!loadCorrections(*s.corrections, db, family, job.companyKey, s.kept, s.earlier.named)) {
                 error = keptEFilesUnread();
                 return false;
             }
+        } else if (correcting && s.earlier.named.key >= 0 && olderUntold(s.earlier.named)) {
+            s.olderUntold = s.earlier.named;
         }
         return true;
     }
-    // A correction of forms a kept correction carried, named by the receipt
-    // of the e-file that correction corrected, names the records it named
-    // (a correction of a rejected correction files the corrections anew).
-    if (!in || receipt.isEmpty())
-        return true;
-    const fw::KeptEFile* correction = nullptr;
-    for (const fw::KeptEFile& e : s.kept)
-        if (e.submission == *in && nameable(e, testRun)) {
-            if (correction || !e.carriesCorrections())
-                return true;
-            correction = &e;
-        }
-    if (!correction || correction->receipt == receipt)
-        return true;
-    const fw::KeptEFile* original = keptOf(s.kept, correction->corrects);
-    if (original && !nameable(*original, testRun))
-        return true;
-    if (receipt != receiptOfCorrected(s.kept, *correction))
-        return true;
-    for (const fw::KeptEFile& e : s.kept)
-        if (e.receipt == receipt && (!original || e.key != original->key) && nameable(e, testRun))
-            return true;
-    NamedCorrections n;
-    if (!loadCorrections(n, db, s.kept, *correction, false)) {
-        error = keptEFilesUnread();
-        return false;
-    }
-    // Each form marked CORRECTED was a correction in it.
-    for (int key : std::as_const(s.correctedKeys))
-        if (!n.forms.value(key).corrected)
-            return true;
-    fw::KeptEFile told;
-    told.submission = correction->correctsSubmission;
-    named(s.earlier, original ? *original : told, receipt, testRun);
-    s.earlier.words = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, which named "
-                                     "submission %2 by %3: this correction names their records there, as that one "
-                                     "did.")
-                          .arg(fw::keptEFileWords(*correction))
-                          .arg(correction->correctsSubmission)
-                          .arg(quotedReceipt(receipt));
-    s.earlierTold = true;
-    s.corrections = std::move(n);
+    // A correction of forms a kept correction carried names that
+    // correction's records, as any correction names the forms' last e-file
+    // (earlierEFile): the tax authority corrects a record through its
+    // latest accepted correction.
     return true;
 }
 
@@ -620,7 +650,7 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
     RunSettled out;
     const bool ale = family == fw::FormFamily::ALE;
     const bool testRun = transmitter.getTest();
-    if (s.corrections && s.corrections->replaces) {
+    if (s.corrections) {
         // The rejected correction again, as it was: its kind, its 1094-C.
         out.kind = RunKind::Replacement;
         out.corrected1094C = ale && s.corrections->transmittal;
@@ -664,10 +694,21 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
     if (out.kind == RunKind::Both) {
         // Asked which rejected correction it replaces: refused only once
         // what is named is none.
-        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose)
+        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Choose) {
             out.earlier = s.earlier;
-        else
-            out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
+            return out;
+        }
+        // The e-file it names may be a rejected correction, which only its
+        // message file can tell: the run is asked for it, and refused.
+        if (s.olderUntold) {
+            out.blocking << olderUntoldWords(*s.olderUntold, !correctedIn.isEmpty());
+            return out;
+        }
+        out.blocking << runKindProblem(family, out.kind, transmitter, out.corrected1094C, !correctedIn.isEmpty());
+        // Why no rejected correction could be named (its receipt replaced
+        // already, say): unticking the box alone would not do.
+        if (s.earlierTold && s.earlier.state == EarlierEFile::State::Refused)
+            out.blocking << s.earlier.words;
         return out;
     }
     if (correctedIn.size() > 1)
@@ -679,25 +720,21 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
         if (transmitter.getReSubmit() && out.earlier.state == EarlierEFile::State::Refused
             && std::none_of(s.kept.cbegin(), s.kept.cend(),
                             [testRun](const fw::KeptEFile& e) { return nameable(e, testRun); })) {
-            out.notes << QStringLiteral("Employer: this company file keeps no earlier e-file of the employer%1 that "
-                                        "this replacement of a rejected transmission may replace. It goes all the "
-                                        "same, naming the transmission by its receipt ID; no e-file here is marked "
-                                        "as replaced by it.")
-                             .arg(testRun ? QString() : QStringLiteral(" that was not a test"));
+            out.notes << QStringLiteral("Employer: this company file keeps no earlier %1 that this replacement of a "
+                                        "rejected transmission may replace. It goes all the same, naming the "
+                                        "transmission by its receipt ID; no e-file here is marked as replaced by it.")
+                             .arg(testRun ? QStringLiteral("test e-file of the employer")
+                                          : QStringLiteral("e-file of the employer that was not a test"));
             out.earlier = EarlierEFile();
         }
     } else if (out.kind == RunKind::Correction) {
-        if (s.corrections) {
-            out.earlier = s.earlier;
-        } else {
-            EarlierWanted wanted;
-            wanted.what = EarlierWanted::For::Correction;
-            if (out.corrected1094C && correctedIn.isEmpty())
-                wanted.pick = EarlierWanted::Pick::AuthoritativeTransmittal;
-            out.earlier = earlierEFile(family, s.kept, receipt, testRun, out.corrected1094C,
-                                       correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
-                                       chosen, wanted);
-        }
+        EarlierWanted wanted;
+        wanted.what = EarlierWanted::For::Correction;
+        if (out.corrected1094C && correctedIn.isEmpty())
+            wanted.pick = EarlierWanted::Pick::AuthoritativeTransmittal;
+        out.earlier = earlierEFile(family, s.kept, receipt, testRun, out.corrected1094C,
+                                   correctedIn.isEmpty() ? std::nullopt : std::optional<int>(correctedIn.first()),
+                                   chosen, wanted);
     }
     if (out.earlier.state == EarlierEFile::State::Refused)
         out.blocking << out.earlier.words;
@@ -770,8 +807,6 @@ bool startRun(MessageOutcome& o, RunSettled& settled, RunStart& start, CompanyDa
 
 QString replacedFormsMismatch(const NamedCorrections& n, const QList<int>& keys)
 {
-    if (!n.replaces)
-        return QString();
     // A form whose person is gone is kept as -1, which no run is given.
     const QSet<int> given(keys.cbegin(), keys.cend());
     const QSet<int> carried(n.order.cbegin(), n.order.cend());
@@ -789,8 +824,6 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
                                       qsizetype notCarriedCount, const std::function<QString(int)>& person)
 {
     QStringList out;
-    if (!n.replaces)
-        return out;
     const bool gen = family == fw::FormFamily::GEN;
     const QString which = QStringLiteral("the rejected correction this e-file replaces (%1)")
                               .arg(fw::keptEFileWords(n.correction));
@@ -814,8 +847,13 @@ QStringList formsOfReplacedCorrection(fw::FormFamily family, const NamedCorrecti
     const QSet<int> filed(writable.cbegin(), writable.cend());
     QStringList notChosen, leftOut;
     qsizetype notChosenCount = 0, leftOutCount = 0;
-    const QString gone = gen ? QStringLiteral("a recipient no longer in the company file")
-                             : QStringLiteral("an employee no longer in the company file");
+    // A form an earlier version's message file told is known by its record
+    // there: no one's last filing now, its person was deleted or filed again.
+    const QString gone = n.correction.toldByFile
+                             ? QStringLiteral("a form whose record there is no one's last filing now (its person "
+                                              "deleted, or filed again since)")
+                         : gen ? QStringLiteral("a recipient no longer in the company file")
+                               : QStringLiteral("an employee no longer in the company file");
     for (int key : n.order) {
         if (!chosenSet.contains(key)) {
             if (notChosenCount++ < kCorrectedNamed) {
@@ -852,8 +890,7 @@ QString leftOutChangeTheRun(CompanyDatabase& db, fw::FormFamily family, const Me
     QString unread;
     if (!startOfRun(filed, unread, db, family, job, writable, transmitter, receipt, marked1094C))
         return unread;
-    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key
-        && filed.corrections->replaces == start.corrections->replaces)
+    if (filed.corrections && filed.corrections->correction.key == start.corrections->correction.key)
         return QString();
     return QStringLiteral("Forms left out of this e-file for their problems (listed below) change what it corrects: "
                           "correct them first, or leave them out of the choice.");
@@ -868,7 +905,7 @@ void keepRunAs(MessageOutcome& o, const RunSettled& settled, const RunStart& sta
     const bool named = settled.earlier.state == EarlierEFile::State::Named;
     if (settled.kind == RunKind::Replacement && named)
         k.replaces = settled.earlier.named.key;
-    if (start.corrections && start.corrections->replaces) {
+    if (start.corrections) {
         k.correctsSubmission = start.corrections->submission;
         k.corrects = start.corrections->correction.corrects;
         k.correctsReceipt = start.corrections->receipt;
@@ -887,7 +924,7 @@ void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_F
     // Of the forms filed: where the corrected ones were filed, as the
     // writer reads them from the company file.
     QList<int> submissions = m_correctedIn.keys();
-    if (start.corrections && start.corrections->replaces)
+    if (start.corrections)
         submissions.clear();
     else if (in)
         submissions = {*in};
@@ -901,6 +938,7 @@ void RecordCheck::settle(fw::FormFamily family, const RunStart& start, const E_F
         m_plan.earlier = s.earlier;
     if (start.corrections)
         m_plan.corrections = start.corrections;
+    m_plan.olderUntold = start.olderUntold;
 }
 
 } // namespace detail

@@ -41,11 +41,12 @@ QString rootTag(Family family)
     return tag;
 }
 
-// The receipt id a replacement of a whole transmission names.
-QString originalReceiptId(Family family, const E_FileInfo& t)
+// The receipt id a replacement of a whole transmission names: the one
+// typed, which the run named its e-file by (the receipt kept when the box
+// was first ticked may be of a transmission replaced since, the first of a
+// chain, of which the tax authority kept nothing).
+QString originalReceiptId(const E_FileInfo& t)
 {
-    if (family == Family::GEN && !filedReceiptId(t.getOrgRecipitId()).isEmpty())
-        return filedReceiptId(t.getOrgRecipitId());
     return filedReceiptId(t.getRecipitId());
 }
 
@@ -114,23 +115,9 @@ QStringList checkTransmitter(Family family, const E_FileInfo& t, QStringList* no
                             .arg(t.getPhone(), phone.digits);
     // A replacement names the transmission it replaces by its receipt.
     if (t.getReSubmit() || t.getReSubmit1()) {
-        QString why = receiptIdProblem(family, t.getRecipitId());
-        if (why.isEmpty() && t.getReSubmit())
-            why = receiptIdProblem(family, originalReceiptId(family, t));
-        if (!why.isEmpty())
+        if (const QString why = receiptIdProblem(family, t.getRecipitId()); !why.isEmpty())
             out << why;
     }
-    // The 1094-B manifest names the receipt ID kept when the replacement of
-    // the transmission was first asked for; one typed since does not change
-    // it, so the user is shown both.
-    const QString named = originalReceiptId(family, t);
-    if (t.getReSubmit() && notes && named != filedReceiptId(t.getRecipitId()))
-        *notes << who + QStringLiteral("the replacement names the transmission it replaces by the receipt ID \"%1\", "
-                                       "kept when the replacement was first asked for, not by the Original Receipt "
-                                       "ID \"%2\" typed since. To name \"%2\", untick \"Replaces a rejected "
-                                       "transmission\", close the window saving the change, then open it again and "
-                                       "tick the box.")
-                            .arg(named, filedReceiptId(t.getRecipitId()));
     return out;
 }
 
@@ -196,7 +183,7 @@ bool writeManifest(Family family, TextReport& out, const ManifestJob& job, QStri
     e.el(QStringLiteral("<TransmissionTypeCd>"), type);
     e.el(QStringLiteral("<TestFileCd>"), t.getTest() ? QStringLiteral("T") : QStringLiteral("P"));
     if (m.kind == RunKind::Replacement && t.getReSubmit())
-        e.el(QStringLiteral("<OriginalReceiptId>"), originalReceiptId(family, t));
+        e.el(QStringLiteral("<OriginalReceiptId>"), originalReceiptId(t));
     if (family == Family::GEN)
         e.el(QStringLiteral("<TransmitterForeignEntityInd>"), QStringLiteral("0"));
     e.raw(QStringLiteral("<TransmitterNameGrp>"));

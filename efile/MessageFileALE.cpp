@@ -154,8 +154,8 @@ struct ALERun {
     bool corrected1094 = false;
     // The earlier submission the run names (EarlierEFile); 0 while not told.
     int namedSubmission = 0;
-    // The corrections of a kept correction the run carries again or names
-    // through; null for none.
+    // The corrections of the rejected correction the run replaces, which
+    // it carries again; null for none.
     const NamedCorrections* corrections = nullptr;
     int submission() const { return employer.getSubmissionID(); }
     QString earlierSubmission() const { return receipt + QLatin1Char('|') + QString::number(namedSubmission); }
@@ -163,7 +163,7 @@ struct ALERun {
     // what the rejected one named.
     QString correctedSubmission() const
     {
-        if (corrections && corrections->replaces)
+        if (corrections)
             return corrections->receipt + QLatin1Char('|') + QString::number(corrections->submission);
         return earlierSubmission();
     }
@@ -539,11 +539,15 @@ QString noEmployeeChosen()
                           "correction, marked CORRECTED.");
 }
 
-// Before an original whose 1094-C is the employer's authoritative
-// transmittal (line 19): an e-file that was not a test and carried one
-// already is named, with what line 19 means. A note: the user may know
-// better (that e-file rejected, say), and nothing is left out.
-void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
+// Before a run whose 1094-C goes as the employer's authoritative
+// transmittal (line 19) without correcting it (an original, or the 1094-C
+// that goes with corrected forms or a replacement): an e-file that was not
+// a test and carried one already is named, with what line 19 means and
+// how to untick it. A note: the user may know better (that e-file
+// rejected, say), and nothing is left out or changed. replaced: the kept
+// e-file the run replaces (-1 none), whose 1094-C the tax authority never
+// kept.
+void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept, RunKind kind, int replaced)
 {
     // Of the e-files the tax authority kept (none a replacement replaced,
     // nor a correction of the 1094-C one carried): those whose 1094-C was
@@ -551,7 +555,7 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
     // file could not be found to tell.
     QList<fw::KeptEFile> filed, maybe;
     for (const fw::KeptEFile& e : kept) {
-        if (e.kind != fw::Filing::RealRun || e.rejected() || e.corrected1094 == 1)
+        if (e.kind != fw::Filing::RealRun || e.rejected() || e.corrected1094 == 1 || e.key == replaced)
             continue;
         if (e.authoritative == 1)
             filed << e;
@@ -566,29 +570,38 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept)
                                        .arg(files.size() - 1)
                                        .arg(files.size() == 2 ? QStringLiteral("e-file") : QStringLiteral("e-files"));
     };
+    const QString goes = kind == RunKind::Correction    ? QStringLiteral("the Form 1094-C this correction carries goes")
+                         : kind == RunKind::Replacement ? QStringLiteral("the Form 1094-C this replacement carries goes")
+                                                        : QStringLiteral("this Form 1094-C goes");
     const QString first =
         !filed.isEmpty()
-            ? QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
-                             "transmittal, but an e-file that was not a test carried an authoritative Form 1094-C of "
-                             "the employer already: %1%2%3.")
+            ? QStringLiteral("Employer: line 19 is ticked, so %4 as the employer's authoritative transmittal, but an "
+                             "e-file that was not a test carried an authoritative Form 1094-C of the employer "
+                             "already: %1%2%3.")
                   .arg(fw::keptEFileWords(filed.first()), more(filed),
-                       filed.first().toldByFile ? QStringLiteral(" (as its message file tells)") : QString())
-            : QStringLiteral("Employer: line 19 is ticked, so this Form 1094-C goes as the employer's authoritative "
-                             "transmittal, and an e-file that was not a test may have carried an authoritative Form "
-                             "1094-C of the employer already: %1%2, kept before this program stored whether an "
-                             "e-file's Form 1094-C was authoritative, and its message file, which would tell, was not "
-                             "found or could not be read (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
+                       filed.first().toldByFile ? QStringLiteral(" (as its message file tells)") : QString(), goes)
+            : QStringLiteral("Employer: line 19 is ticked, so %4 as the employer's authoritative transmittal, and an "
+                             "e-file that was not a test may have carried an authoritative Form 1094-C of the employer "
+                             "already: %1%2, kept before this program stored whether an e-file's Form 1094-C was "
+                             "authoritative, and its message file, which would tell, was not found or could not be "
+                             "read (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
                   .arg(fw::keptEFileWords(maybe.first()), more(maybe),
                        maybe.first().path.isEmpty()
                            ? QStringLiteral("looked for by its name in the reports folders")
-                           : QStringLiteral("looked for at %1 and in the reports folders").arg(maybe.first().path));
+                           : QStringLiteral("looked for at %1 and in the reports folders").arg(maybe.first().path),
+                       goes);
+    const QString later = kind == RunKind::Original
+                              ? QStringLiteral("a 1094-C sent with other forms later (a late hire's, say)")
+                              : QStringLiteral("a 1094-C sent with other forms later (corrected ones, a late hire's, "
+                                               "a replacement of a rejected correction)");
     plan.notes.addLines(
         {first,
          QStringLiteral("Employer: an ALE member files one authoritative transmittal, whose line 20 and Parts III and "
-                        "IV report for all its Forms 1095-C; a 1094-C sent with other forms later (a late hire's, "
-                        "say) leaves line 19 unticked, and with it line 20 and Parts III and IV. This one is filed as "
-                        "it stands: untick line 19 on the Form 1094-C unless it is to be the authoritative one (a "
-                        "change to the one filed goes as its correction, the Form 1094-C marked CORRECTED).")});
+                        "IV report for all its Forms 1095-C; %1 leaves line 19 unticked, and with it line 20 and "
+                        "Parts III and IV. This one is filed as it stands: untick line 19 on the Form 1094-C unless it "
+                        "is to be the authoritative one (a change to the one filed goes as its correction, the Form "
+                        "1094-C marked CORRECTED).")
+             .arg(later)});
 }
 
 // Employees are read in the filing read's batches: the two or three
@@ -680,8 +693,8 @@ AirPlan planALE(const MessageJob& job)
                     const auto person = [&] {
                         return personLabel(QStringLiteral("Employee"), rec.getName(), rec.getLName(), rec.getSSN());
                     };
-                    if (!foreign && r.corrections && r.corrections->replaces
-                        && !r.corrections->forms.contains(b.keys.at(i)) && notCarriedCount++ < kCorrectedNamed)
+                    if (!foreign && r.corrections && !r.corrections->forms.contains(b.keys.at(i))
+                        && notCarriedCount++ < kCorrectedNamed)
                         notCarried << person();
                     return RecordCheck::Record{b.keys.at(i), foreign, c.corrected, c.submission, c.record,
                                                rec.getPK() < 0, rec.getVoided(), fw::filingOf(rec.getFiled()),
@@ -742,8 +755,16 @@ AirPlan planALE(const MessageJob& job)
                                                 r.receipt, r.employer.getcorrected());
         !why.isEmpty())
         plan.blocking << why;
-    if (plan.kind == RunKind::Original && !r.transmitter.getTest() && r.employer.getIsMember())
-        noteAuthoritativeFiled(plan, start.kept);
+    // A replacement whose replaced e-file is still asked about is not noted:
+    // that one may be the e-file the note would name.
+    const bool replacedTold = plan.kind != RunKind::Replacement || plan.earlier.state == EarlierEFile::State::Named
+                              || plan.earlier.state == EarlierEFile::State::None;
+    if (plan.kind != RunKind::Both && !plan.corrected1094C && replacedTold && !r.transmitter.getTest()
+        && r.employer.getIsMember())
+        noteAuthoritativeFiled(plan, start.kept, plan.kind,
+                               plan.kind == RunKind::Replacement && plan.earlier.state == EarlierEFile::State::Named
+                                   ? plan.earlier.named.key
+                                   : -1);
     // Line 20 counts every 1095-C of the employer, over all its
     // transmissions; it is filed as entered, but a count other than this
     // file's is worth a look (not for a 1094-C alone, which carries none).

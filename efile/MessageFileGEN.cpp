@@ -58,8 +58,8 @@ struct GENRun {
     // The groups every record repeats, written once: the issuer, and the
     // filer as sponsoring employer.
     QByteArray issuerLines, filerSponsorLines;
-    // The corrections of a kept correction the run carries again or names
-    // through; null for none.
+    // The corrections of the rejected correction the run replaces, which
+    // it carries again; null for none.
     const NamedCorrections* corrections = nullptr;
 };
 
@@ -486,8 +486,8 @@ AirPlan planGEN(const MessageJob& job)
                         return personLabel(QStringLiteral("Recipient"), b.records.at(i).getName(),
                                            b.records.at(i).getLName(), b.records.at(i).getSSN());
                     };
-                    if (!foreign && r.corrections && r.corrections->replaces
-                        && !r.corrections->forms.contains(b.keys.at(i)) && notCarriedCount++ < kCorrectedNamed)
+                    if (!foreign && r.corrections && !r.corrections->forms.contains(b.keys.at(i))
+                        && notCarriedCount++ < kCorrectedNamed)
                         notCarried << person();
                     return RecordCheck::Record{b.keys.at(i), foreign, c.corrected, c.submission, c.record,
                                                row.pk < 0, row.voided, fw::filingOf(row.filed),

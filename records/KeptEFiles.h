@@ -22,6 +22,9 @@ struct KeptForm {
     bool corrected = false;
     int submission = 0;
     int record = 0;
+    // Its own RecordId in that e-file, where an earlier version's message
+    // file told it (0 otherwise; never stored).
+    int filedRecord = 0;
 };
 
 struct KeptEFile {
@@ -58,8 +61,8 @@ struct KeptEFile {
     int correctsSubmission = 0;
     int corrects = -1;
     QString correctsReceipt;
-    // Told by its message file, read where it still lies (an e-file kept
-    // before authoritative and corrected1094 were).
+    // Told by its message file, read where it still lies (an e-file an
+    // earlier version kept, before run and what it named were).
     bool toldByFile = false;
 
     // Written with it: the forms of a run that carried corrections.
@@ -90,6 +93,8 @@ inline QString keptEFileWords(const KeptEFile& e)
     if (e.kind == Filing::Carried)
         told << QStringLiteral("made by an earlier version of the program, which did not keep its file, date or "
                                "whether it was a test");
+    else if (e.run == KeptEFile::Run::Unknown || e.toldByFile)
+        told << QStringLiteral("made by an earlier version of the program");
     if (e.records > 0)
         told << (e.records == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(e.records));
     if (!e.receipt.isEmpty())

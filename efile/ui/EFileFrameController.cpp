@@ -572,8 +572,9 @@ void EFileFrameController::CreateEFile()
                       QString(), QStringLiteral("Original Receipt ID Missing"), kInfoImage);
         return;
     }
-    // 8. The receipt id a replacement of the transmission names; one not
-    // stored would leave the manifest naming another.
+    // 8. The receipt id the replacement of the transmission was first asked
+    // for is kept in the row (the manifest names the one typed, which the
+    // run names its e-file by).
     if (e.getReSubmit() && (!m_loaded.getReSubmit() || db->getEFileInfo(0).getOrgRecipitId().isEmpty())
         && !fw::storeOrTell(db, QStringLiteral("Unable to save the transmitter information."),
                             QStringLiteral("The receipt ID the replacement names"), QStringLiteral("E-File"), [&] {
@@ -599,6 +600,10 @@ void EFileFrameController::CreateEFile()
     job.messageFolders = efileui::messageFolders(m_file);
     fw::efile::AirPlan plan;
     if (!efileui::checkRun(m_file, family, job, plan, this))
+        return;
+    // What an earlier version's e-file was, which the run rests on, is
+    // read from its message file: asked where it is where it was not found.
+    if (efileui::findOlderMessageFile(plan, job) && !efileui::checkRun(m_file, family, job, plan, this))
         return;
     if (!efileui::confirmPlan(plan) || !efileui::confirmOriginalRun(family, plan)
         || !efileui::chooseEarlierEFile(plan, job))

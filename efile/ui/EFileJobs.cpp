@@ -218,6 +218,25 @@ bool choiceChangesTheRun(const fw::efile::AirPlan& plan, const fw::efile::Messag
     return false;
 }
 
+bool findOlderMessageFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job)
+{
+    if (!plan.olderUntold)
+        return false;
+    const fw::KeptEFile& e = *plan.olderUntold;
+    fw::PanelRequest panel;
+    panel.title = e.fileName.isEmpty()
+                      ? QStringLiteral("Where is the message file of submission %1?").arg(e.submission)
+                      : QStringLiteral("Where is the message file of submission %1 (%2)?").arg(e.submission).arg(e.fileName);
+    panel.directory = job.messageFolders.value(0);
+    panel.allowedTypes = {QStringLiteral("xml")};
+    panel.prompt = QStringLiteral("Read");
+    const QString path = fw::platform().openPanel(panel);
+    if (path.isEmpty())
+        return false;
+    job.messageFiles << path;
+    return true;
+}
+
 bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job)
 {
     if (plan.earlier.state != fw::efile::EarlierEFile::State::Choose)

@@ -52,6 +52,11 @@ QStringList messageFolders(const fw::CompanyFile& file);
 // Original Receipt ID typed is of (the plan's earlier, Choose), asks; the
 // answer goes into job. False when the user cancelled: nothing is written.
 bool chooseEarlierEFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job);
+// Where the run would replace an earlier version's e-file whose message
+// file was not found (the plan's olderUntold), asks where that file is; the
+// file chosen goes into job. True when one was chosen: the run is checked
+// again with it.
+bool findOlderMessageFile(const fw::efile::AirPlan& plan, fw::efile::MessageJob& job);
 // Whether the e-file the user chose there may change what the run is, so
 // that it is checked again with it: the e-file carries corrections (the run
 // may replace that correction), or the run is both a correction and a

@@ -21,6 +21,7 @@
 #include "storage/company/TextSpan.h"
 #include "storage/sqlite/Sqlite.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -543,16 +544,17 @@ public:
     bool nameEFileReceipt(int key, const QString& receipt);
     bool readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out);
     // The submissions that the chosen statements of the employer marked
-    // CORRECTED (and not VOID) were last filed in, each once, in order;
-    // keys, when given, takes those statements' keys.
-    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out,
-                              QList<int>* keys = nullptr);
+    // CORRECTED (and not VOID) were last filed in, each once, in order.
+    bool correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients, QList<int>& out);
     // How many of the chosen statements of the employer, neither CORRECTED
     // nor VOID, no e-file filed for real (fw::filedForReal).
     bool chosenNeverFiled(fw::FormFamily family, int employer, const QList<int>& recipients, bool testDatabase,
                           int& out);
     // The forms a kept e-file that carried corrections carried, in its order.
     bool readKeptForms(int run, QList<fw::KeptForm>& out);
+    // The statements of the employer last filed in that submission: each
+    // one's record id there, to its key.
+    bool recipientsFiledIn(fw::FormFamily family, int employer, int submission, QHash<int, int>& out);
     int getRec_RecordID(int recipient, int company);
     int getRec_RecordID1(int recipient, int company);
     int getRec_SubmissionID(int recipient, int company);

@@ -148,6 +148,20 @@ bool CompanyDatabase::readKeptForms(int run, QList<fw::KeptForm>& out)
     return !s.failed();
 }
 
+bool CompanyDatabase::recipientsFiledIn(fw::FormFamily family, int employer, int submission, QHash<int, int>& out)
+{
+    out.clear();
+    const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
+    fw::sql::Statement s = m_db->prepare(QStringLiteral("select RecordID, pk from %1 where %2 = ? and SubmissionID = ?;")
+                                             .arg(QLatin1String(t.recipients), QLatin1String(t.employerKey)));
+    if (!s.isValid())
+        return false;
+    s.bindAll({employer, submission});
+    while (s.next())
+        out.insert(s.toInt(0), s.toInt(1));
+    return !s.failed();
+}
+
 bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 {
     // A receipt is one transmission's: the e-file the user named it for
@@ -171,17 +185,19 @@ bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out)
 {
     out.clear();
-    // An e-file a kept replacement replaced is told by that replacement.
+    // An e-file a kept replacement replaced is told by that replacement,
+    // one of its own kind: a test replaces no e-file that was filed (an
+    // earlier version kept a test's replacement of one all the same).
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
         "select r.pk, r.SubmissionID, r.Filed, r.FirstRecordID, r.Records, r.FileName, r.Made, r.ReceiptId, "
         "ifnull(r.Authoritative, -1), ifnull(r.RunKind, -1), ifnull(r.Corrected1094, -1), ifnull(r.FilePath, ''), "
         "ifnull(r.Replaces, -1), ifnull(r.CorrectsSubmission, 0), ifnull(r.Corrects, -1), "
         "ifnull(r.CorrectsReceipt, ''), ifnull((select min(x.pk) from efile_runs x where x.Replaces = r.pk and "
-        "x.family = r.family and x.company_FK = r.company_FK), -1) "
-        "from efile_runs r where r.family = ? and r.company_FK = ? order by r.SubmissionID, r.pk;"));
+        "x.family = r.family and x.company_FK = r.company_FK and (x.Filed = ?3) = (r.Filed = ?3)), -1) "
+        "from efile_runs r where r.family = ?1 and r.company_FK = ?2 order by r.SubmissionID, r.pk;"));
     if (!s.isValid())
         return false;
-    s.bindAll({fw::employerType(family), employer});
+    s.bindAll({fw::employerType(family), employer, fw::filingStored(true)});
     while (s.next()) {
         fw::KeptEFile e;
         e.key = s.toInt(0);
@@ -252,11 +268,9 @@ bool CompanyDatabase::chosenNeverFiled(fw::FormFamily family, int employer, cons
 }
 
 bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, const QList<int>& recipients,
-                                           QList<int>& out, QList<int>* keys)
+                                           QList<int>& out)
 {
     out.clear();
-    if (keys)
-        keys->clear();
     const FamilyTables& t = kFamilies[family == fw::FormFamily::GEN ? 0 : 1];
     // The employer's corrected statements are few: found by one pass over
     // its rows, then matched with the keys chosen (a set made only when
@@ -277,11 +291,7 @@ bool CompanyDatabase::correctedSubmissions(fw::FormFamily family, int employer, 
         return true;
     const QSet<int> chosen(recipients.cbegin(), recipients.cend());
     for (const auto& [key, submission] : corrected) {
-        if (!chosen.contains(key))
-            continue;
-        if (keys)
-            keys->append(key);
-        if (!out.contains(submission))
+        if (chosen.contains(key) && !out.contains(submission))
             out.append(submission);
     }
     std::sort(out.begin(), out.end());

@@ -454,14 +454,16 @@ inline void buildWorld(World& w, const QString& path)
     QVERIFY(w.db->UpdateRecordId_B(w.genKey, 20));
     QVERIFY(w.db->UpdateSubmissionID_C_1(w.aleKey, 4));
     QVERIFY(w.db->UpdateRecordId_C(w.aleKey, 10));
-    // The e-files those counters tell of: the last of each employer filed
-    // for real (its corrected form's), the ones before it tests.
+    // The e-files those counters tell of, originals this version kept: the
+    // last of each employer filed for real (its corrected form's), the ones
+    // before it tests.
     for (const auto& [family, key, last] : {std::tuple{fw::FormFamily::GEN, w.genKey, 2},
                                             std::tuple{fw::FormFamily::ALE, w.aleKey, 3}})
         for (int s = 1; s <= last; ++s) {
             fw::KeptEFile e;
             e.submission = s;
             e.kind = s == last ? fw::Filing::RealRun : fw::Filing::TestRun;
+            e.run = fw::KeptEFile::Run::Original;
             e.records = 3;
             QVERIFY(w.db->keepEFile(family, key, e));
         }

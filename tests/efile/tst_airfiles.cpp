@@ -7,6 +7,7 @@
 #include "storage/company/GENFilingRows.h"
 #include "storage/company/fwDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/efile/AirSeason.h"
 #include "tests/storage/RecordSamples.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
@@ -160,149 +161,12 @@ class TestAirFiles : public QObject {
                                job, records);
     }
 
-    // An employer of the family with the fixture's people, none marked
-    // corrected, made by the program's own inserts (never filed): its key,
-    // then theirs.
-    static QList<int> newEmployer(Family f, CompanyDatabase& db)
-    {
-        QList<int> keys{-1};
-        if (f == Family::GEN) {
-            CompanyGENInfo c = airtest::genFiler();
-            if (!db.insertCompanyInfo(c))
-                return {};
-            keys[0] = c.getPK();
-            for (auto [r, sponsor] : airtest::genRecipients(keys[0])) {
-                r.setCorrected(false);
-                if (!db.insertGENRecipientInfoImportPrioryears(r, sponsor))
-                    return {};
-                keys << r.getPK();
-            }
-            return keys;
-        }
-        CompanyALEInfo c = airtest::aleEmployer();
-        c.setCorrected(false);
-        if (!db.insertCompanyALEInfo(c))
-            return {};
-        keys[0] = c.getPK();
-        for (RecipientALEInfo r : airtest::aleEmployees(keys[0])) {
-            r.setCorrected(false);
-            if (!db.insertALERecipientInfo(r))
-                return {};
-            keys << r.getPK();
-        }
-        return keys;
-    }
+    using Season = airtest::Season;
+    static QList<int> newEmployer(Family f, CompanyDatabase& db) { return airtest::newEmployer(f, db); }
+    static QString receipt(Family f, int n) { return airtest::receipt(f, n); }
 
-    // A season of one employer of the family, made by the program with its
-    // three people, none filed: each run is planned as the window plans it
-    // and, where the plan lets it, written with its manifest in dir.
-    struct Season {
-        Family f;
-        CompanyDatabase& db;
-        const QTemporaryDir& dir;
-        int employer = -1;
-        QList<int> people;
-        AirPlan plan;           // the last run's
-        MessageOutcome out;     // the last run's files, ok when written
-        QByteArray xml, manifest;
-
-        Season(Family family, CompanyDatabase& d, const QTemporaryDir& folder) : f(family), db(d), dir(folder)
-        {
-            people = newEmployer(f, db);
-            if (!people.isEmpty())
-                employer = people.takeFirst();
-        }
-        // The receipt ID typed and the replacement box ticked ("", "transmission",
-        // "submission"); the 1094-B names a transmission by the one kept when
-        // its box was first ticked, as the window keeps it.
-        void type(const QString& receipt, const QString& box = QString())
-        {
-            E_FileInfo t = db.getEFileInfo(0);
-            t.setRecipitId(receipt);
-            t.setReSubmit(box == QLatin1String("transmission"));
-            t.setReSubmit1(box == QLatin1String("submission"));
-            db.updateEFileInfo(t);
-            db.UpdateOrgRecipitId(box == QLatin1String("transmission") ? receipt : QString(), 0);
-        }
-        // The Form 1094-C's CORRECTED and line 19.
-        bool mark1094(bool corrected, bool authoritative = true)
-        {
-            CompanyALEInfo c = db.getCompanyALEInfo(employer);
-            c.setCorrected(corrected);
-            c.setIsMember(authoritative);
-            return db.updateCompanyALEInfo(c);
-        }
-        bool correct(int person, bool corrected)
-        {
-            if (f == Family::GEN) {
-                RecipientGENInfo r = db.getGENRecipientInfo(people.at(person));
-                r.setCorrected(corrected);
-                return db.updateGENRecipientInfo(r);
-            }
-            RecipientALEInfo r = db.getALERecipientInfo(people.at(person));
-            r.setCorrected(corrected);
-            return db.updateALERecipientInfo(r);
-        }
-        int submissionCounter()
-        {
-            return f == Family::GEN ? db.getSubmissionId(employer) : db.getCompanyALEInfo(employer).getSubmissionID();
-        }
-        // Plans a run of the people chosen (indexes) and writes it when the
-        // plan lets it (choice: the e-file named where the run asks). True
-        // when both files were written.
-        bool run(const QList<int>& chosen, int choice = -1)
-        {
-            QList<int> keys;
-            for (int i : chosen)
-                keys << people.at(i);
-            MessageJob job{&db, employer, keys, false, QString()};
-            job.earlierChoice = choice;
-            plan = planMessageFile(f, job);
-            out = MessageOutcome();
-            xml.clear();
-            manifest.clear();
-            if (!plan.blocking.isEmpty() || plan.earlier.state == EarlierEFile::State::Choose)
-                return false;
-            const QString name = messageFileName(f, db.getEFileInfo(0).getTCC(), fw::Clock::now().addSecs(submissionCounter()));
-            ManifestJob mj;
-            mj.db = &db;
-            mj.companyKey = employer;
-            mj.settings = airtest::settings();
-            out = saveEFile(f, dir.filePath(name), dir.filePath(manifestFileName(f, name)), job, plan.writable, mj);
-            if (!out.ok)
-                return false;
-            xml = fw::test::fileBytes(out.path);
-            manifest = fw::test::fileBytes(dir.filePath(manifestFileName(f, name)));
-            return true;
-        }
-        // The message file holds the element with that value.
-        bool has(const QString& element, const QString& value) const
-        {
-            return xml.contains(QStringLiteral("<p1:%1>%2</p1:%1>").arg(element, value).toUtf8());
-        }
-        QString person(int i)
-        {
-            if (f == Family::GEN) {
-                const RecipientGENInfo r = db.getGENRecipientInfo(people.at(i));
-                return detailLabel(QStringLiteral("Recipient"), r.getName(), r.getLName(), r.getSSN());
-            }
-            const RecipientALEInfo r = db.getALERecipientInfo(people.at(i));
-            return detailLabel(QStringLiteral("Employee"), r.getName(), r.getLName(), r.getSSN());
-        }
-        static QString detailLabel(const QString& kind, const QString& first, const QString& last, const QString& ssn)
-        {
-            const QString digits = QString(ssn).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-            return QStringLiteral("%1 %2 %3 (SSN ending %4)").arg(kind, first, last, digits.right(4));
-        }
-    };
-    // A receipt ID of the family as the tax authority gives it, by its number.
-    static QString receipt(Family f, int n)
-    {
-        return QStringLiteral("1094%1-26-%2").arg(f == Family::GEN ? QLatin1Char('B') : QLatin1Char('C'))
-            .arg(n, 8, 10, QLatin1Char('0'));
-    }
-
-    // Kept e-files as a test's rows give them, "submission:kind:receipt:marks":
+    // Kept e-files as a test's rows give them, "submission:kind:receipt:marks",
+    // originals this version kept unless marked otherwise:
     // kind R (not a test), T (a test) or C (an earlier version's, not told);
     // marks A (authoritative), a (not), C (a correction of the 1094-C), X
     // (replaced since). Each e-file's key is its submission plus 10.
@@ -317,10 +181,13 @@ class TestAirFiles : public QObject {
             e.kind = parts.at(1) == QLatin1String("R")   ? fw::Filing::RealRun
                      : parts.at(1) == QLatin1String("T") ? fw::Filing::TestRun
                                                          : fw::Filing::Carried;
+            if (e.kind != fw::Filing::Carried)
+                e.run = fw::KeptEFile::Run::Original;
             e.receipt = parts.value(2);
             const QString marks = parts.value(3);
             e.authoritative = marks.contains(u'A') ? 1 : marks.contains(u'a') ? 0 : -1;
             if (marks.contains(u'C')) {
+                e.run = fw::KeptEFile::Run::Correction;
                 e.corrected1094 = 1;
                 e.correctsSubmission = 1;
             }
@@ -1260,7 +1127,7 @@ private slots:
         QTest::newRow("tests only") << c << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
                                     << false << "no earlier e-file that was not a test";
         QTest::newRow("none at all") << c << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
-                                     << "no earlier e-file for this e-file to name";
+                                     << "no earlier test e-file for this e-file to name";
         QTest::newRow("a test names a test's") << c << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
                                                << 1 << true << "";
         QTest::newRow("a test's receipt is no filing's") << c
@@ -1365,8 +1232,17 @@ private slots:
             << QStringList{"1:R::AX", "2:R::A", "3:R::a"} << authoritative << 0 << "N" << 2
             << "is taken as the receipt of submission 2, the e-file that carried the employer's authoritative Form "
                "1094-C (line 19), which a corrected Form 1094-C names.";
-        QTest::newRow("a correction of it is no original") << QStringList{"1:R::A", "2:R::AC"} << authoritative << 0
-                                                           << "N" << 1 << "is taken as the receipt of submission 1,";
+        QTest::newRow("corrected before, through its correction") << QStringList{"1:R::A", "2:R::AC"} << authoritative << 0
+            << "N" << 2
+            << "is taken as the receipt of submission 2 (a correction), the latest correction of the employer's "
+               "authoritative Form 1094-C";
+        QTest::newRow("corrected twice, through the latest") << QStringList{"1:R::A", "2:R::AC", "3:R::a", "4:R::AC"}
+            << authoritative << 0 << "N" << 4 << "submission 4 (a correction)";
+        QTest::newRow("its correction replaced, the original") << QStringList{"1:R::A", "2:R::ACX"} << authoritative << 0
+            << "N" << 1 << "is taken as the receipt of submission 1,";
+        QTest::newRow("its correction's receipt kept, the original's typed")
+            << QStringList{"1:R:1094C-26-00000555:A", "2:R::AC"} << authoritative << 0 << "A" << 1
+            << "Should the tax authority have rejected that correction, replace it instead";
         QTest::newRow("none told authoritative, as any") << QStringList{"1:R", "2:R"} << authoritative << 0 << "A" << 2
                                                          << "the company file does not tell which one it is";
         QTest::newRow("a replacement of the 1094-C's correction") << QStringList{"1:R::A", "2:R::AC"} << corrections
@@ -1410,30 +1286,25 @@ private slots:
         QVERIFY(e.state != S::Named || !e.named.rejected());
     }
 
-    // A replacement of a whole transmission: the 1094-B manifest names the
-    // receipt ID kept when it was first asked for, and the check shows it
-    // beside the one typed since when they differ; the 1094-C manifest
-    // names the one typed.
+    // A replacement of a whole transmission names the receipt ID typed, in
+    // both families, whatever receipt was kept when its box was first
+    // ticked: that one may be of a transmission replaced since.
     void replacementReceiptNamedIsShown_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<QString>("named");
-        QTest::addColumn<bool>("noted");
         const int b = int(Family::GEN), c = int(Family::ALE);
-        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999" << "1094B-26-00099999" << true;
-        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 " << "1094B-26-00012345"
-                                                                 << false;
-        QTest::newRow("1094-B, none kept") << b << "" << "1094B-26-00012345" << false;
-        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999" << "1094C-26-00012345" << false;
+        QTest::newRow("1094-B, another kept") << b << "1094B-26-00099999";
+        QTest::newRow("1094-B, the one typed kept, blanks around") << b << " 1094B-26-00012345 ";
+        QTest::newRow("1094-B, none kept") << b << "";
+        QTest::newRow("1094-C, another kept") << c << "1094C-26-00099999";
     }
     void replacementReceiptNamedIsShown()
     {
         QFETCH(int, family);
         QFETCH(QString, kept);
-        QFETCH(QString, named);
-        QFETCH(bool, noted);
         const Family f = Family(family);
+        const QString named = airtest::receiptOf(f);
         QTemporaryDir dir;
         airtest::World w;
         airtest::makeWorld(w, dir.filePath(QStringLiteral("Replacement 2025.db")));
@@ -1447,11 +1318,8 @@ private slots:
         QCOMPARE(db.getEFileInfo(0).getOrgRecipitId(), kept);
         const QList<int> keys = f == Family::GEN ? w.genRecipients : w.aleEmployees;
         const AirPlan plan = airtest::planRun(f, MessageJob{&db, f == Family::GEN ? w.genKey : w.aleKey, keys, false, QString()});
-        const QString notes = plan.notes.text();
-        const QString both = QStringLiteral("by the receipt ID \"%1\", kept when the replacement was first asked "
-                                            "for, not by the Original Receipt ID \"%2\" typed since")
-                                 .arg(named, airtest::receiptOf(f));
-        QVERIFY2(notes.contains(both) == noted, qPrintable(notes));
+        QVERIFY2(!plan.notes.text().contains(QStringLiteral("kept when the replacement was first asked")),
+                 qPrintable(plan.notes.text()));
         const Written out = writeBoth(f, w, dir.path(), keys);
         QVERIFY2(out.message.ok && !out.manifest.isEmpty(), qPrintable(out.message.error + out.manifestError));
         QVERIFY2(fw::test::fileBytes(out.manifest).contains("<OriginalReceiptId>" + named.toLatin1() + "</"),
@@ -2351,8 +2219,10 @@ private slots:
     // naming its accepted original by the receipt kept with that original's
     // e-file, the replacement naming the rejected one by the box ticked;
     // forms it did not carry are refused by name; once kept, the rejected
-    // one is named by nothing. Instead, a new correction by the original's
-    // receipt names the records the rejected one named.
+    // one is named by nothing. A correction typed with the original's
+    // receipt instead never names the original's records again: it asks
+    // whether the receipt is the correction's, saying to replace it where
+    // it was rejected.
     void rejectedCorrectionIsReplaced_data()
     {
         QTest::addColumn<int>("family");
@@ -2360,7 +2230,7 @@ private slots:
         for (int f : {int(Family::GEN), int(Family::ALE)})
             for (const char* box : {"submission", "transmission", ""})
                 QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C",
-                              *box ? box : "a new correction instead")
+                              *box ? box : "a correction by the original's receipt instead")
                     << f << QString::fromLatin1(box);
     }
     void rejectedCorrectionIsReplaced()
@@ -2384,16 +2254,15 @@ private slots:
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
         const int counter = s.submissionCounter();
         if (box.isEmpty()) {
-            // Filed anew as a correction: the rejected one's records are
-            // not named, the original's are, as the rejected one named them.
-            QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
-            QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
-            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")),
-                     s.xml.constData());
-            QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
-            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("were last filed in the correction submission 2 (")),
-                     qPrintable(s.plan.notes.text()));
-            AIR_VALIDATE(ale ? Doc::MessageC : Doc::MessageB, s.out.path);
+            QVERIFY(!s.run({0}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().submission, 2);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("were last filed in the correction submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("Should the tax authority have rejected that "
+                                                                         "correction, replace it instead")),
+                     qPrintable(s.plan.earlier.words));
+            QCOMPARE(s.submissionCounter(), counter);
             return;
         }
         // Rejected: its replacement, by its own receipt and a box.
@@ -2407,13 +2276,12 @@ private slots:
         QCOMPARE(s.submissionCounter(), counter);
         QVERIFY2(s.run({0}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
         QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
-        QVERIFY(s.plan.corrections && s.plan.corrections->replaces);
+        QVERIFY(s.plan.corrections);
         QCOMPARE(replacedCorrectionCaption(s.plan),
                  QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
         const QString question = replacedCorrectionQuestion(f, s.plan);
-        QVERIFY2(question.contains(QStringLiteral("To file a new correction instead, untick the replacement box, "
-                                                  "type the receipt ID \"%1\" of submission 1")
-                                       .arg(original)),
+        QVERIFY2(question.contains(QStringLiteral("untick the replacement box and create the e-file again: a new "
+                                                  "correction names the records that correction gave them")),
                  qPrintable(question));
         QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());

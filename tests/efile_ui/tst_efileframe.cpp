@@ -1619,9 +1619,10 @@ private slots:
         });
         for (int run = 0; run < 2; ++run) {
             m_boxes->boxes.clear();
-            // The corrected 1094-C names a submission; a test may name any
-            // e-file, so the window asks which.
-            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2), 3);
+            // The corrected 1094-C names a submission; a test names only a
+            // test's e-file, so the window asks which of the world's two the
+            // first time, and the receipt kept with it since names it unasked.
+            const QStringList names = runOnce(fw::efile::Family::ALE, m_world.aleEmployees.mid(0, 2), run == 0 ? 2 : 0);
             QCOMPARE(names.size(), 2);
             QVERIFY(db().getEFileInfo(0).getTest());
             QFile manifest(m_dir->filePath(names.at(1)));
@@ -1856,13 +1857,15 @@ private slots:
         setCorrected(people.at(0), false);
 
         // 9. An error on the 1094-C alone: its correction, no employee
-        // chosen, asked and filed without a 1095-C, naming the first e-file.
+        // chosen, asked and filed without a 1095-C, naming the 1094-C's
+        // latest correction (submission 4) by that e-file's receipt.
         if (!gen) {
             CompanyALEInfo c = db().getCompanyALEInfo(employer);
             c.setCorrected(true);
             QVERIFY(db().updateCompanyALEInfo(c));
-            xml = create({}, r1, false, false);
-            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r1 + QStringLiteral("|1")), xml.constData());
+            const QString r4 = QStringLiteral("1094C-26-00000404");
+            xml = create({}, r4, false, false);
+            QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueSubmissionId"), r4 + QStringLiteral("|4")), xml.constData());
             QVERIFY(has(xml, QStringLiteral("Form1095CAttachedCnt"), QStringLiteral("0")));
             QVERIFY(!xml.contains("Form1095CUpstreamDetail"));
             QVERIFY(boxCaptions().contains(QStringLiteral("File the corrected Form 1094-C alone?")));
@@ -1957,12 +1960,14 @@ private slots:
     // replacement all the same. A form of the original marked CORRECTED
     // with the box ticked names that original when asked: the run is a
     // correction and a replacement at once, refused by the check before
-    // anything is asked for or written.
+    // anything is asked for or written. A correction an earlier version
+    // kept, its message file moved, is replaced once the window has asked
+    // where that file is.
     void rejectedCorrectionReplacedIsAsked_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("how"); // "", "unticked", "original form"
+        QTest::addColumn<QString>("how"); // "", "unticked", "original form", "older"
         for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
             for (const char* answer : {"Yes", "No"})
                 QTest::addRow("%s, %s", f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C", answer)
@@ -1972,6 +1977,10 @@ private slots:
             QTest::addRow("%s, a form of the original, its e-file chosen",
                           f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C")
                 << f << "" << "original form";
+        for (int f : {int(fw::efile::Family::GEN), int(fw::efile::Family::ALE)})
+            QTest::addRow("%s, an earlier version's, its message file asked for",
+                          f == int(fw::efile::Family::GEN) ? "1094-B" : "1094-C")
+                << f << "Yes" << "older";
     }
     void rejectedCorrectionReplacedIsAsked()
     {
@@ -1980,6 +1989,7 @@ private slots:
         QFETCH(QString, how);
         const bool unticked = how == QLatin1String("unticked");
         const bool originalForm = how == QLatin1String("original form");
+        const bool older = how == QLatin1String("older");
         const auto f = fw::efile::Family(family);
         const bool gen = f == fw::efile::Family::GEN;
         const QString original = gen ? QStringLiteral("1094B-26-00000101") : QStringLiteral("1094C-26-00000101");
@@ -2022,6 +2032,7 @@ private slots:
         };
         // The original of all, then the correction of the first form (and
         // of the 1094-C), filed as the window files them.
+        QString lastMessage;
         const auto file = [&](const QList<int>& keys) {
             fw::efile::MessageJob job{&db(), employer, keys, false, QString()};
             const fw::efile::AirPlan plan = fw::efile::planMessageFile(f, job);
@@ -2038,12 +2049,26 @@ private slots:
                                      m_dir->filePath(QStringLiteral("earlier/") + fw::efile::manifestFileName(f, name)),
                                      job, plan.writable, mj);
             QVERIFY2(o.ok, qPrintable(o.error));
+            lastMessage = o.path;
         };
         storeGoodTransmitter();
         file(people);
         mark(true);
         storeGoodTransmitter([&](E_FileInfo& t) { t.setRecipitId(original); });
         file({people.first()});
+        // Kept by the version before, which kept not what its runs were;
+        // its message file moved since.
+        if (older) {
+            QVERIFY(db().db().exec(QStringLiteral("update efile_runs set RunKind = NULL, Corrected1094 = NULL, "
+                                                  "FilePath = NULL, Replaces = NULL, CorrectsSubmission = NULL, "
+                                                  "Corrects = NULL, CorrectsReceipt = NULL where company_FK = ?;"),
+                                   {employer}));
+            QVERIFY(db().db().exec(QStringLiteral("delete from efile_run_forms;")));
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("moved")));
+            const QString moved = m_dir->filePath(QStringLiteral("moved/") + QFileInfo(lastMessage).fileName());
+            QVERIFY(QFile::rename(lastMessage, moved));
+            m_env->platform().answerOpenPanel(moved);
+        }
         // Rejected: its replacement, from the window.
         if (unticked || originalForm)
             mark(false);
@@ -2105,18 +2130,26 @@ private slots:
             return b.texts.contains(QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
         });
         QVERIFY(question != shown.cend());
-        QVERIFY2(question->texts.join(u'\n').contains(QStringLiteral("type the receipt ID \"%1\" of submission 1").arg(original)),
+        QVERIFY2(question->texts.join(u'\n').contains(QStringLiteral("untick the replacement box and create the e-file "
+                                                                    "again: a new correction names the records that "
+                                                                    "correction gave them")),
                  qPrintable(question->texts.join(u'\n')));
         QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
                                [](const fw::test::ShownWindow& b) {
                                    return b.texts.join(u'\n').contains(QStringLiteral("Replace the rejected correction"));
                                }),
                  1);
-        QCOMPARE(m_env->platform().panels.size(), yes ? 2 : 0);
+        // The message file asked for first, where it is.
+        const int panelsBefore = older ? 1 : 0;
+        if (older)
+            QCOMPARE(m_env->platform().panels.first().title,
+                     QStringLiteral("Where is the message file of submission 2 (%1)?")
+                         .arg(QFileInfo(lastMessage).fileName()));
+        QCOMPARE(m_env->platform().panels.size(), panelsBefore + (yes ? 2 : 0));
         QCOMPARE(gen ? db().getSubmissionId(employer) : db().getCompanyALEInfo(employer).getSubmissionID(),
                  yes ? before + 1 : before);
         if (yes) {
-            const QString message = m_dir->filePath(m_env->platform().panels.at(0).proposedName);
+            const QString message = m_dir->filePath(m_env->platform().panels.at(panelsBefore).proposedName);
             const QByteArray xml = fw::test::fileBytes(message);
             QVERIFY2(xml.contains("<p1:CorrectedUniqueRecordId>" + original.toLatin1() + "|1|1</"), xml.constData());
             QVERIFY(xml.contains("<p1:OriginalUniqueSubmissionId>" + rejected.toLatin1() + "|2</"));

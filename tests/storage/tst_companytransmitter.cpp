@@ -372,6 +372,7 @@ private slots:
         second.records = 1;
         second.fileName = QStringLiteral("1094C_Request_BB12C_20260203T140506790Z.xml");
         second.made = QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6, 790), Qt::UTC);
+        second.run = fw::KeptEFile::Run::Original;
         fw::KeptEFile first = second;
         first.submission = 1;
         first.kind = fw::Filing::RealRun;

@@ -1,0 +1,291 @@
+// What an e-file an earlier version made was, read from its message file
+// and its manifest where they still lie.
+
+#include "efile/OlderEFiles.h"
+
+#include "efile/AirFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace fw::efile {
+
+namespace {
+
+// What a message file tells of its run: its transmittal's lines and, read
+// to its end, each form's record and correction.
+struct MessageTold {
+    bool head = false;  // its submission (and the 1094-C's CORRECTED and line 19) read
+    bool whole = false; // read to the transmittal's end, its forms with it
+    int submission = 0;
+    int corrected1094 = -1, authoritative = -1;
+    // OriginalUniqueSubmissionId: the rejected submission it replaced.
+    QString replacedReceipt;
+    int replacedSubmission = 0;
+    // What its corrections named: a corrected form's CorrectedUniqueRecordId,
+    // else the corrected 1094-C's CorrectedUniqueSubmissionId.
+    QString correctsReceipt;
+    int correctsSubmission = 0;
+    QString transmittalReceipt;
+    int transmittalSubmission = 0;
+    QList<fw::KeptForm> forms;
+    bool anyCorrected = false;
+};
+
+// "receipt|submission" or "receipt|submission|record".
+bool splitId(const QString& text, QString& receipt, int& submission, int* record = nullptr)
+{
+    const QStringList parts = text.trimmed().split(u'|');
+    if (parts.size() != (record ? 3 : 2) || parts.first().isEmpty())
+        return false;
+    bool ok = false, recordOk = true;
+    submission = parts.at(1).toInt(&ok);
+    if (record)
+        *record = parts.at(2).toInt(&recordOk);
+    receipt = parts.first();
+    return ok && recordOk;
+}
+
+MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool withForms)
+{
+    const bool ale = family == fw::FormFamily::ALE;
+    const QLatin1StringView transmittal(ale ? "Form1094CUpstreamDetail" : "Form1094BUpstreamDetail");
+    const QLatin1StringView form(ale ? "Form1095CUpstreamDetail" : "Form1095BUpstreamDetail");
+    MessageTold t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    QXmlStreamReader xml(&f);
+    bool inHead = false, inForm = false, ended = false;
+    fw::KeptForm current;
+    const auto number = [&xml](int& out) {
+        bool ok = false;
+        const int value = xml.readElementText().trimmed().toInt(&ok);
+        if (ok)
+            out = value;
+        return ok;
+    };
+    while (!xml.atEnd() && !ended) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (inForm && xml.name() == form) {
+                t.forms << current;
+                inForm = false;
+            } else if (xml.name() == transmittal) {
+                ended = true;
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        int value = -1;
+        if (name == transmittal) {
+            inHead = true;
+        } else if (name == form) {
+            // The forms follow the transmittal's own lines.
+            inHead = false;
+            if (!withForms)
+                break;
+            inForm = true;
+            current = fw::KeptForm();
+        } else if (inForm) {
+            if (name == QLatin1String("RecordId")) {
+                number(current.filedRecord);
+            } else if (name == QLatin1String("CorrectedInd") && number(value)) {
+                current.corrected = value > 0;
+                t.anyCorrected = t.anyCorrected || current.corrected;
+            } else if (name == QLatin1String("CorrectedUniqueRecordId")) {
+                QString receipt;
+                if (splitId(xml.readElementText(), receipt, current.submission, &current.record)
+                    && t.correctsSubmission == 0) {
+                    t.correctsReceipt = receipt;
+                    t.correctsSubmission = current.submission;
+                }
+            }
+        } else if (inHead) {
+            if (name == QLatin1String("SubmissionId")) {
+                number(t.submission);
+            } else if (ale && name == QLatin1String("CorrectedInd") && t.corrected1094 < 0 && number(value)) {
+                t.corrected1094 = value > 0 ? 1 : 0;
+            } else if (ale && name == QLatin1String("AuthoritativeTransmittalInd") && number(value)) {
+                t.authoritative = value > 0 ? 1 : 0;
+            } else if (name == QLatin1String("OriginalUniqueSubmissionId")) {
+                splitId(xml.readElementText(), t.replacedReceipt, t.replacedSubmission);
+            } else if (name == QLatin1String("CorrectedUniqueSubmissionId")) {
+                splitId(xml.readElementText(), t.transmittalReceipt, t.transmittalSubmission);
+            }
+        }
+    }
+    t.head = t.submission > 0 && (!ale || (t.corrected1094 >= 0 && t.authoritative >= 0));
+    t.whole = t.head && ended && !xml.hasError();
+    if (t.correctsSubmission == 0 && t.corrected1094 == 1) {
+        t.correctsReceipt = t.transmittalReceipt;
+        t.correctsSubmission = t.transmittalSubmission;
+    }
+    // Only a run that carried corrections keeps its forms.
+    if (!t.anyCorrected && t.corrected1094 != 1)
+        t.forms.clear();
+    return t;
+}
+
+// What the manifest beside a message file tells: the transmission's type
+// and the receipt a replacement of a whole transmission named.
+struct ManifestTold {
+    bool read = false;
+    QString type;
+    QString originalReceipt;
+};
+
+ManifestTold readManifest(const QString& path, const QString& messageFileName)
+{
+    ManifestTold m;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    QXmlStreamReader xml(&f);
+    QString described;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        const QStringView name = xml.name();
+        if (name == QLatin1String("TransmissionTypeCd"))
+            m.type = xml.readElementText().trimmed();
+        else if (name == QLatin1String("OriginalReceiptId"))
+            m.originalReceipt = xml.readElementText().trimmed();
+        else if (name == QLatin1String("DocumentSystemFileNm"))
+            described = xml.readElementText().trimmed();
+    }
+    // Another run's manifest, or one cut short, tells nothing.
+    m.read = !xml.hasError() && described == messageFileName
+             && (m.type == QLatin1String("O") || m.type == QLatin1String("C") || m.type == QLatin1String("R"));
+    return m;
+}
+
+// The e-file of that submission of the same kind as e (a test's or not).
+fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int submission, const QString& receipt)
+{
+    for (fw::KeptEFile& other : kept)
+        if (other.key != e.key && (other.kind == fw::Filing::TestRun) == (e.kind == fw::Filing::TestRun)
+            && (submission > 0 ? other.submission == submission : !receipt.isEmpty() && other.receipt == receipt))
+            return &other;
+    return nullptr;
+}
+
+// Learns what one e-file was from the message file at path; false when the
+// file is not that e-file's or tells nothing.
+bool learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile& e, const QString& path,
+               QList<QPair<int, ManifestTold>>& replacedLater, MessageTold& told)
+{
+    const MessageTold head = readMessageFile(family, path, false);
+    if (!head.head || head.submission != e.submission)
+        return false;
+    const ManifestTold manifest =
+        readManifest(QFileInfo(path).dir().filePath(manifestFileName(family, QFileInfo(path).fileName())),
+                     e.fileName.isEmpty() ? QFileInfo(path).fileName() : e.fileName);
+    // A correction's forms are read whole; an original's manifest tells
+    // enough.
+    const bool formsWanted = !manifest.read || manifest.type != QLatin1String("O");
+    told = formsWanted ? readMessageFile(family, path, true) : head;
+    if (family == fw::FormFamily::ALE) {
+        if (e.authoritative < 0)
+            e.authoritative = head.authoritative;
+        if (e.corrected1094 < 0)
+            e.corrected1094 = head.corrected1094;
+    }
+    e.toldByFile = true;
+    if (formsWanted && !told.whole)
+        return true; // its marks told, not what it was
+    const bool corrections = told.anyCorrected || told.corrected1094 == 1;
+    if (manifest.read)
+        e.run = manifest.type == QLatin1String("C")   ? fw::KeptEFile::Run::Correction
+                : manifest.type == QLatin1String("R") ? fw::KeptEFile::Run::Replacement
+                                                      : fw::KeptEFile::Run::Original;
+    else
+        // Without its manifest a replacement of a whole transmission of
+        // originals reads as an original.
+        e.run = told.replacedSubmission > 0 ? fw::KeptEFile::Run::Replacement
+                : corrections               ? fw::KeptEFile::Run::Correction
+                                            : fw::KeptEFile::Run::Original;
+    if (corrections && told.correctsSubmission > 0) {
+        e.correctsSubmission = told.correctsSubmission;
+        e.correctsReceipt = told.correctsReceipt;
+        if (const fw::KeptEFile* original = keptOf(kept, e, told.correctsSubmission, QString()))
+            e.corrects = original->key;
+        e.forms = told.forms;
+    }
+    if (e.run == fw::KeptEFile::Run::Replacement)
+        replacedLater.append({e.key, manifest});
+    return true;
+}
+
+} // namespace
+
+void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, const QStringList& folders,
+                           const QStringList& files)
+{
+    // The replacements learned, with their manifests: what each replaced is
+    // marked once every e-file was read.
+    QList<QPair<int, ManifestTold>> replaced;
+    QHash<int, MessageTold> told;
+    for (fw::KeptEFile& e : kept) {
+        if (!olderUntold(e))
+            continue;
+        QStringList paths;
+        if (!e.fileName.isEmpty()) {
+            if (!e.path.isEmpty())
+                paths << e.path;
+            for (const QString& folder : folders)
+                if (!folder.isEmpty())
+                    paths << QDir(folder).filePath(e.fileName);
+        }
+        paths.removeDuplicates();
+        MessageTold t;
+        bool learned = false;
+        for (const QString& path : std::as_const(paths)) {
+            const QFileInfo info(path);
+            if (info.fileName() == e.fileName && info.isFile() && learnFrom(family, kept, e, path, replaced, t)) {
+                learned = true;
+                break;
+            }
+        }
+        // A file the user pointed at is that e-file's by its submission.
+        for (const QString& path : files) {
+            if (learned)
+                break;
+            learned = QFileInfo(path).isFile() && learnFrom(family, kept, e, path, replaced, t);
+        }
+        if (learned)
+            told.insert(e.key, t);
+    }
+    for (const auto& [key, manifest] : std::as_const(replaced)) {
+        fw::KeptEFile* e = nullptr;
+        for (fw::KeptEFile& k : kept)
+            if (k.key == key)
+                e = &k;
+        const MessageTold& t = told[key];
+        fw::KeptEFile* target =
+            keptOf(kept, *e, t.replacedSubmission, manifest.read ? manifest.originalReceipt : QString());
+        if (!target || target->replacedBy >= 0)
+            continue;
+        e->replaces = target->key;
+        target->replacedBy = e->key;
+    }
+}
+
+bool olderUntold(const fw::KeptEFile& e)
+{
+    return e.run == fw::KeptEFile::Run::Unknown;
+}
+
+QList<fw::KeptForm> olderFormsOf(const fw::KeptEFile& e, const QHash<int, int>& filedIn)
+{
+    QList<fw::KeptForm> forms = e.forms;
+    for (fw::KeptForm& f : forms)
+        f.recipient = filedIn.value(f.filedRecord, -1);
+    return forms;
+}
+
+} // namespace fw::efile

@@ -1,0 +1,522 @@
+// What each e-file of a season names along a chain of runs: a person
+// corrected twice, tests beside the filing, an e-file an earlier version
+// kept, a replacement of a rejected replacement; and what the check says of
+// a 1094-C that goes as the authoritative transmittal again. Every file is
+// written by the real run and checked against the official schemas.
+
+#include "efile/AirFiles.h"
+#include "platform/Clock.h"
+#include "storage/company/CompanyDatabase.h"
+#include "storage/company/fwDatabase.h"
+#include "tests/efile/AirFixture.h"
+#include "tests/efile/AirSeason.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fw::efile;
+using airtest::Doc;
+using airtest::Season;
+using airtest::receipt;
+
+namespace {
+
+Doc messageDoc(Family f)
+{
+    return f == Family::GEN ? Doc::MessageB : Doc::MessageC;
+}
+
+// The plan's refusal and the writer's, for a failed message.
+QString why(const Season& s)
+{
+    return (s.plan.blocking + QStringList{s.out.error, s.plan.earlier.words}).join(u'\n');
+}
+
+const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
+{
+    for (const fw::KeptEFile& e : kept)
+        if (e.submission == submission)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+class TestEFileChain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fw::test::TestEnv> m_env;
+
+    static void familyRows()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("1094-B") << int(Family::GEN);
+        QTest::newRow("1094-C") << int(Family::ALE);
+    }
+    static void familyAndBoxRows()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box)
+                    << f << QString::fromLatin1(box);
+    }
+
+private slots:
+    void initTestCase() { AIR_START(m_env); }
+    void cleanupTestCase()
+    {
+        fw::Clock::setFixed(QDateTime());
+        m_env.reset();
+    }
+
+    // The tax authority accepts one correction of a record: a record
+    // corrected again is corrected through its latest correction, by that
+    // correction's receipt. Typed, the correction's receipt names its
+    // records (and the next correction names the second's); the original's
+    // receipt typed is asked about, the "which e-file" window naming the
+    // correction alone, and the file names the correction's record once it
+    // is chosen; never the original's record again. The 1094-C corrected
+    // twice likewise names its first correction's submission.
+    void correctedTwiceNamesTheLatestCorrection_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("typed"); // whose receipt: "correction", "original"
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* typed : {"correction", "original"})
+                QTest::addRow("%s, the %s's receipt", f == int(Family::GEN) ? "1094-B" : "1094-C", typed)
+                    << f << QString::fromLatin1(typed);
+    }
+    void correctedTwiceNamesTheLatestCorrection()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, typed);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        const bool byOriginal = typed == QLatin1String("original");
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Twice 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), first = receipt(f, 202), second = receipt(f, 303);
+        // The record a kept e-file gave its first form.
+        const auto recordOf = [](const QString& receipt, const fw::KeptEFile& e) {
+            return receipt + QStringLiteral("|%1|%2").arg(e.submission).arg(e.firstRecord);
+        };
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        const fw::KeptEFile correction = s.kept().last();
+        // The 1094-C corrected alone names the original, its authoritative one.
+        fw::KeptEFile transmittal;
+        if (ale) {
+            QVERIFY(s.mark1094(true));
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+            transmittal = s.kept().last();
+            QVERIFY(s.mark1094(false));
+        }
+
+        // The form corrected again, its mark left on: through the correction's record.
+        s.type(byOriginal ? original : first);
+        if (byOriginal) {
+            QVERIFY(!s.run({0}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().key, correction.key);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("the forms marked CORRECTED were last filed in the "
+                                                                  "correction submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("was typed before as the receipt of the "
+                                                                         "employer's submission 1 (")),
+                     qPrintable(s.plan.earlier.words));
+            QVERIFY2(s.run({0}, correction.key), qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("is taken as the receipt of submission 2 ("))
+                         && s.plan.notes.text().contains(QStringLiteral("the correction that last filed the forms "
+                                                                        "marked CORRECTED")),
+                     qPrintable(s.plan.notes.text()));
+        }
+        QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(byOriginal ? original : first, correction)),
+                 s.xml.constData());
+        QVERIFY2(!s.xml.contains("|1|1</p1:CorrectedUniqueRecordId>"), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        // The receipt is the correction's now, and the next correction
+        // names the second one's record by its receipt.
+        const fw::KeptEFile again = s.kept().last();
+        QCOMPARE(keptOf(s.kept(), correction.submission)->receipt, byOriginal ? original : first);
+        QCOMPARE(again.correctsSubmission, correction.submission);
+        s.type(second);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(second, again)), s.xml.constData());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        if (!ale)
+            return;
+
+        // The 1094-C corrected again: through its correction, by its
+        // receipt typed or by the original's, asked.
+        QVERIFY(s.correct(0, false));
+        QVERIFY(s.mark1094(true));
+        const QString transmittalReceipt = receipt(f, 505);
+        s.type(byOriginal ? original : transmittalReceipt);
+        if (byOriginal) {
+            QVERIFY(!s.run({}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+            QCOMPARE(s.plan.earlier.choices.size(), 1);
+            QCOMPARE(s.plan.earlier.choices.first().key, transmittal.key);
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("a Form 1094-C corrected again is corrected through "
+                                                                  "its latest correction")),
+                     qPrintable(s.plan.earlier.words));
+            QVERIFY2(s.run({}, transmittal.key), qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+        }
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"),
+                       (byOriginal ? original : transmittalReceipt) + QLatin1Char('|')
+                           + QString::number(transmittal.submission)),
+                 s.xml.constData());
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // A test run goes by tests alone: a test replacement after the real
+    // original names no real e-file and leaves it as it was (an earlier
+    // version's file that marked it replaced by a test is read as it was),
+    // and every real run after it is made as if no test had been run: the
+    // correction, the 1094-C alone and the replacement of that correction.
+    void testRunsLeaveTheFilingAlone_data() { familyAndBoxRows(); }
+    void testRunsLeaveTheFilingAlone()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), correction = receipt(f, 202);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const int real = s.kept().first().key;
+
+        // A test replacement of nothing a test kept: the submission's is
+        // refused, the transmission's goes naming none.
+        s.test(true);
+        s.type(receipt(f, 901), box);
+        if (box == QLatin1String("submission")) {
+            QVERIFY(!s.run({0, 1, 2}));
+            QVERIFY2(why(s).contains(QStringLiteral("This employer has no earlier test e-file for this e-file to name")),
+                     qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+            QVERIFY2(s.plan.notes.text().contains(QStringLiteral("keeps no earlier test e-file of the employer")),
+                     qPrintable(s.plan.notes.text()));
+            QCOMPARE(s.kept().last().replaces, -1);
+            // The version before kept such a test as the real one's
+            // replacement: read, the real one is no less filed.
+            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
+                                    {real, s.kept().last().key}));
+        }
+        // A test original, then its test replacement: named, the test's
+        // (chosen where the other test is kept too).
+        s.type(QString());
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const fw::KeptEFile testOriginal = s.kept().last();
+        const int testSubmission = testOriginal.submission;
+        s.type(receipt(f, 902), box);
+        QVERIFY2(s.run({0, 1, 2}, testOriginal.key), qPrintable(why(s)));
+        QCOMPARE(s.plan.earlier.named.submission, testSubmission);
+        QVERIFY(s.manifest.contains("<TestFileCd>T</TestFileCd>"));
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           receipt(f, 902) + QLatin1Char('|') + QString::number(testSubmission)),
+                     s.xml.constData());
+        QVERIFY(keptOf(s.kept(), testSubmission)->rejected());
+        QVERIFY(!keptOf(s.kept(), 1)->rejected());
+
+        // The real correction of the first person names the real original.
+        s.test(false);
+        QVERIFY(s.correct(0, true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TestFileCd>P</TestFileCd>"));
+        const int corrected = s.kept().last().submission;
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        // The corrected 1094-C alone names the real original, its
+        // authoritative transmittal.
+        if (ale) {
+            QVERIFY(s.mark1094(true));
+            QVERIFY2(s.run({}), qPrintable(why(s)));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+            AIR_VALIDATE(Doc::MessageC, s.out.path);
+            QVERIFY(s.mark1094(false));
+        }
+        // The correction rejected, replaced by the real replacement.
+        s.type(correction, box);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QCOMPARE(s.plan.earlier.named.submission, corrected);
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           correction + QLatin1Char('|') + QString::number(corrected)),
+                     s.xml.constData());
+        else
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + correction.toLatin1() + "</OriginalReceiptId>"));
+        QVERIFY(!keptOf(s.kept(), 1)->rejected());
+        QVERIFY(keptOf(s.kept(), corrected)->rejected());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // A correction an earlier version made (schema 24: what each run was
+    // not kept), rejected, is replaced after the upgrade as a new one is:
+    // its message file, found where it was written or pointed at when the
+    // run asks for it, tells it was a correction and what it named. Not
+    // found, the run is refused saying an earlier version made it.
+    void olderCorrectionIsReplaced_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("moved"); // its message file no longer where it was written
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                for (bool moved : {false, true})
+                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
+                                  moved ? "its file asked for" : "its file found")
+                        << f << QString::fromLatin1(box) << moved;
+    }
+    void olderCorrectionIsReplaced()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        QFETCH(bool, moved);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Older 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), rejected = receipt(f, 202);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        // The correction of the first form (and of the 1094-C), made by the
+        // version before, which kept neither what its runs were nor their forms.
+        QVERIFY(s.correct(0, true));
+        if (ale)
+            QVERIFY(s.mark1094(true));
+        s.type(original);
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
+        fw::sql::Database& sql = w.db->db();
+        for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
+                                   "CorrectsReceipt"})
+            QVERIFY(sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))));
+        QVERIFY(sql.exec(QStringLiteral("drop table efile_run_forms;")));
+        QVERIFY(sql.exec(QStringLiteral("update database set current_version = 24;")));
+        const QString path = w.db->GetPath();
+        w.db->Close();
+        QVERIFY(w.db->Init(path, true, true, true, QString()));
+        QCOMPARE(int(s.kept().last().run), int(fw::KeptEFile::Run::Unknown));
+        QTemporaryDir elsewhere;
+        if (moved) {
+            QVERIFY(QFile::rename(message, elsewhere.filePath(QStringLiteral("rejected.xml"))));
+            QVERIFY(QFile::rename(manifest, elsewhere.filePath(manifestFileName(f, QStringLiteral("rejected.xml")))));
+        }
+
+        // Rejected: replaced by its receipt and a box.
+        s.type(rejected, box);
+        if (moved) {
+            QVERIFY(!s.run({0}));
+            const QString refused = s.plan.blocking.join(u'\n');
+            QVERIFY2(refused.contains(QStringLiteral("This replacement names submission 2 ("))
+                         && refused.contains(QStringLiteral("made by an earlier version of the program, which did not "
+                                                            "keep whether an e-file was a correction"))
+                         && !refused.contains(QStringLiteral("untick")),
+                     qPrintable(refused));
+            QVERIFY(s.plan.olderUntold);
+            QCOMPARE(s.plan.olderUntold->submission, 2);
+            s.messageFiles = {elsewhere.filePath(QStringLiteral("rejected.xml"))};
+        }
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY(s.plan.corrections);
+        QVERIFY2(s.plan.notes.text().contains(QStringLiteral("this e-file replaces the rejected correction submission 2 "))
+                     && s.plan.notes.text().contains(QStringLiteral("made by an earlier version of the program")),
+                 qPrintable(s.plan.notes.text()));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")), s.xml.constData());
+        if (ale)
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
+                     s.xml.constData());
+        if (box == QLatin1String("submission"))
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"), rejected + QStringLiteral("|2")),
+                     s.xml.constData());
+        else
+            QVERIFY(s.manifest.contains("<OriginalReceiptId>" + rejected.toLatin1() + "</OriginalReceiptId>"));
+        const QList<fw::KeptEFile> kept = s.kept();
+        QVERIFY(keptOf(kept, 2)->rejected());
+        QCOMPARE(kept.last().correctsSubmission, 1);
+        // Kept with the forms it carried, as any correction's replacement.
+        QList<fw::KeptForm> forms;
+        QVERIFY(w.db->readKeptForms(kept.last().key, forms));
+        QCOMPARE(forms.size(), 1);
+        QCOMPARE(forms.first().recipient, s.people.at(0));
+        QVERIFY(forms.first().corrected);
+        QCOMPARE(QList<int>({forms.first().submission, forms.first().record}), QList<int>({1, 1}));
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // A replacement names the rejected e-file it replaces, also when that
+    // one was itself a replacement: the latest of the chain, by the receipt
+    // typed (the 1094-B's manifest too, whatever receipt was kept when its
+    // box was first ticked), never one replaced already. Of originals, and
+    // of a rejected correction, whose replacements carry its corrections.
+    void replacedReplacementNamesTheLatest_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("correction");
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* box : {"submission", "transmission"})
+                for (bool correction : {false, true})
+                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
+                                  correction ? "of a correction" : "of originals")
+                        << f << QString::fromLatin1(box) << correction;
+    }
+    void replacedReplacementNamesTheLatest()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, box);
+        QFETCH(bool, correction);
+        const Family f = Family(family);
+        const bool transmission = box == QLatin1String("transmission");
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Chain 2025.db")));
+        Season s(f, *w.db, dir);
+        const QString original = receipt(f, 101), rejected = receipt(f, 202), again = receipt(f, 303);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QList<int> carried{0, 1, 2};
+        if (correction) {
+            QVERIFY(s.correct(0, true));
+            s.type(original);
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            carried = {0};
+        }
+        const fw::KeptEFile first = s.kept().last();
+        // Rejected, replaced; the replacement rejected too.
+        s.type(rejected, box);
+        QVERIFY2(s.run(carried), qPrintable(why(s)));
+        QCOMPARE(s.plan.earlier.named.key, first.key);
+        const fw::KeptEFile replacement = s.kept().last();
+        // The window keeps the receipt the box was first ticked with.
+        s.type(again, box);
+        if (transmission)
+            w.db->UpdateOrgRecipitId(rejected, 0);
+        QVERIFY2(s.run(carried), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QCOMPARE(s.plan.earlier.named.key, replacement.key);
+        if (transmission) {
+            QVERIFY2(s.manifest.contains("<OriginalReceiptId>" + again.toLatin1() + "</OriginalReceiptId>"),
+                     s.manifest.constData());
+            QVERIFY(!s.xml.contains("OriginalUniqueSubmissionId"));
+        } else {
+            QVERIFY2(s.has(QStringLiteral("OriginalUniqueSubmissionId"),
+                           again + QLatin1Char('|') + QString::number(replacement.submission)),
+                     s.xml.constData());
+            QVERIFY(!s.manifest.contains("OriginalReceiptId"));
+        }
+        if (correction) {
+            QVERIFY(s.plan.corrections);
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), original + QStringLiteral("|1|1")),
+                     s.xml.constData());
+        }
+        QVERIFY(keptOf(s.kept(), first.submission)->rejected());
+        QVERIFY(keptOf(s.kept(), replacement.submission)->rejected());
+        QCOMPARE(keptOf(s.kept(), replacement.submission)->replacedBy, s.kept().last().key);
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+        // The first rejected one's receipt names nothing now.
+        s.type(rejected, box);
+        QVERIFY(!s.run(carried));
+        QVERIFY2(why(s).contains(QStringLiteral("replaced as rejected")), qPrintable(why(s)));
+    }
+
+    // A 1094-C that goes with corrected forms or a replacement, line 19
+    // ticked, after the original carried the authoritative one is noted as
+    // a late original's is, and filed as it stands, nothing stored changed;
+    // the 1094-C's own correction, a replacement of the authoritative
+    // e-file itself, line 19 unticked and a test are not noted.
+    void authoritativeAgainIsNoted_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("authoritative"); // line 19 ticked
+        QTest::addColumn<QString>("noted");      // the note's start, "" for none
+        const QString correction = QStringLiteral("the Form 1094-C this correction carries goes");
+        const QString replacement = QStringLiteral("the Form 1094-C this replacement carries goes");
+        QTest::newRow("a correction") << "correction" << true << correction;
+        QTest::newRow("a correction, line 19 unticked") << "correction" << false << "";
+        QTest::newRow("a test correction") << "test correction" << true << "";
+        QTest::newRow("the 1094-C corrected alone") << "1094-C alone" << true << "";
+        QTest::newRow("the correction replaced") << "correction replaced" << true << replacement;
+        QTest::newRow("the original replaced") << "original replaced" << true << "";
+    }
+    void authoritativeAgainIsNoted()
+    {
+        QFETCH(QString, run);
+        QFETCH(bool, authoritative);
+        QFETCH(QString, noted);
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Line 19 2025.db")));
+        Season s(Family::ALE, *w.db, dir);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(Family::ALE, 101));
+        if (run == QLatin1String("correction replaced")) {
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            s.type(receipt(Family::ALE, 202), QStringLiteral("submission"));
+        }
+        if (run == QLatin1String("original replaced")) {
+            QVERIFY(s.correct(0, false));
+            s.type(receipt(Family::ALE, 101), QStringLiteral("submission"));
+        }
+        QVERIFY(s.mark1094(run == QLatin1String("1094-C alone"), authoritative));
+        s.test(run == QLatin1String("test correction"));
+        const QList<int> chosen = run == QLatin1String("1094-C alone")        ? QList<int>{}
+                                  : run == QLatin1String("original replaced") ? QList<int>{0, 1, 2}
+                                                                              : QList<int>{0};
+        QVERIFY2(s.run(chosen), qPrintable(why(s)));
+        const QString notes = s.plan.notes.text();
+        const QString said = QStringLiteral("Employer: line 19 is ticked, so %1 as the employer's authoritative "
+                                            "transmittal, but an e-file that was not a test carried an authoritative "
+                                            "Form 1094-C of the employer already: submission 1 (")
+                                 .arg(noted);
+        QVERIFY2(notes.contains(QStringLiteral("carried an authoritative Form 1094-C")) == !noted.isEmpty(),
+                 qPrintable(notes));
+        if (!noted.isEmpty())
+            QVERIFY2(notes.contains(said) && notes.contains(QStringLiteral("corrected ones, a late hire's"))
+                         && notes.contains(QStringLiteral("untick line 19 on the Form 1094-C")),
+                     qPrintable(notes));
+        // Filed as it stands; the mark stays the user's.
+        QVERIFY(s.has(QStringLiteral("AuthoritativeTransmittalInd"), authoritative ? QStringLiteral("1")
+                                                                                   : QStringLiteral("0")));
+        QCOMPARE(w.db->getCompanyALEInfo(s.employer).getIsMember(), authoritative);
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
+};
+
+FW_TEST_GUILESS_MAIN(TestEFileChain)
+#include "tst_efilechain.moc"
