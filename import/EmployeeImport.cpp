@@ -543,7 +543,7 @@ private:
     {
         int listed = 0;
         const std::optional<QList<const Conflict*>> shown =
-            p.ok ? p.conflicts.choose(m_ask, &listed) : QList<const Conflict*>();
+            p.ok ? p.conflicts.choose(m_ask, m_words, &listed) : QList<const Conflict*>();
         if (!shown) {
             p.ok = false;
             p.setAsideLost = true;

@@ -102,6 +102,11 @@ private:
     // reached the tax authority did (not a test): "e-file submission 3
     // (…) as record 2"; "" where none did.
     QString filedIn(const Record& stored);
+    // The kept e-file of the submission that last carried it, none where
+    // none is kept (or only a test of that number).
+    const fw::KeptEFile* lastFiledIn(const Record& stored);
+    // What the record of someone an e-file carried was when filed.
+    FiledRecord filedRecord(const Record& stored);
     bool coveredColumnsChosen() const;
     // The covered rows of `record` that give someone the SSN of another
     // covered individual on file. `owner`: the employee on file the line

@@ -1,6 +1,7 @@
 #include "import/ImportReport.h"
 
 #include "import/EmployeeMapping.h"
+#include "import/EmployeeWords.h"
 #include "import/FirstLine.h"
 #include "import/ImportColumns.h"
 #include "import/ImportOutcome.h"
@@ -269,6 +270,21 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
     for (const QString& f : o.filed)
         text += QLatin1Char(' ') + f;
+    const QString form = EmployeeWords(kind).formName();
+    if (!o.filedChanged.isEmpty())
+        text += QStringLiteral(" A CORRECTED %1 is due for %2 %3 an e-file carried whose values this import changed: "
+                               "%4.")
+                    .arg(form)
+                    .arg(o.filedChanged.size())
+                    .arg(o.filedChanged.size() == 1 ? people.one : people.many, o.filedChanged.join(QStringLiteral(", ")));
+    if (!o.correctionsTakenBack.isEmpty())
+        text += QStringLiteral(" The filed record of %1 %2 whose values this import changed was a correction: the "
+                               "import took back the values that correction filed where the line gave others, and "
+                               "%3 marked CORRECTED: %4.")
+                    .arg(o.correctionsTakenBack.size())
+                    .arg(o.correctionsTakenBack.size() == 1 ? people.one : people.many,
+                         o.correctionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
+                         o.correctionsTakenBack.join(QStringLiteral(", ")));
     if (!o.unchosenColumns.isEmpty())
         text += QLatin1Char(' ') + unchosenText(o);
     if (!o.columnsPastTheFile.isEmpty()) {

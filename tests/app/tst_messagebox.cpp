@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -713,7 +714,7 @@ void TestMessageBox::newDialogLongMessageFits()
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     auto* ok = button(&d, "Button5_P");
     QCOMPARE(fromBottom(ok).topLeft(), QPoint(240, 20));
-    QVERIFY(ok->geometry().top() >= label->geometry().bottom());
+    QVERIFY(ok->geometry().top() >= d.findChild<QScrollArea*>("MsgInLabelArea_P")->geometry().bottom());
     QVERIFY(QRect(QPoint(), d.size()).contains(ok->geometry()));
 
     // A short message keeps the window's own size.

@@ -572,9 +572,10 @@ private slots:
 
     // Two employees e-filed with each other's SSN, then the Calc sheet
     // that puts them right imported through the window, answered from the
-    // keyboard: the changed-SSN window names the e-file above its list,
-    // Ctrl+A and Alt+S answer both as the same person, and the completion
-    // box says a CORRECTED form is due for each; each keeps her own record.
+    // keyboard: the changed-SSN window counts the e-filed above its list
+    // and names the e-file of each, asks the two as one group, Ctrl+A and
+    // Alt+S answer it the same people, and the completion box says a
+    // CORRECTED form is due for each; each keeps her own record.
     void efiledSsnChangeToldInTheWindowAndTheBox()
     {
         QList<int> keys;
@@ -619,25 +620,34 @@ private slots:
             if (!QTest::qWaitForWindowActive(dlg))
                 return -2;
             auto* label = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ChangedSsnFiledList"));
             auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
             filed = label->isVisible() ? label->text() : QString();
+            for (int i = 0; list->isVisible() && i < list->count(); ++i)
+                filed += u'\n' + list->item(i)->text();
+            if (table->topLevelItemCount() != 1)
+                return -2;
+            QTreeWidgetItem* group = table->topLevelItem(0);
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return table->topLevelItem(1)->text(5) != QLatin1String("Not imported"); }))
+            if (!QTest::qWaitFor([&] { return group->child(1)->text(5) != QLatin1String("Not imported"); }))
                 return -2;
-            for (int i = 0; i < table->topLevelItemCount(); ++i)
-                shownRows += table->topLevelItem(i)->text(1) + u'|' + table->topLevelItem(i)->text(2) + u'|'
-                    + table->topLevelItem(i)->text(5) + u'\n';
+            shownRows = group->text(1) + u'|' + group->text(5) + u'\n';
+            for (int i = 0; i < group->childCount(); ++i)
+                shownRows += group->child(i)->text(1) + u'|' + group->child(i)->text(2) + u'|'
+                    + group->child(i)->text(5) + u'\n';
             QTest::keyClick(table, Qt::Key_Return);
             return -1;
         });
         QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
         QVERIFY(platform().allAnswersUsed());
-        QCOMPARE(shownRows, QStringLiteral("Ann Lee|400-11-1111|Same person, SSN changed\n"
+        QCOMPARE(shownRows, QStringLiteral("2 lines, one question|Same person, SSN changed\n"
+                                           "Ann Lee|400-11-1111|Same person, SSN changed\n"
                                            "Ben Fox|400-11-2222|Same person, SSN changed\n"));
-        for (const char* words : {"Ann Lee (line 2) was carried by e-file submission 1 "
+        for (const char* words : {"2 of these employees on file were carried by an e-file",
+                                  "\nAnn Lee (line 2) was carried by e-file submission 1 "
                                   "(1094C_Request_BB001_20260105T101500000Z.xml",
-                                  "Ben Fox (line 3)", "a CORRECTED form is due"})
+                                  "\nBen Fox (line 3)", "a CORRECTED form is due"})
             QVERIFY2(filed.contains(QLatin1String(words)), qPrintable(filed));
         QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
         for (const char* words : {"a CORRECTED Form 1095-C is due for Ann Lee.",
