@@ -16,6 +16,7 @@ constexpr int MessageTop = 44;
 constexpr int MessageHeight = 56;
 constexpr int kButtonHeight = 30;
 constexpr int ButtonArea = kBoxHeight - MessageTop - MessageHeight; // the buttons below the message
+constexpr qsizetype kLabelChars = 10000; // longer, the message goes to the field
 }
 
 MessageDialogNew::MessageDialogNew(QWidget* parent)
@@ -82,10 +83,17 @@ void MessageDialogNew::setCaptionInfo(const QString& caption)
 
 void MessageDialogNew::setDetails(const QString& text, bool inField)
 {
-    if (inField) {
+    // A text of thousands of lines (a completion box naming every person an
+    // e-file carried) is more than a label lays out in good time: it goes
+    // to the field, which lays out only the lines in view, at the window's
+    // greatest height.
+    m_longText = !inField && text.size() > kLabelChars;
+    if (inField || m_longText) {
         m_labelArea->hide();
         m_field->show();
         m_field->setPlainText(text);
+        if (m_longText && m_buttons[4]->isEnabled())
+            m_buttonPos[4] = QPoint(240, 20);
         fitMessage();
         return;
     }
@@ -102,7 +110,9 @@ void MessageDialogNew::fitMessage()
     // A message of several paragraphs (a restore failure names two paths)
     // makes the window taller rather than being cut off; past the window's
     // greatest height the label scrolls, as the field does.
-    const int wanted = m_labelArea->isHidden() ? MessageHeight : m_label->heightForWidth(kBoxWidth - 40);
+    const int wanted = m_longText              ? MaxHeight
+                       : m_labelArea->isHidden() ? MessageHeight
+                                                 : m_label->heightForWidth(kBoxWidth - 40);
     int messageHeight = MessageHeight;
     if (wanted > MessageHeight) {
         int buttonsTop = 0;

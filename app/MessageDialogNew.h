@@ -2,7 +2,8 @@
 // The simple message window: a caption, one message, and one or two buttons
 // chosen by the style. Its answer comes from the pressed button's title:
 // 8 for "Yes" in any letter case, 2 for every other button. A message
-// longer than the window can grow to scrolls, whole, above the buttons.
+// longer than the window can grow to scrolls, whole, above the buttons (one
+// of thousands of lines in a text field, which lays out only what is seen).
 
 #include "app/ModalWindow.h"
 
@@ -34,6 +35,7 @@ private:
     QLabel* m_caption = nullptr;
     QPlainTextEdit* m_field = nullptr;
     QScrollArea* m_labelArea = nullptr; // holds m_label
+    bool m_longText = false; // a message too long for the label, in the field
     QLabel* m_label = nullptr;
     QPushButton* m_buttons[5] = {};
     QPoint m_buttonPos[5]; // from the lower left

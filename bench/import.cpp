@@ -29,6 +29,8 @@
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
+#include "import/ImportReport.h"
+#include "app/MessageDialogNew.h"
 #include "import/ui/ChangedSsnDlg.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "platform/InstallSettings.h"
@@ -372,8 +374,9 @@ EmployeeImportSetup aleCommaImport(CompanyDatabase& db, const QString& path)
 // The two windows of an import's questions with N rows, as a re-import of
 // N people on file would fill them: "Employees Already on File" and "SSNs
 // Changed in the File", each with rows of people an e-file carried (whose
-// rows say what was filed and what changes) and without; the time from
-// making the window to its first paint. Each must show within 5 s.
+// rows say what was filed and what changes) and without, and the completion
+// box of as many e-filed people whose SSNs changed; the time from making
+// the window to its first paint. Each must show within 5 s.
 // Usage: bench_import windows [N, default 40000]
 namespace windows {
 
@@ -483,6 +486,29 @@ int figures(int argc, char** argv)
             over += ms <= 5000 ? 0 : 1;
         }
     }
+    // The completion box of as many e-filed people whose SSNs changed: one
+    // sentence each, read whole.
+    ImportOutcome done;
+    done.end = ImportEnd::Completed;
+    done.overwritten = done.ssnChanged = n;
+    for (int i = 0; i < n; ++i)
+        done.filed << QStringLiteral("First%1 Last%1's SSN changed from %2 to %3 (line %4); First%1 Last%1 was "
+                                     "carried by %5: a CORRECTED Form 1095-C is due for First%1 Last%1.")
+                          .arg(i)
+                          .arg(ssnOf(102, i), ssnOf(101, i))
+                          .arg(i + 2)
+                          .arg(filedWords(i));
+    const QString box = completeText(ImportKind::AleEmployee, done);
+    const double boxMs = timeToShow([&] {
+        auto w = std::make_unique<MessageDialogNew>();
+        w->setTitle(QStringLiteral("Import Complete"));
+        w->setDetails(box, false);
+        w->setstyle(4);
+        return w;
+    });
+    std::printf("  %-26s %s: shown in %7.0f ms, %s 5 s\n", "Import Complete", "e-filed rows", boxMs,
+                boxMs <= 5000 ? "within" : "OVER");
+    over += boxMs <= 5000 ? 0 : 1;
     return over ? 1 : 0;
 }
 

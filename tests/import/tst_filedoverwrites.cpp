@@ -38,6 +38,18 @@ QList<int> columnsOf(bool ale)
     return ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11} : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
 }
 
+// The same, then three covered rows' first and last name, SSN, birth date
+// and all-year box (the "-self-" saves: each person her own first).
+QList<int> coveringColumnsOf(bool ale)
+{
+    QList<int> out = columnsOf(ale);
+    const int first = ale ? 63 : 11;
+    for (int k = 0; k < 3; ++k)
+        for (int j : {0, 2, 3, 4, 5})
+            out << first + 18 * k + j;
+    return out;
+}
+
 // The rows of both questions, by the line's row: the conflict list's and
 // those of "SSNs Changed in the File".
 QMap<int, QString> reasonsByLine(const ScriptedQuestions& q)
@@ -75,7 +87,8 @@ class TestFiledOverwrites : public QObject {
     ImportOutcome run(bool ale, const QString& fixture, ScriptedQuestions& q)
     {
         const ImportKind kind = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
-        return m_world.run(kind, separatorOf(fixture), caps(kind, columnsOf(ale)), sheet(fixture), q);
+        const QList<int> columns = fixture.contains(QLatin1String("-self-")) ? coveringColumnsOf(ale) : columnsOf(ale);
+        return m_world.run(kind, separatorOf(fixture), caps(kind, columns), sheet(fixture), q);
     }
 
     // Employer 0's people, by first name: their keys.
@@ -91,11 +104,17 @@ class TestFiledOverwrites : public QObject {
         return keys;
     }
 
-    // "First Last|SSN" of everyone, in the order of their first names.
-    QStringList people(bool ale)
+    // "First Last|SSN" of everyone, in the order of their first names, and
+    // where `covered` is given, the names of each one's first covered row.
+    QStringList people(bool ale, QStringList* covered = nullptr)
     {
         QStringList out;
-        const auto add = [&out](const auto& r) { out << r.getName() + u' ' + r.getLName() + u'|' + r.getSSN(); };
+        const auto add = [&](const auto& r) {
+            out << r.getName() + u' ' + r.getLName() + u'|' + r.getSSN();
+            if (covered)
+                *covered << r.fieldValue(QStringLiteral("CName1")).toString() + u' '
+                        + r.fieldValue(QStringLiteral("CLName1")).toString();
+        };
         if (ale)
             for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db()))
                 add(r);
@@ -211,12 +230,12 @@ private slots:
 
         const QString told = q.messages.constLast();
         for (const QString& words :
-             {QStringLiteral("A CORRECTED %1 is due for 2 %2 an e-file carried whose values this import changed: "
-                             "Maria Garcia (line 2), Anh Nguyen (line 3).")
+             {QStringLiteral("\nA CORRECTED %1 is due for 2 %2 an e-file carried whose values this import changed:"
+                             "\n    Maria Garcia (line 2)\n    Anh Nguyen (line 3)\n")
                   .arg(form, many),
-              QStringLiteral("The filed record of 1 %1 whose values this import changed was a correction: the import "
-                             "took back the values that correction filed where the line gave others, and stays marked "
-                             "CORRECTED: Maria Garcia (line 2).")
+              QStringLiteral("\nThe filed record of 1 %1 whose values this import changed was a correction: the "
+                             "import took back the values that correction filed where the line gave others, and "
+                             "stays marked CORRECTED:\n    Maria Garcia (line 2)\n")
                   .arg(ale ? "employee" : "recipient")})
             QVERIFY2(told.contains(words), qPrintable(told));
 
@@ -240,10 +259,12 @@ private slots:
 
     // Names the other way round, on file or in the sheet, with one SSN
     // typo put right (asked in "SSNs Changed in the File") or none (in the
-    // conflict list), before an e-file or after it. Each row names the
-    // first and last name it stores; Select All and "the same person" store
-    // exactly those, no one is added; where an e-file carried the person,
-    // the row and the box say a CORRECTED form is due, and only there.
+    // conflict list), before an e-file or after it; each person also her
+    // own covered individual, or not. Each row names the first and last
+    // name it stores, her covered row's too; Select All and "the same
+    // person" store exactly those, no one is added; where an e-file carried
+    // the person, the row and the box say a CORRECTED form is due, and only
+    // there.
     void namesTheOtherWayRound_data()
     {
         QTest::addColumn<bool>("ale");
@@ -270,6 +291,10 @@ private slots:
                     << ale << "swapped-before" + txt << "swapped-typo-after" + csv << efiled << rightTypo;
                 QTest::addRow("%s: in the sheet, an SSN typo%s", f, when)
                     << ale << "swapped-after" + csv << "swapped-typo-before" + txt << efiled << reversedTypo;
+                QTest::addRow("%s: on file, her own covered individual%s", f, when)
+                    << ale << "swapped-self-before" + txt << "swapped-self-after" + csv << efiled << right;
+                QTest::addRow("%s: in the sheet, her own covered individual%s", f, when)
+                    << ale << "swapped-self-after" + csv << "swapped-self-before" + txt << efiled << reversed;
             }
         }
     }
@@ -291,7 +316,9 @@ private slots:
         const ImportOutcome o = run(ale, after, q);
         QCOMPARE(int(o.end), int(ImportEnd::Completed));
         QCOMPARE(o.stored, 0);
-        QCOMPARE(people(ale), stored);
+        QStringList covered;
+        QCOMPARE(people(ale, &covered), stored);
+        const bool covering = after.contains(QLatin1String("-self-"));
 
         // Each row names the names it stores: those now stored.
         QStringList storedNames;
@@ -300,19 +327,24 @@ private slots:
         const QMap<int, QString> reasons = reasonsByLine(q);
         QCOMPARE(reasons.size(), 3);
         const QStringList inOrder{"Maria Garcia", "Anh Nguyen", "Jo Smith"}; // lines 2 to 4, as the right way round
-        const bool sheetReversed = after.startsWith(QLatin1String("swapped-before"))
-            || after.startsWith(QLatin1String("swapped-typo-before"));
+        const bool sheetReversed = after.contains(QLatin1String("-before-")); // the saves of reversed names
         for (int line = 2; line <= 4; ++line) {
             const QString reason = reasons.value(line);
             QString first = inOrder.at(line - 2).section(u' ', 0, 0), last = inOrder.at(line - 2).section(u' ', 1, 1);
             if (sheetReversed)
                 std::swap(first, last);
-            for (const QString& words : {QStringLiteral("First Name of %1: \"%2\" on file, \"%3\" in the line")
-                                             .arg(who, last, first),
-                                         QStringLiteral("Last Name of %1: \"%2\" on file, \"%3\" in the line")
-                                             .arg(who, first, last)})
+            QStringList said{QStringLiteral("First Name of %1: \"%2\" on file, \"%3\" in the line").arg(who, last, first),
+                             QStringLiteral("Last Name of %1: \"%2\" on file, \"%3\" in the line").arg(who, first, last)};
+            if (covering)
+                said << QStringLiteral("First Name of CoveredIndividual1: \"%1\" on file, \"%2\" in the line")
+                            .arg(last, first)
+                     << QStringLiteral("Last Name of CoveredIndividual1: \"%1\" on file, \"%2\" in the line")
+                            .arg(first, last);
+            for (const QString& words : std::as_const(said))
                 QVERIFY2(reason.contains(words), qPrintable(reason));
             QVERIFY2(storedNames.contains(first + u' ' + last), qPrintable(reason));
+            if (covering)
+                QVERIFY2(covered.contains(first + u' ' + last), qPrintable(covered.join(u',')));
             QCOMPARE(reason.contains(QLatin1String("a CORRECTED")), efiled);
         }
         const QString told = q.messages.constLast();

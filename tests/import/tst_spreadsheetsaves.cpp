@@ -1005,10 +1005,10 @@ private slots:
                 << exchanged0 << exchanged1 << true << QStringList{"Ben"} << QStringList{"Ann"} << exchangedAsked
                 << exchangedBefore << 2 << QStringList{"2 line(s) left out"};
             // Names the e-file carried are changed: a CORRECTED form is due.
-            const QString renamed = QStringLiteral("A CORRECTED %1 is due for 3 %2s an e-file carried whose values "
-                                                   "this import changed: Maria Garcia (line 2, Garcia Maria on file "
-                                                   "before), Anh Nguyen (line 3, Nguyen Anh on file before), Jo Smith "
-                                                   "(line 4, Smith Jo on file before).")
+            const QString renamed = QStringLiteral("\nA CORRECTED %1 is due for 3 %2s an e-file carried whose "
+                                                   "values this import changed:\n    Maria Garcia (line 2, Garcia "
+                                                   "Maria on file before)\n    Anh Nguyen (line 3, Nguyen Anh on "
+                                                   "file before)\n    Jo Smith (line 4, Smith Jo on file before)\n")
                                         .arg(form, people);
             const auto [swapped0, swapped1] = files("swapped");
             QTest::addRow("%s: first and last names swapped, put right", qPrintable(family))

@@ -1,8 +1,8 @@
 // The windows and boxes of an employee import read whole however many rows
 // they hold: 300 e-filed people whose SSNs a sheet corrects are listed one
 // by one in "SSNs Changed in the File" beside a list that keeps its room,
-// and the completion box holds every sentence, scrolling, its OK button
-// below; a row's long reason is read whole in the pane under the list; a
+// and the completion box holds every sentence, each on its line, scrolling,
+// its OK button below; a row's long reason is read whole in the pane under the list; a
 // group of lines that give one another's SSNs is asked as one question.
 #include "app/AppMessageBoxes.h"
 #include "import/EmployeeImport.h"
@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -80,6 +79,7 @@ private slots:
     // each with its e-file in a list of its own that scrolls, while the
     // rows keep the window's room; answered the same people, the
     // completion box holds every sentence whole, scrolling above its OK.
+    // (A box shorter than that, in its label: tst_messagebox.)
     void manyEfiledSsnChangesAreReadWhole()
     {
         constexpr int n = 300;
@@ -128,19 +128,19 @@ private slots:
             dlg->findChild<QPushButton*>(QStringLiteral("SamePerson"))->click();
             return ChangedSsnDlg::OkCode;
         });
+        // Too long for a label to lay out in good time: in the box's text
+        // field, which scrolls.
         QString box;
-        bool whole = false, scrolls = false, okBelow = false;
+        bool scrolls = false, okBelow = false;
         platform().answerModal([&](QWidget* dlg) {
             dlg->show();
             if (!QTest::qWaitForWindowExposed(dlg))
                 return -2;
-            auto* area = dlg->findChild<QScrollArea*>(QStringLiteral("MsgInLabelArea_P"));
-            auto* label = dlg->findChild<QLabel*>(QStringLiteral("MsgInLabel_P"));
+            auto* field = dlg->findChild<QPlainTextEdit*>(QStringLiteral("Message_Field_P"));
             auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Button5_P"));
-            box = label->text();
-            whole = area->widget() == label && label->height() >= label->heightForWidth(label->width());
-            scrolls = area->verticalScrollBar()->maximum() > 0;
-            okBelow = ok->isVisible() && ok->geometry().top() >= area->geometry().bottom()
+            box = field->isVisible() ? field->toPlainText() : QString();
+            scrolls = field->verticalScrollBar()->maximum() > 0;
+            okBelow = ok->isVisible() && ok->geometry().top() >= field->geometry().bottom()
                 && dlg->rect().contains(ok->geometry());
             return 2;
         });
@@ -165,13 +165,13 @@ private slots:
         QVERIFY2(rowsInView >= 10, qPrintable(QString::number(rowsInView)));
         QVERIFY2(filedHeight < windowHeight / 3, qPrintable(QStringLiteral("%1 of %2").arg(filedHeight).arg(windowHeight)));
 
-        // The box: every sentence, and what follows them, in the label.
+        // The box: every sentence, each on its line, and what follows them.
         for (const QString& name : std::as_const(names))
-            QVERIFY2(box.contains(QStringLiteral("a CORRECTED Form 1095-C is due for %1.").arg(name)),
+            QVERIFY2(box.contains(QStringLiteral("\n%1's SSN changed from ").arg(name))
+                         && box.contains(QStringLiteral("a CORRECTED Form 1095-C is due for %1.\n").arg(name)),
                      qPrintable(name));
         QVERIFY2(box.endsWith(QLatin1String("some employees may still need more information before filing.")),
                  qPrintable(box.right(200)));
-        QVERIFY(whole);
         QVERIFY(scrolls);
         QVERIFY(okBelow);
     }
