@@ -245,12 +245,25 @@ FiledRecord EmployeeStore<F>::filedRecord(const Record& stored)
     if (!stored.getCorrected())
         return FiledRecord::Original;
     // Marked CORRECTED: a correction once the last e-file that carried it
-    // carried corrections; still to be filed where that e-file, told, did not.
+    // carried it as one (its forms kept with it say; where they are not,
+    // that it carried corrections); still to be filed where that e-file,
+    // told, did not.
     const fw::KeptEFile* e = lastFiledIn(stored);
     if (!e || e->run == fw::KeptEFile::Run::Unknown)
         return FiledRecord::CorrectionUntold;
-    return e->run == fw::KeptEFile::Run::Correction || e->carriesCorrections() ? FiledRecord::Correction
-                                                                                : FiledRecord::CorrectionNotFiled;
+    if (e->run != fw::KeptEFile::Run::Correction && !e->carriesCorrections())
+        return FiledRecord::CorrectionNotFiled;
+    auto forms = m_keptForms.find(e->key);
+    if (forms == m_keptForms.end()) {
+        QList<fw::KeptForm> read;
+        if (!m_db.readKeptForms(e->key, read))
+            read.clear(); // told by the run's kind alone
+        forms = m_keptForms.insert(e->key, read);
+    }
+    for (const fw::KeptForm& f : std::as_const(*forms))
+        if (f.recipient == stored.getPK())
+            return f.corrected ? FiledRecord::Correction : FiledRecord::CorrectionNotFiled;
+    return FiledRecord::Correction;
 }
 
 template <class F>

@@ -137,8 +137,12 @@ class TestFiledOverwrites : public QObject {
         e.firstRecord = 1;
         e.records = int(keys.size());
         e.fileName = QStringLiteral("%1_Request_BB00%2_20260105T101500000Z.xml").arg(ale ? "1094C" : "1094B").arg(submission);
-        if (kind == fw::KeptEFile::Run::Correction)
+        if (kind == fw::KeptEFile::Run::Correction) {
+            // Each form kept with the run, as the run keeps it: carried as a correction.
             e.correctsSubmission = submission - 1;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                e.forms.append({keys.at(i), true, submission - 1, int(i) + 1});
+        }
         return stored && db().keepEFile(ale ? fw::FormFamily::ALE : fw::FormFamily::GEN, 0, e);
     }
 
