@@ -585,7 +585,7 @@ private:
     {
         int listed = 0;
         const std::optional<QList<const Conflict*>> shown =
-            p.ok ? p.conflicts.choose(m_ask, &listed, m_progress) : QList<const Conflict*>();
+            p.ok ? p.conflicts.choose(m_ask, m_words, &listed, m_progress) : QList<const Conflict*>();
         if (m_progress && m_progress->cancelled())
             return false;
         if (!shown) {
