@@ -255,14 +255,19 @@ FiledRecord EmployeeStore<F>::filedRecord(const Record& stored)
         return FiledRecord::CorrectionNotFiled;
     auto forms = m_keptForms.find(e->key);
     if (forms == m_keptForms.end()) {
+        // By person, so that a re-import of everyone it carried looks each
+        // up at once, never along the whole e-file.
         QList<fw::KeptForm> read;
-        if (!m_db.readKeptForms(e->key, read))
-            read.clear(); // told by the run's kind alone
-        forms = m_keptForms.insert(e->key, read);
+        QHash<int, bool> corrected;
+        if (m_db.readKeptForms(e->key, read)) // else told by the run's kind alone
+            for (const fw::KeptForm& f : std::as_const(read))
+                if (!corrected.contains(f.recipient))
+                    corrected.insert(f.recipient, f.corrected);
+        forms = m_keptForms.insert(e->key, corrected);
     }
-    for (const fw::KeptForm& f : std::as_const(*forms))
-        if (f.recipient == stored.getPK())
-            return f.corrected ? FiledRecord::Correction : FiledRecord::CorrectionNotFiled;
+    const auto form = forms->constFind(stored.getPK());
+    if (form != forms->cend())
+        return *form ? FiledRecord::Correction : FiledRecord::CorrectionNotFiled;
     return FiledRecord::Correction;
 }
 

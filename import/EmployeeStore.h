@@ -128,7 +128,9 @@ private:
     Record m_over;   // the employee on file being overwritten; its memory serves the next
     Record m_stored; // an employee on file read whole
     QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once someone e-filed asks
-    QHash<int, QList<fw::KeptForm>> m_keptForms;   // by kept e-file, read once a correction asks
+    // By kept e-file, read once a correction asks: whether each person's
+    // form it kept was a correction.
+    QHash<int, QHash<int, bool>> m_keptForms;
     CoveredSsnsOnFile m_covered; // who holds each covered individual's SSN on file
     Record m_holder; // the employee on file whose covered row holds an SSN a line gives
     int m_holderKey = -1;
