@@ -99,7 +99,16 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(LineColumn, Qt::AscendingOrder);
     m_reason = fw::import::makeReasonPane(QStringLiteral("ChangedSsnReason"), this);
-    fw::import::showReasonsIn(m_reason, m_table);
+    // A line of a group: its reason, then the group's words, kept once on
+    // the group's row (40,000 lines of one group would hold them 40,000 times).
+    connect(m_table, &QTreeWidget::currentItemChanged, m_reason, [this](QTreeWidgetItem* current) {
+        if (!current)
+            return;
+        QString text = current->toolTip(ReasonColumn);
+        if (const QTreeWidgetItem* group = current->parent())
+            text += QStringLiteral("\n\n") + group->toolTip(ReasonColumn);
+        m_reason->setPlainText(text);
+    });
 
     m_same = new QPushButton(QStringLiteral("&Same Person, SSN Changed"), this);
     m_same->setObjectName(QStringLiteral("SamePerson"));
@@ -158,13 +167,12 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
         item->setData(LineColumn, kCoveredApartRole, !r.line.covered.isEmpty());
         if (!r.filedIn.isEmpty())
             filed << QStringLiteral("%1 (line %2) was carried by %3").arg(r.onFile).arg(r.line.line).arg(r.filedIn);
+        item->setToolTip(ReasonColumn, r.line.reason);
         if (r.group < 0) {
-            item->setToolTip(ReasonColumn, r.line.reason);
             top << item;
             continue;
         }
-        // A line of a group: under the group's row, its words after the line's own.
-        item->setToolTip(ReasonColumn, r.line.reason + QStringLiteral("\n\n") + r.groupWords);
+        // A line of a group: under the group's row, which holds its words.
         QTreeWidgetItem*& group = groups[r.group];
         if (!group) {
             group = new Row(QStringList{QString::number(r.line.line), QString(), QString(), QString(), QString(),

@@ -7,10 +7,10 @@
 // neither is not imported. Each row shows the line's name and SSN whole
 // beside the person on file and theirs, so that the change can be judged,
 // and the answer chosen; the rows sort by any column, and the pane under
-// them shows the current row's reason whole. People an e-file carried are
-// counted above the list and listed with that e-file (a list that
-// scrolls, however many), since a changed SSN makes a CORRECTED form due
-// for them. Lines that give one another's SSNs on file are one question:
+// them shows the current row's reason whole (a line of a group, its
+// group's words after it). People an e-file carried are counted above the
+// list and listed with that e-file (a list that scrolls, however many),
+// since a changed SSN makes a CORRECTED form due for them. Lines that give one another's SSNs on file are one question:
 // a row of the group with its lines under it, answered as one (the same
 // people with their SSNs changed, or none of them); no line of it is a new
 // person. A line that would also give a covered individual another's SSN
