@@ -40,6 +40,7 @@
 #include "app/MessageDialogNew.h"
 #include "bench/BenchSupport.h"
 #include "import/EmployeeImport.h"
+#include "import/EmployeeWords.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "import/ImportReport.h"
@@ -54,6 +55,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <malloc.h>
 #include <cstdio>
@@ -602,9 +604,11 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
 // The two windows of an import's questions with N rows, as a re-import of
 // N people on file would fill them: "Employees Already on File" and "SSNs
 // Changed in the File", each with rows of people an e-file carried (whose
-// rows say what was filed and what changes) and without, and the completion
-// box of as many e-filed people whose SSNs changed; the time from making
-// the window to its first paint. Each must show within 5 s.
+// rows say what was filed and what changes) and without; "SSNs Changed in
+// the File" with every row of one group (an SSN column moved), shown and
+// answered as one; and the completion box of as many e-filed people whose
+// SSNs changed; the time from making the window to its first paint. Each
+// must show within 5 s.
 // Usage: bench_import windows [N, default 40000]
 namespace windows {
 
@@ -714,6 +718,45 @@ int figures(int argc, char** argv)
             over += ms <= 5000 ? 0 : 1;
         }
     }
+    // "SSNs Changed in the File" after a sheet whose SSN column moved a row:
+    // every line of one group, its words those the run gives it.
+    QList<ChangedSsnRow> grouped = changedRows(n, false);
+    QList<int> lines;
+    QStringList names;
+    for (const ChangedSsnRow& r : std::as_const(grouped)) {
+        lines << r.line.line;
+        names << r.onFile;
+    }
+    const QString words = EmployeeWords(ImportKind::AleEmployee).changedSsnGroup(lines, names, false);
+    for (ChangedSsnRow& r : grouped) {
+        r.group = 0;
+        r.groupWords = words;
+    }
+    const double groupMs = timeToShow([&] {
+        auto w = std::make_unique<ChangedSsnDlg>(nullptr, people);
+        w->setRows(grouped);
+        return w;
+    });
+    // Answered as one: every line of it takes the answer.
+    double answerMs = 0;
+    {
+        ChangedSsnDlg w(nullptr, people);
+        w.setRows(grouped);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* table = w.findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+        table->setCurrentItem(table->topLevelItem(0));
+        QElapsedTimer timer;
+        timer.start();
+        w.chooseSamePerson();
+        QCoreApplication::processEvents();
+        answerMs = double(timer.nsecsElapsed()) / 1e6;
+        if (w.choice().samePerson.size() != n)
+            answerMs = 1e9;
+    }
+    std::printf("  %-26s %s: shown in %7.0f ms, %s 5 s; answered the same people in %.0f ms\n",
+                "SSNs Changed in the File", "one group   ", groupMs, groupMs <= 5000 ? "within" : "OVER", answerMs);
+    over += groupMs <= 5000 && answerMs <= 5000 ? 0 : 1;
     // The completion box of as many e-filed people whose SSNs changed: one
     // sentence each, read whole.
     ImportOutcome done;
