@@ -258,6 +258,9 @@ void ChangedSsnDlg::answer(Answer a)
     for (QTreeWidgetItem* item : std::as_const(items)) {
         QTreeWidgetItem* group = item->data(LineColumn, kGroupRole).toBool() ? item : item->parent();
         QTreeWidgetItem* target = group ? group : item;
+        // The one line of a group answered alone: it is left by its group's answer.
+        if (group != item && group && items.size() == 1 && item->data(LineColumn, kCoveredApartRole).toBool())
+            target = item;
         if (!seen.contains(target)) {
             seen.insert(target);
             chosen << target;
@@ -274,12 +277,21 @@ void ChangedSsnDlg::answer(Answer a)
             // stored.
             if (a == Answer::NewPerson)
                 continue;
+            // A line of it that would store a covered individual over
+            // another's SSN on file is still answered alone; left, the
+            // group's SSNs stay held and none of them changes.
             item->setText(AnswerColumn, answerText(a));
-            for (int c = 0; c < item->childCount(); ++c)
-                setAnswer(item->child(c), a);
+            for (int c = 0; c < item->childCount(); ++c) {
+                QTreeWidgetItem* line = item->child(c);
+                if (a == Answer::LeaveOut || !line->data(LineColumn, kCoveredApartRole).toBool())
+                    setAnswer(line, a);
+            }
             continue;
         }
         if (several && a != Answer::LeaveOut && item->data(LineColumn, kCoveredApartRole).toBool())
+            continue;
+        // Its SSN is another's of the group on file: never a new person.
+        if (item->parent() && a == Answer::NewPerson)
             continue;
         setAnswer(item, a);
     }

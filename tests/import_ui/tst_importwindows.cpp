@@ -639,6 +639,71 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // A line of a group that would also store a covered individual over
+    // another's SSN on file is answered alone, as outside a group: the
+    // group's answer leaves it, New never takes it, and chosen alone it
+    // takes the same person.
+    void changedSsnGroupLineOfCoveredIsAnsweredAlone()
+    {
+        using fw::import::ChangedSsnRow;
+        const auto line = [](int n, const char* name, const char* reason) {
+            return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
+        };
+        QList<ChangedSsnRow> rows = {
+            {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
+            {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
+            {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+        rows[2].line.covered = {{1, "Ida Roe", "500-22-4441", "Eve Roe", 1, "Dan Roe"}};
+        for (ChangedSsnRow& r : rows) {
+            r.group = 0;
+            r.groupWords = QStringLiteral("These 3 lines give one another's SSNs on file");
+        }
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
+        QStringList afterGroup, afterAlone;
+        QString afterNew;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            QTreeWidgetItem* group = table->topLevelItem(0);
+            if (!group || group->childCount() != 3)
+                return -2;
+            const auto answers = [group] {
+                QStringList out;
+                for (int c = 0; c < group->childCount(); ++c)
+                    out << group->child(c)->text(1) + u'|' + group->child(c)->text(5);
+                return out;
+            };
+            table->setCurrentItem(group->child(0));
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return group->child(0)->text(5) != QLatin1String("Not imported"); }))
+                return -2;
+            afterGroup = answers();
+            table->setCurrentItem(group->child(2));
+            QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
+            QCoreApplication::processEvents();
+            afterNew = group->child(2)->text(5);
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return group->child(2)->text(5) != QLatin1String("Not imported"); }))
+                return -2;
+            afterAlone = answers();
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
+        QCOMPARE(afterGroup, (QStringList{"Ann Lee|Same person, SSN changed", "Ben Fox|Same person, SSN changed",
+                                          "Cal Roe|Not imported"}));
+        QCOMPARE(afterNew, QStringLiteral("Not imported"));
+        QCOMPARE(afterAlone, (QStringList{"Ann Lee|Same person, SSN changed", "Ben Fox|Same person, SSN changed",
+                                          "Cal Roe|Same person, SSN changed"}));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->samePerson, (QList<int>{0, 1, 2}));
+        QVERIFY(choice->newPerson.isEmpty());
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     // Two employees e-filed with each other's SSN, then the Calc sheet
     // that puts them right imported through the window, answered from the
     // keyboard: the changed-SSN window counts the e-filed above its list
