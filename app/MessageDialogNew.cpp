@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -14,6 +16,7 @@ constexpr int MessageTop = 44;
 constexpr int MessageHeight = 56;
 constexpr int kButtonHeight = 30;
 constexpr int ButtonArea = kBoxHeight - MessageTop - MessageHeight; // the buttons below the message
+constexpr qsizetype kLabelChars = 10000; // longer, the message goes to the field
 }
 
 MessageDialogNew::MessageDialogNew(QWidget* parent)
@@ -32,12 +35,21 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
     m_field->setReadOnly(true);
     m_field->setGeometry(20, 44, kBoxWidth - 40, 56);
 
-    m_label = new QLabel(this);
+    // The label scrolls where it is taller than the window can grow: a
+    // long completion box is read whole, its buttons still below it.
+    m_labelArea = new QScrollArea(this);
+    m_labelArea->setObjectName(QStringLiteral("MsgInLabelArea_P"));
+    m_labelArea->setFrameShape(QFrame::NoFrame);
+    m_labelArea->setWidgetResizable(true);
+    m_labelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_labelArea->viewport()->setAutoFillBackground(false);
+    m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("MsgInLabel_P"));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setGeometry(20, 44, kBoxWidth - 40, 56);
+    m_labelArea->setWidget(m_label);
+    m_labelArea->setGeometry(20, 44, kBoxWidth - 40, 56);
 
     const char* names[5] = {"Button1_P", "Button2_P", "Button3_P", "Button4_P", "Button5_P"};
     // Frames from the lower left: Button2 answers on the right, Button3 beside it.
@@ -71,15 +83,22 @@ void MessageDialogNew::setCaptionInfo(const QString& caption)
 
 void MessageDialogNew::setDetails(const QString& text, bool inField)
 {
-    if (inField) {
-        m_label->hide();
+    // A text of thousands of lines (a completion box naming every person an
+    // e-file carried) is more than a label lays out in good time: it goes
+    // to the field, which lays out only the lines in view, at the window's
+    // greatest height.
+    m_longText = !inField && text.size() > kLabelChars;
+    if (inField || m_longText) {
+        m_labelArea->hide();
         m_field->show();
         m_field->setPlainText(text);
+        if (m_longText && m_buttons[4]->isEnabled())
+            m_buttonPos[4] = QPoint(240, 20);
         fitMessage();
         return;
     }
     m_field->hide();
-    m_label->show();
+    m_labelArea->show();
     m_label->setText(text);
     if (m_buttons[4]->isEnabled())
         m_buttonPos[4] = QPoint(240, 20);
@@ -89,8 +108,11 @@ void MessageDialogNew::setDetails(const QString& text, bool inField)
 void MessageDialogNew::fitMessage()
 {
     // A message of several paragraphs (a restore failure names two paths)
-    // makes the window taller rather than being cut off; the field scrolls.
-    const int wanted = m_label->isHidden() ? MessageHeight : m_label->heightForWidth(kBoxWidth - 40);
+    // makes the window taller rather than being cut off; past the window's
+    // greatest height the label scrolls, as the field does.
+    const int wanted = m_longText              ? MaxHeight
+                       : m_labelArea->isHidden() ? MessageHeight
+                                                 : m_label->heightForWidth(kBoxWidth - 40);
     int messageHeight = MessageHeight;
     if (wanted > MessageHeight) {
         int buttonsTop = 0;
@@ -103,7 +125,15 @@ void MessageDialogNew::fitMessage()
         setContentSize(kBoxWidth, kBoxHeight);
     }
     m_field->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
-    m_label->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
+    m_labelArea->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
+    // The label's own height now, shown or not: all of it, beside the
+    // scroll bar where it scrolls.
+    if (!m_labelArea->isHidden()) {
+        const int labelWidth = wanted > messageHeight
+            ? kBoxWidth - 40 - m_labelArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_labelArea)
+            : kBoxWidth - 40;
+        m_label->resize(labelWidth, std::max(messageHeight, m_label->heightForWidth(labelWidth)));
+    }
     for (int i = 0; i < 5; ++i)
         moveFromBottom(m_buttons[i], m_buttonPos[i].x(), m_buttonPos[i].y());
 }

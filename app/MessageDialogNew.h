@@ -1,7 +1,9 @@
 #pragma once
 // The simple message window: a caption, one message, and one or two buttons
 // chosen by the style. Its answer comes from the pressed button's title:
-// 8 for "Yes" in any letter case, 2 for every other button.
+// 8 for "Yes" in any letter case, 2 for every other button. A message
+// longer than the window can grow to scrolls, whole, above the buttons (one
+// of thousands of lines in a text field, which lays out only what is seen).
 
 #include "app/ModalWindow.h"
 
@@ -10,6 +12,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 class MessageDialogNew : public ModalWindow {
     Q_OBJECT
@@ -31,6 +34,8 @@ private:
 
     QLabel* m_caption = nullptr;
     QPlainTextEdit* m_field = nullptr;
+    QScrollArea* m_labelArea = nullptr; // holds m_label
+    bool m_longText = false; // a message too long for the label, in the field
     QLabel* m_label = nullptr;
     QPushButton* m_buttons[5] = {};
     QPoint m_buttonPos[5]; // from the lower left

@@ -35,23 +35,32 @@
 // unshifted one's. Each the least of FW_BENCH_ROUNDS runs (3).
 // Usage: bench_import [N] [MB of the large file, 0 to leave it out] [only case 1-6] [pairs]
 //                     [MB of the one large cell, default 60]
+//        bench_import windows [N]: the windows of its questions (windows::figures)
 
+#include "app/MessageDialogNew.h"
 #include "bench/BenchSupport.h"
 #include "import/EmployeeImport.h"
+#include "import/EmployeeWords.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
+#include "import/ImportReport.h"
+#include "import/ui/ChangedSsnDlg.h"
+#include "import/ui/ConflictRecipientDlg.h"
 #include "platform/InstallSettings.h"
 #include "storage/company/CompanyDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <malloc.h>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -592,8 +601,194 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
 
 } // namespace
 
+// The two windows of an import's questions with N rows, as a re-import of
+// N people on file would fill them: "Employees Already on File" and "SSNs
+// Changed in the File", each with rows of people an e-file carried (whose
+// rows say what was filed and what changes) and without; "SSNs Changed in
+// the File" with every row of one group (an SSN column moved), shown and
+// answered as one; and the completion box of as many e-filed people whose
+// SSNs changed; the time from making the window to its first paint. Each
+// must show within 5 s.
+// Usage: bench_import windows [N, default 40000]
+namespace windows {
+
+using fw::import::ChangedSsnRow;
+using fw::import::EmployeeRow;
+
+QString filedWords(int i)
+{
+    return QStringLiteral("e-file submission 3 (1094C_Request_BB001_20260105T101500000Z.xml, made 2026-01-05, "
+                          "a correction, 40000 forms) as record %1")
+        .arg(i + 1);
+}
+
+QList<EmployeeRow> conflictRows(int n, bool efiled)
+{
+    QList<EmployeeRow> rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QStringLiteral("First%1 Last%1").arg(i);
+        EmployeeRow& r = rows.emplace_back();
+        r.line = i + 2;
+        r.name = name;
+        r.ssnLast4 = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        r.onFile = name;
+        r.reason = QStringLiteral("Same SSN as %1, already on file").arg(name);
+        r.filed = efiled;
+        if (efiled)
+            r.reason += QStringLiteral(". %1 was carried by %2, a correction of the filed record: chosen, it changes "
+                                       "what is on file (Employee Required Contribution Jan 105.00 on file, 95.00 in "
+                                       "the line; Employee Required Contribution Feb 105.00 on file, 95.00 in the "
+                                       "line), takes back that correction, and a CORRECTED Form 1095-C will be due")
+                            .arg(name, filedWords(i));
+    }
+    return rows;
+}
+
+QList<ChangedSsnRow> changedRows(int n, bool efiled)
+{
+    QList<ChangedSsnRow> rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QStringLiteral("First%1 Last%1").arg(i);
+        ChangedSsnRow& r = rows.emplace_back();
+        r.line.line = i + 2;
+        r.line.name = name;
+        r.line.ssnLast4 = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        r.ssn = ssnOf(101, i);
+        r.onFile = name;
+        r.onFileSsn = ssnOf(102, i);
+        r.line.reason = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the "
+                                       "file no longer gives as %1's")
+                            .arg(name);
+        if (efiled) {
+            r.filedIn = filedWords(i);
+            r.line.reason += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED Form 1095-C is due "
+                                            "for %1 with the new SSN; a new employee, %1's filed record stays as filed")
+                                 .arg(name, r.filedIn);
+        }
+    }
+    return rows;
+}
+
+// From making the window to its first paint, in ms.
+template <class Fill>
+double timeToShow(Fill fill)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<QWidget> window = fill();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int figures(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 2 ? QByteArray(argv[2]).toInt() : 40000;
+    std::printf("The windows of an import's questions with %d rows, load average %s\n", n,
+                qPrintable(bench::loadAverage()));
+    const auto people = fw::import::peopleOf(ImportKind::AleEmployee);
+    int over = 0;
+    for (const bool efiled : {false, true}) {
+        const QList<EmployeeRow> conflicts = conflictRows(n, efiled);
+        const QList<ChangedSsnRow> changed = changedRows(n, efiled);
+        const double conflictMs = timeToShow([&] {
+            auto w = std::make_unique<ConflictRecipientDlg>(nullptr, people);
+            w->geterrors(conflicts);
+            return w;
+        });
+        const double changedMs = timeToShow([&] {
+            auto w = std::make_unique<ChangedSsnDlg>(nullptr, people);
+            w->setRows(changed);
+            return w;
+        });
+        for (const auto& [what, ms] : {std::pair{"Employees Already on File", conflictMs},
+                                       std::pair{"SSNs Changed in the File", changedMs}}) {
+            std::printf("  %-26s %s: shown in %7.0f ms, %s 5 s\n", what, efiled ? "e-filed rows" : "no e-filed  ",
+                        ms, ms <= 5000 ? "within" : "OVER");
+            std::fflush(stdout);
+            over += ms <= 5000 ? 0 : 1;
+        }
+    }
+    // "SSNs Changed in the File" after a sheet whose SSN column moved a row:
+    // every line of one group, its words those the run gives it.
+    QList<ChangedSsnRow> grouped = changedRows(n, false);
+    QList<int> lines;
+    QStringList names;
+    for (const ChangedSsnRow& r : std::as_const(grouped)) {
+        lines << r.line.line;
+        names << r.onFile;
+    }
+    const QString words = EmployeeWords(ImportKind::AleEmployee).changedSsnGroup(lines, names, false);
+    for (ChangedSsnRow& r : grouped) {
+        r.group = 0;
+        r.groupWords = words;
+    }
+    const double groupMs = timeToShow([&] {
+        auto w = std::make_unique<ChangedSsnDlg>(nullptr, people);
+        w->setRows(grouped);
+        return w;
+    });
+    // Answered as one: every line of it takes the answer.
+    double answerMs = 0;
+    {
+        ChangedSsnDlg w(nullptr, people);
+        w.setRows(grouped);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* table = w.findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+        table->setCurrentItem(table->topLevelItem(0));
+        QElapsedTimer timer;
+        timer.start();
+        w.chooseSamePerson();
+        QCoreApplication::processEvents();
+        answerMs = double(timer.nsecsElapsed()) / 1e6;
+        if (w.choice().samePerson.size() != n)
+            answerMs = 1e9;
+    }
+    std::printf("  %-26s %s: shown in %7.0f ms, %s 5 s; answered the same people in %.0f ms\n",
+                "SSNs Changed in the File", "one group   ", groupMs, groupMs <= 5000 ? "within" : "OVER", answerMs);
+    over += groupMs <= 5000 && answerMs <= 5000 ? 0 : 1;
+    // The completion box of as many e-filed people whose SSNs changed: one
+    // sentence each, read whole.
+    ImportOutcome done;
+    done.end = ImportEnd::Completed;
+    done.overwritten = done.ssnChanged = n;
+    for (int i = 0; i < n; ++i)
+        done.filed << QStringLiteral("First%1 Last%1's SSN changed from %2 to %3 (line %4); First%1 Last%1 was "
+                                     "carried by %5: a CORRECTED Form 1095-C is due for First%1 Last%1.")
+                          .arg(i)
+                          .arg(ssnOf(102, i), ssnOf(101, i))
+                          .arg(i + 2)
+                          .arg(filedWords(i));
+    const QString box = completeText(ImportKind::AleEmployee, done);
+    const double boxMs = timeToShow([&] {
+        auto w = std::make_unique<MessageDialogNew>();
+        w->setTitle(QStringLiteral("Import Complete"));
+        w->setDetails(box, false);
+        w->setstyle(4);
+        return w;
+    });
+    std::printf("  %-26s %s: shown in %7.0f ms, %s 5 s\n", "Import Complete", "e-filed rows", boxMs,
+                boxMs <= 5000 ? "within" : "OVER");
+    over += boxMs <= 5000 ? 0 : 1;
+    return over ? 1 : 0;
+}
+
+} // namespace windows
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "windows")
+        return windows::figures(argc, argv);
     QCoreApplication app(argc, argv);
     if (!bench::loadSettings())
         return 2;

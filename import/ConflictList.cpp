@@ -1,5 +1,6 @@
 #include "import/ConflictList.h"
 
+#include "import/EmployeeWords.h"
 #include "platform/JobProgress.h"
 
 #include <algorithm>
@@ -58,6 +59,11 @@ auto coveredTextsInOrder(Covered& a)
 {
     return std::array{&a.name, &a.ssn, &a.onFile, &a.onFileOf};
 }
+template <class Change>
+auto changeTextsInOrder(Change& c)
+{
+    return std::array{&c.field, &c.onFile, &c.line};
+}
 } // namespace
 
 Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const ConflictTexts& texts)
@@ -84,6 +90,11 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
         for (const QString* text : coveredTextsInOrder(a))
             appendText(m_joined, *text);
     }
+    appendNumber(m_joined, qint32(texts.filedRecord));
+    appendNumber(m_joined, qint32(texts.changes.size()));
+    for (const ValueChange& change : texts.changes)
+        for (const QString* text : changeTextsInOrder(change))
+            appendText(m_joined, *text);
     c.texts = m_texts.put(m_joined.constData(), m_joined.size());
     return c;
 }
@@ -104,6 +115,12 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
         for (QString* text : coveredTextsInOrder(a))
             *text = takeText(p);
     }
+    t.filedRecord = FiledRecord(takeNumber(p));
+    for (qint32 n = takeNumber(p); n > 0; --n) {
+        ValueChange& change = t.changes.emplace_back();
+        for (QString* text : changeTextsInOrder(change))
+            *text = takeText(p);
+    }
     return t;
 }
 
@@ -117,7 +134,8 @@ std::optional<CompanyDatabase::EncodedRecipient> ConflictList::encoded(const Con
                                              QByteArray::fromRawData(p + c.sizes[0] + c.sizes[1], c.sizes[2])};
 }
 
-std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask, int* listed, fw::JobProgress* progress)
+std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask, const EmployeeWords& words,
+                                                          int* listed, fw::JobProgress* progress)
 {
     QList<const Conflict*> shown;
     for (const Conflict& c : m_all)
@@ -142,56 +160,13 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
         std::optional<ConflictTexts> t = texts(*c);
         if (!t)
             return std::nullopt;
+        const QString reason = words.conflictReason(*c, *t);
         EmployeeRow& row = rows.emplace_back(std::move(t->row));
         row.onFile = t->storedName;
         row.apart = c->apart || c->coveredApart;
         row.covered = t->covered;
-        switch (c->by) {
-        case Conflict::By::Ssn:
-            row.reason = c->apart ? QStringLiteral("Same SSN as %1, already on file, but the line names %2: ticked, "
-                                                   "%1 is overwritten with this line, name and all")
-                                        .arg(t->storedName, row.name)
-                : c->namesSwapped ? QStringLiteral("Same SSN as %1, already on file, whose first and last names the "
-                                                   "line gives the other way round: chosen, they are put right")
-                                        .arg(t->storedName)
-                                  : QStringLiteral("Same SSN as %1, already on file").arg(t->storedName);
-            break;
-        case Conflict::By::Name:
-            row.reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file, "
-                                        "so an SSN on file is kept: not chosen, you choose next whether the line "
-                                        "is added as a new person or not imported")
-                             .arg(t->storedName);
-            break;
-        case Conflict::By::ChangedSsn:
-        case Conflict::By::NameGivesSsn:
-            row.reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 "
-                                        "takes the line's SSN; not chosen, the line is not imported")
-                             .arg(t->storedName);
-            if (!t->filedIn.isEmpty())
-                row.reason += QStringLiteral(". %1 was carried by %2: chosen, a CORRECTED form is due for %1")
-                                  .arg(t->storedName, t->filedIn);
-            break;
-        case Conflict::By::UnreadableSsn:
-            row.reason = QStringLiteral("Same name as %1, already on file, whose SSN is kept: the SSN cell reads "
-                                        "\"%2\": not chosen, the line is not imported")
-                             .arg(t->storedName, t->ssnCell);
-            break;
-        }
-        if (c->coveredApart) {
-            const bool elsewhere = std::any_of(t->covered.cbegin(), t->covered.cend(),
-                                               [](const CoveredApart& a) { return !a.onFileOf.isEmpty(); });
-            row.reason += QStringLiteral(". The line gives %1 the SSN of another covered individual on file (listed "
-                                         "under it): ticked, %2 is overwritten with this line, each covered "
-                                         "individual taking the SSN beside the name%3; not ticked, %2 stays as on "
-                                         "file")
-                              .arg(t->covered.size() == 1 ? QStringLiteral("a covered individual")
-                                                          : QStringLiteral("%1 covered individuals")
-                                                                .arg(t->covered.size()),
-                                   t->storedName,
-                                   elsewhere ? QStringLiteral(", while the one on file in another record keeps it "
-                                                              "there until that record's line is ticked too")
-                                             : QString());
-        }
+        row.reason = reason;
+        row.filed = c->filedChanged;
     }
     QList<int> picked = ask.chooseConflicts(rows).value_or(QList<int>{});
     std::sort(picked.begin(), picked.end());

@@ -6,6 +6,7 @@
 
 #include "import/ImportQuestions.h"
 #include "import/LineMatching.h"
+#include "import/ValueChanges.h"
 #include "platform/SpilledBytes.h"
 #include "storage/company/CompanyDatabase.h"
 
@@ -14,6 +15,15 @@
 #include <optional>
 
 namespace fw::import {
+
+class EmployeeWords;
+
+// What the record on file of someone an e-file carried was when filed, as
+// far as the company file tells: a form as first filed, or one marked
+// CORRECTED whose correction the last e-file that carried it filed, did
+// not file (it is still to be filed), or may have filed (an e-file kept by
+// an earlier version, which did not keep what kind of run it was).
+enum class FiledRecord { Original, Correction, CorrectionNotFiled, CorrectionUntold };
 
 // A line that would overwrite an employee on file. Its texts and the
 // employee's rows are set aside (see ConflictList): an overwrite of every
@@ -38,6 +48,9 @@ struct Conflict {
     // The employee on file was carried by an e-file that may have reached
     // the tax authority (ConflictTexts::filedIn says which).
     bool filed = false;
+    // Of those, the line changes values on file (ConflictTexts::changes):
+    // overwritten, a CORRECTED form is due.
+    bool filedChanged = false;
     int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
     // and where its rows are kept and the size of each.
@@ -65,6 +78,13 @@ struct ConflictTexts {
     // knows it by; "" where none that may have been filed did.
     QString filedIn{};
     QList<CoveredApart> covered{}; // its covered individuals given another's SSN on file
+    // What overwriting changes in the values on file: of someone an e-file
+    // carried, every value of the form (what the company file holds is what
+    // was last filed unless changed since: no copy of a filed form is kept),
+    // and what that record was; else, of names the other way round, the
+    // names stored.
+    QList<ValueChange> changes{};
+    FiledRecord filedRecord = FiledRecord::Original;
 };
 
 class ConflictList {
@@ -76,12 +96,12 @@ public:
     // A conflict's texts; nullopt when they could not be read back.
     std::optional<ConflictTexts> texts(const Conflict& c);
     // Shows every conflict that is not ambiguous (those of a changed SSN
-    // are asked apart), each with what it fits, and answers those the user
-    // chose, in the list's order (none after Cancel); `listed` gets how many
-    // were shown. Nullopt when the texts to show could not be read back.
-    // The rows are made under `progress` (when given), whose Cancel asks
-    // nothing and chooses none.
-    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, int* listed,
+    // are asked apart), each with what it fits in the words of `words`, and
+    // answers those the user chose, in the list's order (none after
+    // Cancel); `listed` gets how many were shown. Nullopt when the texts to
+    // show could not be read back. The rows are made under `progress` (when
+    // given), whose Cancel asks nothing and chooses none.
+    std::optional<QList<const Conflict*>> choose(ImportQuestions& ask, const EmployeeWords& words, int* listed,
                                                  fw::JobProgress* progress = nullptr);
     // The employee's rows as kept, for the update, valid until the next
     // call; nullopt when they could not be read back.

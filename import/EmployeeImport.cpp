@@ -585,7 +585,7 @@ private:
     {
         int listed = 0;
         const std::optional<QList<const Conflict*>> shown =
-            p.ok ? p.conflicts.choose(m_ask, &listed, m_progress) : QList<const Conflict*>();
+            p.ok ? p.conflicts.choose(m_ask, m_words, &listed, m_progress) : QList<const Conflict*>();
         if (m_progress && m_progress->cancelled())
             return false;
         if (!shown) {
@@ -671,6 +671,11 @@ private:
         QList<ChangedSsnRow> rows;
         QList<OfferedLine*> asked;
         QList<ConflictTexts> told;
+        // Room for every line offered at once: a list of 40,000 texts grown
+        // step by step touches each byte of it several times over.
+        rows.reserve(qsizetype(p.offered.size()));
+        asked.reserve(qsizetype(p.offered.size()));
+        told.reserve(qsizetype(p.offered.size()));
         startStep(QStringLiteral("Listing the changed SSNs..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
             if (!p.ok)
@@ -680,7 +685,7 @@ private:
             const Conflict& c = p.conflicts.all().at(o.conflict);
             if (c.by != FoundBy::ChangedSsn || c.ambiguous)
                 continue;
-            const std::optional<ConflictTexts> t = p.conflicts.texts(c);
+            std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
                 p.setAsideLost = true;
@@ -704,7 +709,7 @@ private:
             }
             row.group = o.group;
             asked << &o;
-            told << *t;
+            told << std::move(*t);
         }
         if (rows.isEmpty())
             return true;

@@ -35,10 +35,12 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     // stays, as for an empty cell.
     if (m_ssnColumn >= line.fields.size())
         state.keepOnFile << kEmployeeSsnPosition;
+    bool storedWhole = false;
     if (!state.keepOnFile.isEmpty() || holdsDroppedZeros(m_columns, line.fields)) {
         // Read whole only for such a line, which few are.
         if (!F::readStored(m_db, match.key, {}, m_stored))
             return false;
+        storedWhole = true;
         keepWhatCellsCannotGive(over, m_stored, m_columns, line.fields, line.row, match.name, F::abroad(over), state);
     }
     const EmployeeRow who{line.row, fullName(over), lastFour(over.getSSN()), QString(), QString()};
@@ -46,6 +48,17 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     const bool valid = rulesPass(l, who, state, over);
     over.setValidated(valid);
     ConflictTexts texts{who, match.name, QString(), QString(), QString()};
+    // Someone an e-file carried, whatever found them: what the line changes
+    // from what was filed. Names the other way round: which are stored.
+    texts.filedIn = filedIn(over);
+    const bool swapped = (by == FoundBy::Ssn || by == FoundBy::ChangedSsn) && naming.swapped;
+    if (!texts.filedIn.isEmpty() || swapped) {
+        if (!storedWhole && !F::readStored(m_db, match.key, {}, m_stored))
+            return false;
+        texts.changes = changedValues(m_stored, over, texts.filedIn.isEmpty() ? Compared::Names : Compared::Form);
+        if (!texts.filedIn.isEmpty())
+            texts.filedRecord = filedRecord(m_stored);
+    }
     if (by == FoundBy::UnreadableSsn)
         texts.ssnCell = line.fields.at(m_ssnColumn).trimmed();
     if (by == FoundBy::ChangedSsn) {
@@ -60,9 +73,6 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
             texts.storedDob = match.dob;
         }
     }
-    // Where the SSN on file changes, the e-file that carried the person.
-    if (by == FoundBy::ChangedSsn || by == FoundBy::NameGivesSsn)
-        texts.filedIn = filedIn(over);
     // Its covered individuals as it would store them: one given the SSN of
     // another on file would be stored over that one.
     texts.covered = coveredApart(l, over, match.key, holder);
@@ -75,6 +85,7 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     c.apart = by == FoundBy::Ssn && naming.another;
     c.namesSwapped = (by == FoundBy::Ssn || by == FoundBy::ChangedSsn) && naming.swapped;
     c.filed = !texts.filedIn.isEmpty();
+    c.filedChanged = c.filed && !texts.changes.isEmpty();
     c.coveredApart = !texts.covered.isEmpty();
     return true;
 }
@@ -133,8 +144,23 @@ void EmployeeStore<F>::overwrite(Ledger& l, const Conflict& c)
     }
     l.out.validated += c.valid ? 1 : 0;
     l.ok = F::update(m_db, *rows);
-    if (l.ok)
-        ++l.out.overwritten;
+    if (!l.ok)
+        return;
+    ++l.out.overwritten;
+    if (!c.filedChanged)
+        return;
+    // The box names whom a CORRECTED form is due for; those of a changed
+    // SSN, in a sentence of their own.
+    const std::optional<ConflictTexts> t = l.conflicts.texts(c);
+    if (!t) {
+        l.ok = false;
+        l.setAsideLost = true;
+        return;
+    }
+    if (c.by != FoundBy::ChangedSsn && c.by != FoundBy::NameGivesSsn)
+        l.out.filedChanged << EmployeeWords::filedPerson(*t);
+    if (t->filedRecord == FiledRecord::Correction)
+        l.out.correctionsTakenBack << EmployeeWords::filedPerson(*t);
 }
 
 template <class F>
@@ -185,11 +211,8 @@ QString EmployeeStore<F>::lineDob(const Record& applied, const QStringList& fiel
 }
 
 template <class F>
-QString EmployeeStore<F>::filedIn(const Record& stored)
+const fw::KeptEFile* EmployeeStore<F>::lastFiledIn(const Record& stored)
 {
-    const fw::Filing f = fw::filingOf(stored.getFiled());
-    if (f != fw::Filing::RealRun && f != fw::Filing::Carried)
-        return QString();
     const int employer = stored.getCompany_FK();
     auto kept = m_keptEFiles.find(employer);
     if (kept == m_keptEFiles.end()) {
@@ -198,11 +221,54 @@ QString EmployeeStore<F>::filedIn(const Record& stored)
             read.clear(); // named by its number alone
         kept = m_keptEFiles.insert(employer, read);
     }
-    QString words = QStringLiteral("submission %1").arg(stored.getSubmissionID());
+    const fw::KeptEFile* found = nullptr;
     for (const fw::KeptEFile& e : std::as_const(*kept))
         if (e.submission == stored.getSubmissionID() && e.kind != fw::Filing::TestRun)
-            words = fw::keptEFileWords(e);
+            found = &e;
+    return found;
+}
+
+template <class F>
+QString EmployeeStore<F>::filedIn(const Record& stored)
+{
+    const fw::Filing f = fw::filingOf(stored.getFiled());
+    if (f != fw::Filing::RealRun && f != fw::Filing::Carried)
+        return QString();
+    const fw::KeptEFile* e = lastFiledIn(stored);
+    const QString words = e ? fw::keptEFileWords(*e) : QStringLiteral("submission %1").arg(stored.getSubmissionID());
     return QStringLiteral("e-file %1 as record %2").arg(words).arg(stored.getRecordID());
+}
+
+template <class F>
+FiledRecord EmployeeStore<F>::filedRecord(const Record& stored)
+{
+    if (!stored.getCorrected())
+        return FiledRecord::Original;
+    // Marked CORRECTED: a correction once the last e-file that carried it
+    // carried it as one (its forms kept with it say; where they are not,
+    // that it carried corrections); still to be filed where that e-file,
+    // told, did not.
+    const fw::KeptEFile* e = lastFiledIn(stored);
+    if (!e || e->run == fw::KeptEFile::Run::Unknown)
+        return FiledRecord::CorrectionUntold;
+    if (e->run != fw::KeptEFile::Run::Correction && !e->carriesCorrections())
+        return FiledRecord::CorrectionNotFiled;
+    auto forms = m_keptForms.find(e->key);
+    if (forms == m_keptForms.end()) {
+        // By person, so that a re-import of everyone it carried looks each
+        // up at once, never along the whole e-file.
+        QList<fw::KeptForm> read;
+        QHash<int, bool> corrected;
+        if (m_db.readKeptForms(e->key, read)) // else told by the run's kind alone
+            for (const fw::KeptForm& f : std::as_const(read))
+                if (!corrected.contains(f.recipient))
+                    corrected.insert(f.recipient, f.corrected);
+        forms = m_keptForms.insert(e->key, corrected);
+    }
+    const auto form = forms->constFind(stored.getPK());
+    if (form != forms->cend())
+        return *form ? FiledRecord::Correction : FiledRecord::CorrectionNotFiled;
+    return FiledRecord::Correction;
 }
 
 template <class F>

@@ -102,6 +102,11 @@ private:
     // reached the tax authority did (not a test): "e-file submission 3
     // (…) as record 2"; "" where none did.
     QString filedIn(const Record& stored);
+    // The kept e-file of the submission that last carried it, none where
+    // none is kept (or only a test of that number).
+    const fw::KeptEFile* lastFiledIn(const Record& stored);
+    // What the record of someone an e-file carried was when filed.
+    FiledRecord filedRecord(const Record& stored);
     bool coveredColumnsChosen() const;
     // The covered rows of `record` that give someone the SSN of another
     // covered individual on file. `owner`: the employee on file the line
@@ -122,7 +127,10 @@ private:
     const EmployeeWords m_words{F::kind};
     Record m_over;   // the employee on file being overwritten; its memory serves the next
     Record m_stored; // an employee on file read whole
-    QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once a changed SSN asks
+    QHash<int, QList<fw::KeptEFile>> m_keptEFiles; // by employer, read once someone e-filed asks
+    // By kept e-file, read once a correction asks: whether each person's
+    // form it kept was a correction.
+    QHash<int, QHash<int, bool>> m_keptForms;
     CoveredSsnsOnFile m_covered; // who holds each covered individual's SSN on file
     Record m_holder; // the employee on file whose covered row holds an SSN a line gives
     int m_holderKey = -1;

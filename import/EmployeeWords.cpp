@@ -3,7 +3,21 @@
 #include "import/EmployeeMapping.h"
 #include "import/ImportReport.h"
 
+#include <algorithm>
+
 namespace fw::import {
+
+namespace {
+// The names a line of names the other way round stores, beside those on
+// file: here, or where the changes of a filed record are told, there.
+QString namesStored(const ConflictTexts& t, bool toldAsFiled)
+{
+    if (toldAsFiled)
+        return QStringLiteral(", told with what changes from what was filed");
+    return QStringLiteral(" (%1)").arg(changesWords(namesAmong(t.changes)));
+}
+} // namespace
+
 
 QString EmployeeWords::formName() const
 {
@@ -228,6 +242,95 @@ QString EmployeeWords::nameShared(const Conflict& c, const ConflictTexts& t, con
                    changed ? QStringLiteral("Correct the sheet") : QStringLiteral("Enter %1's SSN on file").arg(t.storedName));
 }
 
+QString EmployeeWords::conflictReason(const Conflict& c, const ConflictTexts& t) const
+{
+    const bool oneByOne = c.apart || c.coveredApart; // ticked on its own
+    QString reason;
+    switch (c.by) {
+    case FoundBy::Ssn:
+        if (c.apart)
+            reason = QStringLiteral("Same SSN as %1, already on file, but the line names %2: ticked, %1 is "
+                                    "overwritten with this line, name and all")
+                         .arg(t.storedName, t.row.name);
+        else if (c.namesSwapped)
+            reason = QStringLiteral("Same SSN as %1, already on file, whose first and last names the line gives the "
+                                    "other way round: %2, the names are stored as the line gives them%3")
+                         .arg(t.storedName, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"),
+                              namesStored(t, c.filedChanged));
+        else
+            reason = QStringLiteral("Same SSN as %1, already on file").arg(t.storedName);
+        break;
+    case FoundBy::Name:
+        reason = QStringLiteral("Same name as %1, already on file, and no SSN a person holds in the file, so an SSN "
+                                "on file is kept: not chosen, you choose next whether the line is added as a new "
+                                "person or not imported")
+                     .arg(t.storedName);
+        break;
+    case FoundBy::ChangedSsn:
+    case FoundBy::NameGivesSsn:
+        reason = QStringLiteral("Same name as %1, already on file without an SSN a person holds: chosen, %1 takes the "
+                                "line's SSN; not chosen, the line is not imported")
+                     .arg(t.storedName);
+        break;
+    case FoundBy::UnreadableSsn:
+        reason = QStringLiteral("Same name as %1, already on file, whose SSN is kept: the SSN cell reads \"%2\": not "
+                                "chosen, the line is not imported")
+                     .arg(t.storedName, t.ssnCell);
+        break;
+    }
+    if (c.coveredApart) {
+        const bool elsewhere = std::any_of(t.covered.cbegin(), t.covered.cend(),
+                                           [](const CoveredApart& a) { return !a.onFileOf.isEmpty(); });
+        reason += QStringLiteral(". The line gives %1 the SSN of another covered individual on file (listed under "
+                                 "it): ticked, %2 is overwritten with this line, each covered individual taking the "
+                                 "SSN beside the name%3; not ticked, %2 stays as on file")
+                      .arg(t.covered.size() == 1
+                               ? QStringLiteral("a covered individual")
+                               : QStringLiteral("%1 covered individuals").arg(t.covered.size()),
+                           t.storedName,
+                           elsewhere ? QStringLiteral(", while the one on file in another record keeps it there until "
+                                                      "that record's line is ticked too")
+                                     : QString());
+    }
+    if (c.filedChanged)
+        reason += QStringLiteral(". ") + filedChanges(t, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"));
+    return reason;
+}
+
+QString EmployeeWords::filedChanges(const ConflictTexts& t, const QString& chosen) const
+{
+    // The company file keeps no copy of a filed form: the values compared
+    // are those on file, and the words say so.
+    QString asFiled;
+    switch (t.filedRecord) {
+    case FiledRecord::Original:
+    case FiledRecord::Correction:
+        asFiled = QStringLiteral("the values on file, which that e-file filed unless they were changed since");
+        break;
+    case FiledRecord::CorrectionNotFiled:
+        asFiled = QStringLiteral("those of a correction of %1's form not yet e-filed; what that e-file filed is not "
+                                 "kept")
+                      .arg(t.storedName);
+        break;
+    case FiledRecord::CorrectionUntold:
+        asFiled = QStringLiteral("the values on file; %1's form is marked CORRECTED, and whether that e-file filed "
+                                 "the correction this company file, kept then by an earlier version of the program, "
+                                 "does not tell")
+                      .arg(t.storedName);
+        break;
+    }
+    const QString what = t.filedRecord == FiledRecord::CorrectionNotFiled ? QStringLiteral("the values on file")
+                                                                           : QStringLiteral("what was filed");
+    QString words = QStringLiteral("%1 was carried by %2: %3, the line changes %4 (%5): %6; a CORRECTED %7 will be "
+                                   "due for %1")
+                        .arg(t.storedName, t.filedIn, chosen, what, asFiled, changesWords(t.changes), formName());
+    if (t.filedRecord == FiledRecord::Correction)
+        words += QStringLiteral(". That e-file filed %1's form as a correction: %2, the line takes back the values "
+                                "that correction filed where it gives others, and %1 stays marked CORRECTED")
+                     .arg(t.storedName, chosen);
+    return words;
+}
+
 QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const
 {
     QString why;
@@ -237,10 +340,10 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
                   .arg(t.ssnHolder, t.storedName);
     else if (swapped)
         why = QStringLiteral("Its SSN is no one's on file, and its first and last names are %1's on file the other "
-                             "way round (%2 in the file): the same person, %1 takes the line's SSN%3 and values, the "
-                             "name as the line gives it (%2); a new %4, the line is added as one%5")
-                  .arg(t.storedName, t.row.name, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
-                       m_people.one, verdict);
+                             "way round: the same person, %1 takes the line's SSN%2 and values, the names stored as "
+                             "the line gives them%3; a new %4, the line is added as one%5")
+                  .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
+                       namesStored(t, !t.filedIn.isEmpty() && !t.changes.isEmpty()), m_people.one, verdict);
     else if (!t.storedDob.isEmpty())
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
                              "birth date (%2, the line %3)")
@@ -255,9 +358,12 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
                    .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), m_people.one,
                         verdict);
     if (!t.filedIn.isEmpty())
-        why += QStringLiteral(". %1 was carried by %2: the same person, a CORRECTED %3 is due for %1 with the new "
-                              "SSN; a new %4, %1's filed record stays as filed")
-                   .arg(t.storedName, t.filedIn, formName(), m_people.one);
+        why += QStringLiteral(". ")
+            + (t.changes.isEmpty() ? QStringLiteral("%1 was carried by %2: the same person, a CORRECTED %3 is due "
+                                                    "for %1 with the new SSN")
+                                         .arg(t.storedName, t.filedIn, formName())
+                                   : filedChanges(t, QStringLiteral("the same person")))
+            + QStringLiteral("; a new %1, %2's filed record stays as filed").arg(m_people.one, t.storedName);
     return why;
 }
 
@@ -289,20 +395,26 @@ QString EmployeeWords::changedSsnGroup(const QList<int>& lines, const QStringLis
                             .arg(lines.size())
                             .arg(few(rows), few(people));
     const QString readings = closed
-        ? QStringLiteral("Either the file has had their SSNs wrong (an earlier import of a sheet sorted without its "
-                         "SSN column) and this sheet puts them right, or this sheet was sorted without its SSN "
-                         "column, so that each SSN now stands beside another %1's name, and the file is right")
+        ? QStringLiteral("The lines cannot tell which is right. Either the file has had their SSNs wrong (an earlier "
+                         "import of a sheet sorted without its SSN column) and this sheet puts them right, or this "
+                         "sheet was sorted without its SSN column (the names and the columns beside them sorted, the "
+                         "SSNs left where they stood), so that each SSN now stands beside another %1's name, and the "
+                         "file is right")
               .arg(m_people.one)
-        : QStringLiteral(", and one of them an SSN no one on file holds, as when an SSN column moves a row. Either "
-                         "the file has had their SSNs a row off (an earlier import of a sheet whose SSN column was "
-                         "shifted) and this sheet puts them right, or this sheet's SSN column was shifted (a cell "
-                         "deleted or inserted) or sorted without the names, and the file is right");
+        : QStringLiteral(", and one of them an SSN no one on file holds, as when an SSN column moves a row. The lines "
+                         "cannot tell which is right. Either the file has had their SSNs a row off (an earlier import "
+                         "of a sheet whose SSN column was shifted) and this sheet puts them right, or this sheet's SSN "
+                         "column was shifted (a cell deleted or inserted) or sorted without the names, and the file "
+                         "is right");
     return who + (closed ? QStringLiteral(". ") : QString()) + readings
-        + QStringLiteral(". Before answering, compare the SSNs of two or three of them in the sheet with their own "
-                         "papers (a W-4, a TIN notice or a Social Security card). Where the sheet is right, answer "
-                         "the group the same person: each %1 takes the SSN of the line. Where the file is right, "
-                         "leave the group unanswered and put the sheet's SSN column right: unanswered, none of them "
-                         "changes.")
+        + QStringLiteral(". Before answering, check whether the sheet was sorted, or cells of its SSN column moved, "
+                         "since the file last took its SSNs (an earlier copy of the sheet, or the payroll report it "
+                         "was made from, shows the rows as they were), and compare the SSNs of two or three of them in "
+                         "the sheet with their own papers (a W-4, a TIN notice or a Social Security card). The group "
+                         "is one question. Where the sheet is right, answer it the same people: each %1 takes the SSN "
+                         "and the values of the line that names them. Where the file is right, leave it unanswered: "
+                         "none of them changes, and none of its lines is imported or added as a new %1; put the "
+                         "sheet's SSN column right and import it again.")
               .arg(m_people.one);
 }
 
@@ -321,6 +433,14 @@ QString EmployeeWords::filedSsnChanged(const ConflictTexts& t) const
         .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn, t.lineSsn)
         .arg(t.row.line)
         .arg(t.filedIn, formName());
+}
+
+QString EmployeeWords::filedPerson(const ConflictTexts& t)
+{
+    // By the name now stored, where the list finds them.
+    if (t.row.name == t.storedName)
+        return QStringLiteral("%1 (line %2)").arg(t.row.name).arg(t.row.line);
+    return QStringLiteral("%1 (line %2, %3 on file before)").arg(t.row.name).arg(t.row.line).arg(t.storedName);
 }
 
 QString EmployeeWords::filedAddedAsNew(const ConflictTexts& t) const

@@ -63,6 +63,17 @@ public:
     QString ssnShared(const ConflictTexts& t, const QString& lines) const;
     QString nameShared(const Conflict& c, const ConflictTexts& t, const QString& lines) const;
 
+    // The reason of a row of "Employees Already on File": whom the line
+    // fits and what choosing it stores; where the line gives the names
+    // the other way round, the names stored; of someone an e-file carried,
+    // what changes from what was filed and that a CORRECTED form will be due.
+    QString conflictReason(const Conflict& c, const ConflictTexts& t) const;
+    // Of someone an e-file carried whose values the line changes: what it
+    // changes, what the filed record was, and the CORRECTED form due, as
+    // the row of either window tells it (`chosen`: the answer that stores
+    // the line, "chosen", "ticked" or "the same person").
+    QString filedChanges(const ConflictTexts& t, const QString& chosen) const;
+
     // The reason of a row of "SSNs Changed in the File" (`verdict`: as a new
     // person; `swapped`: the line gives the person's first and last names
     // the other way round).
@@ -79,6 +90,9 @@ public:
     QString filedTookSsn(const ConflictTexts& t, int line) const;
     QString filedSsnChanged(const ConflictTexts& t) const;
     QString filedAddedAsNew(const ConflictTexts& t) const;
+    // How the completion box names such a person: "Ann Lee (line 2)", by
+    // the name stored, the one on file before beside it where it changed.
+    static QString filedPerson(const ConflictTexts& t);
 
 private:
     ImportKind m_kind;

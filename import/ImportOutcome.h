@@ -61,6 +61,12 @@ struct ImportOutcome {
     // import changed, or whose filed record stays beside a new person: one
     // sentence each.
     QStringList filed;
+    // People an e-file carried whose values (other than the SSN, told in
+    // `filed`) this import changed, "Ann Lee (line 2)": a CORRECTED form is
+    // due for each. And of everyone whose values it changed, those whose
+    // filed record was a correction, whose values it took back.
+    QStringList filedChanged;
+    QStringList correctionsTakenBack;
     // The rows that hold no one: titles and column headings, at the top
     // and where a second export was joined on, and rows of no one's name or
     // SSN before and after the people (totals, counts), each named in the box.

@@ -48,6 +48,9 @@ struct EmployeeRow {
     QString onFile{};
     bool apart = false;
     QList<CoveredApart> covered{};
+    // In the conflict list: the line changes what an e-file carried of the
+    // one on file, so that a CORRECTED form would be due (its reason says what).
+    bool filed = false;
 };
 
 // A line whose name is plainly one person on file whose own SSN the file

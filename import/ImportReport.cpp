@@ -1,6 +1,7 @@
 #include "import/ImportReport.h"
 
 #include "import/EmployeeMapping.h"
+#include "import/EmployeeWords.h"
 #include "import/FirstLine.h"
 #include "import/ImportColumns.h"
 #include "import/ImportOutcome.h"
@@ -267,34 +268,59 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
                                     "another column (see the list of errors)"));
     if (!why.isEmpty())
         text += QStringLiteral(" Left out: %1.").arg(why.join(QStringLiteral("; ")));
+    // What is due for people an e-file carried: a line each, however many,
+    // so that the box reads them one under another.
     for (const QString& f : o.filed)
-        text += QLatin1Char(' ') + f;
+        text += QLatin1Char('\n') + f;
+    const QString form = EmployeeWords(kind).formName();
+    const auto eachOnItsLine = [](const QStringList& people) {
+        return QStringLiteral("\n    ") + people.join(QStringLiteral("\n    "));
+    };
+    if (!o.filedChanged.isEmpty())
+        text += QStringLiteral("\nA CORRECTED %1 is due for %2 %3 an e-file carried whose values this import "
+                               "changed:%4")
+                    .arg(form)
+                    .arg(o.filedChanged.size())
+                    .arg(o.filedChanged.size() == 1 ? people.one : people.many, eachOnItsLine(o.filedChanged));
+    if (!o.correctionsTakenBack.isEmpty())
+        text += QStringLiteral("\nThe filed record of %1 %2 whose values this import changed was a correction: the "
+                               "import took back the values that correction filed where the line gave others, and "
+                               "%3 marked CORRECTED:%4")
+                    .arg(o.correctionsTakenBack.size())
+                    .arg(o.correctionsTakenBack.size() == 1 ? people.one : people.many,
+                         o.correctionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
+                         eachOnItsLine(o.correctionsTakenBack));
+    if (!o.filed.isEmpty() || !o.filedChanged.isEmpty() || !o.correctionsTakenBack.isEmpty())
+        text += QLatin1Char('\n');
+    const auto sentence = [&text](const QString& s) {
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char(' ');
+        text += s;
+    };
     if (!o.unchosenColumns.isEmpty())
-        text += QLatin1Char(' ') + unchosenText(o);
+        sentence(unchosenText(o));
     if (!o.columnsPastTheFile.isEmpty()) {
         constexpr qsizetype kNamed = 10;
         QStringList named = o.columnsPastTheFile.first(std::min(kNamed, o.columnsPastTheFile.size()));
         if (o.columnsPastTheFile.size() > kNamed)
             named << QStringLiteral("%1 more").arg(o.columnsPastTheFile.size() - kNamed);
-        text += QStringLiteral(" The file's rows have %1 cells, fewer than the %2 columns chosen: the last %3 (%4) "
-                               "%5 empty for every %6.")
+        sentence(QStringLiteral("The file's rows have %1 cells, fewer than the %2 columns chosen: the last %3 (%4) "
+                                "%5 empty for every %6.")
                     .arg(o.fileColumns)
                     .arg(o.fileColumns + o.columnsPastTheFile.size())
                     .arg(o.columnsPastTheFile.size())
                     .arg(named.join(QStringLiteral(", ")),
                          o.columnsPastTheFile.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         people.one);
+                         people.one));
     }
     if (!o.skipped.isEmpty())
-        text += QLatin1Char(' ') + skippedRowsText(o.skipped);
-    if (!text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char(' ');
+        sentence(skippedRowsText(o.skipped));
     // The main window's command is named for employees; its button reads "Update".
-    text += QStringLiteral("%1 whose data as stored fail the form's checks are marked as 'NOT Validated' until you "
+    sentence(QStringLiteral("%1 whose data as stored fail the form's checks are marked as 'NOT Validated' until you "
                            "review them using the %2 button; some %3 may still need more information before filing.")
                 .arg(people.Many,
                      kind == ImportKind::GenEmployee ? QStringLiteral("list's 'Update'") : QStringLiteral("'Update Employee'"),
-                     people.many);
+                     people.many));
     return text;
 }
 

@@ -1,9 +1,14 @@
 #include "import/ui/ChangedSsnDlg.h"
 
+#include "import/ui/EmployeeRowTable.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
@@ -17,7 +22,7 @@ enum Column { LineColumn, NameColumn, SsnColumn, OnFileColumn, OnFileSsnColumn, 
 
 // Whether a row's line gives a covered individual another's SSN on file.
 constexpr int kCoveredApartRole = Qt::UserRole + 1;
-// The group of lines giving one another's SSNs a row is of, -1 for none.
+// A group's row: its lines are its children. Its Qt::UserRole is -1.
 constexpr int kGroupRole = Qt::UserRole + 2;
 
 // Sorts the line column by number, the others as text.
@@ -57,6 +62,20 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_filed->setObjectName(QStringLiteral("ChangedSsnFiled"));
     m_filed->setWordWrap(true);
     m_filed->setVisible(false);
+    // One row each, however many: it scrolls, and the list below keeps its room.
+    m_filedList = new QListWidget(this);
+    m_filedList->setObjectName(QStringLiteral("ChangedSsnFiledList"));
+    m_filedList->setUniformItemSizes(true);
+    m_filedList->setMaximumHeight(m_filedList->fontMetrics().lineSpacing() * 5 + 12);
+    m_filedList->setVisible(false);
+    m_groups = new QLabel(QStringLiteral("Lines that give one another's SSNs on file are one question: their group's "
+                                         "row, with its lines under it, is answered as one, the same people with "
+                                         "their SSNs changed or none of them. Read the group's words under the list "
+                                         "before answering."),
+                          this);
+    m_groups->setObjectName(QStringLiteral("ChangedSsnGroups"));
+    m_groups->setWordWrap(true);
+    m_groups->setVisible(false);
     m_coveredApart = new QLabel(QStringLiteral("A line that also gives a covered individual the SSN of another "
                                                "covered individual on file (its reason says who) is answered the "
                                                "same person or a new %1 only on its own: chosen with other lines, "
@@ -66,10 +85,6 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_coveredApart->setObjectName(QStringLiteral("ChangedSsnCoveredApart"));
     m_coveredApart->setWordWrap(true);
     m_coveredApart->setVisible(false);
-    m_group = new QLabel(this);
-    m_group->setObjectName(QStringLiteral("ChangedSsnGroup"));
-    m_group->setWordWrap(true);
-    m_group->setVisible(false);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("ChangedSsnTable"));
@@ -83,6 +98,17 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_table->header()->setStretchLastSection(true);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(LineColumn, Qt::AscendingOrder);
+    m_reason = fw::import::makeReasonPane(QStringLiteral("ChangedSsnReason"), this);
+    // A line of a group: its reason, then the group's words, kept once on
+    // the group's row (40,000 lines of one group would hold them 40,000 times).
+    connect(m_table, &QTreeWidget::currentItemChanged, m_reason, [this](QTreeWidgetItem* current) {
+        if (!current)
+            return;
+        QString text = current->toolTip(ReasonColumn);
+        if (const QTreeWidgetItem* group = current->parent())
+            text += QStringLiteral("\n\n") + group->toolTip(ReasonColumn);
+        m_reason->setPlainText(text);
+    });
 
     m_same = new QPushButton(QStringLiteral("&Same Person, SSN Changed"), this);
     m_same->setObjectName(QStringLiteral("SamePerson"));
@@ -107,31 +133,31 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_filed);
+    layout->addWidget(m_filedList);
+    layout->addWidget(m_groups);
     layout->addWidget(m_coveredApart);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_group);
+    layout->addWidget(m_reason);
     layout->addLayout(answers);
     layout->addLayout(buttons);
-    resize(1000, 420);
+    resize(1000, 560);
 
     connect(m_same, &QPushButton::clicked, this, &ChangedSsnDlg::chooseSamePerson);
     connect(m_new, &QPushButton::clicked, this, &ChangedSsnDlg::chooseNewPerson);
     connect(m_leave, &QPushButton::clicked, this, &ChangedSsnDlg::leaveOut);
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_ok, &QPushButton::clicked, this, [this] { endModal(OkCode); });
-    connect(m_table, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        const int group = item ? item->data(LineColumn, kGroupRole).toInt() : -1;
-        m_group->setText(m_groupWords.value(group));
-        m_group->setVisible(group >= 0);
-    });
 }
 
 void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
 {
     m_answers = QList<Answer>(rows.size(), Answer::LeaveOut);
-    m_groupWords.clear();
     m_table->setSortingEnabled(false);
     m_table->clear();
+    QList<QTreeWidgetItem*> top;
+    top.reserve(rows.size());
+    QHash<int, QTreeWidgetItem*> groups; // by the group's number
+    QStringList filed;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const fw::import::ChangedSsnRow& r = rows.at(i);
         auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile,
@@ -139,15 +165,34 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                          answerText(Answer::LeaveOut), r.line.reason});
         item->setData(LineColumn, Qt::UserRole, int(i));
         item->setData(LineColumn, kCoveredApartRole, !r.line.covered.isEmpty());
-        item->setData(LineColumn, kGroupRole, r.group);
-        if (r.group >= 0) {
-            if (m_groupWords.size() <= r.group)
-                m_groupWords.resize(r.group + 1);
-            m_groupWords[r.group] = r.groupWords;
-        }
+        if (!r.filedIn.isEmpty())
+            filed << QStringLiteral("%1 (line %2) was carried by %3").arg(r.onFile).arg(r.line.line).arg(r.filedIn);
         item->setToolTip(ReasonColumn, r.line.reason);
-        m_table->addTopLevelItem(item);
+        if (r.group < 0) {
+            top << item;
+            continue;
+        }
+        // A line of a group: under the group's row, which holds its words.
+        QTreeWidgetItem*& group = groups[r.group];
+        if (!group) {
+            group = new Row(QStringList{QString::number(r.line.line), QString(), QString(), QString(), QString(),
+                                        answerText(Answer::LeaveOut), r.groupWords});
+            group->setData(LineColumn, Qt::UserRole, -1);
+            group->setData(LineColumn, kGroupRole, true);
+            group->setToolTip(ReasonColumn, r.groupWords);
+            top << group;
+        }
+        group->addChild(item);
     }
+    for (QTreeWidgetItem* group : std::as_const(groups)) {
+        int first = group->child(0)->text(LineColumn).toInt();
+        for (int c = 1; c < group->childCount(); ++c)
+            first = std::min(first, group->child(c)->text(LineColumn).toInt());
+        group->setText(LineColumn, QString::number(first));
+        group->setText(NameColumn, QStringLiteral("%1 lines, one question").arg(group->childCount()));
+    }
+    m_table->addTopLevelItems(top);
+    m_table->expandAll();
     for (int c = 0; c < ReasonColumn; ++c) {
         m_table->resizeColumnToContents(c);
         m_table->setColumnWidth(c, m_table->columnWidth(c) + 18);
@@ -160,16 +205,20 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
     m_table->setColumnWidth(AnswerColumn, answerWidth);
     m_table->setSortingEnabled(true);
     // People an e-file carried: a changed SSN makes a CORRECTED form due.
-    QStringList filed;
-    for (const fw::import::ChangedSsnRow& r : rows)
-        if (!r.filedIn.isEmpty())
-            filed << QStringLiteral("%1 (line %2) was carried by %3").arg(r.onFile).arg(r.line.line).arg(r.filedIn);
     m_filed->setText(filed.isEmpty()
                          ? QString()
-                         : QStringLiteral("<b>Already e-filed:</b> %1. The same person, a CORRECTED form is due "
-                                          "with the new SSN; a new %2, the filed record stays as filed.")
-                               .arg(filed.join(QStringLiteral("; ")).toHtmlEscaped(), m_people.one));
+                         : QStringLiteral("<b>Already e-filed:</b> %1 of these %2 on file %3 carried by an e-file "
+                                          "that may have reached the tax authority, listed here with it. The same "
+                                          "person, a CORRECTED form is due with the new SSN; a new %4, the filed "
+                                          "record stays as filed.")
+                               .arg(filed.size())
+                               .arg(filed.size() == 1 ? m_people.one : m_people.many,
+                                    filed.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), m_people.one));
+    m_filedList->clear();
+    m_filedList->addItems(filed);
     m_filed->setVisible(!filed.isEmpty());
+    m_filedList->setVisible(!filed.isEmpty());
+    m_groups->setVisible(!groups.isEmpty());
     m_coveredApart->setVisible(std::any_of(rows.cbegin(), rows.cend(), [](const fw::import::ChangedSsnRow& r) {
         return !r.line.covered.isEmpty();
     }));
@@ -203,28 +252,55 @@ void ChangedSsnDlg::answer(Answer a)
     QList<QTreeWidgetItem*> items = m_table->selectedItems();
     if (items.isEmpty() && m_table->currentItem())
         items << m_table->currentItem();
-    const QSet<QTreeWidgetItem*> chosen(items.cbegin(), items.cend());
+    // What was chosen: each group once, whether by its row or a line of it.
+    QList<QTreeWidgetItem*> chosen;
+    QSet<QTreeWidgetItem*> seen;
+    for (QTreeWidgetItem* item : std::as_const(items)) {
+        QTreeWidgetItem* group = item->data(LineColumn, kGroupRole).toBool() ? item : item->parent();
+        QTreeWidgetItem* target = group ? group : item;
+        // The one line of a group answered alone: it is left by its group's answer.
+        if (group != item && group && items.size() == 1 && item->data(LineColumn, kCoveredApartRole).toBool())
+            target = item;
+        if (!seen.contains(target)) {
+            seen.insert(target);
+            chosen << target;
+        }
+    }
     // As Select All leaves a line shown apart in the conflict list, an
     // answer given to several rows at once leaves a line that would store a
     // covered individual over another's SSN on file: it is answered alone.
-    const bool several = items.size() > 1;
-    // A row of a group answers the group: every row of it takes the answer.
-    QSet<int> groups;
-    for (const QTreeWidgetItem* item : std::as_const(items))
-        if (const int g = item->data(LineColumn, kGroupRole).toInt(); g >= 0)
-            groups.insert(g);
-    if (!groups.isEmpty())
-        for (int i = 0; i < m_table->topLevelItemCount(); ++i)
-            if (QTreeWidgetItem* item = m_table->topLevelItem(i);
-                !chosen.contains(item) && groups.contains(item->data(LineColumn, kGroupRole).toInt()))
-                items << item;
-    for (QTreeWidgetItem* item : std::as_const(items)) {
-        if ((several || !chosen.contains(item)) && a != Answer::LeaveOut
-            && item->data(LineColumn, kCoveredApartRole).toBool())
+    const bool several = chosen.size() > 1;
+    for (QTreeWidgetItem* item : std::as_const(chosen)) {
+        if (item->data(LineColumn, kGroupRole).toBool()) {
+            // A group is the same people or none: its lines give one
+            // another's SSNs on file, so as new people they could not be
+            // stored.
+            if (a == Answer::NewPerson)
+                continue;
+            // A line of it that would store a covered individual over
+            // another's SSN on file is still answered alone; left, the
+            // group's SSNs stay held and none of them changes.
+            item->setText(AnswerColumn, answerText(a));
+            for (int c = 0; c < item->childCount(); ++c) {
+                QTreeWidgetItem* line = item->child(c);
+                if (a == Answer::LeaveOut || !line->data(LineColumn, kCoveredApartRole).toBool())
+                    setAnswer(line, a);
+            }
             continue;
-        m_answers[item->data(LineColumn, Qt::UserRole).toInt()] = a;
-        item->setText(AnswerColumn, answerText(a));
+        }
+        if (several && a != Answer::LeaveOut && item->data(LineColumn, kCoveredApartRole).toBool())
+            continue;
+        // Its SSN is another's of the group on file: never a new person.
+        if (item->parent() && a == Answer::NewPerson)
+            continue;
+        setAnswer(item, a);
     }
+}
+
+void ChangedSsnDlg::setAnswer(QTreeWidgetItem* line, Answer a)
+{
+    m_answers[line->data(LineColumn, Qt::UserRole).toInt()] = a;
+    line->setText(AnswerColumn, answerText(a));
 }
 
 QString ChangedSsnDlg::answerText(Answer a) const

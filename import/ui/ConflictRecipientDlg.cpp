@@ -4,13 +4,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::People& people)
-    : ModalWindow(CancelCode, parent)
+    : ModalWindow(CancelCode, parent), m_people(people)
 {
     setObjectName(QStringLiteral("ConflictRecipientDlg"));
     setWindowTitle(QStringLiteral("%1 Already on File").arg(people.Many));
@@ -26,6 +27,10 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
                                                this);
     heading->setObjectName(QStringLiteral("ConflictHeading"));
     heading->setWordWrap(true);
+    m_filed = new QLabel(this);
+    m_filed->setObjectName(QStringLiteral("ConflictFiled"));
+    m_filed->setWordWrap(true);
+    m_filed->hide();
     Conflict_Outlet = fw::import::makeEmployeeRowTable(QStringLiteral("Conflict_Outlet"), false, this);
     Conflict_Outlet->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_apartWords = QStringLiteral("These lines have the SSN of %1 on file but name someone else: the names may "
@@ -37,6 +42,9 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     m_apartHeading->setObjectName(QStringLiteral("ApartHeading"));
     m_apartHeading->setWordWrap(true);
     m_apart = fw::import::makeTickedRowTable(QStringLiteral("Apart_Outlet"), this);
+    m_reason = fw::import::makeReasonPane(QStringLiteral("ConflictReason"), this);
+    fw::import::showReasonsIn(m_reason, Conflict_Outlet);
+    fw::import::showReasonsIn(m_reason, m_apart);
     m_selectAll = new QPushButton(QStringLiteral("Select All"), this);
     m_selectAll->setObjectName(QStringLiteral("SelectAll"));
     CANCEL_OUTLET = new QPushButton(QStringLiteral("Cancel"), this);
@@ -51,11 +59,13 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     buttons->addWidget(OK_OUTLET);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
+    layout->addWidget(m_filed);
     layout->addWidget(Conflict_Outlet, 2);
     layout->addWidget(m_apartHeading);
     layout->addWidget(m_apart, 1);
+    layout->addWidget(m_reason);
     layout->addLayout(buttons);
-    resize(720, 420);
+    resize(720, 500);
     m_apartHeading->hide();
     m_apart->hide();
 
@@ -96,6 +106,14 @@ void ConflictRecipientDlg::LoadData()
         (own ? apartIndexes : rowIndexes) << int(i);
     }
     fw::import::fillEmployeeRowTable(Conflict_Outlet, rows, false, rowIndexes);
+    const qsizetype filed = std::count_if(m_errorString.cbegin(), m_errorString.cend(),
+                                          [](const fw::import::EmployeeRow& r) { return r.filed; });
+    m_filed->setText(QStringLiteral("<b>Already e-filed:</b> %1 of these lines would change what an e-file that may "
+                                    "have reached the tax authority carried of the %2 on file: chosen, a CORRECTED "
+                                    "form will be due for each. Their reasons say what changes.")
+                         .arg(filed)
+                         .arg(filed == 1 ? m_people.one : m_people.many));
+    m_filed->setVisible(filed > 0);
     fw::import::fillTickedRowTable(m_apart, apart, apartIndexes);
     // Lines that give a covered individual another's SSN on file: each
     // such individual under its line, the name on file beside the sheet's.
@@ -117,7 +135,7 @@ void ConflictRecipientDlg::LoadData()
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->setStretchFactor(m_apart, covered ? 2 : 1);
     if (!apart.isEmpty())
-        resize(std::max(width(), 880), std::max(height(), covered ? 640 : 540));
+        resize(std::max(width(), 880), std::max(height(), covered ? 720 : 620));
 }
 
 int ConflictRecipientDlg::run()

@@ -4,8 +4,11 @@
 // last four SSN digits and the employee on file, and sort by any column.
 // Lines that have the SSN of someone on file but name someone else are
 // shown apart, the name on file beside the line's, each with a box the
-// user ticks on its own: Select All leaves them as they are. The dialog
-// only collects the choice; the import does the writing.
+// user ticks on its own: Select All leaves them as they are. The pane
+// under the lists shows the current row's reason whole; how many rows are
+// of people an e-file carried whose filed values the line changes is said
+// above them (each such row says what changes). The dialog only collects
+// the choice; the import does the writing.
 
 #include "app/ModalWindow.h"
 #include "import/ImportCaptions.h"
@@ -15,9 +18,10 @@
 #include <QStringList>
 #include <optional>
 
-class QTreeWidget;
-class QPushButton;
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
 
 class ConflictRecipientDlg : public ModalWindow {
     Q_OBJECT
@@ -53,6 +57,9 @@ private:
     std::optional<QList<int>> m_selectedIndexes;
     QTreeWidget* Conflict_Outlet = nullptr;
     QLabel* m_heading = nullptr;
+    QLabel* m_filed = nullptr; // how many rows change what an e-file filed
+    QPlainTextEdit* m_reason = nullptr; // the current row's reason, whole
+    fw::import::People m_people;
     QLabel* m_apartHeading = nullptr;
     QString m_apartWords; // its heading's words for lines that name someone else
     QTreeWidget* m_apart = nullptr; // the rows that name someone else

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
@@ -188,6 +189,25 @@ void selectEmployeeRows(QTreeWidget* table, const QList<int>& rows)
         QTreeWidgetItem* item = table->topLevelItem(i);
         item->setSelected(rows.contains(item->data(0, Qt::UserRole).toInt()));
     }
+}
+
+QPlainTextEdit* makeReasonPane(const QString& objectName, QWidget* parent)
+{
+    auto* pane = new QPlainTextEdit(parent);
+    pane->setObjectName(objectName);
+    pane->setReadOnly(true);
+    pane->setTabChangesFocus(true);
+    // About four lines: the list keeps the window's room.
+    pane->setFixedHeight(pane->fontMetrics().lineSpacing() * 4 + 2 * pane->frameWidth() + 8);
+    return pane;
+}
+
+void showReasonsIn(QPlainTextEdit* pane, QTreeWidget* table)
+{
+    QObject::connect(table, &QTreeWidget::currentItemChanged, pane, [pane, table](QTreeWidgetItem* current) {
+        if (current)
+            pane->setPlainText(current->toolTip(table->columnCount() - 1));
+    });
 }
 
 QList<int> selectedEmployeeRows(const QTreeWidget* table)

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
 
@@ -29,5 +30,12 @@ QTreeWidget* makeTickedRowTable(const QString& objectName, QWidget* parent);
 void fillTickedRowTable(QTreeWidget* table, const QList<EmployeeRow>& rows, const QList<int>& indexes);
 // The caller's indexes of the ticked rows, ascending.
 QList<int> tickedEmployeeRows(const QTreeWidget* table);
+
+// A reason is one line of its row, cut where the row ends: the pane under
+// the lists shows the current row's whole, word-wrapped, and scrolls. It
+// follows each table given, showing the reason of the row last made current
+// in any of them (a row's tooltip holds it).
+QPlainTextEdit* makeReasonPane(const QString& objectName, QWidget* parent);
+void showReasonsIn(QPlainTextEdit* pane, QTreeWidget* table);
 
 } // namespace fw::import

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +24,8 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people
     caption->setWordWrap(true);
     m_table = fw::import::makeEmployeeRowTable(QStringLiteral("ErrorTable"), true, this);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* reason = fw::import::makeReasonPane(QStringLiteral("ErrorReason"), this);
+    fw::import::showReasonsIn(reason, m_table);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
     m_continue = new QPushButton(QStringLiteral("Continue Anyway"), this);
@@ -34,8 +37,9 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addWidget(m_table, 1);
+    layout->addWidget(reason);
     layout->addLayout(buttons);
-    resize(1000, 440);
+    resize(1000, 520);
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_continue, &QPushButton::clicked, this, [this] { endModal(ContinueCode); });
 }

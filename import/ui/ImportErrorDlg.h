@@ -1,6 +1,7 @@
 #pragma once
 // The employees of an import whose values failed a check, one row per
-// failing value, asking whether to go on.
+// failing value (the pane under them shows the current row's reason whole),
+// asking whether to go on.
 
 #include "app/ModalWindow.h"
 #include "import/ImportCaptions.h"

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -713,8 +714,33 @@ void TestMessageBox::newDialogLongMessageFits()
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     auto* ok = button(&d, "Button5_P");
     QCOMPARE(fromBottom(ok).topLeft(), QPoint(240, 20));
-    QVERIFY(ok->geometry().top() >= label->geometry().bottom());
+    QVERIFY(ok->geometry().top() >= d.findChild<QScrollArea*>("MsgInLabelArea_P")->geometry().bottom());
     QVERIFY(QRect(QPoint(), d.size()).contains(ok->geometry()));
+
+    // Longer than the window can grow: the label scrolls, whole, above OK;
+    // far longer (thousands of lines), the text field holds it.
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("Person %1's SSN changed: a CORRECTED Form 1095-C is due.").arg(i);
+    for (const int copies : {1, 40}) {
+        const QString text = QStringList(copies, lines.join(u'\n')).join(u'\n');
+        MessageDialogNew tall;
+        tall.setDetails(text, false);
+        tall.setstyle(4);
+        auto* area = tall.findChild<QScrollArea*>("MsgInLabelArea_P");
+        auto* tallLabel = tall.findChild<QLabel*>("MsgInLabel_P");
+        auto* field = tall.findChild<QPlainTextEdit*>("Message_Field_P");
+        QWidget* shown = copies == 1 ? static_cast<QWidget*>(area) : field;
+        QVERIFY(shown->isVisibleTo(&tall));
+        QCOMPARE(copies == 1 ? tallLabel->text() : field->toPlainText(), text);
+        if (copies == 1)
+            QVERIFY(tallLabel->height() >= tallLabel->heightForWidth(tallLabel->width())
+                    && tallLabel->height() > area->height());
+        auto* tallOk = button(&tall, "Button5_P");
+        QVERIFY(tallOk->geometry().top() >= shown->geometry().bottom());
+        QVERIFY(QRect(QPoint(), tall.size()).contains(tallOk->geometry()));
+        QVERIFY(tall.height() > 150);
+    }
 
     // A short message keeps the window's own size.
     MessageDialogNew small;

@@ -119,8 +119,13 @@ private slots:
         QCOMPARE(row.ssn, QStringLiteral("400-11-1112"));
         QCOMPARE(row.onFileSsn, QStringLiteral("400-11-1111"));
         const QString lineName = after.section(u'|', 0, 1).replace(u'|', u' ');
-        QVERIFY2(row.line.reason.contains(QStringLiteral("the other way round (%1 in the file)").arg(lineName))
-                     && row.line.reason.contains(QStringLiteral("the name as the line gives it (%1)").arg(lineName)),
+        // Each name it stores, the line's, beside the one on file.
+        const QString lineFirst = after.section(u'|', 0, 0), lineLast = after.section(u'|', 1, 1);
+        QVERIFY2(row.line.reason.contains(QLatin1String("the names stored as the line gives them ("))
+                     && row.line.reason.contains(QStringLiteral("%1: \"%2\" on file, \"%3\" in the line")
+                                                     .arg(captions(k).at(kEmployeeFirstNamePosition), lineLast, lineFirst))
+                     && row.line.reason.contains(QStringLiteral("%1: \"%2\" on file, \"%3\" in the line")
+                                                     .arg(captions(k).at(kEmployeeLastNamePosition), lineFirst, lineLast)),
                  qPrintable(row.line.reason));
 
         const QMap<int, QString> now = people(m_world.db(), k);
@@ -177,7 +182,7 @@ private slots:
                                  "Either the file has had their SSNs wrong",
                                  "or this sheet was sorted without its SSN column",
                                  "compare the SSNs of two or three of them in the sheet with their own papers",
-                                 "unanswered, none of them changes"})
+                                 "leave it unanswered: none of them changes"})
             QVERIFY2(words.contains(QLatin1String(said)), qPrintable(words));
         const QMap<int, QString> now = people(m_world.db(), k);
         int changedNow = 0;

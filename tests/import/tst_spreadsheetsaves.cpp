@@ -1004,18 +1004,24 @@ private slots:
             QTest::addRow("%s: exchanged after an e-file, Ann answered as new", qPrintable(family))
                 << exchanged0 << exchanged1 << true << QStringList{"Ben"} << QStringList{"Ann"} << exchangedAsked
                 << exchangedBefore << 2 << QStringList{"2 line(s) left out"};
+            // Names the e-file carried are changed: a CORRECTED form is due.
+            const QString renamed = QStringLiteral("\nA CORRECTED %1 is due for 3 %2s an e-file carried whose "
+                                                   "values this import changed:\n    Maria Garcia (line 2, Garcia "
+                                                   "Maria on file before)\n    Anh Nguyen (line 3, Nguyen Anh on "
+                                                   "file before)\n    Jo Smith (line 4, Smith Jo on file before)\n")
+                                        .arg(form, people);
             const auto [swapped0, swapped1] = files("swapped");
             QTest::addRow("%s: first and last names swapped, put right", qPrintable(family))
                 << swapped0 << swapped1 << true << QStringList{} << QStringList{} << QStringList{}
                 << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
-                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people), renamed};
             // The same with each person her own covered individual, as most
             // are: her covered row is no one else's, so it changes with her.
             const auto [swappedSelf0, swappedSelf1] = files("swapped-self");
             QTest::addRow("%s: names swapped, each her own covered individual", qPrintable(family))
                 << swappedSelf0 << swappedSelf1 << true << QStringList{} << QStringList{} << QStringList{}
                 << QStringList{"Maria Garcia|400-11-1111|", "Anh Nguyen|400-11-2222|", "Jo Smith|400-11-3333|"} << 0
-                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people)};
+                << QStringList{QStringLiteral("3 %1(s) on file overwritten, 0 line(s) left out").arg(people), renamed};
             const auto [exchangedSelf0, exchangedSelf1] = files("exchanged-self");
             QTest::addRow("%s: exchanged after an e-file, each her own covered individual", qPrintable(family))
                 << exchangedSelf0 << exchangedSelf1 << true << QStringList{"Ann", "Ben"} << QStringList{}
@@ -1207,7 +1213,9 @@ private slots:
         QVERIFY2(told.startsWith(QStringLiteral("Import Complete|%1 new").arg(o.stored)), qPrintable(told));
         for (const QString& words : std::as_const(box))
             QVERIFY2(told.contains(words), qPrintable(told));
-        QCOMPARE(told.contains(QLatin1String("CORRECTED")), o.ssnChanged > 0 && efiled);
+        // Due for those an e-file carried whose SSN or names changed, and no one else.
+        QCOMPARE(told.contains(QLatin1String("CORRECTED")),
+                 efiled && (o.ssnChanged > 0 || before.startsWith(QLatin1String("swapped"))));
     }
 
     // Families imported (tests/fixtures/import/calc, "covered-before"),

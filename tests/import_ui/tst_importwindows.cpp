@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -570,21 +571,24 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
     }
 
-    // Lines that give one another's SSNs on file are answered as one
-    // group: its words are shown while one of its rows is the current one,
-    // and an answer to one of its rows answers every row of it; a row of
-    // no group keeps its own answer.
+    // Lines that give one another's SSNs on file, answered from the
+    // keyboard: a line of the group made current shows its own reason and
+    // the group's words in the pane, a line of no group its reason alone;
+    // Alt+S on one line of the group answers every line of it, and Alt+N
+    // then answers the line of no group alone, each answer going to the
+    // caller's index of its line however the group gathers them.
     void changedSsnGroupIsAnsweredAsOne()
     {
         using fw::import::ChangedSsnRow;
-        const auto line = [](int n, const char* name) {
-            return fw::import::EmployeeRow{n, name, "1111", QString(), "Its SSN is another's on file"};
+        const auto line = [](int n, const char* name, const char* reason) {
+            return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
         };
         const QString words = QStringLiteral("These 3 lines give one another's SSNs on file");
-        QList<ChangedSsnRow> rows = {{line(2, "Ann Lee"), "400-11-3333", "Ann Lee", "400-11-1111"},
-                                     {line(3, "Ben Fox"), "400-11-1111", "Ben Fox", "400-11-2222"},
-                                     {line(4, "Eve Kim"), "734-12-3469", "Eve Kim", "734-12-3459"},
-                                     {line(5, "Cal Roe"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+        QList<ChangedSsnRow> rows = {
+            {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
+            {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
+            {line(4, "Eve Kim", "Its SSN is no one's on file"), "734-12-3469", "Eve Kim", "734-12-3459"},
+            {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
         for (int i : {0, 1, 3}) {
             rows[i].group = 0;
             rows[i].groupWords = words;
@@ -597,41 +601,115 @@ private slots:
             if (!QTest::qWaitForWindowActive(dlg))
                 return -2;
             auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
-            auto* group = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnGroup"));
-            const auto answer = [table](int row) { return table->topLevelItem(row)->text(5); };
-            for (int row : {0, 2}) {
-                table->setCurrentItem(table->topLevelItem(row));
-                said << (group->isVisible() ? group->text() : QStringLiteral("(none)"));
+            auto* pane = dlg->findChild<QPlainTextEdit*>(QStringLiteral("ChangedSsnReason"));
+            // The group's row (line 2) with Ann, Ben and Cal under it, then Eve.
+            if (table->topLevelItemCount() != 2 || table->topLevelItem(0)->childCount() != 3)
+                return -2;
+            QTreeWidgetItem* group = table->topLevelItem(0);
+            QTreeWidgetItem* eve = table->topLevelItem(1);
+            for (QTreeWidgetItem* item : {group->child(1), eve}) {
+                table->setCurrentItem(item);
+                said << pane->toPlainText();
             }
             // Ben, of the group, answered the same person; Eve a new employee.
-            table->setCurrentItem(table->topLevelItem(1));
+            table->setCurrentItem(group->child(1));
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return answer(3) != QLatin1String("Not imported"); }))
+            if (!QTest::qWaitFor([&] { return group->child(2)->text(5) != QLatin1String("Not imported"); }))
                 return -2;
-            table->setCurrentItem(table->topLevelItem(2));
+            table->setCurrentItem(eve);
             QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return answer(2) != QLatin1String("Not imported"); }))
+            if (!QTest::qWaitFor([&] { return eve->text(5) != QLatin1String("Not imported"); }))
                 return -2;
-            for (int row = 0; row < table->topLevelItemCount(); ++row)
-                answers << answer(row);
+            answers << group->text(5);
+            for (int c = 0; c < group->childCount(); ++c)
+                answers << group->child(c)->text(1) + u'|' + group->child(c)->text(5);
+            answers << eve->text(1) + u'|' + eve->text(5);
             QTest::keyClick(table, Qt::Key_Return);
             return -1;
         });
         const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
-        QCOMPARE(said, (QStringList{words, "(none)"}));
-        QCOMPARE(answers, (QStringList{"Same person, SSN changed", "Same person, SSN changed", "New employee",
-                                       "Same person, SSN changed"}));
+        QCOMPARE(said, (QStringList{QStringLiteral("Its SSN is Ann Lee's on file\n\n") + words,
+                                    "Its SSN is no one's on file"}));
+        QCOMPARE(answers, (QStringList{"Same person, SSN changed", "Ann Lee|Same person, SSN changed",
+                                       "Ben Fox|Same person, SSN changed", "Cal Roe|Same person, SSN changed",
+                                       "Eve Kim|New employee"}));
         QVERIFY(choice.has_value());
         QCOMPARE(choice->samePerson, (QList<int>{0, 1, 3}));
         QCOMPARE(choice->newPerson, QList<int>{2});
         QVERIFY(platform().allAnswersUsed());
     }
 
+    // A line of a group that would also store a covered individual over
+    // another's SSN on file is answered alone, as outside a group: the
+    // group's answer leaves it, New never takes it, and chosen alone it
+    // takes the same person.
+    void changedSsnGroupLineOfCoveredIsAnsweredAlone()
+    {
+        using fw::import::ChangedSsnRow;
+        const auto line = [](int n, const char* name, const char* reason) {
+            return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
+        };
+        QList<ChangedSsnRow> rows = {
+            {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
+            {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
+            {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+        rows[2].line.covered = {{1, "Ida Roe", "500-22-4441", "Eve Roe", 1, "Dan Roe"}};
+        for (ChangedSsnRow& r : rows) {
+            r.group = 0;
+            r.groupWords = QStringLiteral("These 3 lines give one another's SSNs on file");
+        }
+        fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
+        QStringList afterGroup, afterAlone;
+        QString afterNew;
+        platform().answerModal([&](QWidget* dlg) {
+            dlg->show();
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return -2;
+            auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
+            QTreeWidgetItem* group = table->topLevelItem(0);
+            if (!group || group->childCount() != 3)
+                return -2;
+            const auto answers = [group] {
+                QStringList out;
+                for (int c = 0; c < group->childCount(); ++c)
+                    out << group->child(c)->text(1) + u'|' + group->child(c)->text(5);
+                return out;
+            };
+            table->setCurrentItem(group->child(0));
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return group->child(0)->text(5) != QLatin1String("Not imported"); }))
+                return -2;
+            afterGroup = answers();
+            table->setCurrentItem(group->child(2));
+            QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
+            QCoreApplication::processEvents();
+            afterNew = group->child(2)->text(5);
+            QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return group->child(2)->text(5) != QLatin1String("Not imported"); }))
+                return -2;
+            afterAlone = answers();
+            QTest::keyClick(table, Qt::Key_Return);
+            return -1;
+        });
+        const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
+        QCOMPARE(afterGroup, (QStringList{"Ann Lee|Same person, SSN changed", "Ben Fox|Same person, SSN changed",
+                                          "Cal Roe|Not imported"}));
+        QCOMPARE(afterNew, QStringLiteral("Not imported"));
+        QCOMPARE(afterAlone, (QStringList{"Ann Lee|Same person, SSN changed", "Ben Fox|Same person, SSN changed",
+                                          "Cal Roe|Same person, SSN changed"}));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->samePerson, (QList<int>{0, 1, 2}));
+        QVERIFY(choice->newPerson.isEmpty());
+        QVERIFY(platform().allAnswersUsed());
+    }
+
     // Two employees e-filed with each other's SSN, then the Calc sheet
     // that puts them right imported through the window, answered from the
-    // keyboard: the changed-SSN window names the e-file above its list,
-    // Ctrl+A and Alt+S answer both as the same person, and the completion
-    // box says a CORRECTED form is due for each; each keeps her own record.
+    // keyboard: the changed-SSN window counts the e-filed above its list
+    // and names the e-file of each, asks the two as one group, Ctrl+A and
+    // Alt+S answer it the same people, and the completion box says a
+    // CORRECTED form is due for each; each keeps her own record.
     void efiledSsnChangeToldInTheWindowAndTheBox()
     {
         QList<int> keys;
@@ -676,25 +754,34 @@ private slots:
             if (!QTest::qWaitForWindowActive(dlg))
                 return -2;
             auto* label = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ChangedSsnFiledList"));
             auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
             filed = label->isVisible() ? label->text() : QString();
+            for (int i = 0; list->isVisible() && i < list->count(); ++i)
+                filed += u'\n' + list->item(i)->text();
+            if (table->topLevelItemCount() != 1)
+                return -2;
+            QTreeWidgetItem* group = table->topLevelItem(0);
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return table->topLevelItem(1)->text(5) != QLatin1String("Not imported"); }))
+            if (!QTest::qWaitFor([&] { return group->child(1)->text(5) != QLatin1String("Not imported"); }))
                 return -2;
-            for (int i = 0; i < table->topLevelItemCount(); ++i)
-                shownRows += table->topLevelItem(i)->text(1) + u'|' + table->topLevelItem(i)->text(2) + u'|'
-                    + table->topLevelItem(i)->text(5) + u'\n';
+            shownRows = group->text(1) + u'|' + group->text(5) + u'\n';
+            for (int i = 0; i < group->childCount(); ++i)
+                shownRows += group->child(i)->text(1) + u'|' + group->child(i)->text(2) + u'|'
+                    + group->child(i)->text(5) + u'\n';
             QTest::keyClick(table, Qt::Key_Return);
             return -1;
         });
         QTest::mouseClick(child<QPushButton>(w, "ImportCSV"), Qt::LeftButton);
         QVERIFY(platform().allAnswersUsed());
-        QCOMPARE(shownRows, QStringLiteral("Ann Lee|400-11-1111|Same person, SSN changed\n"
+        QCOMPARE(shownRows, QStringLiteral("2 lines, one question|Same person, SSN changed\n"
+                                           "Ann Lee|400-11-1111|Same person, SSN changed\n"
                                            "Ben Fox|400-11-2222|Same person, SSN changed\n"));
-        for (const char* words : {"Ann Lee (line 2) was carried by e-file submission 1 "
+        for (const char* words : {"2 of these employees on file were carried by an e-file",
+                                  "\nAnn Lee (line 2) was carried by e-file submission 1 "
                                   "(1094C_Request_BB001_20260105T101500000Z.xml",
-                                  "Ben Fox (line 3)", "a CORRECTED form is due"})
+                                  "\nBen Fox (line 3)", "a CORRECTED form is due"})
             QVERIFY2(filed.contains(QLatin1String(words)), qPrintable(filed));
         QCOMPARE(m_boxes.titles, QStringList{"Import Complete"});
         for (const char* words : {"a CORRECTED Form 1095-C is due for Ann Lee.",

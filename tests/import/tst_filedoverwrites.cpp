@@ -1,0 +1,428 @@
+// A sheet imported again over the people it stored, as LibreOffice Calc
+// saved it (tests/fixtures/import/calc), where what is on file moved on
+// since: values corrected in the program and e-filed, names the other way
+// round on one side (with an SSN typo put right, or not), a sheet sorted
+// without its SSN column. Each row asked says what choosing it stores and,
+// of people an e-file carried, what changes from what was filed and that a
+// CORRECTED form will be due; what is stored is what the row said; the
+// completion box names whom a CORRECTED form is due for.
+#include "import/EmployeeImport.h"
+#include "import/ImportCaptions.h"
+#include "records/KeptEFiles.h"
+#include "tests/import/ImportCaps.h"
+#include "tests/import/ImportRunSupport.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+using namespace fw::import;
+
+namespace filedwords {
+
+QByteArray sheet(const QString& name)
+{
+    return fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + name));
+}
+
+Separator separatorOf(const QString& name)
+{
+    return name.endsWith(QLatin1String(".csv")) ? Separator::Comma : Separator::Tab;
+}
+
+// The columns of the small saves: names, street, city, state, ZIP, SSN,
+// then the all-year offer and contribution (1095-C) or the birth date and
+// origin (1095-B).
+QList<int> columnsOf(bool ale)
+{
+    return ale ? QList<int>{0, 2, 3, 4, 5, 6, 7, 10, 11} : QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+// The same, then three covered rows' first and last name, SSN, birth date
+// and all-year box (the "-self-" saves: each person her own first).
+QList<int> coveringColumnsOf(bool ale)
+{
+    QList<int> out = columnsOf(ale);
+    const int first = ale ? 63 : 11;
+    for (int k = 0; k < 3; ++k)
+        for (int j : {0, 2, 3, 4, 5})
+            out << first + 18 * k + j;
+    return out;
+}
+
+// The rows of both questions, by the line's row: the conflict list's and
+// those of "SSNs Changed in the File".
+QMap<int, QString> reasonsByLine(const ScriptedQuestions& q)
+{
+    QMap<int, QString> out;
+    for (const EmployeeRow& r : q.conflictRows)
+        out[r.line] = r.reason;
+    for (const ChangedSsnRow& r : q.changedRows)
+        out[r.line.line] = r.line.reason;
+    return out;
+}
+
+// Answers every changed SSN as the same person, or none.
+struct AnswerAll : ScriptedQuestions {
+    bool same = true;
+    std::optional<ChangedSsnChoice> chooseChangedSsns(const QList<ChangedSsnRow>& rows) override
+    {
+        changedRows = rows;
+        ChangedSsnChoice c;
+        for (qsizetype i = 0; same && i < rows.size(); ++i)
+            c.samePerson << int(i);
+        return c;
+    }
+};
+
+} // namespace filedwords
+
+using namespace filedwords;
+
+class TestFiledOverwrites : public QObject {
+    Q_OBJECT
+    ImportWorld m_world;
+    CompanyDatabase& db() { return m_world.db(); }
+
+    ImportOutcome run(bool ale, const QString& fixture, ScriptedQuestions& q)
+    {
+        const ImportKind kind = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
+        const QList<int> columns = fixture.contains(QLatin1String("-self-")) ? coveringColumnsOf(ale) : columnsOf(ale);
+        return m_world.run(kind, separatorOf(fixture), caps(kind, columns), sheet(fixture), q);
+    }
+
+    // Employer 0's people, by first name: their keys.
+    QMap<QString, int> keysByFirstName(bool ale)
+    {
+        QMap<QString, int> keys;
+        if (ale)
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db()))
+                keys[r.getName()] = r.getPK();
+        else
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(db()))
+                keys[r.getName()] = r.getPK();
+        return keys;
+    }
+
+    // "First Last|SSN" of everyone, in the order of their first names, and
+    // where `covered` is given, the names of each one's first covered row.
+    QStringList people(bool ale, QStringList* covered = nullptr)
+    {
+        QStringList out;
+        const auto add = [&](const auto& r) {
+            out << r.getName() + u' ' + r.getLName() + u'|' + r.getSSN();
+            if (covered)
+                *covered << r.fieldValue(QStringLiteral("CName1")).toString() + u' '
+                        + r.fieldValue(QStringLiteral("CLName1")).toString();
+        };
+        if (ale)
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db()))
+                add(r);
+        else
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(db()))
+                add(r);
+        return out;
+    }
+
+    // The people of `keys` e-filed in submission `submission` (its records
+    // numbered from 1), as the E-File run stores it, and the e-file kept.
+    bool eFile(bool ale, const QList<int>& keys, int submission, fw::KeptEFile::Run kind)
+    {
+        const bool stored = ale ? db().UpdateRecs_FilingIds_C(keys, 0, 1, submission, false)
+                                : db().UpdateRecs_FilingIds_B(keys, 0, 1, submission, false);
+        fw::KeptEFile e;
+        e.submission = submission;
+        e.kind = fw::Filing::RealRun;
+        e.run = kind;
+        e.firstRecord = 1;
+        e.records = int(keys.size());
+        e.fileName = QStringLiteral("%1_Request_BB00%2_20260105T101500000Z.xml").arg(ale ? "1094C" : "1094B").arg(submission);
+        if (kind == fw::KeptEFile::Run::Correction) {
+            // Each form kept with the run, as the run keeps it: carried as a correction.
+            e.correctsSubmission = submission - 1;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                e.forms.append({keys.at(i), true, submission - 1, int(i) + 1});
+        }
+        return stored && db().keepEFile(ale ? fw::FormFamily::ALE : fw::FormFamily::GEN, 0, e);
+    }
+
+    // Corrects a person in the program, as the editor stores it: the
+    // 1095-C's all-year contribution 105.00, the 1095-B's street; marked
+    // CORRECTED.
+    bool correct(bool ale, int key)
+    {
+        if (ale) {
+            RecipientALEInfo r = db().getALERecipientInfo(key);
+            r.setAllEmpShare(10500);
+            r.setCorrected(true);
+            return db().updateALERecipientInfo(r);
+        }
+        RecipientGENInfo r = db().getGENRecipientInfo(key);
+        r.setStreet(r.getStreet() + QStringLiteral("reet"));
+        r.setCorrected(true);
+        return db().updateGENRecipientInfo(r);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_world.make()); }
+    void init() { QVERIFY(m_world.open()); }
+    void cleanup() { m_world.close(); }
+
+    // Maria's and Anh's values corrected in the program after an e-file;
+    // Maria's correction e-filed (and accepted), Anh's not yet; Jo e-filed
+    // as the sheet has her. The sheet, unchanged since, imported again with
+    // Select All: each of the two rows names the value on file and the
+    // line's, and that a CORRECTED form will be due; Maria's that the line
+    // takes back her filed correction, Anh's that her values on file are a
+    // correction not yet filed; Jo's row says nothing of a filing. The box
+    // names both; what is stored is the line's, each still marked CORRECTED
+    // with her own filing numbers.
+    void filedCorrectionTakenBackIsTold_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("change"); // Maria's, as the rows tell it
+        QTest::newRow("1095-C") << true << "swapped-after-c.csv"
+                                << "Employee Required Contribution 12M: 105.00 on file, 95.00 in the line";
+        QTest::newRow("1095-B") << false << "swapped-after-b.txt"
+                                << "Street address (including apartment no.): \"1 Elm Street\" on file, \"1 Elm St\" "
+                                   "in the line";
+    }
+    void filedCorrectionTakenBackIsTold()
+    {
+        QFETCH(bool, ale);
+        QFETCH(QString, fixture);
+        QFETCH(QString, change);
+        const QString form = ale ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+        const QString many = ale ? QStringLiteral("employees") : QStringLiteral("recipients");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, fixture, seed).end), int(ImportEnd::Completed));
+        const QMap<QString, int> keys = keysByFirstName(ale);
+        QCOMPARE(keys.size(), 3);
+        QVERIFY(eFile(ale, keys.values(), 1, fw::KeptEFile::Run::Original));
+        QVERIFY(correct(ale, keys.value("Maria")));
+        QVERIFY(correct(ale, keys.value("Anh")));
+        QVERIFY(eFile(ale, {keys.value("Maria")}, 2, fw::KeptEFile::Run::Correction));
+
+        ScriptedQuestions q;
+        q.selectAll = true;
+        const ImportOutcome o = run(ale, fixture, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.overwritten, 3);
+        const QMap<int, QString> reasons = reasonsByLine(q);
+        const QString maria = reasons.value(2), anh = reasons.value(3);
+        for (const QString& words :
+             {change, QStringLiteral("Maria Garcia was carried by e-file submission 2 (%1_Request_BB002_")
+                          .arg(ale ? "1094C" : "1094B"),
+              QStringLiteral("a correction"), QStringLiteral("a CORRECTED %1 will be due for Maria Garcia").arg(form),
+              QStringLiteral("That e-file filed Maria Garcia's form as a correction: chosen, the line takes back the "
+                             "values that correction filed where it gives others, and Maria Garcia stays marked "
+                             "CORRECTED")})
+            QVERIFY2(maria.contains(words), qPrintable(maria));
+        for (const QString& words :
+             {QStringLiteral("Anh Nguyen was carried by e-file submission 1 ("),
+              QStringLiteral("a correction of Anh Nguyen's form not yet e-filed"),
+              QStringLiteral("a CORRECTED %1 will be due for Anh Nguyen").arg(form)})
+            QVERIFY2(anh.contains(words), qPrintable(anh));
+        QVERIFY2(!anh.contains(QLatin1String("takes back")), qPrintable(anh));
+        QCOMPARE(reasons.value(4), QStringLiteral("Same SSN as Jo Smith, already on file"));
+        QStringList filedRows;
+        for (const EmployeeRow& r : std::as_const(q.conflictRows))
+            if (r.filed)
+                filedRows << r.name;
+        QCOMPARE(filedRows, (QStringList{"Maria Garcia", "Anh Nguyen"}));
+
+        const QString told = q.messages.constLast();
+        for (const QString& words :
+             {QStringLiteral("\nA CORRECTED %1 is due for 2 %2 an e-file carried whose values this import changed:"
+                             "\n    Maria Garcia (line 2)\n    Anh Nguyen (line 3)\n")
+                  .arg(form, many),
+              QStringLiteral("\nThe filed record of 1 %1 whose values this import changed was a correction: the "
+                             "import took back the values that correction filed where the line gave others, and "
+                             "stays marked CORRECTED:\n    Maria Garcia (line 2)\n")
+                  .arg(ale ? "employee" : "recipient")})
+            QVERIFY2(told.contains(words), qPrintable(told));
+
+        // Stored as the line gives it, the marks and filing numbers kept.
+        const auto check = [&](const auto& r, const QString& first) {
+            QCOMPARE(r.getCorrected(), first != QLatin1String("Jo"));
+            QCOMPARE(r.getSubmissionID(), first == QLatin1String("Maria") ? 2 : 1);
+        };
+        if (ale) {
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db())) {
+                QCOMPARE(r.getAllEmpShare(), 9500);
+                check(r, r.getName());
+            }
+        } else {
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(db())) {
+                QVERIFY2(r.getStreet().endsWith(QLatin1String(" St")), qPrintable(r.getStreet()));
+                check(r, r.getName());
+            }
+        }
+    }
+
+    // Names the other way round, on file or in the sheet, with one SSN
+    // typo put right (asked in "SSNs Changed in the File") or none (in the
+    // conflict list), before an e-file or after it; each person also her
+    // own covered individual, or not. Each row names the first and last
+    // name it stores, her covered row's too; Select All and "the same
+    // person" store exactly those, no one is added; where an e-file carried
+    // the person, the row and the box say a CORRECTED form is due, and only
+    // there.
+    void namesTheOtherWayRound_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("efiled");
+        QTest::addColumn<QStringList>("stored"); // everyone after, "First Last|SSN"
+        const QStringList right{"Anh Nguyen|400-11-2222", "Jo Smith|400-11-3333", "Maria Garcia|400-11-1111"};
+        const QStringList reversed{"Garcia Maria|400-11-1111", "Nguyen Anh|400-11-2222", "Smith Jo|400-11-3333"};
+        QStringList rightTypo = right, reversedTypo = reversed;
+        rightTypo[2] = QStringLiteral("Maria Garcia|400-11-1112");
+        reversedTypo[0] = QStringLiteral("Garcia Maria|400-11-1112");
+        for (const bool ale : {true, false}) {
+            const char* f = ale ? "c" : "b";
+            const QString csv = QStringLiteral("-%1.csv").arg(QLatin1String(f)),
+                          txt = QStringLiteral("-%1.txt").arg(QLatin1String(f));
+            for (const bool efiled : {false, true}) {
+                const char* when = efiled ? ", e-filed" : "";
+                QTest::addRow("%s: on file%s", f, when)
+                    << ale << "swapped-before" + csv << "swapped-after" + txt << efiled << right;
+                QTest::addRow("%s: in the sheet%s", f, when)
+                    << ale << "swapped-after" + txt << "swapped-before" + csv << efiled << reversed;
+                QTest::addRow("%s: on file, an SSN typo%s", f, when)
+                    << ale << "swapped-before" + txt << "swapped-typo-after" + csv << efiled << rightTypo;
+                QTest::addRow("%s: in the sheet, an SSN typo%s", f, when)
+                    << ale << "swapped-after" + csv << "swapped-typo-before" + txt << efiled << reversedTypo;
+                QTest::addRow("%s: on file, her own covered individual%s", f, when)
+                    << ale << "swapped-self-before" + txt << "swapped-self-after" + csv << efiled << right;
+                QTest::addRow("%s: in the sheet, her own covered individual%s", f, when)
+                    << ale << "swapped-self-after" + csv << "swapped-self-before" + txt << efiled << reversed;
+            }
+        }
+    }
+    void namesTheOtherWayRound()
+    {
+        QFETCH(bool, ale);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, efiled);
+        QFETCH(QStringList, stored);
+        const QString who = ale ? QStringLiteral("employee") : QStringLiteral("responsible individual");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, before, seed).end), int(ImportEnd::Completed));
+        if (efiled)
+            QVERIFY(eFile(ale, keysByFirstName(ale).values(), 1, fw::KeptEFile::Run::Original));
+
+        AnswerAll q;
+        q.selectAll = true;
+        const ImportOutcome o = run(ale, after, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 0);
+        QStringList covered;
+        QCOMPARE(people(ale, &covered), stored);
+        const bool covering = after.contains(QLatin1String("-self-"));
+
+        // Each row names the names it stores: those now stored.
+        QStringList storedNames;
+        for (const QString& p : std::as_const(stored))
+            storedNames << p.section(u'|', 0, 0);
+        const QMap<int, QString> reasons = reasonsByLine(q);
+        QCOMPARE(reasons.size(), 3);
+        const QStringList inOrder{"Maria Garcia", "Anh Nguyen", "Jo Smith"}; // lines 2 to 4, as the right way round
+        const bool sheetReversed = after.contains(QLatin1String("-before-")); // the saves of reversed names
+        for (int line = 2; line <= 4; ++line) {
+            const QString reason = reasons.value(line);
+            QString first = inOrder.at(line - 2).section(u' ', 0, 0), last = inOrder.at(line - 2).section(u' ', 1, 1);
+            if (sheetReversed)
+                std::swap(first, last);
+            QStringList said{QStringLiteral("First Name of %1: \"%2\" on file, \"%3\" in the line").arg(who, last, first),
+                             QStringLiteral("Last Name of %1: \"%2\" on file, \"%3\" in the line").arg(who, first, last)};
+            if (covering)
+                said << QStringLiteral("First Name of CoveredIndividual1: \"%1\" on file, \"%2\" in the line")
+                            .arg(last, first)
+                     << QStringLiteral("Last Name of CoveredIndividual1: \"%1\" on file, \"%2\" in the line")
+                            .arg(first, last);
+            for (const QString& words : std::as_const(said))
+                QVERIFY2(reason.contains(words), qPrintable(reason));
+            QVERIFY2(storedNames.contains(first + u' ' + last), qPrintable(reason));
+            if (covering)
+                QVERIFY2(covered.contains(first + u' ' + last), qPrintable(covered.join(u',')));
+            QCOMPARE(reason.contains(QLatin1String("a CORRECTED")), efiled);
+        }
+        const QString told = q.messages.constLast();
+        QCOMPARE(told.contains(QLatin1String("CORRECTED")), efiled);
+        if (efiled)
+            QVERIFY2(told.contains(QStringLiteral("A CORRECTED Form 1095-%1 is due for ").arg(ale ? 'C' : 'B')),
+                     qPrintable(told));
+    }
+
+    // A sheet sorted by last name with its SSN column left behind: four
+    // people's SSNs move among them (the fifth keeps her own). They are
+    // asked as one group, whose words give both readings and what to check;
+    // left unanswered, nothing on file changes; answered the same people,
+    // each takes the SSN the sorted sheet gives her.
+    void sheetSortedWithoutItsSsnColumn_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("answered");
+        for (const bool answered : {false, true}) {
+            QTest::addRow("1095-C, %s", answered ? "answered" : "unanswered")
+                << true << "sorted-before-c.csv" << "sorted-after-c.txt" << answered;
+            QTest::addRow("1095-B, %s", answered ? "answered" : "unanswered")
+                << false << "sorted-before-b.txt" << "sorted-after-b.csv" << answered;
+        }
+    }
+    void sheetSortedWithoutItsSsnColumn()
+    {
+        QFETCH(bool, ale);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, answered);
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, before, seed).end), int(ImportEnd::Completed));
+        const QStringList was = people(ale);
+        QCOMPARE(was, (QStringList{"Ann Lee|400-11-1111", "Ben Fox|400-11-2222", "Cal Roe|400-11-3333",
+                                   "Dee Orr|400-11-4444", "Eve Kim|400-11-5555"}));
+
+        AnswerAll q;
+        q.selectAll = true;
+        q.same = answered;
+        const ImportOutcome o = run(ale, after, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QStringList asked;
+        for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
+            asked << r.line.name;
+            QCOMPARE(r.group, 0);
+            QCOMPARE(r.groupWords, q.changedRows.constFirst().groupWords);
+        }
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"Ann Lee", "Ben Fox", "Cal Roe", "Eve Kim"}));
+        const QString words = q.changedRows.constFirst().groupWords;
+        for (const char* said :
+             {"These 4 lines (lines 2, 3, 4 and 6) give one another's SSNs on file",
+              "Either the file has had their SSNs wrong (an earlier import of a sheet sorted without its SSN column) "
+              "and this sheet puts them right, or this sheet was sorted without its SSN column",
+              "Before answering, check whether the sheet was sorted",
+              "compare the SSNs of two or three of them in the sheet with their own papers",
+              "The group is one question.", "leave it unanswered: none of them changes"})
+            QVERIFY2(words.contains(QLatin1String(said)), qPrintable(words));
+        if (!answered) {
+            QCOMPARE(people(ale), was);
+            QCOMPARE(o.notChanged, 4);
+            QVERIFY2(q.messages.constLast().contains(QLatin1String("4 asked in \"SSNs Changed in the File\" and "
+                                                                   "answered neither")),
+                     qPrintable(q.messages.constLast()));
+        } else {
+            QCOMPARE(people(ale), (QStringList{"Ann Lee|400-11-3333", "Ben Fox|400-11-1111", "Cal Roe|400-11-5555",
+                                               "Dee Orr|400-11-4444", "Eve Kim|400-11-2222"}));
+            QCOMPARE(o.ssnChanged, 4);
+        }
+    }
+};
+
+FW_TEST_GUILESS_MAIN(TestFiledOverwrites)
+#include "tst_filedoverwrites.moc"
