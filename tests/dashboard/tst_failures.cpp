@@ -54,8 +54,10 @@
 #include <QXmlStreamReader>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -558,9 +560,19 @@ private slots:
         // The children's temporary folders in this test's own.
         const QString temp = world->path(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temp));
-        for (int spare = 0; spare <= 20; ++spare) {
-            fw::test::Child child("failures_few_descriptors", {command, QString::number(spare)},
-                                  {.environment = {QStringLiteral("TMPDIR=") + temp}});
+        // Each step runs in a child of its own, in its own world: a few run
+        // at once, so the steps take a fraction of their time one by one.
+        constexpr int kSteps = 21, kAtOnce = 7;
+        std::vector<std::unique_ptr<fw::test::Child>> running;
+        for (int spare = 0; spare < kSteps; ++spare) {
+            if (spare % kAtOnce == 0) {
+                running.clear();
+                for (int s = spare; s < std::min(spare + kAtOnce, kSteps); ++s)
+                    running.push_back(std::make_unique<fw::test::Child>(
+                        "failures_few_descriptors", QStringList{command, QString::number(s)},
+                        fw::test::ChildOptions{.environment = {QStringLiteral("TMPDIR=") + temp}}));
+            }
+            fw::test::Child& child = *running.at(spare % kAtOnce);
             const QStringList said = QString::fromUtf8(child.readAll()).split(QLatin1Char('\n'));
             const int code = child.finish();
             const QString at = QStringLiteral("%1 spare: ").arg(spare);
