@@ -1,11 +1,13 @@
 set(FW_ALL_LIBRARIES "" CACHE INTERNAL "")
 option(FW_UNITY "Compile each folder library's sources in batches (unity build)" ON)
-# How much source one unit holds at most, in bytes: a target's sources are
-# cut into units of about equal size under this, so a folder that grows gets
-# more units instead of one long one the build waits for. The tests' code is
-# compiled unoptimised, at about half the cost per byte.
-set(FW_UNITY_BYTES 80000 CACHE STRING "Bytes of source per unity unit of a folder library")
-set(FW_UNITY_TEST_BYTES 160000 CACHE STRING "Bytes of source per unity unit of a test executable")
+# How much source one unit holds at most, in bytes. Every unit costs seconds
+# of its own (it instantiates the headers' templates again: some 6 s for a
+# library's, 12 s for a test's), so units are large; a target's sources are
+# cut into units of about equal size under this, and a folder that grows
+# gets another unit instead of one long one the build waits for. Test code
+# is compiled unoptimised, at about half the cost per byte.
+set(FW_UNITY_BYTES 150000 CACHE STRING "Bytes of source per unity unit of a folder library")
+set(FW_UNITY_TEST_BYTES 450000 CACHE STRING "Bytes of source per unity unit of a test executable")
 
 # fw_unity(<target> <bytes>): the target's sources, in name order, in units
 # of about equal size, none over bytes. A source marked
