@@ -29,6 +29,15 @@ function(fw_pch owner headers)
     return()
   endif()
   target_precompile_headers(${owner} PRIVATE ${${headers}})
+  fw_pch_reuse(${owner} ${ARGN})
+endfunction()
+
+# fw_pch_reuse(<owner> <targets...>): targets that build with the owner's
+# flags use the header set fw_pch gave it.
+function(fw_pch_reuse owner)
+  if(NOT FW_PCH OR NOT TARGET ${owner})
+    return()
+  endif()
   foreach(t IN LISTS ARGN)
     if(TARGET ${t})
       target_precompile_headers(${t} REUSE_FROM ${owner})

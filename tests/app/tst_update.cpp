@@ -20,6 +20,7 @@
 #include "tests/app/CountingSession.h"
 #include "tests/app/FakeFileAccess.h"
 #include "platform/ScratchArea.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SmallDisk.h"
@@ -291,6 +292,7 @@ struct World {
         if (!app->Init(config + QStringLiteral("/Fennowick_1095_2025.db"), false))
             qFatal("application database");
         setStartupAppDatabase(std::move(app));
+        fw::test::freshCompanyFile(files.filePath(QStringLiteral("Open 2025.db")));
         if (!mainFile.Init(files.filePath(QStringLiteral("Open 2025.db")), true, true, true, QStringLiteral("Open")))
             qFatal("company file");
     }

@@ -19,6 +19,7 @@
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/sqlite/FileSwap.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -171,6 +172,7 @@ public:
     static void makeFile(const QString& path, const QString& name, int year = 2025, bool backup = false)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        fw::test::freshCompanyFile(path);
         CompanyDatabase db;
         if (!db.Init(path, false, false, true, name))
             qFatal("fixture database %s", qPrintable(path));

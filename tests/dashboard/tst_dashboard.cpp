@@ -42,6 +42,7 @@
 #include "records/UserInfo.h"
 #include "storage/company/CompanyDatabase.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/LogWatch.h"
 #include "storage/company/Integrity.h"
@@ -269,6 +270,7 @@ private:
     {
         const QString path = env->path(QStringLiteral("dbs/") + name + QStringLiteral(" 2025.db"));
         QDir().mkpath(QFileInfo(path).absolutePath());
+        fw::test::freshCompanyFile(path);
         CompanyDatabase db;
         if (!db.Init(path, false, false, true, name))
             qFatal("fixture database");

@@ -10,6 +10,7 @@
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QLineEdit>
@@ -57,6 +58,7 @@ inline QStringList dumpOf(const QString& path)
 // made by it hold the same keys.
 inline void makeCompanyFile(const QString& path, const QString& city)
 {
+    fw::test::freshCompanyFile(path);
     CompanyDatabase db;
     if (!db.Init(path, false, false, true, QStringLiteral("Client")))
         qFatal("company file");

@@ -33,6 +33,7 @@
 #include "tests/editors/EveryWindow.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/efile/AirFixture.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestMain.h"
 
@@ -93,6 +94,7 @@ enum class Question {
 // what a case changes makes a question come.
 void makeClientFile(const QString& path, const QString& ein = QStringLiteral("12-3456789"))
 {
+    fw::test::freshCompanyFile(path);
     CompanyDatabase db;
     if (!db.Init(path, false, false, true, QStringLiteral("Client")))
         qFatal("company file");

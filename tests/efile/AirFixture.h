@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ChildProcess.h"
 #include <QtTest>
 #include <memory>
@@ -421,6 +422,7 @@ inline void makeWorld(World& w, const QString& path)
 
 inline void buildWorld(World& w, const QString& path)
 {
+    fw::test::freshCompanyFile(path);
     w.db = std::make_unique<CompanyDatabase>();
     QVERIFY(w.db->Init(path, true, true, true, QString()));
     // One commit for the whole fixture keeps the tests quick.

@@ -9,6 +9,7 @@
 #include "app/StartupGlobals.h"
 #include "platform/MessageBoxService.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ public:
             qFatal("application database");
         const QString folder = env->path(companyFolder);
         QDir().mkpath(folder);
+        fw::test::freshCompanyFile(folder + QStringLiteral("/Test Co.db"));
         if (!company.Init(folder + QStringLiteral("/Test Co.db"), false, false, true, QStringLiteral("Test Co")))
             qFatal("company database");
     }

@@ -12,6 +12,7 @@
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
@@ -46,6 +47,7 @@ constexpr uid_t kBookkeeper = 61312; // who opens the file next
 QString makeCompanyFile(const QString& folder, int people, const QString& employerName = QStringLiteral("Acme Inc"))
 {
     const QString path = folder + QStringLiteral("/Acme 2025.db");
+    fw::test::freshCompanyFile(path);
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
         return QString();

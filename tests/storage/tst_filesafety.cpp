@@ -8,6 +8,7 @@
 #include "storage/company/Integrity.h"
 #include "storage/sqlite/DatabaseFile.h"
 #include "platform/ScratchArea.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailingWrites.h"
 #include "tests/support/HotJournal.h"
@@ -48,6 +49,7 @@ void addRecipients(CompanyDatabase& db, int count, const QString& stem)
 QString makeCompanyFile(const TestEnv& env, const QString& folder = QString())
 {
     const QString path = (folder.isEmpty() ? env.root() : folder) + QStringLiteral("/Acme 2025.db");
+    fw::test::freshCompanyFile(path);
     CompanyDatabase db;
     if (!db.Init(path, true, true, true, QStringLiteral("Acme")))
         return QString();

@@ -3,6 +3,10 @@
 #include "platform/ThreadCheck.h"
 #include "tests/support/ChildProcess.h"
 
+#include <QList>
+#include <QMetaMethod>
+#include <QSet>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +47,11 @@ int runTest(const std::string& name, TestRun run, int argc, char* argv[])
         if (std::strcmp(argv[i], "-o") == 0)
             return run(argc, argv);
     static std::string report, plain = "-,txt", option = "-o";
-    report = std::string(dir) + "/" + name + ".xml,junitxml";
+    // A function run apart reports as <test>.<function>.
+    std::string reportName = name;
+    if (argc > 1 && argv[1][0] != '-')
+        reportName += "." + std::string(argv[1]).substr(0, std::string(argv[1]).find(':'));
+    report = std::string(dir) + "/" + reportName + ".xml,junitxml";
     std::vector<char*> args(argv, argv + argc);
     for (char* extra : {option.data(), report.data(), option.data(), plain.data()})
         args.push_back(extra);
@@ -51,11 +59,62 @@ int runTest(const std::string& name, TestRun run, int argc, char* argv[])
     return run(int(args.size()) - 1, args.data());
 }
 
+// A function Qt Test runs as a test: a private slot without arguments that
+// is neither a data function nor one of the set-ups.
+bool isTestFunction(const QMetaMethod& m)
+{
+    static const QSet<QByteArray> setUps = {"initTestCase", "initTestCase_data", "cleanupTestCase", "init",
+                                            "cleanup"};
+    return m.methodType() == QMetaMethod::Slot && m.access() == QMetaMethod::Private && m.parameterCount() == 0
+        && m.returnType() == QMetaType::Void && !m.name().endsWith("_data") && !setUps.contains(m.name());
+}
+
 } // namespace
 
 bool registerTest(const char* file, TestRun run)
 {
     return tests().emplace(baseName(file), run).second;
+}
+
+int exec(QObject* test, int argc, char* argv[])
+{
+    std::vector<char*> args;
+    QSet<QByteArray> except;
+    bool excepting = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "-except") == 0)
+            excepting = true;
+        else if (excepting && argv[i][0] != '-')
+            except.insert(argv[i]);
+        else {
+            excepting = false;
+            args.push_back(argv[i]);
+        }
+    }
+    if (except.isEmpty())
+        return QTest::qExec(test, argc, argv);
+    static QList<QByteArray> others;
+    others.clear();
+    QSet<QByteArray> met;
+    const QMetaObject* meta = test->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (!isTestFunction(m))
+            continue;
+        if (except.contains(m.name()))
+            met.insert(m.name());
+        else
+            others.append(m.name());
+    }
+    // A function named apart that the test does not have would run nowhere.
+    if (met != except || others.isEmpty()) {
+        std::fprintf(stderr, "%s: -except names a function it does not have, or every one\n", meta->className());
+        return 2;
+    }
+    for (QByteArray& name : others)
+        args.push_back(name.data());
+    args.push_back(nullptr);
+    return QTest::qExec(test, int(args.size()) - 1, args.data());
 }
 
 } // namespace fw::test

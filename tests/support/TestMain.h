@@ -14,6 +14,11 @@ using TestRun = int (*)(int argc, char* argv[]);
 // Registers the test of source file `file` under the file's base name.
 bool registerTest(const char* file, TestRun run);
 
+// Runs the test object as QTest::qExec does. With "-except" and function
+// names (functions CTest runs apart, as tests of their own), it runs every
+// other test function of the object.
+int exec(QObject* test, int argc, char* argv[]);
+
 } // namespace fw::test
 
 #define FW_TEST_RUN_(TestObject, ...)                                                                        \
@@ -23,7 +28,7 @@ bool registerTest(const char* file, TestRun run);
             __VA_ARGS__                                                                                      \
             TestObject tc;                                                                                   \
             QTEST_SET_MAIN_SOURCE_PATH                                                                       \
-            return QTest::qExec(&tc, argc, argv);                                                            \
+            return fw::test::exec(&tc, argc, argv);                                                          \
         });
 
 // The same application set-up as QTEST_MAIN and QTEST_GUILESS_MAIN.

@@ -9,6 +9,7 @@
 #include "platform/qt/FixedPitchFont.h"
 #include "editors/ale_employee/RecipientAleInfoDetails.h"
 #include "storage/company/CompanyDatabase.h"
+#include "tests/storage/FreshCompanyFile.h"
 #include "tests/support/StateTyping.h"
 #include "tests/editors/common/EditorTestKit.h"
 #include "tests/support/TestEnv.h"
@@ -45,6 +46,7 @@ struct World {
     World()
     {
         setStartupAppDatabase(std::make_unique<AppDatabase>());
+        fw::test::freshCompanyFile(env.path(QStringLiteral("Acme 2025.db")));
         if (!db().Init(env.path(QStringLiteral("Acme 2025.db")), false, false, true, QStringLiteral("Acme")))
             qFatal("fixture database");
         CompanyALEInfo c;
