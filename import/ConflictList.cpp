@@ -1,46 +1,15 @@
 #include "import/ConflictList.h"
 
 #include "import/EmployeeWords.h"
+#include "import/SetAsideText.h"
 #include "platform/JobProgress.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace fw::import {
 
 namespace {
-// The texts as one piece: each its length, then its UTF-16; a number as
-// it is in memory.
-void appendNumber(QByteArray& out, qint32 n)
-{
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-}
-
-void appendText(QByteArray& out, const QString& text)
-{
-    const qint32 n = qint32(text.size());
-    appendNumber(out, n);
-    out.append(reinterpret_cast<const char*>(text.constData()), n * qsizetype(sizeof(QChar)));
-}
-
-qint32 takeNumber(const char*& p)
-{
-    qint32 n = 0;
-    std::memcpy(&n, p, sizeof n);
-    p += sizeof n;
-    return n;
-}
-
-QString takeText(const char*& p)
-{
-    const qint32 n = takeNumber(p);
-    QString text(n, Qt::Uninitialized);
-    std::memcpy(text.data(), p, size_t(n) * sizeof(QChar));
-    p += qsizetype(n) * qsizetype(sizeof(QChar));
-    return text;
-}
-
 // A conflict's texts and a covered individual's, in the one order they are
 // set aside and read back.
 template <class Texts>
@@ -104,23 +73,26 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
     const char* p = m_texts.read(c.texts);
     if (!p)
         return std::nullopt;
+    PieceReader r(p, p + c.texts.size);
     ConflictTexts t;
     t.row.line = c.line;
     for (QString* text : textsInOrder(t))
-        *text = takeText(p);
-    for (qint32 n = takeNumber(p); n > 0; --n) {
+        *text = r.text();
+    for (qint32 n = r.number(); n > 0 && r.ok(); --n) {
         CoveredApart& a = t.covered.emplace_back();
         for (int* number : coveredNumbersInOrder(a))
-            *number = takeNumber(p);
+            *number = r.number();
         for (QString* text : coveredTextsInOrder(a))
-            *text = takeText(p);
+            *text = r.text();
     }
-    t.filedRecord = FiledRecord(takeNumber(p));
-    for (qint32 n = takeNumber(p); n > 0; --n) {
+    t.filedRecord = FiledRecord(r.number());
+    for (qint32 n = r.number(); n > 0 && r.ok(); --n) {
         ValueChange& change = t.changes.emplace_back();
         for (QString* text : changeTextsInOrder(change))
-            *text = takeText(p);
+            *text = r.text();
     }
+    if (!r.ok())
+        return std::nullopt;
     return t;
 }
 
