@@ -87,6 +87,30 @@ T* child(QWidget& w, const char* name)
     return c;
 }
 
+// Ann, Ben and Cal on file, whose lines (2, 3 and 5) give one another's
+// SSNs: the three rows of "SSNs Changed in the File", one group.
+QList<fw::import::ChangedSsnRow> threeMovedSsns()
+{
+    const auto line = [](int n, const char* name, const char* reason) {
+        return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
+    };
+    QList<fw::import::ChangedSsnRow> rows = {
+        {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
+        {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
+        {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+    for (fw::import::ChangedSsnRow& r : rows) {
+        r.group = 0;
+        r.groupWords = QStringLiteral("These 3 lines give one another's SSNs on file");
+    }
+    return rows;
+}
+
+// Whether a row of "SSNs Changed in the File" took an answer.
+bool answered(const QTreeWidgetItem* row)
+{
+    return QTest::qWaitFor([row] { return row->text(5) != QLatin1String("Not imported"); });
+}
+
 } // namespace
 
 class TestImportWindows : public QObject {
@@ -579,20 +603,10 @@ private slots:
     // caller's index of its line however the group gathers them.
     void changedSsnGroupIsAnsweredAsOne()
     {
-        using fw::import::ChangedSsnRow;
-        const auto line = [](int n, const char* name, const char* reason) {
-            return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
-        };
-        const QString words = QStringLiteral("These 3 lines give one another's SSNs on file");
-        QList<ChangedSsnRow> rows = {
-            {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
-            {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
-            {line(4, "Eve Kim", "Its SSN is no one's on file"), "734-12-3469", "Eve Kim", "734-12-3459"},
-            {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
-        for (int i : {0, 1, 3}) {
-            rows[i].group = 0;
-            rows[i].groupWords = words;
-        }
+        QList<fw::import::ChangedSsnRow> rows = threeMovedSsns();
+        const QString words = rows.first().groupWords;
+        rows.insert(2, {{4, "Eve Kim", "1111", QString(), "Its SSN is no one's on file"}, "734-12-3469", "Eve Kim",
+                        "734-12-3459"});
         fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
         QStringList said, answers;
         platform().answerModal([&](QWidget* dlg) {
@@ -614,11 +628,11 @@ private slots:
             // Ben, of the group, answered the same person; Eve a new employee.
             table->setCurrentItem(group->child(1));
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return group->child(2)->text(5) != QLatin1String("Not imported"); }))
+            if (!answered(group->child(2)))
                 return -2;
             table->setCurrentItem(eve);
             QTest::keyClick(table, Qt::Key_N, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return eve->text(5) != QLatin1String("Not imported"); }))
+            if (!answered(eve))
                 return -2;
             answers << group->text(5);
             for (int c = 0; c < group->childCount(); ++c)
@@ -645,19 +659,8 @@ private slots:
     // takes the same person.
     void changedSsnGroupLineOfCoveredIsAnsweredAlone()
     {
-        using fw::import::ChangedSsnRow;
-        const auto line = [](int n, const char* name, const char* reason) {
-            return fw::import::EmployeeRow{n, name, "1111", QString(), reason};
-        };
-        QList<ChangedSsnRow> rows = {
-            {line(2, "Ann Lee", "Its SSN is Cal Roe's on file"), "400-11-3333", "Ann Lee", "400-11-1111"},
-            {line(3, "Ben Fox", "Its SSN is Ann Lee's on file"), "400-11-1111", "Ben Fox", "400-11-2222"},
-            {line(5, "Cal Roe", "Its SSN is Ben Fox's on file"), "400-11-2222", "Cal Roe", "400-11-3333"}};
+        QList<fw::import::ChangedSsnRow> rows = threeMovedSsns();
         rows[2].line.covered = {{1, "Ida Roe", "500-22-4441", "Eve Roe", 1, "Dan Roe"}};
-        for (ChangedSsnRow& r : rows) {
-            r.group = 0;
-            r.groupWords = QStringLiteral("These 3 lines give one another's SSNs on file");
-        }
         fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
         QStringList afterGroup, afterAlone;
         QString afterNew;
@@ -678,7 +681,7 @@ private slots:
             };
             table->setCurrentItem(group->child(0));
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return group->child(0)->text(5) != QLatin1String("Not imported"); }))
+            if (!answered(group->child(0)))
                 return -2;
             afterGroup = answers();
             table->setCurrentItem(group->child(2));
@@ -686,7 +689,7 @@ private slots:
             QCoreApplication::processEvents();
             afterNew = group->child(2)->text(5);
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return group->child(2)->text(5) != QLatin1String("Not imported"); }))
+            if (!answered(group->child(2)))
                 return -2;
             afterAlone = answers();
             QTest::keyClick(table, Qt::Key_Return);
@@ -764,7 +767,7 @@ private slots:
             QTreeWidgetItem* group = table->topLevelItem(0);
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-            if (!QTest::qWaitFor([&] { return group->child(1)->text(5) != QLatin1String("Not imported"); }))
+            if (!answered(group->child(1)))
                 return -2;
             shownRows = group->text(1) + u'|' + group->text(5) + u'\n';
             for (int i = 0; i < group->childCount(); ++i)
