@@ -622,16 +622,20 @@ QString filedWords(int i)
         .arg(i + 1);
 }
 
+// Person i's line as a row shows it; the one on file has the same name.
+EmployeeRow lineOf(int i)
+{
+    return EmployeeRow{i + 2, QStringLiteral("First%1 Last%1").arg(i),
+                       QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')), QString(), QString()};
+}
+
 QList<EmployeeRow> conflictRows(int n, bool efiled)
 {
     QList<EmployeeRow> rows;
     rows.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString name = QStringLiteral("First%1 Last%1").arg(i);
-        EmployeeRow& r = rows.emplace_back();
-        r.line = i + 2;
-        r.name = name;
-        r.ssnLast4 = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        EmployeeRow& r = rows.emplace_back(lineOf(i));
+        const QString name = r.name;
         r.onFile = name;
         r.reason = QStringLiteral("Same SSN as %1, already on file").arg(name);
         r.filed = efiled;
@@ -650,11 +654,9 @@ QList<ChangedSsnRow> changedRows(int n, bool efiled)
     QList<ChangedSsnRow> rows;
     rows.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString name = QStringLiteral("First%1 Last%1").arg(i);
         ChangedSsnRow& r = rows.emplace_back();
-        r.line.line = i + 2;
-        r.line.name = name;
-        r.line.ssnLast4 = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        r.line = lineOf(i);
+        const QString name = r.line.name;
         r.ssn = ssnOf(101, i);
         r.onFile = name;
         r.onFileSsn = ssnOf(102, i);
