@@ -222,8 +222,10 @@ public:
             m_ask.failed(QStringLiteral("Import Failed"), storeFailedText(peopleOf(F::kind)),
                          p.setAsideLost
                              ? fw::Failure::of(fw::Failure::Reason::Other,
-                                               QStringLiteral("The %1 to overwrite, set aside while they were "
-                                                              "chosen, could not be read back from memory.")
+                                               QStringLiteral("The file's lines set aside while the import "
+                                                              "matched them, or the %1 to overwrite set aside "
+                                                              "while they were chosen, could not be read back "
+                                                              "from memory.")
                                                    .arg(peopleOf(F::kind).many))
                              : storeFailure(m_db.filePath(), watch));
             return ended(ImportEnd::StoreFailed);

@@ -148,8 +148,12 @@ QString EmployeeWords::asNewVerdict(const QStringList& failing) const
 {
     if (failing.isEmpty())
         return QString();
+    // The rule's message sits inside a sentence the reason goes on with.
+    QString first = failing.first();
+    while (first.endsWith(u'.'))
+        first.chop(1);
     return QStringLiteral("; as a new %1 it is stored NOT validated: %2%3")
-        .arg(m_people.one, failing.first(),
+        .arg(m_people.one, first,
              failing.size() > 1 ? QStringLiteral(" (and %1 more)").arg(failing.size() - 1) : QString());
 }
 

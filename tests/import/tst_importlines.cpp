@@ -5,6 +5,7 @@
 // value is cut to fit, and the completion box counts what happened to every
 // line.
 #include "import/EmployeeImport.h"
+#include "import/EmployeeWords.h"
 #include "import/ImportCaptions.h"
 #include "import/ImportFile.h"
 #include "tests/import/ImportCaps.h"
@@ -87,6 +88,26 @@ class TestImportLines : public QObject {
     }
 
 private slots:
+    // A rule's message sits inside the reason's sentence, which goes on
+    // after it: its own closing period is not doubled there.
+    void newPersonVerdictSitsInItsSentence_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("words");
+        const QString lead = QStringLiteral("; as a new employee it is stored NOT validated: ");
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("no period") << QStringList{"Street is missing"} << lead + "Street is missing";
+        QTest::newRow("period") << QStringList{"Street is missing."} << lead + "Street is missing";
+        QTest::newRow("two periods") << QStringList{"refer instructions.."} << lead + "refer instructions";
+        QTest::newRow("more") << QStringList{"Street is missing.", "ZIP is missing."}
+                              << lead + "Street is missing (and 1 more)";
+    }
+    void newPersonVerdictSitsInItsSentence()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, words);
+        QCOMPARE(fw::import::EmployeeWords(ImportKind::AleEmployee).asNewVerdict(failing), words);
+    }
     void initTestCase()
     {
         fw::test::TestEnv env;
