@@ -754,21 +754,7 @@ private slots:
         QCOMPARE(colleaguesPeople.value(0), QStringLiteral("Theirs %1").arg(saves));
         const QByteArray colleaguesBytes = fw::test::fileBytes(colleague);
 
-        struct stat crashed {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &crashed), 0);
-        if (copiedOver) {
-            QFile over(path);
-            QVERIFY(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(over.write(colleaguesBytes), colleaguesBytes.size());
-            over.close();
-        } else {
-            const QString incoming = folder + QStringLiteral("/incoming.db");
-            QVERIFY(QFile::copy(colleague, incoming));
-            QCOMPARE(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()), 0);
-        }
-        struct stat placed {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &placed), 0);
-        QCOMPARE(placed.st_ino == crashed.st_ino, copiedOver);
+        QVERIFY(fw::test::putCopyInPlace(colleague, path, copiedOver));
 
         {
             AppDelegate w;

@@ -418,22 +418,8 @@ private slots:
             for (const QString& claim : QDir(folder).entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden))
                 QVERIFY(QFile::remove(folder + QLatin1Char('/') + claim));
 
-        struct stat crashed {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &crashed), 0);
         const QByteArray putBytes = fw::test::fileBytes(source);
-        if (copiedOver) {
-            QFile over(path);
-            QVERIFY(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(over.write(putBytes), putBytes.size());
-            over.close();
-        } else {
-            const QString incoming = folder + QStringLiteral("/incoming.db");
-            QVERIFY(QFile::copy(source, incoming));
-            QCOMPARE(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()), 0);
-        }
-        struct stat placed {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &placed), 0);
-        QCOMPARE(placed.st_ino == crashed.st_ino, copiedOver);
+        QVERIFY(fw::test::putCopyInPlace(source, path, copiedOver));
 
         fw::sql::UndoneChangeWatch undoneWatch(path);
         QStringList words;

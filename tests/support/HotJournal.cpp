@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace {
@@ -81,6 +82,29 @@ bool hotJournalBeside(const QString& path)
     }
     sqlite3_close(reader);
     return rc == SQLITE_READONLY_ROLLBACK;
+}
+
+bool putCopyInPlace(const QString& source, const QString& path, bool copiedOver)
+{
+    struct stat crashed {};
+    if (::stat(QFile::encodeName(path).constData(), &crashed) != 0)
+        return false;
+    if (copiedOver) {
+        QFile from(source), over(path);
+        if (!from.open(QIODevice::ReadOnly) || !over.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = from.readAll();
+        if (over.write(bytes) != bytes.size() || !over.flush())
+            return false;
+        over.close();
+    } else {
+        const QString incoming = QFileInfo(path).absolutePath() + QStringLiteral("/incoming.db");
+        if (!QFile::copy(source, incoming)
+            || ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()) != 0)
+            return false;
+    }
+    struct stat placed {};
+    return ::stat(QFile::encodeName(path).constData(), &placed) == 0 && (placed.st_ino == crashed.st_ino) == copiedOver;
 }
 
 } // namespace fw::test

@@ -24,4 +24,9 @@ bool leaveOtherProgramsHotJournal(const QString& path, const QString& change);
 // (SQLITE_READONLY_ROLLBACK).
 bool hotJournalBeside(const QString& path);
 
+// Puts a copy of source where path (a crashed file) stands, as a colleague
+// puts theirs back: copied over it, the file keeping its inode, or copied
+// beside it and renamed into place, a new inode. True when it was put so.
+bool putCopyInPlace(const QString& source, const QString& path, bool copiedOver);
+
 } // namespace fw::test
