@@ -14,6 +14,12 @@ cd "$(dirname "$0")/.."
 count=${1:-15}
 shift || true
 dir=$(realpath -m "${BUILD_DIR:-build-times}")
+# BUILD_DIR names the other scripts' build too: only a folder this script
+# made, or an empty one, is emptied.
+if [[ -n "$(ls -A "$dir" 2>/dev/null)" && ! -e "$dir/cpu-launcher" ]]; then
+  echo "$dir holds files build-times.sh did not make: left as it is (name a folder of its own in BUILD_DIR)" >&2
+  exit 1
+fi
 rm -rf "$dir"
 mkdir -p "$dir"
 log="$dir/cpu-seconds.log"
