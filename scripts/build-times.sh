@@ -14,6 +14,12 @@ cd "$(dirname "$0")/.."
 count=${1:-15}
 shift || true
 dir=$(realpath -m "${BUILD_DIR:-build-times}")
+# BUILD_DIR names the other scripts' build too: only a folder this script
+# made, or an empty one, is emptied.
+if [[ -n "$(ls -A "$dir" 2>/dev/null)" && ! -e "$dir/cpu-launcher" ]]; then
+  echo "$dir holds files build-times.sh did not make: left as it is (name a folder of its own in BUILD_DIR)" >&2
+  exit 1
+fi
 rm -rf "$dir"
 mkdir -p "$dir"
 log="$dir/cpu-seconds.log"
@@ -42,7 +48,13 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_DEBUG_INFO=
 rm -f "$log"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
-"$launcher" "$dir/whole-build.log" ninja -C "$dir" >/dev/null
+# ninja prints a failed step's command and the compiler's words on its
+# output: kept, and shown when the build fails.
+if ! "$launcher" "$dir/whole-build.log" ninja -C "$dir" > "$dir/ninja.out"; then
+  grep -A 30 '^FAILED:' "$dir/ninja.out" >&2 || tail -n 30 "$dir/ninja.out" >&2
+  echo "build failed: nothing measured (ninja's output: $dir/ninja.out)" >&2
+  exit 1
+fi
 echo "build: $(($(date +%s) - start)) s wall, load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 ninja -C "$dir" -t graph all > "$dir/graph.dot"
 python3 - "$dir" "$count" "$(nproc)" <<'PY'
