@@ -24,7 +24,7 @@ perl -ne '
   if (/<testcase name="([^"]*)"[^>]*time="([0-9.]+)"/) {
     my ($name, $time) = ($1, $2);
     $name =~ s/&#x([0-9A-Fa-f]+);/chr(hex($1))/ge;
-    $name =~ s/&quot;/"/g; $name =~ s/&lt;/</g; $name =~ s/&gt;/>/g; $name =~ s/&amp;/&/g;
+    $name =~ s/&quot;/"/g; $name =~ s/&apos;/\x27/g; $name =~ s/&lt;/</g; $name =~ s/&gt;/>/g; $name =~ s/&amp;/&/g;
     (my $test = $ARGV) =~ s{.*/|\.xml$}{}g;
     printf "%9.3f  %s  %s\n", $time, $test, $name;
   }' "$reports"/*.xml > "$reports/rows.txt" || true
