@@ -42,6 +42,23 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
     return nullptr;
 }
 
+// The company file as the version before kept it (schema 24): what each
+// run was, what it named and the forms it carried were not kept.
+bool keptByTheVersionBefore(airtest::World& w)
+{
+    fw::sql::Database& sql = w.db->db();
+    for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
+                               "CorrectsReceipt"})
+        if (!sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))))
+            return false;
+    if (!sql.exec(QStringLiteral("drop table efile_run_forms;"))
+        || !sql.exec(QStringLiteral("update database set current_version = 24;")))
+        return false;
+    const QString path = w.db->GetPath();
+    w.db->Close();
+    return w.db->Init(path, true, true, true, QString());
+}
+
 } // namespace
 
 class TestEFileChain : public QObject {
@@ -318,15 +335,7 @@ private slots:
         s.type(original);
         QVERIFY2(s.run({0}), qPrintable(why(s)));
         const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
-        fw::sql::Database& sql = w.db->db();
-        for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
-                                   "CorrectsReceipt"})
-            QVERIFY(sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))));
-        QVERIFY(sql.exec(QStringLiteral("drop table efile_run_forms;")));
-        QVERIFY(sql.exec(QStringLiteral("update database set current_version = 24;")));
-        const QString path = w.db->GetPath();
-        w.db->Close();
-        QVERIFY(w.db->Init(path, true, true, true, QString()));
+        QVERIFY(keptByTheVersionBefore(w));
         QCOMPARE(int(s.kept().last().run), int(fw::KeptEFile::Run::Unknown));
         QTemporaryDir elsewhere;
         if (moved) {
@@ -376,6 +385,73 @@ private slots:
         QCOMPARE(QList<int>({forms.first().submission, forms.first().record}), QList<int>({1, 1}));
         AIR_VALIDATE(messageDoc(f), s.out.path);
         AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // A file found or pointed at that is not read as the message file of
+    // the earlier version's correction is named in the refusal with why;
+    // a whole copy pointed at then is read, even where a cut one still lies
+    // where it was written.
+    void olderMessageFileNotReadIsTold_data()
+    {
+        QTest::addColumn<QString>("file"); // what the run finds or is pointed at
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("found, cut short") << "cut" << "it could not be read past its line";
+        QTest::newRow("pointed at, another submission's")
+            << "original" << "it is the message file of submission 1, not 2";
+        QTest::newRow("pointed at, not XML") << "text" << "it could not be read past its line 1 (";
+    }
+    void olderMessageFileNotReadIsTold()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const Family f = Family::ALE;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Unread 2025.db")));
+        Season s(f, *w.db, dir);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const QString originalFile = s.out.path;
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(f, 101));
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        const QString message = s.out.path;
+        QVERIFY(keptByTheVersionBefore(w));
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("copy.xml"));
+        QVERIFY(QFile::copy(message, copy));
+        QString unread = message;
+        if (file == QLatin1String("cut")) {
+            const QByteArray whole = fw::test::fileBytes(message);
+            const qsizetype cut = whole.indexOf("CorrectedUniqueRecordId");
+            QVERIFY(cut > 0);
+            QFile cutShort(message);
+            QVERIFY(cutShort.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(cutShort.write(whole.left(cut)), cut);
+        } else {
+            QVERIFY(QFile::remove(message));
+            unread = originalFile;
+            if (file == QLatin1String("text")) {
+                unread = elsewhere.filePath(QStringLiteral("notes.xml"));
+                QFile text(unread);
+                QVERIFY(text.open(QIODevice::WriteOnly));
+                QVERIFY(text.write("Submission 2, rejected\n") > 0);
+            }
+            s.messageFiles = {unread};
+        }
+
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        QVERIFY(!s.run({0}));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("This replacement names submission 2 ("))
+                     && refused.contains(QStringLiteral("not read as its: %1: %2")
+                                             .arg(QDir::toNativeSeparators(unread), reason)),
+                 qPrintable(refused));
+        s.messageFiles << copy;
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), receipt(f, 101) + QStringLiteral("|1|1")),
+                 s.xml.constData());
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
     }
 
     // A replacement names the rejected e-file it replaces, also when that
