@@ -176,14 +176,20 @@ ManifestTold readManifest(const QString& path, const QString& messageFileName)
     return m;
 }
 
-// The e-file of that submission of the same kind as e (a test's or not).
+// The e-file of the same kind as e (a test's or not) a message file names:
+// the one of that submission, or of that receipt where it names none. Of
+// several alike (numbered by a counter an earlier version set back), the
+// one the receipt named was kept with; none where that does not tell.
 fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int submission, const QString& receipt)
 {
+    QList<fw::KeptEFile*> alike;
     for (fw::KeptEFile& other : kept)
         if (other.key != e.key && (other.kind == fw::Filing::TestRun) == (e.kind == fw::Filing::TestRun)
             && (submission > 0 ? other.submission == submission : !receipt.isEmpty() && other.receipt == receipt))
-            return &other;
-    return nullptr;
+            alike << &other;
+    if (alike.size() > 1 && submission > 0)
+        alike.removeIf([&receipt](const fw::KeptEFile* other) { return receipt.isEmpty() || other->receipt != receipt; });
+    return alike.size() == 1 ? alike.first() : nullptr;
 }
 
 // Learns what one e-file was from the message file at path, where it is
@@ -232,7 +238,7 @@ void learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile&
     if (corrections && told.correctsSubmission > 0) {
         e.correctsSubmission = told.correctsSubmission;
         e.correctsReceipt = told.correctsReceipt;
-        if (const fw::KeptEFile* original = keptOf(kept, e, told.correctsSubmission, QString()))
+        if (const fw::KeptEFile* original = keptOf(kept, e, told.correctsSubmission, told.correctsReceipt))
             e.corrects = original->key;
         e.forms = told.forms;
     }
@@ -298,8 +304,10 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
             if (k.key == key)
                 e = &k;
         const MessageTold& t = told[key];
-        fw::KeptEFile* target =
-            keptOf(kept, *e, t.replacedSubmission, manifest.read ? manifest.originalReceipt : QString());
+        fw::KeptEFile* target = keptOf(kept, *e, t.replacedSubmission,
+                                       !t.replacedReceipt.isEmpty() ? t.replacedReceipt
+                                       : manifest.read              ? manifest.originalReceipt
+                                                                    : QString());
         if (!target || target->replacedBy >= 0)
             continue;
         e->replaces = target->key;

@@ -5,6 +5,7 @@
 // written by the real run and checked against the official schemas.
 
 #include "efile/AirFiles.h"
+#include "efile/OlderEFiles.h"
 #include "platform/Clock.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -452,6 +453,44 @@ private slots:
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), receipt(f, 101) + QStringLiteral("|1|1")),
                  s.xml.constData());
         AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
+
+    // What an earlier version's replacement replaced is read from its
+    // message file by the submission and receipt it names: of two kept
+    // e-files numbered alike (a counter set back), the one that receipt was
+    // kept with; where no receipt tells them apart, neither is marked.
+    void olderReplacementOfOneOfTwoNumberedAlike_data()
+    {
+        QTest::addColumn<bool>("receiptKept");
+        QTest::newRow("the receipt kept with the one replaced") << true;
+        QTest::newRow("no receipt kept") << false;
+    }
+    void olderReplacementOfOneOfTwoNumberedAlike()
+    {
+        QFETCH(bool, receiptKept);
+        const Family f = Family::GEN;
+        QTemporaryDir dir;
+        airtest::World w;
+        airtest::makeWorld(w, dir.filePath(QStringLiteral("Alike 2025.db")));
+        Season s(f, *w.db, dir);
+        QVERIFY2(s.run({0, 1}), qPrintable(why(s)));
+        QVERIFY2(s.run({2}), qPrintable(why(s)));
+        const int first = keptOf(s.kept(), 1)->key, replaced = keptOf(s.kept(), 2)->key;
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        QVERIFY2(s.run({2}, replaced), qPrintable(why(s)));
+        QVERIFY(s.has(QStringLiteral("OriginalUniqueSubmissionId"), receipt(f, 202) + QStringLiteral("|2")));
+        QVERIFY(keptByTheVersionBefore(w));
+        // The first numbered 2 as well; its own file, which says 1, tells nothing of it.
+        QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set SubmissionID = 2 where pk = ?;"), {first}));
+        if (!receiptKept)
+            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set ReceiptId = NULL;")));
+        QList<fw::KeptEFile> kept = s.kept();
+        QCOMPARE(kept.size(), 3);
+        fw::efile::learnFromMessageFiles(f, kept, {dir.path()});
+        QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
+        for (const fw::KeptEFile& e : std::as_const(kept))
+            if (e.key != kept.last().key)
+                QVERIFY2(e.rejected() == (receiptKept && e.key == replaced), qPrintable(fw::keptEFileWords(e)));
     }
 
     // A replacement names the rejected e-file it replaces, also when that
