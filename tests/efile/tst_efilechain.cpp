@@ -45,9 +45,9 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
 
 // The company file as the version before kept it (schema 24): what each
 // run was, what it named and the forms it carried were not kept.
-bool keptByTheVersionBefore(airtest::World& w)
+bool keptByTheVersionBefore(CompanyDatabase& db)
 {
-    fw::sql::Database& sql = w.db->db();
+    fw::sql::Database& sql = db.db();
     for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
                                "CorrectsReceipt"})
         if (!sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))))
@@ -55,9 +55,9 @@ bool keptByTheVersionBefore(airtest::World& w)
     if (!sql.exec(QStringLiteral("drop table efile_run_forms;"))
         || !sql.exec(QStringLiteral("update database set current_version = 24;")))
         return false;
-    const QString path = w.db->GetPath();
-    w.db->Close();
-    return w.db->Init(path, true, true, true, QString());
+    const QString path = db.GetPath();
+    db.Close();
+    return db.Init(path, true, true, true, QString());
 }
 
 } // namespace
@@ -73,14 +73,24 @@ class TestEFileChain : public QObject {
         QTest::newRow("1094-B") << int(Family::GEN);
         QTest::newRow("1094-C") << int(Family::ALE);
     }
-    static void familyAndBoxRows()
+    // Both families with each replacement box; given a column, each of
+    // those with it off and on, the rows named by off and on.
+    static void familyAndBoxRows(const char* column = nullptr, const char* off = "", const char* on = "")
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("box");
+        if (column)
+            QTest::addColumn<bool>(column);
         for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box)
-                    << f << QString::fromLatin1(box);
+            for (const char* box : {"submission", "transmission"}) {
+                const QByteArray row = QByteArray(f == int(Family::GEN) ? "1094-B, " : "1094-C, ") + box;
+                if (!column) {
+                    QTest::newRow(row.constData()) << f << QString::fromLatin1(box);
+                    continue;
+                }
+                QTest::newRow((row + ", " + off).constData()) << f << QString::fromLatin1(box) << false;
+                QTest::newRow((row + ", " + on).constData()) << f << QString::fromLatin1(box) << true;
+            }
     }
 
 private slots:
@@ -115,10 +125,7 @@ private slots:
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
         const bool byOriginal = typed == QLatin1String("original");
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Twice 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Twice 2025.db"));
         const QString original = receipt(f, 101), first = receipt(f, 202), second = receipt(f, 303);
         // The record a kept e-file gave its first form.
         const auto recordOf = [](const QString& receipt, const fw::KeptEFile& e) {
@@ -217,10 +224,7 @@ private slots:
         QFETCH(QString, box);
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Tests 2025.db"));
         const QString original = receipt(f, 101), correction = receipt(f, 202);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         const int real = s.kept().first().key;
@@ -240,7 +244,7 @@ private slots:
             QCOMPARE(s.kept().last().replaces, -1);
             // The version before kept such a test as the real one's
             // replacement: read, the real one is no less filed.
-            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
+            QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
                                     {real, s.kept().last().key}));
         }
         // A test original, then its test replacement: named, the test's
@@ -305,15 +309,8 @@ private slots:
     // found, the run is refused saying an earlier version made it.
     void olderCorrectionIsReplaced_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<bool>("moved"); // its message file no longer where it was written
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                for (bool moved : {false, true})
-                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
-                                  moved ? "its file asked for" : "its file found")
-                        << f << QString::fromLatin1(box) << moved;
+        // moved: its message file no longer where it was written.
+        familyAndBoxRows("moved", "its file found", "its file asked for");
     }
     void olderCorrectionIsReplaced()
     {
@@ -322,10 +319,7 @@ private slots:
         QFETCH(bool, moved);
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Older 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Older 2025.db"));
         const QString original = receipt(f, 101), rejected = receipt(f, 202);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         // The correction of the first form (and of the 1094-C), made by the
@@ -336,7 +330,7 @@ private slots:
         s.type(original);
         QVERIFY2(s.run({0}), qPrintable(why(s)));
         const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
-        QVERIFY(keptByTheVersionBefore(w));
+        QVERIFY(keptByTheVersionBefore(s.db));
         QCOMPARE(int(s.kept().last().run), int(fw::KeptEFile::Run::Unknown));
         QTemporaryDir elsewhere;
         if (moved) {
@@ -379,7 +373,7 @@ private slots:
         QCOMPARE(kept.last().correctsSubmission, 1);
         // Kept with the forms it carried, as any correction's replacement.
         QList<fw::KeptForm> forms;
-        QVERIFY(w.db->readKeptForms(kept.last().key, forms));
+        QVERIFY(s.db.readKeptForms(kept.last().key, forms));
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first().recipient, s.people.at(0));
         QVERIFY(forms.first().corrected);
@@ -406,17 +400,14 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         const Family f = Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Unread 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Unread 2025.db"));
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         const QString originalFile = s.out.path;
         QVERIFY(s.correct(0, true));
         s.type(receipt(f, 101));
         QVERIFY2(s.run({0}), qPrintable(why(s)));
         const QString message = s.out.path;
-        QVERIFY(keptByTheVersionBefore(w));
+        QVERIFY(keptByTheVersionBefore(s.db));
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("copy.xml"));
         QVERIFY(QFile::copy(message, copy));
@@ -469,24 +460,21 @@ private slots:
     {
         QFETCH(bool, receiptKept);
         const Family f = Family::GEN;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Alike 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Alike 2025.db"));
         QVERIFY2(s.run({0, 1}), qPrintable(why(s)));
         QVERIFY2(s.run({2}), qPrintable(why(s)));
         const int first = keptOf(s.kept(), 1)->key, replaced = keptOf(s.kept(), 2)->key;
         s.type(receipt(f, 202), QStringLiteral("submission"));
         QVERIFY2(s.run({2}, replaced), qPrintable(why(s)));
         QVERIFY(s.has(QStringLiteral("OriginalUniqueSubmissionId"), receipt(f, 202) + QStringLiteral("|2")));
-        QVERIFY(keptByTheVersionBefore(w));
+        QVERIFY(keptByTheVersionBefore(s.db));
         // The first numbered 2 as well; its own file, which says 1, tells nothing of it.
-        QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set SubmissionID = 2 where pk = ?;"), {first}));
+        QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set SubmissionID = 2 where pk = ?;"), {first}));
         if (!receiptKept)
-            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set ReceiptId = NULL;")));
+            QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set ReceiptId = NULL;")));
         QList<fw::KeptEFile> kept = s.kept();
         QCOMPARE(kept.size(), 3);
-        fw::efile::learnFromMessageFiles(f, kept, {dir.path()});
+        fw::efile::learnFromMessageFiles(f, kept, {s.dir.path()});
         QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
         for (const fw::KeptEFile& e : std::as_const(kept))
             if (e.key != kept.last().key)
@@ -498,18 +486,7 @@ private slots:
     // typed (the 1094-B's manifest too, whatever receipt was kept when its
     // box was first ticked), never one replaced already. Of originals, and
     // of a rejected correction, whose replacements carry its corrections.
-    void replacedReplacementNamesTheLatest_data()
-    {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<bool>("correction");
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                for (bool correction : {false, true})
-                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
-                                  correction ? "of a correction" : "of originals")
-                        << f << QString::fromLatin1(box) << correction;
-    }
+    void replacedReplacementNamesTheLatest_data() { familyAndBoxRows("correction", "of originals", "of a correction"); }
     void replacedReplacementNamesTheLatest()
     {
         QFETCH(int, family);
@@ -517,10 +494,7 @@ private slots:
         QFETCH(bool, correction);
         const Family f = Family(family);
         const bool transmission = box == QLatin1String("transmission");
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Chain 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Chain 2025.db"));
         const QString original = receipt(f, 101), rejected = receipt(f, 202), again = receipt(f, 303);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         QList<int> carried{0, 1, 2};
@@ -539,7 +513,7 @@ private slots:
         // The window keeps the receipt the box was first ticked with.
         s.type(again, box);
         if (transmission)
-            w.db->UpdateOrgRecipitId(rejected, 0);
+            s.db.UpdateOrgRecipitId(rejected, 0);
         QVERIFY2(s.run(carried), qPrintable(why(s)));
         QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
         QCOMPARE(s.plan.earlier.named.key, replacement.key);
@@ -593,10 +567,7 @@ private slots:
         QFETCH(QString, run);
         QFETCH(bool, authoritative);
         QFETCH(QString, noted);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Line 19 2025.db")));
-        Season s(Family::ALE, *w.db, dir);
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Line 19 2025.db"));
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         QVERIFY(s.correct(0, true));
         s.type(receipt(Family::ALE, 101));
@@ -628,7 +599,7 @@ private slots:
         // Filed as it stands; the mark stays the user's.
         QVERIFY(s.has(QStringLiteral("AuthoritativeTransmittalInd"), authoritative ? QStringLiteral("1")
                                                                                    : QStringLiteral("0")));
-        QCOMPARE(w.db->getCompanyALEInfo(s.employer).getIsMember(), authoritative);
+        QCOMPARE(s.db.getCompanyALEInfo(s.employer).getIsMember(), authoritative);
         AIR_VALIDATE(Doc::MessageC, s.out.path);
     }
 };
