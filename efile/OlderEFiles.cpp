@@ -282,17 +282,13 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
         // leads to no other.
         for (const QString& path : std::as_const(paths)) {
             const QFileInfo info(path);
-            if (info.fileName() == e.fileName && info.isFile() && tell(path)) {
-                learned = true;
-                break;
-            }
+            if (!learned && info.fileName() == e.fileName && info.isFile())
+                learned = tell(path);
         }
         // A file the user pointed at is that e-file's by its submission.
-        for (const QString& path : files) {
-            if (learned)
-                break;
-            learned = tell(path);
-        }
+        for (const QString& path : files)
+            if (!learned)
+                learned = tell(path);
         if (learned) {
             told.insert(e.key, t);
             e.fileProblems.clear();
