@@ -539,10 +539,6 @@ QString receiptOfCorrected(const QList<fw::KeptEFile>& kept, const fw::KeptEFile
 // did not keep, where the file was looked for, and how to let it be read.
 QString olderUntoldWords(const fw::KeptEFile& e, bool correctedForms)
 {
-    const QString where =
-        e.fileName.isEmpty() ? QStringLiteral("the company file keeps no name of it")
-        : e.path.isEmpty()   ? QStringLiteral("looked for as %1 in the reports folders").arg(e.fileName)
-                             : QStringLiteral("looked for at %1 and in the reports folders").arg(e.path);
     return QStringLiteral("This replacement names %1 and carries %2, so it would replace a rejected correction. That "
                           "e-file was made by an earlier version of the program, which did not keep whether an e-file "
                           "was a correction nor which records its corrections named; its message file tells, and was "
@@ -552,7 +548,7 @@ QString olderUntoldWords(const fw::KeptEFile& e, bool correctedForms)
                           "the e-file again.")
         .arg(fw::keptEFileWords(e),
              correctedForms ? QStringLiteral("forms marked CORRECTED") : QStringLiteral("a corrected Form 1094-C"),
-             where);
+             olderFileLookedFor(e));
 }
 
 bool loadCorrections(NamedCorrections& n, CompanyDatabase& db, fw::FormFamily family, int employer,

@@ -8,6 +8,7 @@
 #include "efile/AirEmit.h"
 #include "efile/BatchOverlap.h"
 #include "efile/FieldAccess.h"
+#include "efile/OlderEFiles.h"
 #include "records/IchraOffer.h"
 #include "records/OfferColumns.h"
 #include "records/TransmittalParts.h"
@@ -585,11 +586,7 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept, Run
                              "already: %1%2, kept before this program stored whether an e-file's Form 1094-C was "
                              "authoritative, and its message file, which would tell, was not found or could not be "
                              "read (%3). Look in it for AuthoritativeTransmittalInd: 1 means it was.")
-                  .arg(fw::keptEFileWords(maybe.first()), more(maybe),
-                       maybe.first().path.isEmpty()
-                           ? QStringLiteral("looked for by its name in the reports folders")
-                           : QStringLiteral("looked for at %1 and in the reports folders").arg(maybe.first().path),
-                       goes);
+                  .arg(fw::keptEFileWords(maybe.first()), more(maybe), olderFileLookedFor(maybe.first()), goes);
     const QString later = kind == RunKind::Original
                               ? QStringLiteral("a 1094-C sent with other forms later (a late hire's, say)")
                               : QStringLiteral("a 1094-C sent with other forms later (corrected ones, a late hire's, "

@@ -32,6 +32,9 @@ struct MessageTold {
     int transmittalSubmission = 0;
     QList<fw::KeptForm> forms;
     bool anyCorrected = false;
+    // Why it tells nothing, or not all: the file cannot be opened, is no
+    // message file of the family, or is cut short.
+    QString problem;
 };
 
 // "receipt|submission" or "receipt|submission|record".
@@ -55,8 +58,10 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
     const QLatin1StringView form(ale ? "Form1095CUpstreamDetail" : "Form1095BUpstreamDetail");
     MessageTold t;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        t.problem = QStringLiteral("it could not be opened (%1)").arg(f.errorString());
         return t;
+    }
     QXmlStreamReader xml(&f);
     bool inHead = false, inForm = false, ended = false;
     fw::KeptForm current;
@@ -121,6 +126,13 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
     }
     t.head = t.submission > 0 && (!ale || (t.corrected1094 >= 0 && t.authoritative >= 0));
     t.whole = t.head && ended && !xml.hasError();
+    if (xml.hasError())
+        t.problem = QStringLiteral("it could not be read past its line %1 (%2)")
+                        .arg(xml.lineNumber())
+                        .arg(xml.errorString());
+    else if (!t.head)
+        t.problem = ale ? QStringLiteral("it is no Form 1094-C message file")
+                        : QStringLiteral("it is no Form 1094-B message file");
     if (t.correctsSubmission == 0 && t.corrected1094 == 1) {
         t.correctsReceipt = t.transmittalReceipt;
         t.correctsSubmission = t.transmittalSubmission;
@@ -164,24 +176,36 @@ ManifestTold readManifest(const QString& path, const QString& messageFileName)
     return m;
 }
 
-// The e-file of that submission of the same kind as e (a test's or not).
+// The e-file of the same kind as e (a test's or not) a message file names:
+// the one of that submission, or of that receipt where it names none. Of
+// several alike (numbered by a counter an earlier version set back), the
+// one the receipt named was kept with; none where that does not tell.
 fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int submission, const QString& receipt)
 {
+    QList<fw::KeptEFile*> alike;
     for (fw::KeptEFile& other : kept)
         if (other.key != e.key && (other.kind == fw::Filing::TestRun) == (e.kind == fw::Filing::TestRun)
             && (submission > 0 ? other.submission == submission : !receipt.isEmpty() && other.receipt == receipt))
-            return &other;
-    return nullptr;
+            alike << &other;
+    if (alike.size() > 1 && submission > 0)
+        alike.removeIf([&receipt](const fw::KeptEFile* other) { return receipt.isEmpty() || other->receipt != receipt; });
+    return alike.size() == 1 ? alike.first() : nullptr;
 }
 
-// Learns what one e-file was from the message file at path; false when the
-// file is not that e-file's or tells nothing.
-bool learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile& e, const QString& path,
-               QList<QPair<int, ManifestTold>>& replacedLater, MessageTold& told)
+// Learns what one e-file was from the message file at path, where it is
+// that e-file's; problem: why it told nothing, or not what the e-file was
+// ("" where it told).
+void learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile& e, const QString& path,
+               QList<QPair<int, ManifestTold>>& replacedLater, MessageTold& told, QString& problem)
 {
     const MessageTold head = readMessageFile(family, path, false);
-    if (!head.head || head.submission != e.submission)
-        return false;
+    problem = head.problem;
+    if (!head.head)
+        return;
+    if (head.submission != e.submission) {
+        problem = QStringLiteral("it is the message file of submission %1, not %2").arg(head.submission).arg(e.submission);
+        return;
+    }
     const ManifestTold manifest =
         readManifest(QFileInfo(path).dir().filePath(manifestFileName(family, QFileInfo(path).fileName())),
                      e.fileName.isEmpty() ? QFileInfo(path).fileName() : e.fileName);
@@ -196,8 +220,10 @@ bool learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile&
             e.corrected1094 = head.corrected1094;
     }
     e.toldByFile = true;
-    if (formsWanted && !told.whole)
-        return true; // its marks told, not what it was
+    if (formsWanted && !told.whole) {
+        problem = told.problem.isEmpty() ? QStringLiteral("its forms could not all be read") : told.problem;
+        return; // its marks told, not what it was
+    }
     const bool corrections = told.anyCorrected || told.corrected1094 == 1;
     if (manifest.read)
         e.run = manifest.type == QLatin1String("C")   ? fw::KeptEFile::Run::Correction
@@ -212,13 +238,12 @@ bool learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile&
     if (corrections && told.correctsSubmission > 0) {
         e.correctsSubmission = told.correctsSubmission;
         e.correctsReceipt = told.correctsReceipt;
-        if (const fw::KeptEFile* original = keptOf(kept, e, told.correctsSubmission, QString()))
+        if (const fw::KeptEFile* original = keptOf(kept, e, told.correctsSubmission, told.correctsReceipt))
             e.corrects = original->key;
         e.forms = told.forms;
     }
     if (e.run == fw::KeptEFile::Run::Replacement)
         replacedLater.append({e.key, manifest});
-    return true;
 }
 
 } // namespace
@@ -243,22 +268,31 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
         }
         paths.removeDuplicates();
         MessageTold t;
+        // Each file tried until one tells what the e-file was; one found
+        // that does not is told with why.
+        const auto tell = [&](const QString& path) {
+            QString problem;
+            learnFrom(family, kept, e, path, replaced, t, problem);
+            if (!problem.isEmpty())
+                e.fileProblems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
+            return !olderUntold(e);
+        };
         bool learned = false;
+        // Only a file of the name kept: a stored name that holds a folder
+        // leads to no other.
         for (const QString& path : std::as_const(paths)) {
             const QFileInfo info(path);
-            if (info.fileName() == e.fileName && info.isFile() && learnFrom(family, kept, e, path, replaced, t)) {
-                learned = true;
-                break;
-            }
+            if (!learned && info.fileName() == e.fileName && info.isFile())
+                learned = tell(path);
         }
         // A file the user pointed at is that e-file's by its submission.
-        for (const QString& path : files) {
-            if (learned)
-                break;
-            learned = QFileInfo(path).isFile() && learnFrom(family, kept, e, path, replaced, t);
-        }
-        if (learned)
+        for (const QString& path : files)
+            if (!learned)
+                learned = tell(path);
+        if (learned) {
             told.insert(e.key, t);
+            e.fileProblems.clear();
+        }
     }
     for (const auto& [key, manifest] : std::as_const(replaced)) {
         fw::KeptEFile* e = nullptr;
@@ -266,8 +300,10 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
             if (k.key == key)
                 e = &k;
         const MessageTold& t = told[key];
-        fw::KeptEFile* target =
-            keptOf(kept, *e, t.replacedSubmission, manifest.read ? manifest.originalReceipt : QString());
+        fw::KeptEFile* target = keptOf(kept, *e, t.replacedSubmission,
+                                       !t.replacedReceipt.isEmpty() ? t.replacedReceipt
+                                       : manifest.read              ? manifest.originalReceipt
+                                                                    : QString());
         if (!target || target->replacedBy >= 0)
             continue;
         e->replaces = target->key;
@@ -278,6 +314,16 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
 bool olderUntold(const fw::KeptEFile& e)
 {
     return e.run == fw::KeptEFile::Run::Unknown;
+}
+
+QString olderFileLookedFor(const fw::KeptEFile& e)
+{
+    QString where = e.fileName.isEmpty() ? QStringLiteral("the company file keeps no name of it")
+                    : e.path.isEmpty()   ? QStringLiteral("looked for as %1 in the reports folders").arg(e.fileName)
+                                         : QStringLiteral("looked for at %1 and in the reports folders").arg(e.path);
+    if (!e.fileProblems.isEmpty())
+        where += QStringLiteral("; not read as its: ") + e.fileProblems.join(QStringLiteral("; "));
+    return where;
 }
 
 QList<fw::KeptForm> olderFormsOf(const fw::KeptEFile& e, const QHash<int, int>& filedIn)

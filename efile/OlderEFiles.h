@@ -22,7 +22,9 @@ namespace fw::efile {
 // enough to tell is told by fw::KeptEFile::toldByFile: its run, its 1094-C's
 // marks, the submission and receipt its corrections named with its forms
 // (each form's own record in filedRecord, its person not yet known), and
-// the e-file a replacement replaced (which then reads as replaced).
+// the e-file a replacement replaced (which then reads as replaced). Files
+// are tried until one tells what the e-file was; each found that did not is
+// kept with why in fw::KeptEFile::fileProblems.
 void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, const QStringList& folders,
                            const QStringList& files = {});
 
@@ -30,6 +32,11 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
 // could not be read: whether it was a correction, and what it named, is not
 // told.
 bool olderUntold(const fw::KeptEFile& e);
+
+// Where the message file of an earlier version's e-file was looked for,
+// and each file found that was not read as its with why: the words of a
+// note or refusal that rests on what that file would tell.
+QString olderFileLookedFor(const fw::KeptEFile& e);
 
 // The forms of a correction told by its message file, each given the key of
 // the person whose last filing is its record (filedIn: record id to key, of

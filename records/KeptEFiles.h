@@ -64,6 +64,9 @@ struct KeptEFile {
     // Told by its message file, read where it still lies (an e-file an
     // earlier version kept, before run and what it named were).
     bool toldByFile = false;
+    // Files found for it that were not read as its message file, each with
+    // why ("path: why"; never stored).
+    QStringList fileProblems;
 
     // Written with it: the forms of a run that carried corrections.
     QList<KeptForm> forms;

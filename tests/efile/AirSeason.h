@@ -176,6 +176,17 @@ struct Season {
         return QStringLiteral("%1 %2 %3 (SSN ending %4)").arg(kind, first, last, digits.right(4));
     }
 };
+// A season in a company file of its own, name its file's, made in a
+// temporary folder of its own that its e-files are written to.
+struct SeasonFolder {
+    QTemporaryDir folder;
+    World world;
+    explicit SeasonFolder(const QString& name) { makeWorld(world, folder.filePath(name)); }
+};
+struct OwnSeason : SeasonFolder, Season {
+    OwnSeason(Family family, const QString& name) : SeasonFolder(name), Season(family, *world.db, folder) {}
+};
+
 // A receipt ID of the family as the tax authority gives it, by its number.
 inline QString receipt(Family f, int n)
 {

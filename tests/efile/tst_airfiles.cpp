@@ -1977,10 +1977,7 @@ private slots:
     void lateHireAfterATransmittalCorrection()
     {
         QFETCH(QString, before);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Late 2025.db")));
-        Season s(Family::ALE, *w.db, dir);
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Late 2025.db"));
         QCOMPARE(s.people.size(), 3);
         const QString r1 = receipt(Family::ALE, 101);
         QVERIFY2(s.run({0, 1}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
@@ -2009,8 +2006,8 @@ private slots:
                                                             "chosen), then the forms; or untick CORRECTED")),
                      qPrintable(refused));
             // The writer refuses it in the same words, writing nothing.
-            MessageJob job{w.db.get(), s.employer, {s.people.at(2)}, false, QString()};
-            const MessageOutcome o = saveIn(dir, Family::ALE, job, job.recipientKeys);
+            MessageJob job{&s.db, s.employer, {s.people.at(2)}, false, QString()};
+            const MessageOutcome o = saveIn(s.dir, Family::ALE, job, job.recipientKeys);
             QVERIFY2(!o.ok && o.error.contains(QStringLiteral("File the corrected Form 1094-C alone first")),
                      qPrintable(o.error));
             QCOMPARE(s.submissionCounter(), counter);
@@ -2029,11 +2026,11 @@ private slots:
         QVERIFY(s.has(QStringLiteral("SubmissionId"), QString::number(counter)));
         // Kept as an original whose 1094-C was no correction.
         QList<fw::KeptEFile> kept;
-        QVERIFY(w.db->readKeptEFiles(Family::ALE, s.employer, kept));
+        QVERIFY(s.db.readKeptEFiles(Family::ALE, s.employer, kept));
         QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Original));
         QCOMPARE(kept.last().corrected1094, 0);
         AIR_VALIDATE(Doc::MessageC, s.out.path);
-        AIR_VALIDATE(Doc::Manifest, dir.filePath(manifestFileName(Family::ALE, s.out.name)));
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(Family::ALE, s.out.name)));
     }
 
     // What the check says of a corrected 1094-C alone is only what is
@@ -2058,15 +2055,12 @@ private slots:
         QFETCH(QString, receipt);
         QFETCH(QString, said);
         QFETCH(QString, unsaid);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Words 2025.db")));
-        Season s(Family::ALE, *w.db, dir);
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Words 2025.db"));
         if (!before.isEmpty())
             QVERIFY(s.run({0, 1}));
         if (before == QLatin1String("older")) {
-            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Authoritative = NULL, Corrected1094 = NULL, "
-                                                   "FilePath = NULL;")));
+            QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set Authoritative = NULL, Corrected1094 = NULL, "
+                                                  "FilePath = NULL;")));
             QVERIFY(QFile::remove(s.out.path));
         }
         QVERIFY(s.mark1094(true));
@@ -2097,10 +2091,7 @@ private slots:
         QFETCH(int, family);
         QFETCH(bool, filedBefore);
         const Family f = Family(family);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Transmission 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Transmission 2025.db"));
         if (f == Family::ALE)
             QVERIFY(s.mark1094(false));
         if (filedBefore) {
@@ -2119,11 +2110,11 @@ private slots:
         QVERIFY(!s.run({2}));
         QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
         QList<fw::KeptEFile> kept;
-        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QVERIFY(s.db.readKeptEFiles(f, s.employer, kept));
         QCOMPARE(kept.size(), 2);
         QVERIFY2(s.run({2}, kept.at(1).key), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
         QVERIFY(s.manifest.contains("<TransmissionTypeCd>R</TransmissionTypeCd>"));
-        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QVERIFY(s.db.readKeptEFiles(f, s.employer, kept));
         QVERIFY(!kept.at(0).rejected() && kept.at(1).rejected() && !kept.at(2).rejected());
         QCOMPARE(kept.at(1).replacedBy, kept.at(2).key);
         QCOMPARE(kept.at(1).receipt, receipt(f, 303));
@@ -2148,10 +2139,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(int, typed);
         QFETCH(QString, verdict);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Alone 2025.db")));
-        Season s(Family::ALE, *w.db, dir);
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Alone 2025.db"));
         const auto r = [](int n) { return receipt(Family::ALE, 100 + n); };
         QVERIFY(s.run({0, 1}));
         if (before == QLatin1String("replacement")) {
@@ -2198,8 +2186,8 @@ private slots:
                                                                          "employer's submission 2 (")),
                      qPrintable(s.plan.earlier.words));
             // The writer names nothing it was not told.
-            MessageJob job{w.db.get(), s.employer, {}, false, QString()};
-            QVERIFY(!saveIn(dir, Family::ALE, job, {}).ok);
+            MessageJob job{&s.db, s.employer, {}, false, QString()};
+            QVERIFY(!saveIn(s.dir, Family::ALE, job, {}).ok);
             QCOMPARE(s.submissionCounter(), counter);
             return;
         }
@@ -2212,7 +2200,7 @@ private slots:
         // A 1094-C alone carries no 1095-C: line 20 is no count of this file.
         QVERIFY2(!s.plan.notes.text().contains(QStringLiteral("line 20 gives")), qPrintable(s.plan.notes.text()));
         AIR_VALIDATE(Doc::MessageC, s.out.path);
-        AIR_VALIDATE(Doc::Manifest, dir.filePath(manifestFileName(Family::ALE, s.out.name)));
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(Family::ALE, s.out.name)));
     }
 
     // A rejected correction is replaced by the same corrections, each
@@ -2239,10 +2227,7 @@ private slots:
         QFETCH(QString, box);
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Replace 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Replace 2025.db"));
         const QString original = receipt(f, 101), rejected = receipt(f, 202);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
         // The correction of the first form (and of the 1094-C), submission 2.
@@ -2298,12 +2283,12 @@ private slots:
             QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"), original + QStringLiteral("|1")),
                      s.xml.constData());
         QList<fw::KeptEFile> kept;
-        QVERIFY(w.db->readKeptEFiles(f, s.employer, kept));
+        QVERIFY(s.db.readKeptEFiles(f, s.employer, kept));
         QCOMPARE(kept.size(), 3);
         QVERIFY(kept.at(1).rejected());
         QCOMPARE(kept.at(1).receipt, rejected);
         QVERIFY(kept.last().carriesCorrections() && !kept.last().rejected());
-        const QString message = s.out.path, manifest = dir.filePath(manifestFileName(f, s.out.name));
+        const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
         // Replaced, it is replaced no more: the box left ticked is refused in
         // its plain words, and the rejected one's receipt names nothing now.
         QVERIFY(!s.run({0}));
@@ -2327,11 +2312,8 @@ private slots:
     {
         QFETCH(int, family);
         const Family f = Family(family);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Again 2025.db")));
-        Season s(f, *w.db, dir);
-        CompanyDatabase& db = *w.db;
+        airtest::OwnSeason s(f, QStringLiteral("Again 2025.db"));
+        CompanyDatabase& db = s.db;
         QVERIFY2(s.run({0, 1, 2}), qPrintable(s.out.error + s.plan.blocking.join(u'\n')));
         // The correction of the newest person, then rejected.
         QVERIFY(s.correct(2, true));
@@ -2373,7 +2355,7 @@ private slots:
         // The writer, given the newcomer all the same, writes nothing.
         MessageJob job{&db, s.employer, {again}, false, QString()};
         job.earlierChoice = kept.at(1).key;
-        QVERIFY(!saveIn(dir, f, job, job.recipientKeys).ok);
+        QVERIFY(!saveIn(s.dir, f, job, job.recipientKeys).ok);
         QCOMPARE(s.submissionCounter(), counter);
     }
 

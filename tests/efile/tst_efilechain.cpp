@@ -5,6 +5,7 @@
 // written by the real run and checked against the official schemas.
 
 #include "efile/AirFiles.h"
+#include "efile/OlderEFiles.h"
 #include "platform/Clock.h"
 #include "storage/company/CompanyDatabase.h"
 #include "storage/company/fwDatabase.h"
@@ -42,6 +43,23 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
     return nullptr;
 }
 
+// The company file as the version before kept it (schema 24): what each
+// run was, what it named and the forms it carried were not kept.
+bool keptByTheVersionBefore(CompanyDatabase& db)
+{
+    fw::sql::Database& sql = db.db();
+    for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
+                               "CorrectsReceipt"})
+        if (!sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))))
+            return false;
+    if (!sql.exec(QStringLiteral("drop table efile_run_forms;"))
+        || !sql.exec(QStringLiteral("update database set current_version = 24;")))
+        return false;
+    const QString path = db.GetPath();
+    db.Close();
+    return db.Init(path, true, true, true, QString());
+}
+
 } // namespace
 
 class TestEFileChain : public QObject {
@@ -55,14 +73,24 @@ class TestEFileChain : public QObject {
         QTest::newRow("1094-B") << int(Family::GEN);
         QTest::newRow("1094-C") << int(Family::ALE);
     }
-    static void familyAndBoxRows()
+    // Both families with each replacement box; given a column, each of
+    // those with it off and on, the rows named by off and on.
+    static void familyAndBoxRows(const char* column = nullptr, const char* off = "", const char* on = "")
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("box");
+        if (column)
+            QTest::addColumn<bool>(column);
         for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box)
-                    << f << QString::fromLatin1(box);
+            for (const char* box : {"submission", "transmission"}) {
+                const QByteArray row = QByteArray(f == int(Family::GEN) ? "1094-B, " : "1094-C, ") + box;
+                if (!column) {
+                    QTest::newRow(row.constData()) << f << QString::fromLatin1(box);
+                    continue;
+                }
+                QTest::newRow((row + ", " + off).constData()) << f << QString::fromLatin1(box) << false;
+                QTest::newRow((row + ", " + on).constData()) << f << QString::fromLatin1(box) << true;
+            }
     }
 
 private slots:
@@ -97,10 +125,7 @@ private slots:
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
         const bool byOriginal = typed == QLatin1String("original");
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Twice 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Twice 2025.db"));
         const QString original = receipt(f, 101), first = receipt(f, 202), second = receipt(f, 303);
         // The record a kept e-file gave its first form.
         const auto recordOf = [](const QString& receipt, const fw::KeptEFile& e) {
@@ -199,10 +224,7 @@ private slots:
         QFETCH(QString, box);
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Tests 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Tests 2025.db"));
         const QString original = receipt(f, 101), correction = receipt(f, 202);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         const int real = s.kept().first().key;
@@ -222,7 +244,7 @@ private slots:
             QCOMPARE(s.kept().last().replaces, -1);
             // The version before kept such a test as the real one's
             // replacement: read, the real one is no less filed.
-            QVERIFY(w.db->db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
+            QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set Replaces = ? where pk = ?;"),
                                     {real, s.kept().last().key}));
         }
         // A test original, then its test replacement: named, the test's
@@ -287,15 +309,8 @@ private slots:
     // found, the run is refused saying an earlier version made it.
     void olderCorrectionIsReplaced_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<bool>("moved"); // its message file no longer where it was written
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                for (bool moved : {false, true})
-                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
-                                  moved ? "its file asked for" : "its file found")
-                        << f << QString::fromLatin1(box) << moved;
+        // moved: its message file no longer where it was written.
+        familyAndBoxRows("moved", "its file found", "its file asked for");
     }
     void olderCorrectionIsReplaced()
     {
@@ -304,10 +319,7 @@ private slots:
         QFETCH(bool, moved);
         const Family f = Family(family);
         const bool ale = f == Family::ALE;
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Older 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Older 2025.db"));
         const QString original = receipt(f, 101), rejected = receipt(f, 202);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         // The correction of the first form (and of the 1094-C), made by the
@@ -318,15 +330,7 @@ private slots:
         s.type(original);
         QVERIFY2(s.run({0}), qPrintable(why(s)));
         const QString message = s.out.path, manifest = s.dir.filePath(manifestFileName(f, s.out.name));
-        fw::sql::Database& sql = w.db->db();
-        for (const char* column : {"RunKind", "Corrected1094", "FilePath", "Replaces", "CorrectsSubmission", "Corrects",
-                                   "CorrectsReceipt"})
-            QVERIFY(sql.exec(QStringLiteral("alter table efile_runs drop column %1;").arg(QLatin1String(column))));
-        QVERIFY(sql.exec(QStringLiteral("drop table efile_run_forms;")));
-        QVERIFY(sql.exec(QStringLiteral("update database set current_version = 24;")));
-        const QString path = w.db->GetPath();
-        w.db->Close();
-        QVERIFY(w.db->Init(path, true, true, true, QString()));
+        QVERIFY(keptByTheVersionBefore(s.db));
         QCOMPARE(int(s.kept().last().run), int(fw::KeptEFile::Run::Unknown));
         QTemporaryDir elsewhere;
         if (moved) {
@@ -369,7 +373,7 @@ private slots:
         QCOMPARE(kept.last().correctsSubmission, 1);
         // Kept with the forms it carried, as any correction's replacement.
         QList<fw::KeptForm> forms;
-        QVERIFY(w.db->readKeptForms(kept.last().key, forms));
+        QVERIFY(s.db.readKeptForms(kept.last().key, forms));
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first().recipient, s.people.at(0));
         QVERIFY(forms.first().corrected);
@@ -378,23 +382,111 @@ private slots:
         AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
     }
 
+    // A file found or pointed at that is not read as the message file of
+    // the earlier version's correction is named in the refusal with why;
+    // a whole copy pointed at then is read, even where a cut one still lies
+    // where it was written.
+    void olderMessageFileNotReadIsTold_data()
+    {
+        QTest::addColumn<QString>("file"); // what the run finds or is pointed at
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("found, cut short") << "cut" << "it could not be read past its line";
+        QTest::newRow("pointed at, another submission's")
+            << "original" << "it is the message file of submission 1, not 2";
+        QTest::newRow("pointed at, not XML") << "text" << "it could not be read past its line 1 (";
+    }
+    void olderMessageFileNotReadIsTold()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const Family f = Family::ALE;
+        airtest::OwnSeason s(f, QStringLiteral("Unread 2025.db"));
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const QString originalFile = s.out.path;
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(f, 101));
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        const QString message = s.out.path;
+        QVERIFY(keptByTheVersionBefore(s.db));
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("copy.xml"));
+        QVERIFY(QFile::copy(message, copy));
+        QString unread = message;
+        if (file == QLatin1String("cut")) {
+            const QByteArray whole = fw::test::fileBytes(message);
+            const qsizetype cut = whole.indexOf("CorrectedUniqueRecordId");
+            QVERIFY(cut > 0);
+            QFile cutShort(message);
+            QVERIFY(cutShort.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(cutShort.write(whole.left(cut)), cut);
+        } else {
+            QVERIFY(QFile::remove(message));
+            unread = originalFile;
+            if (file == QLatin1String("text")) {
+                unread = elsewhere.filePath(QStringLiteral("notes.xml"));
+                QFile text(unread);
+                QVERIFY(text.open(QIODevice::WriteOnly));
+                QVERIFY(text.write("Submission 2, rejected\n") > 0);
+            }
+            s.messageFiles = {unread};
+        }
+
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        QVERIFY(!s.run({0}));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("This replacement names submission 2 ("))
+                     && refused.contains(QStringLiteral("not read as its: %1: %2")
+                                             .arg(QDir::toNativeSeparators(unread), reason)),
+                 qPrintable(refused));
+        s.messageFiles << copy;
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), receipt(f, 101) + QStringLiteral("|1|1")),
+                 s.xml.constData());
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
+
+    // What an earlier version's replacement replaced is read from its
+    // message file by the submission and receipt it names: of two kept
+    // e-files numbered alike (a counter set back), the one that receipt was
+    // kept with; where no receipt tells them apart, neither is marked.
+    void olderReplacementOfOneOfTwoNumberedAlike_data()
+    {
+        QTest::addColumn<bool>("receiptKept");
+        QTest::newRow("the receipt kept with the one replaced") << true;
+        QTest::newRow("no receipt kept") << false;
+    }
+    void olderReplacementOfOneOfTwoNumberedAlike()
+    {
+        QFETCH(bool, receiptKept);
+        const Family f = Family::GEN;
+        airtest::OwnSeason s(f, QStringLiteral("Alike 2025.db"));
+        QVERIFY2(s.run({0, 1}), qPrintable(why(s)));
+        QVERIFY2(s.run({2}), qPrintable(why(s)));
+        const int first = keptOf(s.kept(), 1)->key, replaced = keptOf(s.kept(), 2)->key;
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        QVERIFY2(s.run({2}, replaced), qPrintable(why(s)));
+        QVERIFY(s.has(QStringLiteral("OriginalUniqueSubmissionId"), receipt(f, 202) + QStringLiteral("|2")));
+        QVERIFY(keptByTheVersionBefore(s.db));
+        // The first numbered 2 as well; its own file, which says 1, tells nothing of it.
+        QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set SubmissionID = 2 where pk = ?;"), {first}));
+        if (!receiptKept)
+            QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set ReceiptId = NULL;")));
+        QList<fw::KeptEFile> kept = s.kept();
+        QCOMPARE(kept.size(), 3);
+        fw::efile::learnFromMessageFiles(f, kept, {s.dir.path()});
+        QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
+        for (const fw::KeptEFile& e : std::as_const(kept))
+            if (e.key != kept.last().key)
+                QVERIFY2(e.rejected() == (receiptKept && e.key == replaced), qPrintable(fw::keptEFileWords(e)));
+    }
+
     // A replacement names the rejected e-file it replaces, also when that
     // one was itself a replacement: the latest of the chain, by the receipt
     // typed (the 1094-B's manifest too, whatever receipt was kept when its
     // box was first ticked), never one replaced already. Of originals, and
     // of a rejected correction, whose replacements carry its corrections.
-    void replacedReplacementNamesTheLatest_data()
-    {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<bool>("correction");
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* box : {"submission", "transmission"})
-                for (bool correction : {false, true})
-                    QTest::addRow("%s, %s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C", box,
-                                  correction ? "of a correction" : "of originals")
-                        << f << QString::fromLatin1(box) << correction;
-    }
+    void replacedReplacementNamesTheLatest_data() { familyAndBoxRows("correction", "of originals", "of a correction"); }
     void replacedReplacementNamesTheLatest()
     {
         QFETCH(int, family);
@@ -402,10 +494,7 @@ private slots:
         QFETCH(bool, correction);
         const Family f = Family(family);
         const bool transmission = box == QLatin1String("transmission");
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Chain 2025.db")));
-        Season s(f, *w.db, dir);
+        airtest::OwnSeason s(f, QStringLiteral("Chain 2025.db"));
         const QString original = receipt(f, 101), rejected = receipt(f, 202), again = receipt(f, 303);
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         QList<int> carried{0, 1, 2};
@@ -424,7 +513,7 @@ private slots:
         // The window keeps the receipt the box was first ticked with.
         s.type(again, box);
         if (transmission)
-            w.db->UpdateOrgRecipitId(rejected, 0);
+            s.db.UpdateOrgRecipitId(rejected, 0);
         QVERIFY2(s.run(carried), qPrintable(why(s)));
         QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
         QCOMPARE(s.plan.earlier.named.key, replacement.key);
@@ -478,10 +567,7 @@ private slots:
         QFETCH(QString, run);
         QFETCH(bool, authoritative);
         QFETCH(QString, noted);
-        QTemporaryDir dir;
-        airtest::World w;
-        airtest::makeWorld(w, dir.filePath(QStringLiteral("Line 19 2025.db")));
-        Season s(Family::ALE, *w.db, dir);
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Line 19 2025.db"));
         QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
         QVERIFY(s.correct(0, true));
         s.type(receipt(Family::ALE, 101));
@@ -513,7 +599,7 @@ private slots:
         // Filed as it stands; the mark stays the user's.
         QVERIFY(s.has(QStringLiteral("AuthoritativeTransmittalInd"), authoritative ? QStringLiteral("1")
                                                                                    : QStringLiteral("0")));
-        QCOMPARE(w.db->getCompanyALEInfo(s.employer).getIsMember(), authoritative);
+        QCOMPARE(s.db.getCompanyALEInfo(s.employer).getIsMember(), authoritative);
         AIR_VALIDATE(Doc::MessageC, s.out.path);
     }
 };
