@@ -803,7 +803,9 @@ private:
                 lines << rows.at(i).line.line;
                 names << rows.at(i).onFile;
             }
-            const QString words = m_words.changedSsnGroup(lines, names, groups.at(size_t(g)).closed);
+            const SsnGroup& group = groups.at(size_t(g));
+            const QString words = m_words.changedSsnGroup(lines, names, group.closed)
+                + (group.namesSwapped ? m_words.changedSsnGroupNamesSwapped() : QString());
             for (qsizetype i : members) {
                 rows[i].group = number;
                 rows[i].groupWords = words;

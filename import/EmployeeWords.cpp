@@ -422,6 +422,17 @@ QString EmployeeWords::changedSsnGroup(const QList<int>& lines, const QStringLis
               .arg(m_people.one);
 }
 
+QString EmployeeWords::changedSsnGroupNamesSwapped() const
+{
+    return QStringLiteral(" A third reading: their names on file are one another's with first and last names the "
+                          "other way round, and this sheet's name columns were chosen the wrong way round (the last "
+                          "names taken as first names, or the first as last), so that each line gives the names "
+                          "the other way round of the %1 on file who holds its SSN, beside that one's own street "
+                          "and values. Then the file is right too: leave the group unanswered, choose the name "
+                          "columns the other way round and import the sheet again.")
+        .arg(m_people.one);
+}
+
 QString EmployeeWords::filedTookSsn(const ConflictTexts& t, int line) const
 {
     return QStringLiteral("%1 took the SSN %2 of line %3; %1 was carried by %4: a CORRECTED %5 is due for %1.")

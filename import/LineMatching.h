@@ -100,6 +100,9 @@ struct Settled {
     FoundBy by = FoundBy::Ssn;
     OnFile whom{};
     std::optional<OnFile> holder{};
+    // ChangedSsn from a holder: the line's first and last names are the
+    // holder's the other way round.
+    bool holderSwapped = false;
     Naming naming{};
     // ChangedSsn: the group of lines whose SSNs move among the same people
     // on file this line is one of (SsnGroup), -1 for none.
@@ -120,6 +123,11 @@ struct SsnGroup {
     // as a sort gives); else one line gives an SSN no one holds (a shift's
     // end).
     bool closed = true;
+    // Every line gives its SSN's holder's first and last names the other
+    // way round (two on file each other's names reversed, the sheet's name
+    // columns chosen the wrong way round): a further reading, in which
+    // each line is the holder of its SSN.
+    bool namesSwapped = false;
 };
 
 // A line asked in "SSNs Changed in the File", as the user answered it: the
@@ -178,7 +186,9 @@ private:
         // whose SSN column moved keeps no texts while it waits).
         int holder = -1, holderAt = -1;
         int named = -1, namedAt = -1;
-        bool swapped = false; // LaterNamed: of the names the other way round
+        // LaterNamed: of the names the other way round; OtherNamed: its
+        // names the holder's the other way round.
+        bool swapped = false;
     };
     // Of the lines of a changed SSN settled, those that give one another's
     // SSNs on file, grouped (Settled::group).
@@ -189,6 +199,10 @@ private:
     bool lookByName(const LineFacts& line, const QString& first, const QString& last, bool swapped, int held,
                     FirstLook& out);
     void sortFitting();
+    // Whether the file gives one on file no SSN as theirs: they hold none,
+    // no line gives theirs, or only a line that names someone else does
+    // (known once every line is read).
+    bool ssnNotTheirs(const OnFile& f) const;
     auto fittingRange(int key) const;
 
     const PeopleOnFile& m_onFile;

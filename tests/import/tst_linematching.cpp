@@ -42,7 +42,10 @@ QString group(const std::vector<SsnGroup>& groups, int g)
 {
     if (g < 0)
         return QString();
-    return QStringLiteral(" [group %1 %2]").arg(g).arg(groups.at(size_t(g)).closed ? "closed" : "open");
+    const SsnGroup& it = groups.at(size_t(g));
+    return QStringLiteral(" [group %1 %2%3]")
+        .arg(g)
+        .arg(it.closed ? "closed" : "open", it.namesSwapped ? ", names swapped" : "");
 }
 
 QString byWords(FoundBy by, const Naming& n)
@@ -177,9 +180,28 @@ private slots:
         QTest::newRow("1095-B: names the other way round, the same birth date")
             << QStringList{"Lee|Ann|400-11-1111|1980-01-02"} << QStringList{"Ann|Lee|400-11-1112|1980-01-02"}
             << QStringList{"1: changed swapped Lee Ann"};
-        QTest::newRow("1095-B: names the other way round, another birth date: someone new")
-            << QStringList{"Lee|Ann|400-11-1111|1980-01-02"} << QStringList{"Ann|Lee|400-11-1112|1990-05-06"}
-            << QStringList{"1: new"};
+        // Another birth date beside an SSN no one holds, the name one
+        // person's on file (either order) whose SSN the file no longer
+        // gives as theirs: the SSN and birth date corrected, or someone
+        // new; asked, never stored untold. Where the sheet gives that
+        // person's SSN on a line of their own, someone new of the name.
+        QTest::newRow("1095-B: another birth date, the SSN on file no longer given")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01"} << QStringList{"Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: changed Ann Lee"};
+        QTest::newRow("1095-B: names the other way round, another birth date")
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01"} << QStringList{"Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: changed swapped Lee Ann"};
+        QTest::newRow("1095-B: another birth date, the SSN on file given as hers: someone new")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01"}
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01", "Ann|Lee|734-12-3465|2004-11-02"}
+            << QStringList{"1: ssn Ann Lee", "2: new"};
+        QTest::newRow("1095-B: another birth date, two of the name no longer given")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01", "Ann|Lee|734-12-3457|1960-03-04"}
+            << QStringList{"Ann|Lee|734-12-3465|1980-11-02"} << QStringList{"1: uncertain of 2"};
+        QTest::newRow("1095-B: another birth date, of the other way round, that one's SSN given")
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01"}
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01", "Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: ssn Lee Ann", "2: new"};
         QTest::newRow("names the other way round, the holder's SSN on another's line")
             << QStringList{"Lee|Ann|400-11-1111", "Ben|Fox|400-11-2222"}
             << QStringList{"Ann|Lee|400-11-1112", "Dee|Orr|400-11-1111"}
@@ -205,6 +227,22 @@ private slots:
                            "3: changed Cal Roe from Ben Fox [group 0 closed]",
                            "4: changed Dee Orr from Eve Kim [group 1 closed]",
                            "5: changed Eve Kim from Dee Orr [group 1 closed]"};
+        // Two on file each other's names the other way round, the sheet's
+        // name columns chosen the wrong way round: an exchange of SSNs as
+        // far as the names tell, with the names the other way round a
+        // reading of the group; not where one line names its holder plainly.
+        QTest::newRow("two on file each other's names reversed, the name columns the wrong way round")
+            << QStringList{"Lee|Kim|400-11-1111", "Kim|Lee|400-11-2222", "Cal|Roe|400-11-3333"}
+            << QStringList{"Kim|Lee|400-11-1111", "Lee|Kim|400-11-2222", "Roe|Cal|400-11-3333"}
+            << QStringList{"1: changed Kim Lee from Lee Kim [group 0 closed, names swapped]",
+                           "2: changed Lee Kim from Kim Lee [group 0 closed, names swapped]",
+                           "3: ssn swapped Cal Roe"};
+        QTest::newRow("an exchange beside names each other's reversed")
+            << QStringList{"Lee|Kim|400-11-1111", "Kim|Lee|400-11-2222", "Ann|Orr|400-11-3333"}
+            << QStringList{"Kim|Lee|400-11-1111", "Ann|Orr|400-11-2222", "Lee|Kim|400-11-3333"}
+            << QStringList{"1: changed Kim Lee from Lee Kim [group 0 closed]",
+                           "2: changed Ann Orr from Kim Lee [group 0 closed]",
+                           "3: changed Lee Kim from Ann Orr [group 0 closed]"};
         QTest::newRow("a row off on file, put right")
             << QStringList{"Ann|Lee|400-11-2222", "Ben|Fox|400-11-3333", "Cal|Roe|"}
             << QStringList{"Ann|Lee|400-11-1111", "Ben|Fox|400-11-2222", "Cal|Roe|400-11-3333"}
