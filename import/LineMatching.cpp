@@ -1,5 +1,6 @@
 #include "import/LineMatching.h"
 
+#include "import/CoveredMatching.h"
 #include "import/EmployeeMapping.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace {
 bool holdsSsn(const OnFile& f)
 {
     return !ssnMatchKey(f.ssn).isEmpty();
+}
+
+// Whether the line gives the first and last names of one on file the other
+// way round (namesFit).
+bool namesReversed(const LineFacts& line, const OnFile& f)
+{
+    return line.givesFirst && line.givesLast && namesFit(line.first, line.last, f.first, f.last) == NamesFit::Swapped;
 }
 
 } // namespace
@@ -33,8 +41,7 @@ Naming nameOf(const PeopleOnFile& onFile, const LineFacts& line, const OnFile& h
         std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != holder.key; });
     if (another && n.certain)
         out.named = n.fitting.first();
-    if (!first && !last && !another && line.givesFirst && line.givesLast
-        && nameKey(line.first) == nameKey(holder.last) && nameKey(line.last) == nameKey(holder.first)) {
+    if (!another && namesReversed(line, holder)) {
         out.swapped = true;
         return out;
     }
@@ -66,8 +73,7 @@ FirstLook LineMatcher::look(const LineFacts& line, int held)
             w.holderAt = holder.at;
             w.named = out.naming.named->key;
             w.namedAt = out.naming.named->at;
-            w.swapped = line.givesFirst && line.givesLast && nameKey(line.first) == nameKey(holder.last)
-                && nameKey(line.last) == nameKey(holder.first);
+            w.swapped = namesReversed(line, holder);
             return out;
         }
         fits(holder.key, line.row);
@@ -379,6 +385,33 @@ QList<int> LineMatcher::rowsFitting(int key) const
     for (auto [from, to] = fittingRange(key); from != to; ++from)
         rows << from->second;
     return rows;
+}
+
+QList<int> LineMatcher::otherRowsFitting(int key, int row) const
+{
+    QList<int> rows;
+    for (auto [from, to] = fittingRange(key); from != to; ++from)
+        if (from->second != row)
+            rows << from->second;
+    return rows;
+}
+
+bool LineMatcher::sharedWithOtherLines(FoundBy by, int key) const
+{
+    return by != FoundBy::Name && linesFitting(key) > 1;
+}
+
+bool newWhenNotChosen(FoundBy by)
+{
+    return by == FoundBy::Name;
+}
+
+int preselectedOfShared(const QList<bool>& storable)
+{
+    for (qsizetype i = storable.size(); i-- > 0;)
+        if (storable.at(i))
+            return int(i);
+    return int(storable.size()) - 1;
 }
 
 std::vector<bool> ssnStillHeld(const PeopleOnFile& onFile, const std::vector<AskedChange>& asked)

@@ -144,6 +144,17 @@ struct AskedChange {
 // SSN to two.
 std::vector<bool> ssnStillHeld(const PeopleOnFile& onFile, const std::vector<AskedChange>& asked);
 
+// Whether a line found `by` to be someone on file, not chosen to overwrite
+// them, may be someone new: only one found by its name alone (its SSN
+// telling nothing), offered to be added; a line of the SSN on file, or
+// whose SSN changed, is that one, left as it is.
+bool newWhenNotChosen(FoundBy by);
+
+// Lines of one file that share an SSN are one person: one of them is
+// stored. Of each set, the one preselected: the last that can be stored
+// (`storable`: it has a first name), else the last; -1 for none.
+int preselectedOfShared(const QList<bool>& storable);
+
 class LineMatcher {
 public:
     explicit LineMatcher(const PeopleOnFile& onFile) : m_onFile(onFile) {}
@@ -172,6 +183,14 @@ public:
     // their rows in the file's order; once settled.
     int linesFitting(int key) const;
     QList<int> rowsFitting(int key) const;
+    // The rows of the other lines that fit the one on file `key` beside
+    // the line of row `row`; once settled.
+    QList<int> otherRowsFitting(int key, int row) const;
+    // Whether a line found `by` to be the one on file `key` is one of
+    // several lines that fit that one, so that none of them overwrites it
+    // (which is the person cannot be told). A line of a name alone is
+    // settled so only where no other line fits (settle); once settled.
+    bool sharedWithOtherLines(FoundBy by, int key) const;
 
 private:
     struct Waiting {
