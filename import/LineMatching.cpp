@@ -73,7 +73,6 @@ FirstLook LineMatcher::look(const LineFacts& line, int held)
             w.holderAt = holder.at;
             w.named = out.naming.named->key;
             w.namedAt = out.naming.named->at;
-            w.swapped = namesReversed(line, holder);
             return out;
         }
         fits(holder.key, line.row);
@@ -276,7 +275,6 @@ std::vector<Settled> LineMatcher::settle()
         s.by = FoundBy::ChangedSsn;
         s.whom = m_onFile.at(w.namedAt);
         s.holder = m_onFile.at(w.holderAt);
-        s.holderSwapped = w.swapped;
         moves.emplace_back(w.named, w.holder);
     }
     m_otherNamed.clear();
@@ -355,7 +353,11 @@ void LineMatcher::groupMovedSsns(std::vector<Settled>& settled, const std::vecto
         // A line of the group whose SSN no one on file holds: an end.
         if (!s.holder)
             group.closed = false;
-        if (!s.holderSwapped)
+        // The line names `whom` plainly; a group's lines are looked at only
+        // until one does not give its holder's names the other way round.
+        if (group.namesSwapped
+            && (!s.holder
+                || namesFit(s.whom.first, s.whom.last, s.holder->first, s.holder->last) != NamesFit::Swapped))
             group.namesSwapped = false;
     }
 }

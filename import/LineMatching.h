@@ -100,9 +100,6 @@ struct Settled {
     FoundBy by = FoundBy::Ssn;
     OnFile whom{};
     std::optional<OnFile> holder{};
-    // ChangedSsn from a holder: the line's first and last names are the
-    // holder's the other way round.
-    bool holderSwapped = false;
     Naming naming{};
     // ChangedSsn: the group of lines whose SSNs move among the same people
     // on file this line is one of (SsnGroup), -1 for none.
@@ -205,9 +202,7 @@ private:
         // whose SSN column moved keeps no texts while it waits).
         int holder = -1, holderAt = -1;
         int named = -1, namedAt = -1;
-        // LaterNamed: of the names the other way round; OtherNamed: its
-        // names the holder's the other way round.
-        bool swapped = false;
+        bool swapped = false; // LaterNamed: of the names the other way round
     };
     // Of the lines of a changed SSN settled, those that give one another's
     // SSNs on file, grouped (Settled::group).
