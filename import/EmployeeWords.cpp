@@ -349,9 +349,13 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
                        namesStored(t, !t.filedIn.isEmpty() && !t.changes.isEmpty()), m_people.one, verdict);
     else if (!t.storedDob.isEmpty())
-        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
-                             "birth date (%2, the line %3)")
-                  .arg(t.storedName, t.storedDob, t.lineDob);
+        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, %2 and another "
+                             "birth date (%3, the line %4)")
+                  .arg(t.storedName,
+                       t.storedSsn.trimmed().isEmpty()
+                           ? QStringLiteral("no SSN")
+                           : QStringLiteral("an SSN the file no longer gives as %1's").arg(t.storedName),
+                       t.storedDob, t.lineDob);
     else
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file no "
                              "longer gives as %1's")

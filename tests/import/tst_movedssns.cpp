@@ -190,6 +190,12 @@ private slots:
         QCOMPARE(row.onFileSsn, QStringLiteral("734-12-3456"));
         QVERIFY2(row.line.name.endsWith(QLatin1String("(born 1980-11-02)")), qPrintable(row.line.name));
         QVERIFY2(row.onFile == ann.join(u' ') + QStringLiteral(" (born 1980-02-01)"), qPrintable(row.onFile));
+        const QString said = ann.first() == QLatin1String("Ann")
+            ? QStringLiteral("has the same name, an SSN the file no longer gives as Ann Lee's and another birth date "
+                             "(1980-02-01, the line 1980-11-02)")
+            : QStringLiteral("its first and last names are Lee Ann's on file the other way round");
+        QVERIFY2(row.line.reason.contains(said) && row.line.reason.contains(QLatin1String("birth date and values")),
+                 qPrintable(row.line.reason));
 
         QMap<int, QString> now;
         for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
