@@ -1,5 +1,6 @@
 #include "import/CoveredSsnsOnFile.h"
 
+#include "import/CoveredMatching.h"
 #include "import/EmployeeMapping.h"
 #include "import/ImportReport.h"
 #include "records/RecipientALEInfo.h"
@@ -125,13 +126,6 @@ quint32 ssnNumber(QStringView ssn)
 bool issuable(const QString& ssn)
 {
     return !ssnMatchKey(ssn).isEmpty();
-}
-
-// Whether two birth dates can be one person's: one not given, or the same
-// date however each is written.
-bool datesAgree(const QString& a, const QString& b)
-{
-    return a.trimmed().isEmpty() || b.trimmed().isEmpty() || storedDate(a) == storedDate(b);
 }
 
 } // namespace
@@ -265,14 +259,7 @@ QList<CoveredSsnsOnFile::Found> CoveredSsnsOnFile::apart(const Record& record, i
         if (from == to || std::any_of(from, to, [&](quint32 i) { return plainlySame(m_holders[i]); })
             || !issuable(ssn))
             continue;
-        // Otherwise judged on the texts on file: the same name folded, or
-        // its first and last names the other way round (columns once
-        // chosen the wrong way), and birth dates that agree (in the
-        // employee the line is, whatever the birth dates: one corrected);
-        // or, in the employee the line is, one of the two names changed (a
-        // married name). Names the other way round, or one changed, only
-        // where the line's name is no other covered individual's of the
-        // employee on file.
+        // Otherwise judged on the texts on file (coveredIndividual).
         const QString firstKey = nameKey(first), lastKey = nameKey(last);
         const Holder* other = nullptr;
         bool same = false;
@@ -282,19 +269,14 @@ QList<CoveredSsnsOnFile::Found> CoveredSsnsOnFile::apart(const Record& record, i
             if (!onFile)
                 continue;
             const RowMembers<Record>& j = rows[size_t(h.row - 1)];
-            const QString firstOnFile = nameKey(onFile->*j.first), lastOnFile = nameKey(onFile->*j.last);
-            const bool firstSame = firstOnFile == firstKey;
-            const bool lastSame = lastOnFile == lastKey;
-            const bool swapped = !firstSame && !lastSame && firstOnFile == lastKey && lastOnFile == firstKey;
-            const bool dates = datesAgree(dob, onFile->*j.dob);
+            const CoveredIs is = coveredIndividual(namesFit(first, last, onFile->*j.first, onFile->*j.last),
+                                                   birthDatesAgree(dob, onFile->*j.dob), h.owner == owner);
             const auto namedElsewhere = [&] {
                 return std::any_of(rows.cbegin(), rows.cend(), [&](const RowMembers<Record>& i) {
                     return &i != &j && nameKey(onFile->*i.first) == firstKey && nameKey(onFile->*i.last) == lastKey;
                 });
             };
-            if ((firstSame && lastSame && (dates || h.owner == owner))
-                || (swapped && (dates || h.owner == owner) && !namedElsewhere())
-                || (h.owner == owner && dates && firstSame != lastSame && !namedElsewhere())) {
+            if (is == CoveredIs::Same || (is == CoveredIs::SameUnlessNamedElsewhere && !namedElsewhere())) {
                 same = true;
                 continue;
             }

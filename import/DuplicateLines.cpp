@@ -1,5 +1,6 @@
 #include "import/DuplicateLines.h"
 
+#include "import/LineMatching.h"
 #include "platform/JobProgress.h"
 
 namespace fw::import {
@@ -27,20 +28,18 @@ Choice chooseAmongDuplicates(const ImportText& text, Separator separator, const 
     QList<int> groupOfRow;
     QList<bool> canStore;
     for (qsizetype g = 0; g < ordered.size(); ++g) {
-        int pick = -1;
+        QList<bool> named;
         for (int number : std::as_const(ordered.at(g))) {
             const ImportLine& line = lines[number];
-            const bool named = storable(line);
-            if (named || pick < 0 || !canStore.at(pick))
-                pick = int(rows.size());
-            canStore << named;
+            named << storable(line);
+            canStore << named.last();
             EmployeeRow row = describe(line);
             row.line = number;
             row.reason = line.fields.join(QStringLiteral(" | "));
             rows.append(row);
             groupOfRow << int(g);
         }
-        preselected << pick;
+        preselected << int(rows.size() - named.size()) + preselectedOfShared(named);
     }
     const std::optional<QList<int>> chosen = ask.chooseDuplicateLines(rows, preselected);
     if (!chosen)

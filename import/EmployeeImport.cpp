@@ -454,11 +454,9 @@ private:
         LineState state = m_store.lineState(p);
         m_lines.apply(r, m_line, m_cuts, state, false);
         m_lines.noteShortZip(m_line, state);
-        QList<int> others;
-        if (s.namesakes.certain)
-            for (int row : p.match.rowsFitting(s.namesakes.fitting.first().key))
-                if (row != m_line.row)
-                    others << row;
+        const QList<int> others = s.namesakes.certain
+            ? p.match.otherRowsFitting(s.namesakes.fitting.first().key, m_line.row)
+            : QList<int>();
         h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
                  m_words.uncertain(s.why, s.namesakes, noSsnWords(m_line), r.getDOB(), others)};
         h.valid = m_store.listed(p, h.row, state, r);
@@ -534,7 +532,7 @@ private:
         for (Conflict& c : p.conflicts.all()) {
             if (!stepDone())
                 return false;
-            const bool shared = c.by != FoundBy::Name && p.match.linesFitting(c.storedKey) > 1;
+            const bool shared = p.match.sharedWithOtherLines(c.by, c.storedKey);
             if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart)
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
@@ -559,9 +557,8 @@ private:
             }
             c.ambiguous = true;
             QStringList others;
-            for (int row : p.match.rowsFitting(c.storedKey))
-                if (row != c.line)
-                    others << QString::number(row);
+            for (int row : p.match.otherRowsFitting(c.storedKey, c.line))
+                others << QString::number(row);
             const QString lines = others.join(QStringLiteral(", "));
             switch (c.by) {
             case FoundBy::UnreadableSsn:
@@ -640,7 +637,7 @@ private:
             if (!stepDone())
                 return false;
             const Conflict& c = p.conflicts.all().at(o.conflict);
-            if (c.by != FoundBy::Name || c.ambiguous || overwritten.contains(&c))
+            if (!newWhenNotChosen(c.by) || c.ambiguous || overwritten.contains(&c))
                 continue;
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
@@ -803,7 +800,9 @@ private:
                 lines << rows.at(i).line.line;
                 names << rows.at(i).onFile;
             }
-            const QString words = m_words.changedSsnGroup(lines, names, groups.at(size_t(g)).closed);
+            const SsnGroup& group = groups.at(size_t(g));
+            const QString words = m_words.changedSsnGroup(lines, names, group.closed)
+                + (group.namesSwapped ? m_words.changedSsnGroupNamesSwapped() : QString());
             for (qsizetype i : members) {
                 rows[i].group = number;
                 rows[i].groupWords = words;

@@ -349,9 +349,13 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
                        namesStored(t, !t.filedIn.isEmpty() && !t.changes.isEmpty()), m_people.one, verdict);
     else if (!t.storedDob.isEmpty())
-        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, no SSN and another "
-                             "birth date (%2, the line %3)")
-                  .arg(t.storedName, t.storedDob, t.lineDob);
+        why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, %2 and another "
+                             "birth date (%3, the line %4)")
+                  .arg(t.storedName,
+                       t.storedSsn.trimmed().isEmpty()
+                           ? QStringLiteral("no SSN")
+                           : QStringLiteral("an SSN the file no longer gives as %1's").arg(t.storedName),
+                       t.storedDob, t.lineDob);
     else
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name and an SSN the file no "
                              "longer gives as %1's")
@@ -420,6 +424,17 @@ QString EmployeeWords::changedSsnGroup(const QList<int>& lines, const QStringLis
                          "none of them changes, and none of its lines is imported or added as a new %1; put the "
                          "sheet's SSN column right and import it again.")
               .arg(m_people.one);
+}
+
+QString EmployeeWords::changedSsnGroupNamesSwapped() const
+{
+    return QStringLiteral(" A third reading: their names on file are one another's with first and last names the "
+                          "other way round, and this sheet's name columns were chosen the wrong way round (the last "
+                          "names taken as first names, or the first as last), so that each line gives the names "
+                          "the other way round of the %1 on file who holds its SSN, beside that one's own street "
+                          "and values. Then the file is right too: leave the group unanswered, choose the name "
+                          "columns the other way round and import the sheet again.")
+        .arg(m_people.one);
 }
 
 QString EmployeeWords::filedTookSsn(const ConflictTexts& t, int line) const

@@ -85,6 +85,10 @@ public:
     // theirs on file. Both readings, what to check, and that unanswered
     // nothing of theirs changes.
     QString changedSsnGroup(const QList<int>& lines, const QStringList& people, bool closed) const;
+    // Said after it where every line of the group gives the holder of its
+    // SSN with first and last names the other way round (SsnGroup::
+    // namesSwapped): that reading too, and that unanswered it stays right.
+    QString changedSsnGroupNamesSwapped() const;
 
     // The completion box's sentences about people an e-file carried.
     QString filedTookSsn(const ConflictTexts& t, int line) const;

@@ -1,5 +1,6 @@
 #include "import/LineMatching.h"
 
+#include "import/CoveredMatching.h"
 #include "import/EmployeeMapping.h"
 
 #include <algorithm>
@@ -13,7 +14,19 @@ bool holdsSsn(const OnFile& f)
     return !ssnMatchKey(f.ssn).isEmpty();
 }
 
+// Whether the line gives the first and last names of one on file the other
+// way round (namesFit).
+bool namesReversed(const LineFacts& line, const OnFile& f)
+{
+    return line.givesFirst && line.givesLast && namesFit(line.first, line.last, f.first, f.last) == NamesFit::Swapped;
+}
+
 } // namespace
+
+bool LineMatcher::ssnNotTheirs(const OnFile& f) const
+{
+    return !holdsSsn(f) || !m_onFile.ssnInFile(f) || m_ssnOnOthersLine.contains(f.key);
+}
 
 Naming nameOf(const PeopleOnFile& onFile, const LineFacts& line, const OnFile& holder)
 {
@@ -28,8 +41,7 @@ Naming nameOf(const PeopleOnFile& onFile, const LineFacts& line, const OnFile& h
         std::any_of(n.fitting.cbegin(), n.fitting.cend(), [&](const OnFile& f) { return f.key != holder.key; });
     if (another && n.certain)
         out.named = n.fitting.first();
-    if (!first && !last && !another && line.givesFirst && line.givesLast
-        && nameKey(line.first) == nameKey(holder.last) && nameKey(line.last) == nameKey(holder.first)) {
+    if (!another && namesReversed(line, holder)) {
         out.swapped = true;
         return out;
     }
@@ -133,7 +145,7 @@ bool LineMatcher::lookByName(const LineFacts& line, const QString& first, const 
             ++m_changing[out.whom.key];
         return true;
     }
-    if (Namesakes n = m_onFile.namesakes(first, last, line.dob); swapped ? !n.fitting.isEmpty() : !n.all.isEmpty()) {
+    if (Namesakes n = m_onFile.namesakes(first, last, line.dob); !n.all.isEmpty()) {
         // Of its name on file, only people whose SSN the file gives, or
         // of another birth date: which it is waits for every line.
         Waiting& w = m_laterNamed.emplace_back(Waiting{Waiting::Kind::LaterNamed, held, line.row, std::move(n)});
@@ -168,18 +180,21 @@ std::vector<Settled> LineMatcher::settle()
     out.reserve(m_laterNamed.size() + m_otherNamed.size() + m_byName.size());
     // A line whose SSN is no one's on file, of the name of one person on
     // file whose SSN the sheet gives only on another person's line, is
-    // that person's SSN changed, asked; of several such, the user says
-    // whether it is someone new; of one without an SSN born on another day
-    // (the birth date corrected), asked too; of none, a new employee.
+    // that person's SSN changed, asked. Of none such born the same day,
+    // one of the name (either order) whose SSN the file does not give as
+    // theirs, born on another day, is that person's SSN and birth date
+    // corrected, or someone new: asked too, never stored untold. Of
+    // several, the user says whether it is someone new; of none, a new
+    // employee.
     for (Waiting& w : m_laterNamed) {
         QList<OnFile> changed = w.namesakes.fitting;
         changed.removeIf([&](const OnFile& f) { return !m_ssnOnOthersLine.contains(f.key); });
-        if (changed.isEmpty() && !w.swapped) {
-            // One without an SSN, of the name but born on another day.
-            QList<OnFile> noSsn = w.namesakes.all;
-            noSsn.removeIf(holdsSsn);
-            if (noSsn.size() == 1)
-                changed = noSsn;
+        bool elsewhere = true; // every one of them of an SSN the sheet gives on another's line
+        if (changed.isEmpty()) {
+            changed = w.namesakes.all;
+            changed.removeIf([&](const OnFile& f) { return !ssnNotTheirs(f); });
+            elsewhere = std::all_of(changed.cbegin(), changed.cend(),
+                                    [&](const OnFile& f) { return m_ssnOnOthersLine.contains(f.key); });
         }
         if (changed.size() == 1) {
             fits(changed.first().key, w.row);
@@ -197,7 +212,7 @@ std::vector<Settled> LineMatcher::settle()
             for (const OnFile& f : std::as_const(changed))
                 fits(f.key, w.row);
             m_byName.push_back({Waiting::Kind::ByName, w.held, w.row, Namesakes{changed, changed, false},
-                                Uncertain::SeveralOnOthersLines});
+                                elsewhere ? Uncertain::SeveralOnOthersLines : Uncertain::SeveralAbsent});
             continue;
         }
         Settled& s = out.emplace_back();
@@ -330,7 +345,7 @@ void LineMatcher::groupMovedSsns(std::vector<Settled>& settled, const std::vecto
         auto g = groupOf.find(r);
         if (g == groupOf.end()) {
             g = groupOf.insert(r, int(m_groups.size()));
-            m_groups.push_back({0, true});
+            m_groups.push_back({0, true, true});
         }
         s.group = g.value();
         SsnGroup& group = m_groups.at(size_t(s.group));
@@ -338,6 +353,12 @@ void LineMatcher::groupMovedSsns(std::vector<Settled>& settled, const std::vecto
         // A line of the group whose SSN no one on file holds: an end.
         if (!s.holder)
             group.closed = false;
+        // The line names `whom` plainly; a group's lines are looked at only
+        // until one does not give its holder's names the other way round.
+        if (group.namesSwapped
+            && (!s.holder
+                || namesFit(s.whom.first, s.whom.last, s.holder->first, s.holder->last) != NamesFit::Swapped))
+            group.namesSwapped = false;
     }
 }
 
@@ -366,6 +387,33 @@ QList<int> LineMatcher::rowsFitting(int key) const
     for (auto [from, to] = fittingRange(key); from != to; ++from)
         rows << from->second;
     return rows;
+}
+
+QList<int> LineMatcher::otherRowsFitting(int key, int row) const
+{
+    QList<int> rows;
+    for (auto [from, to] = fittingRange(key); from != to; ++from)
+        if (from->second != row)
+            rows << from->second;
+    return rows;
+}
+
+bool LineMatcher::sharedWithOtherLines(FoundBy by, int key) const
+{
+    return by != FoundBy::Name && linesFitting(key) > 1;
+}
+
+bool newWhenNotChosen(FoundBy by)
+{
+    return by == FoundBy::Name;
+}
+
+int preselectedOfShared(const QList<bool>& storable)
+{
+    for (qsizetype i = storable.size(); i-- > 0;)
+        if (storable.at(i))
+            return int(i);
+    return int(storable.size()) - 1;
 }
 
 std::vector<bool> ssnStillHeld(const PeopleOnFile& onFile, const std::vector<AskedChange>& asked)

@@ -120,6 +120,11 @@ struct SsnGroup {
     // as a sort gives); else one line gives an SSN no one holds (a shift's
     // end).
     bool closed = true;
+    // Every line gives its SSN's holder's first and last names the other
+    // way round (two on file each other's names reversed, the sheet's name
+    // columns chosen the wrong way round): a further reading, in which
+    // each line is the holder of its SSN.
+    bool namesSwapped = false;
 };
 
 // A line asked in "SSNs Changed in the File", as the user answered it: the
@@ -135,6 +140,17 @@ struct AskedChange {
 // or not stored in turn), so that a change or a new person never gives one
 // SSN to two.
 std::vector<bool> ssnStillHeld(const PeopleOnFile& onFile, const std::vector<AskedChange>& asked);
+
+// Whether a line found `by` to be someone on file, not chosen to overwrite
+// them, may be someone new: only one found by its name alone (its SSN
+// telling nothing), offered to be added; a line of the SSN on file, or
+// whose SSN changed, is that one, left as it is.
+bool newWhenNotChosen(FoundBy by);
+
+// Lines of one file that share an SSN are one person: one of them is
+// stored. Of each set, the one preselected: the last that can be stored
+// (`storable`: it has a first name), else the last; -1 for none.
+int preselectedOfShared(const QList<bool>& storable);
 
 class LineMatcher {
 public:
@@ -164,6 +180,14 @@ public:
     // their rows in the file's order; once settled.
     int linesFitting(int key) const;
     QList<int> rowsFitting(int key) const;
+    // The rows of the other lines that fit the one on file `key` beside
+    // the line of row `row`; once settled.
+    QList<int> otherRowsFitting(int key, int row) const;
+    // Whether a line found `by` to be the one on file `key` is one of
+    // several lines that fit that one, so that none of them overwrites it
+    // (which is the person cannot be told). A line of a name alone is
+    // settled so only where no other line fits (settle); once settled.
+    bool sharedWithOtherLines(FoundBy by, int key) const;
 
 private:
     struct Waiting {
@@ -189,6 +213,10 @@ private:
     bool lookByName(const LineFacts& line, const QString& first, const QString& last, bool swapped, int held,
                     FirstLook& out);
     void sortFitting();
+    // Whether the file gives one on file no SSN as theirs: they hold none,
+    // no line gives theirs, or only a line that names someone else does
+    // (known once every line is read).
+    bool ssnNotTheirs(const OnFile& f) const;
     auto fittingRange(int key) const;
 
     const PeopleOnFile& m_onFile;

@@ -1,5 +1,6 @@
 #include "import/OverwriteRule.h"
 
+#include "import/CoveredMatching.h"
 #include "import/ImportReport.h"
 #include "records/RecipientALEInfo.h"
 #include "records/RecipientGENInfo.h"
@@ -108,45 +109,17 @@ QString rowField(const QString& field, int row)
     return field.first(digits) + QString::number(row);
 }
 
-// Whether row k of `over` (the line applied) and of `stored` hold one
-// person: first and last name alike as names are compared (nameKey), a name
-// the line leaves empty (its cell gave no value) telling nothing.
+// The row on file of the person the line's covered row k names
+// (coveredRowOnFile), of `over` (the line applied) and `stored`.
 template <class Record>
-bool sameCoveredPerson(const Record& over, const Record& stored, int k)
+int rowOnFileOf(const Record& over, const Record& stored, int k)
 {
-    for (const char* name : {"CName", "CLName"}) {
-        const QString field = QLatin1String(name) + QString::number(k);
-        const QString line = nameKey(textOf(over, field));
-        if (!line.isEmpty() && line != nameKey(textOf(stored, field)))
-            return false;
-    }
-    return true;
-}
-
-// The row on file of the person the line's covered row k names: k where
-// that row holds them; else, where the sheet's rows moved, the one other
-// row that holds their first and last name; 0 where none does.
-template <class Record>
-int coveredRowOnFile(const Record& over, const Record& stored, int k)
-{
-    if (sameCoveredPerson(over, stored, k))
-        return k;
-    const QString n = QString::number(k);
-    const QString first = nameKey(textOf(over, QStringLiteral("CName") + n));
-    const QString last = nameKey(textOf(over, QStringLiteral("CLName") + n));
-    if (first.isEmpty() || last.isEmpty())
-        return 0;
-    int found = 0;
-    for (int j = 1; j <= int(coveredSsnFields<Record>().size()); ++j) {
-        const QString m = QString::number(j);
-        if (j == k || nameKey(textOf(stored, QStringLiteral("CName") + m)) != first
-            || nameKey(textOf(stored, QStringLiteral("CLName") + m)) != last)
-            continue;
-        if (found > 0)
-            return 0; // on file twice: which one cannot be told
-        found = j;
-    }
-    return found;
+    const auto names = [](const Record& r, int row) {
+        const QString n = QString::number(row);
+        return CoveredNames{textOf(r, QStringLiteral("CName") + n), textOf(r, QStringLiteral("CLName") + n)};
+    };
+    return coveredRowOnFile(int(coveredSsnFields<Record>().size()), k, names(over, k),
+                            [&](int row) { return names(stored, row); });
 }
 
 // Whether the line's covered row k names someone.
@@ -204,7 +177,7 @@ void keepWhatCellsCannotGive(Record& over, const Record& stored, const ChosenCol
     QHash<int, int> rowOnFile;
     for (int position : columns.positions())
         if (const int k = coveredRowOf(fieldsSetByColumn(kind, position).value(0)); k > 0 && !rowOnFile.contains(k))
-            rowOnFile.insert(k, coveredRowOnFile(over, stored, k));
+            rowOnFile.insert(k, rowOnFileOf(over, stored, k));
     // The field on file a field of the line keeps: the employee's own in its
     // place, a covered individual's in the row that holds the person; ""
     // for a covered row no row on file holds.

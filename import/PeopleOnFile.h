@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     QList<OnFile> withSsn(const QString& key) const;
     // Whether anyone's SSN has the match key.
     bool holds(const QString& key) const;
+    // Whether a line of the file gives the SSN this one on file holds (one
+    // without an SSN a person holds has none the file gives).
+    bool ssnInFile(const OnFile& f) const { return !std::binary_search(m_absent.cbegin(), m_absent.cend(), f.at); }
     // For a line whose SSN no one on file holds: those of the same first
     // and last name (and the same birth date where both have one) whose SSN
     // the file does not give: none a person holds, or one no line of the
@@ -93,8 +97,8 @@ private:
     // one's on file, or names another than the SSN's holder).
     QList<CompanyDatabase::RecipientOnFile> m_stored;
     std::vector<std::pair<qint64, int>> m_bySsn; // the match key's number, position
-    // Those whose SSN the file does not give, by position; by name once a
-    // line whose SSN no one on file holds asks.
+    // Those whose SSN the file does not give, by position, in order; by
+    // name once a line whose SSN no one on file holds asks.
     std::vector<int> m_absent;
     mutable std::optional<ByName> m_absentByName;
     mutable std::optional<ByName> m_byName;

@@ -6,6 +6,7 @@
 // changed SSN where the holder's own changes too, and, where lines give one
 // another's SSNs on file, as one group. And the answers of "SSNs Changed in
 // the File" stored only where no one keeps the SSN.
+#include "import/CoveredMatching.h"
 #include "import/EmployeeMapping.h"
 #include "import/LineMatching.h"
 #include "import/PeopleOnFile.h"
@@ -42,7 +43,10 @@ QString group(const std::vector<SsnGroup>& groups, int g)
 {
     if (g < 0)
         return QString();
-    return QStringLiteral(" [group %1 %2]").arg(g).arg(groups.at(size_t(g)).closed ? "closed" : "open");
+    const SsnGroup& it = groups.at(size_t(g));
+    return QStringLiteral(" [group %1 %2%3]")
+        .arg(g)
+        .arg(it.closed ? "closed" : "open", it.namesSwapped ? ", names swapped" : "");
 }
 
 QString byWords(FoundBy by, const Naming& n)
@@ -80,6 +84,7 @@ QStringList match(const QStringList& onFileText, const QStringList& sheetText)
     const PeopleOnFile onFile(stored, sheet);
     LineMatcher matcher(onFile);
     QMap<int, QString> said;
+    QMap<int, std::pair<FoundBy, int>> found; // of those found on file: how, and whom
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Person& p = lines.at(i);
         const int row = int(i + 1);
@@ -95,6 +100,7 @@ QStringList match(const QStringList& onFileText, const QStringList& sheetText)
             break;
         case FirstLook::Is::OnFile:
             said[row] = byWords(l.by, l.naming) + u' ' + l.whom.name;
+            found[row] = {l.by, l.whom.key};
             break;
         case FirstLook::Is::Waits:
             said[row] = QStringLiteral("waits");
@@ -115,9 +121,18 @@ QStringList match(const QStringList& onFileText, const QStringList& sheetText)
         case Settled::Is::OnFile:
             it = byWords(s.by, s.naming) + u' ' + s.whom.name + (s.holder ? QStringLiteral(" from ") + s.holder->name : QString())
                 + group(matcher.groups(), s.group);
+            found[s.row] = {s.by, s.whom.key};
             break;
         }
     }
+    // A line of several that fit one on file overwrites no one: the others named.
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (matcher.sharedWithOtherLines(it->first, it->second)) {
+            QStringList rows;
+            for (int row : matcher.otherRowsFitting(it->second, it.key()))
+                rows << QString::number(row);
+            said[it.key()] += QStringLiteral(", shared with %1").arg(rows.join(u','));
+        }
     QStringList out;
     for (auto it = said.cbegin(); it != said.cend(); ++it)
         out << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
@@ -155,10 +170,14 @@ private slots:
             << QStringList{"1: changed Ann Lee", "2: gives ssn Ben Fox", "3: new"};
         QTest::newRow("an SSN no one holds, the holder's SSN on another's line")
             << three << QStringList{"Ann|Lee|400-11-9999", "Dee|Orr|400-11-1111"}
-            << QStringList{"1: changed Ann Lee", "2: apart Ann Lee"};
+            << QStringList{"1: changed Ann Lee, shared with 2", "2: apart Ann Lee, shared with 1"};
         QTest::newRow("an SSN no one holds, the name's SSN given as hers: someone new of the name")
             << three << QStringList{"Ann|Lee|400-11-1111", "Ann|Lee|400-11-9999"}
             << QStringList{"1: ssn Ann Lee", "2: new"};
+        QTest::newRow("several lines of one on file: by SSN beside one without an SSN, or two unreadable")
+            << three << QStringList{"Ann|Lee|400-11-1111", "Ann|Lee|", "Ben|Fox|#VALUE!", "Ben|Fox|#N/A"}
+            << QStringList{"1: ssn Ann Lee, shared with 2", "2: uncertain of 1", "3: unreadable Ben Fox, shared with 4",
+                           "4: unreadable Ben Fox, shared with 3"};
         QTest::newRow("an unreadable SSN cell: the one of the name, or listed")
             << three << QStringList{"Ann|Lee|#VALUE!", "Dee|Orr|4.00111E+08"}
             << QStringList{"1: unreadable Ann Lee", "2: listed, fits 0"};
@@ -177,13 +196,36 @@ private slots:
         QTest::newRow("1095-B: names the other way round, the same birth date")
             << QStringList{"Lee|Ann|400-11-1111|1980-01-02"} << QStringList{"Ann|Lee|400-11-1112|1980-01-02"}
             << QStringList{"1: changed swapped Lee Ann"};
-        QTest::newRow("1095-B: names the other way round, another birth date: someone new")
-            << QStringList{"Lee|Ann|400-11-1111|1980-01-02"} << QStringList{"Ann|Lee|400-11-1112|1990-05-06"}
-            << QStringList{"1: new"};
+        // Another birth date beside an SSN no one holds, the name one
+        // person's on file (either order) whose SSN the file no longer
+        // gives as theirs: the SSN and birth date corrected, or someone
+        // new; asked, never stored untold. Where the sheet gives that
+        // person's SSN on a line of their own, someone new of the name.
+        QTest::newRow("1095-B: another birth date, the SSN on file no longer given")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01"} << QStringList{"Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: changed Ann Lee"};
+        QTest::newRow("1095-B: names the other way round, another birth date")
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01"} << QStringList{"Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: changed swapped Lee Ann"};
+        QTest::newRow("1095-B: another birth date, the SSN on file on another's line")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01"}
+            << QStringList{"Ann|Lee|734-12-3465|1980-11-02", "Dee|Orr|734-12-3456|1970-01-01"}
+            << QStringList{"1: changed Ann Lee, shared with 2", "2: apart Ann Lee, shared with 1"};
+        QTest::newRow("1095-B: another birth date, the SSN on file given as hers: someone new")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01"}
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01", "Ann|Lee|734-12-3465|2004-11-02"}
+            << QStringList{"1: ssn Ann Lee", "2: new"};
+        QTest::newRow("1095-B: another birth date, two of the name no longer given")
+            << QStringList{"Ann|Lee|734-12-3456|1980-02-01", "Ann|Lee|734-12-3457|1960-03-04"}
+            << QStringList{"Ann|Lee|734-12-3465|1980-11-02"} << QStringList{"1: uncertain of 2"};
+        QTest::newRow("1095-B: another birth date, of the other way round, that one's SSN given")
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01"}
+            << QStringList{"Lee|Ann|734-12-3456|1980-02-01", "Ann|Lee|734-12-3465|1980-11-02"}
+            << QStringList{"1: ssn Lee Ann", "2: new"};
         QTest::newRow("names the other way round, the holder's SSN on another's line")
             << QStringList{"Lee|Ann|400-11-1111", "Ben|Fox|400-11-2222"}
             << QStringList{"Ann|Lee|400-11-1112", "Dee|Orr|400-11-1111"}
-            << QStringList{"1: changed swapped Lee Ann", "2: apart Lee Ann"};
+            << QStringList{"1: changed swapped Lee Ann, shared with 2", "2: apart Lee Ann, shared with 1"};
         QTest::newRow("names the other way round, but the names as given are someone's")
             << QStringList{"Lee|Ann|400-11-1111", "Ann|Lee|400-11-2222"} << QStringList{"Ann|Lee|400-11-1112"}
             << QStringList{"1: changed Ann Lee"};
@@ -205,6 +247,22 @@ private slots:
                            "3: changed Cal Roe from Ben Fox [group 0 closed]",
                            "4: changed Dee Orr from Eve Kim [group 1 closed]",
                            "5: changed Eve Kim from Dee Orr [group 1 closed]"};
+        // Two on file each other's names the other way round, the sheet's
+        // name columns chosen the wrong way round: an exchange of SSNs as
+        // far as the names tell, with the names the other way round a
+        // reading of the group; not where one line names its holder plainly.
+        QTest::newRow("two on file each other's names reversed, the name columns the wrong way round")
+            << QStringList{"Lee|Kim|400-11-1111", "Kim|Lee|400-11-2222", "Cal|Roe|400-11-3333"}
+            << QStringList{"Kim|Lee|400-11-1111", "Lee|Kim|400-11-2222", "Roe|Cal|400-11-3333"}
+            << QStringList{"1: changed Kim Lee from Lee Kim [group 0 closed, names swapped]",
+                           "2: changed Lee Kim from Kim Lee [group 0 closed, names swapped]",
+                           "3: ssn swapped Cal Roe"};
+        QTest::newRow("an exchange beside names each other's reversed")
+            << QStringList{"Lee|Kim|400-11-1111", "Kim|Lee|400-11-2222", "Ann|Orr|400-11-3333"}
+            << QStringList{"Kim|Lee|400-11-1111", "Ann|Orr|400-11-2222", "Lee|Kim|400-11-3333"}
+            << QStringList{"1: changed Kim Lee from Lee Kim [group 0 closed]",
+                           "2: changed Ann Orr from Kim Lee [group 0 closed]",
+                           "3: changed Lee Kim from Ann Orr [group 0 closed]"};
         QTest::newRow("a row off on file, put right")
             << QStringList{"Ann|Lee|400-11-2222", "Ben|Fox|400-11-3333", "Cal|Roe|"}
             << QStringList{"Ann|Lee|400-11-1111", "Ben|Fox|400-11-2222", "Cal|Roe|400-11-3333"}
@@ -212,10 +270,10 @@ private slots:
                            "3: changed Cal Roe from Ben Fox [group 0 open]"};
         QTest::newRow("an SSN column shifted up over a right file")
             << three << QStringList{"Ann|Lee|400-11-2222", "Ben|Fox|400-11-3333", "Cal|Roe|"}
-            << QStringList{"1: apart Ben Fox", "2: apart Cal Roe", "3: uncertain of 1"};
+            << QStringList{"1: apart Ben Fox", "2: apart Cal Roe, shared with 3", "3: uncertain of 1"};
         QTest::newRow("an SSN column shifted down over a right file")
             << three << QStringList{"Ann|Lee|", "Ben|Fox|400-11-1111", "Cal|Roe|400-11-2222"}
-            << QStringList{"1: uncertain of 1", "2: apart Ann Lee", "3: apart Ben Fox"};
+            << QStringList{"1: uncertain of 1", "2: apart Ann Lee, shared with 1", "3: apart Ben Fox"};
         QTest::newRow("one SSN of a cycle given to someone not on file")
             << three << QStringList{"Ann|Lee|400-11-2222", "Ben|Fox|400-11-3333", "Dee|Orr|400-11-1111"}
             << QStringList{"1: apart Ben Fox", "2: apart Cal Roe", "3: apart Ann Lee"};
@@ -226,6 +284,109 @@ private slots:
         QFETCH(QStringList, sheet);
         QFETCH(QStringList, found);
         QCOMPARE(match(onFile, sheet), found);
+    }
+
+    // A covered row and the covered individual on file who holds its SSN:
+    // one person by the names as given, the other way round or one
+    // changed, the birth dates and whether the line is that employee.
+    void coveredIndividualIsOnePerson_data()
+    {
+        QTest::addColumn<QString>("line");   // "First|Last|birth date"
+        QTest::addColumn<QString>("onFile"); // the same, of the one on file
+        QTest::addColumn<bool>("own");       // in the employee the line is
+        QTest::addColumn<QString>("is");     // "same", "unless named elsewhere", "other"
+        QTest::newRow("the same names, cases and accents apart") << "ann|LÉE|" << "Ann|Lee|2010-01-02" << false << "same";
+        QTest::newRow("the same names, another birth date, another employee")
+            << "Ann|Lee|2010-01-02" << "Ann|Lee|2011-05-06" << false << "other";
+        QTest::newRow("the same names, another birth date, her own employee (corrected)")
+            << "Ann|Lee|01/02/2010" << "Ann|Lee|2011-05-06" << true << "same";
+        QTest::newRow("the same birth date however written")
+            << "Ann|Lee|01/02/2010" << "Ann|Lee|2010-01-02" << false << "same";
+        QTest::newRow("names the other way round") << "Lee|Ann|" << "Ann|Lee|2010-01-02" << false
+                                                   << "unless named elsewhere";
+        QTest::newRow("names the other way round, another birth date, another employee")
+            << "Lee|Ann|2010-01-02" << "Ann|Lee|2011-05-06" << false << "other";
+        QTest::newRow("names the other way round, another birth date, her own employee")
+            << "Lee|Ann|2010-01-02" << "Ann|Lee|2011-05-06" << true << "unless named elsewhere";
+        QTest::newRow("a married name in her own employee") << "Ann|Kim|" << "Ann|Lee|" << true
+                                                            << "unless named elsewhere";
+        QTest::newRow("a married name in another employee") << "Ann|Kim|" << "Ann|Lee|" << false << "other";
+        QTest::newRow("a married name and another birth date") << "Ann|Kim|2010-01-02" << "Ann|Lee|2011-05-06" << true
+                                                               << "other";
+        QTest::newRow("another person") << "Dee|Orr|" << "Ann|Lee|" << true << "other";
+    }
+    void coveredIndividualIsOnePerson()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, onFile);
+        QFETCH(bool, own);
+        QFETCH(QString, is);
+        const QStringList a = line.split(u'|'), b = onFile.split(u'|');
+        const CoveredIs got = coveredIndividual(namesFit(a.at(0), a.at(1), b.at(0), b.at(1)),
+                                                birthDatesAgree(a.at(2), b.at(2)), own);
+        QCOMPARE(QString::fromLatin1(got == CoveredIs::Same                       ? "same"
+                                     : got == CoveredIs::SameUnlessNamedElsewhere ? "unless named elsewhere"
+                                                                                  : "other"),
+                 is);
+    }
+
+    // The row on file a line's covered row stands for: its own where it
+    // holds the person, else the one other row of the name, else none.
+    void coveredRowOnFileFollowsThePerson_data()
+    {
+        QTest::addColumn<QStringList>("onFile"); // "First|Last" of rows 1..n
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("row");
+        const QStringList three{"Ann|Lee", "Bo|Lee", "Cy|Lee"};
+        QTest::newRow("her own row") << three << 2 << "bo|LEE" << 2;
+        QTest::newRow("her own row, a name left empty") << three << 2 << "|Lee" << 2;
+        QTest::newRow("moved to another row") << three << 1 << "Cy|Lee" << 3;
+        QTest::newRow("on no row") << three << 1 << "Dee|Lee" << 0;
+        QTest::newRow("moved, a name left empty") << three << 1 << "Cy|" << 0;
+        QTest::newRow("on two other rows") << QStringList{"Ann|Lee", "Cy|Lee", "Cy|Lee"} << 1 << "Cy|Lee" << 0;
+        QTest::newRow("moved from the first row to the last") << three << 3 << "Ann|Lee" << 1;
+    }
+    void coveredRowOnFileFollowsThePerson()
+    {
+        QFETCH(QStringList, onFile);
+        QFETCH(int, k);
+        QFETCH(QString, line);
+        QFETCH(int, row);
+        QList<CoveredNames> rows;
+        for (const QString& r : std::as_const(onFile))
+            rows.append({r.section(u'|', 0, 0), r.section(u'|', 1, 1)});
+        int asked = 0;
+        const int got = coveredRowOnFile(int(rows.size()), k, {line.section(u'|', 0, 0), line.section(u'|', 1, 1)},
+                                         [&](int j) {
+                                             ++asked;
+                                             return rows.at(j - 1);
+                                         });
+        QCOMPARE(got, row);
+        QVERIFY(asked <= int(rows.size()) + 1);
+    }
+
+    // Of lines that share an SSN, the one preselected: the last with a
+    // first name, else the last; and which lines not chosen to overwrite
+    // the one on file may be someone new.
+    void linesOfOneSsnAndLinesNotChosen_data()
+    {
+        QTest::addColumn<QList<bool>>("storable");
+        QTest::addColumn<int>("preselected");
+        QTest::newRow("all named") << QList<bool>{true, true, true} << 2;
+        QTest::newRow("the last nameless") << QList<bool>{true, true, false} << 1;
+        QTest::newRow("only the first named") << QList<bool>{true, false, false} << 0;
+        QTest::newRow("none named") << QList<bool>{false, false} << 1;
+        QTest::newRow("none") << QList<bool>{} << -1;
+    }
+    void linesOfOneSsnAndLinesNotChosen()
+    {
+        QFETCH(QList<bool>, storable);
+        QFETCH(int, preselected);
+        QCOMPARE(preselectedOfShared(storable), preselected);
+        QVERIFY(newWhenNotChosen(FoundBy::Name));
+        for (const FoundBy by : {FoundBy::Ssn, FoundBy::NameGivesSsn, FoundBy::ChangedSsn, FoundBy::UnreadableSsn})
+            QVERIFY(!newWhenNotChosen(by));
     }
 
     // The chain of holders is walked once, whichever way the lines run: a

@@ -135,6 +135,127 @@ private slots:
         QCOMPARE(o.notChanged, same ? 0 : 1);
     }
 
+    // 1095-B: a corrected SSN (from a mismatch notice) beside another
+    // birth date (a typo put right, or day and month the other way round),
+    // the name as on file or the other way round: asked in "SSNs Changed in
+    // the File" with both birth dates; unanswered, the file stays as it is
+    // and no second record is stored; answered the same person, her own
+    // record takes the SSN and the birth date.
+    void anotherBirthDateBesideAnSsnCorrected_data()
+    {
+        QTest::addColumn<QString>("onFile"); // "First|Last" of Ann on file
+        QTest::addColumn<bool>("same");
+        for (const bool same : {false, true}) {
+            const char* answer = same ? "the same person" : "unanswered";
+            QTest::addRow("names as on file, %s", answer) << "Ann|Lee" << same;
+            QTest::addRow("names reversed on file, %s", answer) << "Lee|Ann" << same;
+        }
+    }
+    void anotherBirthDateBesideAnSsnCorrected()
+    {
+        QFETCH(QString, onFile);
+        QFETCH(bool, same);
+        const ImportKind k = ImportKind::GenEmployee;
+        const QStringList selected = caps(k, {0, 2, 3, 7, 8});
+        const auto sheetOf = [](const QList<QStringList>& rows) { return calcText(rows, ','); };
+        const auto runSheet = [&](const QByteArray& bytes, ScriptedQuestions& q) {
+            q.file = m_world.env().writeFile(QStringLiteral("b.csv"), bytes);
+            return runEmployeeImport(m_world.db(), employerZeroSetup(k, Separator::Comma, selected), q);
+        };
+        const QStringList ann = onFile.split(u'|');
+        ScriptedQuestions first;
+        QCOMPARE(runSheet(sheetOf({{ann.at(0), ann.at(1), "1 Elm St", "734-12-3456", "1980-02-01"},
+                                   {"Ben", "Fox", "2 Oak Ave", "400-11-2222", "1975-06-07"}}),
+                          first)
+                     .stored,
+                 2);
+        QMap<int, QString> was;
+        for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+            was[r.getPK()] = r.getName() + u' ' + r.getLName() + u'|' + r.getSSN() + u'|' + r.getDOB();
+        const QString annBefore = ann.join(u' ') + QStringLiteral("|734-12-3456|1980-02-01");
+        QCOMPARE(int(std::count(was.cbegin(), was.cend(), annBefore)), 1);
+        const int key = was.key(annBefore);
+
+        ScriptedQuestions q;
+        q.selectAll = true;
+        q.changedAnswer = same ? ChangedSsnChoice{{0}, {}} : ChangedSsnChoice{};
+        const ImportOutcome o = runSheet(sheetOf({{"Ann", "Lee", "1 Elm St", "734-12-3465", "11/02/80"},
+                                                 {"Ben", "Fox", "2 Oak Ave", "400-11-2222", "1975-06-07"}}),
+                                         q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(q.changedRows.size(), 1);
+        const ChangedSsnRow& row = q.changedRows.first();
+        QCOMPARE(row.ssn, QStringLiteral("734-12-3465"));
+        QCOMPARE(row.onFileSsn, QStringLiteral("734-12-3456"));
+        QVERIFY2(row.line.name.endsWith(QLatin1String("(born 1980-11-02)")), qPrintable(row.line.name));
+        QVERIFY2(row.onFile == ann.join(u' ') + QStringLiteral(" (born 1980-02-01)"), qPrintable(row.onFile));
+        const QString said = ann.first() == QLatin1String("Ann")
+            ? QStringLiteral("has the same name, an SSN the file no longer gives as Ann Lee's and another birth date "
+                             "(1980-02-01, the line 1980-11-02)")
+            : QStringLiteral("its first and last names are Lee Ann's on file the other way round");
+        QVERIFY2(row.line.reason.contains(said) && row.line.reason.contains(QLatin1String("birth date and values")),
+                 qPrintable(row.line.reason));
+
+        QMap<int, QString> now;
+        for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(m_world.db()))
+            now[r.getPK()] = r.getName() + u' ' + r.getLName() + u'|' + r.getSSN() + u'|' + r.getDOB();
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now.value(key), same ? QStringLiteral("Ann Lee|734-12-3465|1980-11-02") : annBefore);
+        QCOMPARE(o.ssnChanged, same ? 1 : 0);
+        QCOMPARE(o.notChanged, same ? 0 : 1);
+    }
+
+    // Two on file each other's names the other way round ("Lee Kim" and
+    // "Kim Lee"), and a sheet whose name columns were chosen the wrong way
+    // round, each line with its own street: asked as one group whose words
+    // give the names the other way round as a reading; unanswered, nothing
+    // changes.
+    void twoEachOthersNamesReversed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("1095-C") << int(ImportKind::AleEmployee);
+        QTest::newRow("1095-B") << int(ImportKind::GenEmployee);
+    }
+    void twoEachOthersNamesReversed()
+    {
+        QFETCH(int, kind);
+        const ImportKind k = ImportKind(kind);
+        const QStringList selected = caps(k, {0, 2, 3, 7});
+        const auto runSheet = [&](const QList<QStringList>& rows, ScriptedQuestions& q) {
+            q.file = m_world.env().writeFile(QStringLiteral("r.csv"), calcText(rows, ','));
+            return runEmployeeImport(m_world.db(), employerZeroSetup(k, Separator::Comma, selected), q);
+        };
+        ScriptedQuestions first;
+        QCOMPARE(runSheet({{"Lee", "Kim", "1 Elm St", "400-11-1111"}, {"Kim", "Lee", "2 Oak Ave", "400-11-2222"},
+                           {"Cal", "Roe", "3 Ash Rd", "400-11-3333"}},
+                          first)
+                     .stored,
+                 3);
+        const QMap<int, QString> was = people(m_world.db(), k);
+
+        ScriptedQuestions q;
+        q.selectAll = true;
+        q.changedAnswer = ChangedSsnChoice{};
+        const ImportOutcome o =
+            runSheet({{"Kim", "Lee", "1 Elm St", "400-11-1111"}, {"Lee", "Kim", "2 Oak Ave", "400-11-2222"},
+                      {"Cal", "Roe", "3 Ash Rd", "400-11-3333"}},
+                     q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(q.changedRows.size(), 2);
+        for (const ChangedSsnRow& r : std::as_const(q.changedRows))
+            QCOMPARE(r.group, 0);
+        const QString& words = q.changedRows.first().groupWords;
+        for (const char* said : {"give one another's SSNs on file",
+                                 "their names on file are one another's with first and last names the other way round",
+                                 "this sheet's name columns were chosen the wrong way round",
+                                 "leave the group unanswered"})
+            QVERIFY2(words.contains(QLatin1String(said)), qPrintable(words));
+        QCOMPARE(people(m_world.db(), k), was);
+        QCOMPARE(o.stored, 0);
+        QCOMPARE(o.ssnChanged, 0);
+    }
+
     // Names and streets sorted by last name with the SSN column left
     // behind: three of four people take one another's SSNs. They are asked
     // as one group whose words say both readings and what to check; left
@@ -184,6 +305,7 @@ private slots:
                                  "compare the SSNs of two or three of them in the sheet with their own papers",
                                  "leave it unanswered: none of them changes"})
             QVERIFY2(words.contains(QLatin1String(said)), qPrintable(words));
+        QVERIFY2(!words.contains(QLatin1String("name columns were chosen the wrong way round")), qPrintable(words));
         const QMap<int, QString> now = people(m_world.db(), k);
         int changedNow = 0;
         for (auto it = was.cbegin(); it != was.cend(); ++it)
