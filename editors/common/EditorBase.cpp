@@ -133,6 +133,15 @@ void EditorBase::setFailed(QWidget* control, bool failed)
     control->setProperty(kMarkedProperty, failed);
 }
 
+QList<QWidget*> EditorBase::failingControls()
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : std::as_const(m_controls))
+        if (isShownFailed(w))
+            shown << w;
+    return shown;
+}
+
 void EditorBase::followMarks()
 {
     QList<QWidget*> marked;

@@ -194,8 +194,9 @@ protected:
     virtual void userChanged(QWidget* control);
     // The controls the window's check colours red for the form as it stands
     // now: the same check on the window's snapshot and the same map as the
-    // window's own colouring.
-    virtual QList<QWidget*> failingControls() = 0;
+    // window's own colouring. A window without a check leaves its marks as
+    // they are (the default).
+    virtual QList<QWidget*> failingControls();
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
