@@ -1,6 +1,5 @@
 #include "app/AboutFennowick1095.h"
 
-#include "app/OpenLink.h"
 #include "app/SharedState.h"
 #include "app/UpdateCheck.h"
 #include "platform/InstallSettings.h"
@@ -73,7 +72,7 @@ AboutFennowick1095::AboutFennowick1095(QWidget* parent)
 
 void AboutFennowick1095::WebLink()
 {
-    fw::openLink(QUrl(fw::InstallSettings::current().webSite));
+    fw::platform().openUrl(QUrl(fw::InstallSettings::current().webSite));
 }
 
 void AboutFennowick1095::Close()

@@ -1,7 +1,6 @@
 #include "app/fwMessageDialog.h"
 
 #include "app/AppMessageBoxes.h"
-#include "app/OpenLink.h"
 #include "app/PrintPreview.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
@@ -351,5 +350,5 @@ void fwMessageDialog::Print_Message()
 
 void fwMessageDialog::WebLink()
 {
-    fw::openLink(QUrl(m_accessURl));
+    fw::platform().openUrl(QUrl(m_accessURl));
 }

@@ -326,12 +326,17 @@ void AppDelegate::sayNoEmployeeChosen(const QString& command)
 // ---------------------------------------------------------------------------
 // Print commands
 
-// The employer's line of the errors list before printing, if its rules fail.
+// The employer's lines of the errors list before printing, if its rules
+// fail: its name, then what to fill in or correct, field by field.
 static QStringList employerErrors(CompanyDatabase& db, fw::FormFamily family, int key)
 {
-    if (dashboard::employerPassesRules(db, family, key))
+    const QStringList problems = dashboard::employerProblems(db, family, key);
+    if (problems.isEmpty())
         return {};
-    return {QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(db, family, key).name};
+    QStringList lines{QStringLiteral("EMPLOYER WITH ERRORS:"), dashboard::readEmployer(db, family, key).name};
+    for (const QString& problem : problems)
+        lines << QStringLiteral("    ") + problem.trimmed();
+    return lines;
 }
 
 // The recipients' part of the errors list: the names, in the list's order,

@@ -1,7 +1,6 @@
 #include "dashboard/HelpLinks.h"
 
 #include "app/AboutFennowick1095.h"
-#include "app/OpenLink.h"
 #include "app/UpdateCheck.h"
 #include "dashboard/AppDelegate.h"
 #include "platform/InstallSettings.h"
@@ -71,11 +70,11 @@ HelpCommands* HelpCommands::install(AppDelegate& w)
     return c;
 }
 
-void HelpCommands::_1095_Manual() { fw::openLink(documentUrl(Manual)); }
-void HelpCommands::Quick_StartGuid() { fw::openLink(documentUrl(QuickStart)); }
-void HelpCommands::_1095_CloudBackup_Instr() { fw::openLink(documentUrl(CloudBackupInstructions)); }
-void HelpCommands::License_Agreement() { fw::openLink(documentUrl(LicenseAgreement)); }
-void HelpCommands::_1095Efile_requirement() { fw::openLink(documentUrl(EFileRequirements)); }
+void HelpCommands::_1095_Manual() { fw::platform().openUrl(documentUrl(Manual)); }
+void HelpCommands::Quick_StartGuid() { fw::platform().openUrl(documentUrl(QuickStart)); }
+void HelpCommands::_1095_CloudBackup_Instr() { fw::platform().openUrl(documentUrl(CloudBackupInstructions)); }
+void HelpCommands::License_Agreement() { fw::platform().openUrl(documentUrl(LicenseAgreement)); }
+void HelpCommands::_1095Efile_requirement() { fw::platform().openUrl(documentUrl(EFileRequirements)); }
 
 void HelpCommands::CheckforUpdates()
 {

@@ -23,6 +23,13 @@ bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key)
     return fw::rules::passes1094B(db.getCompanyInfo(key));
 }
 
+QStringList employerProblems(CompanyDatabase& db, fw::FormFamily family, int key)
+{
+    if (family == fw::FormFamily::ALE)
+        return fw::rules::check1094C(db.getCompanyALEInfo(key));
+    return fw::rules::check1094B(db.getCompanyInfo(key));
+}
+
 namespace {
 
 // What the check found in one batch.

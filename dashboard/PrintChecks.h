@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QHash>
 #include <QSet>
 
@@ -20,6 +21,9 @@ namespace dashboard {
 
 // Whether the employer's 1094 passes its form's rules.
 bool employerPassesRules(CompanyDatabase& db, fw::FormFamily family, int key);
+// What the employer's 1094 fails, one message a rule in the form's order,
+// each naming its field ("Employer's ZIP: ..."); none when it passes.
+QStringList employerProblems(CompanyDatabase& db, fw::FormFamily family, int key);
 // What the check saw of the records it read, for the print panel's page
 // count: how many were read, and how many carry a continuation page.
 struct RecipientPages {

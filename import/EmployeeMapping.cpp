@@ -132,6 +132,10 @@ bool noCode(const QStringList& codes, const QString& text)
 
 QString codeReason(const QString& text, const QStringList& codes, const char* what)
 {
+    // The codes are capitals: a code in lower case is told so.
+    if (text != text.toUpper() && codes.indexOf(text.toUpper()) > 0)
+        return QStringLiteral("\"%1\" is written in lower case: the form's codes are capitals, so write \"%2\"")
+            .arg(text, text.toUpper());
     return QStringLiteral("\"%1\" is not %2 (%3 to %4)").arg(text, QLatin1String(what), codes.value(1), codes.constLast());
 }
 

@@ -48,11 +48,36 @@ ReadProblem nulProblem(const QByteArray& bytes, int* line)
 
 } // namespace
 
-ImportText decodeImportBytes(QByteArray bytes)
+ReadProblem workbookKind(QByteArrayView bytes, const QString& fileName)
+{
+    static constexpr char kOle[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (bytes.startsWith(QByteArrayView(kOle, 8)))
+        return ReadProblem::WorkbookXls;
+    if (!bytes.startsWith("PK\x03\x04"))
+        return ReadProblem::None;
+    // An OpenDocument file names its kind in its first entry, "mimetype",
+    // stored as it is; a workbook of the .xlsx kind keeps its sheets under
+    // "xl/".
+    if (bytes.first(std::min<qsizetype>(bytes.size(), 256)).contains("application/vnd.oasis.opendocument.spreadsheet"))
+        return ReadProblem::WorkbookOds;
+    if (bytes.contains("xl/workbook.xml"))
+        return ReadProblem::WorkbookXlsx;
+    const QString name = fileName.toLower();
+    if (name.endsWith(QLatin1String(".ods")))
+        return ReadProblem::WorkbookOds;
+    if (name.endsWith(QLatin1String(".xlsx")) || name.endsWith(QLatin1String(".xlsm")))
+        return ReadProblem::WorkbookXlsx;
+    return ReadProblem::None;
+}
+
+ImportText decodeImportBytes(QByteArray bytes, const QString& fileName)
 {
     ImportText t;
     t.bytes = std::move(bytes);
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(t.bytes);
+    // A spreadsheet's own file is named as such, not as text it is not.
+    t.problem = workbookKind(t.bytes, fileName);
+    const std::optional<QStringConverter::Encoding> marked =
+        t.problem == ReadProblem::None ? QStringConverter::encodingForData(t.bytes) : std::nullopt;
     if (marked == QStringConverter::Utf16LE || marked == QStringConverter::Utf16BE) {
         t.encoding = *marked;
         t.start = 2;
@@ -60,7 +85,7 @@ ImportText decodeImportBytes(QByteArray bytes)
         t.start = 3;
     } else if (marked) {
         t.problem = ReadProblem::NotUtf8; // UTF-32
-    } else if (t.bytes.contains('\0')) {
+    } else if (t.problem == ReadProblem::None && t.bytes.contains('\0')) {
         // No text file a spreadsheet writes holds a NUL byte in UTF-8: UTF-16
         // without its mark, or no text at all.
         t.problem = nulProblem(t.bytes, &t.problemLine);
@@ -139,7 +164,7 @@ ImportText readImportFile(const QString& path, fw::JobProgress* progress, qint64
     after.refresh();
     if (bytes.size() != size || !after.exists() || after.size() != size || after.lastModified() != modified)
         return refused(ReadProblem::Changed);
-    ImportText text = decodeImportBytes(std::move(bytes));
+    ImportText text = decodeImportBytes(std::move(bytes), QFileInfo(path).fileName());
     text.path = path;
     text.modified = modified;
     return text;
@@ -225,6 +250,24 @@ QString problemMessage(ReadProblem problem, const QString& fileName, Separator s
                               "nothing of it was imported. Save it again from the spreadsheet as \"Unicode Text\" "
                               "(tab-delimited, .txt) or as \"CSV UTF-8\" (comma-separated), and import it again.")
             .arg(file);
+    case ReadProblem::WorkbookXlsx:
+    case ReadProblem::WorkbookXls:
+    case ReadProblem::WorkbookOds: {
+        const QString kind = problem == ReadProblem::WorkbookXlsx ? QStringLiteral("a spreadsheet workbook (.xlsx)")
+                             : problem == ReadProblem::WorkbookXls
+                                 ? QStringLiteral("a spreadsheet workbook in the older .xls format")
+                                 : QStringLiteral("an OpenDocument spreadsheet workbook (.ods)");
+        const QString csv = QStringLiteral("as CSV (\"CSV UTF-8 (Comma delimited)\" or \"Text CSV (.csv)\") and "
+                                           "import that .csv file with Import CSV");
+        const QString tab = QStringLiteral("as tab-separated text (\"Unicode Text\" or \"Text (Tab delimited)\", "
+                                           ".txt) and import that file with Import TXT");
+        return QStringLiteral("%1 is %2, not a text file, so nothing of it was imported. An import reads the text a "
+                              "spreadsheet saves: open the workbook in the spreadsheet program, choose File > Save "
+                              "As (or Save a Copy) and save the sheet that holds the %3 %4, or %5. Only the sheet "
+                              "shown is saved, one line for each row.")
+            .arg(file, kind, what, separator == Separator::Comma ? csv : tab,
+                 separator == Separator::Comma ? tab : csv);
+    }
     case ReadProblem::NulByte:
         return QStringLiteral("%1 holds a NUL byte on line %2, which no text file holds: it is not text a "
                               "spreadsheet saved (a spreadsheet's own file, say, or another program's, under a text "

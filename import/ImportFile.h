@@ -19,8 +19,15 @@ namespace fw::import {
 // Finds the encoding (a byte-order mark for UTF-8 or UTF-16 LE/BE, otherwise
 // UTF-8) and checks that every byte decodes: other code pages are refused as
 // NotUtf8, UTF-16 without a mark as Utf16WithoutMark, and any other NUL
-// byte as NulByte.
-ImportText decodeImportBytes(QByteArray bytes);
+// byte as NulByte; a spreadsheet's own workbook as one of the Workbook
+// problems (workbookKind).
+ImportText decodeImportBytes(QByteArray bytes, const QString& fileName = QString());
+// A spreadsheet workbook told by its bytes (a zip or an OLE compound file)
+// and, where the zip's entries do not tell which, by the file's name (.xlsx,
+// .xlsm, .ods): WorkbookXlsx, WorkbookXls or WorkbookOds; None for any other
+// bytes, whatever the name (a program's "export to .xls" that is text is
+// read as the text it is).
+ReadProblem workbookKind(QByteArrayView bytes, const QString& fileName);
 // Reads the file whole once, in chunks so that progress and Cancel work from
 // the first byte, and compares its size and modification time before and
 // after: a file that changed meanwhile is refused. betweenReads runs after

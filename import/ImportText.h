@@ -24,6 +24,9 @@ enum class ReadProblem {
     NotUtf8,    // its bytes are not UTF-8 text (nor UTF-16 with a byte-order mark)
     Utf16WithoutMark, // UTF-16 text without the byte-order mark that tells how to read it
     NulByte,    // it holds a NUL byte, which no text does: not text, or damaged
+    WorkbookXlsx, // a spreadsheet's own workbook, not text a spreadsheet saved: .xlsx (a zip)
+    WorkbookXls,  // the older .xls workbook (an OLE compound file)
+    WorkbookOds,  // an OpenDocument workbook, .ods (a zip)
     Empty,      // no line holds anything
     Changed,    // the file changed while it was read or imported
     CutInCharacter, // it ends in the middle of a character: cut short or still being written

@@ -1,42 +1,34 @@
 #include "platform/Digest.h"
 #include "platform/WholeFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QUuid>
-
-#include <openssl/evp.h>
 
 #include <cstring>
 
 namespace fw {
 
 struct Sha256::State {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QCryptographicHash hash{QCryptographicHash::Sha256};
     QString hex;
     bool done = false;
-    ~State() { EVP_MD_CTX_free(ctx); }
 };
 
-Sha256::Sha256() : m_state(std::make_unique<State>())
-{
-    EVP_DigestInit_ex(m_state->ctx, EVP_sha256(), nullptr);
-}
+Sha256::Sha256() : m_state(std::make_unique<State>()) {}
 
 Sha256::~Sha256() = default;
 
 void Sha256::add(const char* data, qint64 size)
 {
     if (size > 0 && !m_state->done)
-        EVP_DigestUpdate(m_state->ctx, data, size_t(size));
+        m_state->hash.addData(QByteArrayView(data, size));
 }
 
 QString Sha256::hex()
 {
     if (!m_state->done) {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(m_state->ctx, digest, &length);
-        m_state->hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+        m_state->hex = QString::fromLatin1(m_state->hash.result().toHex());
         m_state->done = true;
     }
     return m_state->hex;

@@ -4,9 +4,8 @@
 #include <memory>
 
 namespace fw {
-// SHA-256 fed piece by piece, fast enough to run over a message file of
-// hundreds of megabytes as it is written (the CPU's SHA instructions,
-// through OpenSSL).
+// SHA-256 fed piece by piece, over a message file as it is written (Qt's
+// QCryptographicHash, the one SHA-256 of the program).
 class Sha256 {
 public:
     Sha256();

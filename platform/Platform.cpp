@@ -1,4 +1,6 @@
 #include "platform/Platform.h"
+#include "platform/InstallSettings.h"
+#include "platform/Log.h"
 #include "platform/ThreadCheck.h"
 
 #include <QtGlobal>
@@ -30,6 +32,36 @@ void Platform::setModalRunsEnded() { g_runsEnded = true; }
 int Platform::endedAlert(const AlertRequest& request)
 {
     return AlertFirstButtonReturn + std::max(0, alertEscapeButton(request));
+}
+
+void Platform::openUrl(const QUrl& url)
+{
+    checkModal("Platform::openUrl");
+    doOpenUrl(url, [this, url](bool opened) {
+        if (!opened)
+            showUnopenedAddress(url);
+    });
+}
+
+void Platform::showUnopenedAddress(const QUrl& url)
+{
+    qCWarning(fwLog) << "no browser took a web address";
+    const QString address = url.toString();
+    AlertRequest request;
+    request.style = AlertStyle::Warning;
+    request.windowTitle = InstallSettings::current().appTitle;
+    request.messageText = QStringLiteral("Unable to open the web page.");
+    request.informativeText = QStringLiteral("No web browser could be started for the following address:\n\n")
+        + address + QStringLiteral("\n\nYou can copy the address and open it in a web browser yourself.");
+    request.buttons = {QStringLiteral("OK"), QStringLiteral("Copy Address")};
+    if (alert(request) == AlertFirstButtonReturn + 1 && !setClipboardText(address)) {
+        AlertRequest failed;
+        failed.style = AlertStyle::Warning;
+        failed.windowTitle = request.windowTitle;
+        failed.messageText = QStringLiteral("Unable to copy the address.");
+        failed.informativeText = QStringLiteral("The clipboard could not be used. The address is:\n\n") + address;
+        alert(failed);
+    }
 }
 
 Platform& platform()

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -204,7 +205,11 @@ public:
         return doClipboardText();
     }
 
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a web address in the browser. When no browser takes it (the
+    // opener cannot start or ends in failure) the address is shown in a box
+    // with a button that copies it. The opener runs beside the window, so
+    // the box may come after this returns.
+    void openUrl(const QUrl& url);
     // Opens a local file with the desktop's opener (argument list, no shell).
     virtual bool openFile(const QString& path) = 0;
 
@@ -250,6 +255,9 @@ protected:
     virtual QString doClipboardText() = 0;
     virtual bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) = 0;
     virtual bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) = 0;
+    // Hands the address to the desktop's opener and calls opened once, on
+    // the window's thread, with whether a browser took it.
+    virtual void doOpenUrl(const QUrl& url, std::function<void(bool opened)> opened) = 0;
     // Ends the modal runs up now (endModalRuns); a platform whose runs
     // answer at once has none to end.
     virtual void doEndModalRuns() {}
@@ -260,6 +268,8 @@ private:
     // What an alert answers once the runs ended: the button Esc answers,
     // else its only one.
     static int endedAlert(const AlertRequest& request);
+    // The box with the address that no browser took.
+    void showUnopenedAddress(const QUrl& url);
 };
 
 // The pages of a Pages text, read by the program itself so that a text it

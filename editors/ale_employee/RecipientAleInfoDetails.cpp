@@ -241,6 +241,7 @@ QWidget* RecipientAleInfoDetails::setupPartTwo()
             e->setAlignment(line == 2 ? Qt::AlignRight : Qt::AlignCenter);
             g->addWidget(e, line, m + 1);
             if (line == 1 || line == 3) {
+                takeCapitals(e);
                 // The data-less twins of the code fields: present, never shown.
                 auto* spare = new QLineEdit(box);
                 spare->setObjectName(spareGridField(line, m));
@@ -565,15 +566,29 @@ bool RecipientAleInfoDetails::Validate()
     return pass;
 }
 
-void RecipientAleInfoDetails::showErrors()
+// A control some slots colour is red when any of them fails.
+static QSet<QString> failedNames(const Flags& flags)
 {
-    // A control some slots colour is red when any of them fails.
     QSet<QString> failed;
     for (const auto& [slot, name] : colourMap())
-        if (!m_flags.at(slot))
+        if (!flags.at(slot))
             failed.insert(name);
+    return failed;
+}
+
+void RecipientAleInfoDetails::showErrors()
+{
+    const QSet<QString> failed = failedNames(m_flags);
     for (const auto& [slot, name] : colourMap())
         setFailed(control(name), failed.contains(name));
+}
+
+QList<QWidget*> RecipientAleInfoDetails::failingControls()
+{
+    QList<QWidget*> out;
+    for (const QString& name : failedNames(validateEmployee(snapshot())))
+        out << control(name);
+    return out;
 }
 
 // ---------------------------------------------------------------- Part II

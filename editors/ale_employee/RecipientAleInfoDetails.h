@@ -86,6 +86,7 @@ private:
     void RecipientInfoToView();
     void CompanyInfoToView();
     void showErrors();
+    QList<QWidget*> failingControls() override;
 
     // Part II and Part III steps.
     void setGridMode(ale::GridMode mode, bool emptyLocked);

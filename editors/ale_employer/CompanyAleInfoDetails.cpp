@@ -579,7 +579,8 @@ bool CompanyAleInfoDetails::Validate(bool storeVerdict)
     return true;
 }
 
-void CompanyAleInfoDetails::showErrors()
+// Each coloured control with the slot that colours it.
+QList<QPair<QWidget*, int>> CompanyAleInfoDetails::colouredControls() const
 {
     static const QList<QPair<int, const char*>> fixed = {
         {slot::Name, "Firstname"},   {slot::EIN, "EIN"},           {slot::Street, "Addr"},
@@ -589,15 +590,34 @@ void CompanyAleInfoDetails::showErrors()
         {slot::DGEAddr, "DGEAddr"},  {slot::DGECity, "DGECity"},   {slot::DGEZIP, "DGEZIP"},
         {slot::DGECountry, "DGECountry"}, {slot::DGEFname, "DGEFname"}, {slot::DGELname, "DGELname"},
         {slot::DGEPhone, "DGEPhone"}};
-    for (const auto& [s, name] : fixed) setFailed(control(QLatin1String(name)), !m_flags[s]);
+    QList<QPair<QWidget*, int>> out;
+    for (const auto& [s, name] : fixed)
+        out.append({control(QLatin1String(name)), s});
     for (int row = 0; row < Rows; ++row) {
-        setFailed(control(RowPrefixes[row] + "SectionTRI"), !m_flags[slot::sectionE(row)]);
-        setFailed(control(RowPrefixes[row] + "TotEmpCount"), !m_flags[slot::rowCounts(row)]);
+        out.append({control(RowPrefixes[row] + "SectionTRI"), slot::sectionE(row)});
+        out.append({control(RowPrefixes[row] + "TotEmpCount"), slot::rowCounts(row)});
     }
     for (int k = 1; k <= Members; ++k) {
-        setFailed(control(QStringLiteral("Name%1").arg(k)), !m_flags[slot::memberName(k)]);
-        setFailed(control(QStringLiteral("EIN%1").arg(k)), !m_flags[slot::memberEIN(k)]);
+        out.append({control(QStringLiteral("Name%1").arg(k)), slot::memberName(k)});
+        out.append({control(QStringLiteral("EIN%1").arg(k)), slot::memberEIN(k)});
     }
+    return out;
+}
+
+void CompanyAleInfoDetails::showErrors()
+{
+    for (const auto& [c, s] : colouredControls())
+        setFailed(c, !m_flags[s]);
+}
+
+QList<QWidget*> CompanyAleInfoDetails::failingControls()
+{
+    const aleemployer::Flags flags = aleemployer::Validate(snapshot());
+    QList<QWidget*> out;
+    for (const auto& [c, s] : colouredControls())
+        if (!flags[s])
+            out << c;
+    return out;
 }
 
 bool CompanyAleInfoDetails::VerifySave()

@@ -49,6 +49,8 @@ private:
     void ViewToCompanyInfo();
     void CompanyInfoToView();
     void showErrors();
+    QList<QPair<QWidget*, int>> colouredControls() const;
+    QList<QWidget*> failingControls() override;
     bool VerifySave();
     bool save();
 

@@ -27,6 +27,35 @@ namespace fw {
 
 namespace {
 const char* const kFailedProperty = "fwFailed";
+// Set on a control a check coloured red, until the next check.
+const char* const kMarkedProperty = "fwMarked";
+const char* const kCapitalsProperty = "fwCapitals";
+
+// A capitals field's text in capitals, the cursor where it stood.
+void intoCapitals(QLineEdit* e)
+{
+    if (!e->property(kCapitalsProperty).toBool())
+        return;
+    const QString upper = e->text().toUpper();
+    if (upper == e->text() || upper.size() != e->text().size())
+        return;
+    const int cursor = e->cursorPosition();
+    e->setText(upper);
+    e->setCursorPosition(cursor);
+}
+
+void paintFailed(QWidget* control, bool failed)
+{
+    QPalette pal = control->palette();
+    const QColor c = failed ? EditorBase::failedColour() : QColor(Qt::black);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Text, c);
+        pal.setColor(g, QPalette::WindowText, c);
+        pal.setColor(g, QPalette::ButtonText, c);
+    }
+    control->setPalette(pal);
+    control->setProperty(kFailedProperty, failed);
+}
 const char* const kInUseProperty = "fwInUse";
 
 } // namespace
@@ -100,15 +129,30 @@ void EditorBase::setFailed(QWidget* control, bool failed)
 {
     if (!control)
         return;
-    QPalette pal = control->palette();
-    const QColor c = failed ? failedColour() : QColor(Qt::black);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Text, c);
-        pal.setColor(g, QPalette::WindowText, c);
-        pal.setColor(g, QPalette::ButtonText, c);
-    }
-    control->setPalette(pal);
-    control->setProperty(kFailedProperty, failed);
+    paintFailed(control, failed);
+    control->setProperty(kMarkedProperty, failed);
+}
+
+QList<QWidget*> EditorBase::failingControls()
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : std::as_const(m_controls))
+        if (isShownFailed(w))
+            shown << w;
+    return shown;
+}
+
+void EditorBase::followMarks()
+{
+    QList<QWidget*> marked;
+    for (QWidget* w : std::as_const(m_controls))
+        if (w->property(kMarkedProperty).toBool())
+            marked << w;
+    if (marked.isEmpty())
+        return;
+    const QList<QWidget*> failing = failingControls();
+    for (QWidget* w : std::as_const(marked))
+        paintFailed(w, failing.contains(w));
 }
 
 bool EditorBase::isShownFailed(const QWidget* control)
@@ -195,11 +239,18 @@ void EditorBase::track(QWidget* w)
     // textEdited, clicked and activated come only from the user, never from
     // text or ticks set by code, so loading a record marks nothing.
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        connect(e, &QLineEdit::textEdited, this, [this, e] { userChanged(e); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            intoCapitals(e);
+            userChanged(e);
+            followMarks();
+        });
         e->installEventFilter(this);
     }
     else if (auto* c = qobject_cast<QCheckBox*>(w))
-        connect(c, &QCheckBox::clicked, this, [this, c] { userChanged(c); });
+        connect(c, &QCheckBox::clicked, this, [this, c] {
+            userChanged(c);
+            followMarks();
+        });
     else if (auto* p = qobject_cast<QComboBox*>(w))
         connect(p, &QComboBox::activated, this, [this, p] {
             // A state chosen from the list is a valid state at once, not
@@ -207,7 +258,14 @@ void EditorBase::track(QWidget* w)
             if (p->property("fwStateTyping").toBool() && fw::showsListedState(p))
                 setFailed(p, false);
             userChanged(p);
+            followMarks();
         });
+}
+
+void EditorBase::takeCapitals(QLineEdit* field)
+{
+    if (field)
+        field->setProperty(kCapitalsProperty, true);
 }
 
 void EditorBase::userChanged(QWidget* control)

@@ -72,7 +72,10 @@ public:
     // alone). Text set here never marks the window modified.
     void showSnapshot(const FormSnapshot& s);
 
-    // --- error colouring: red text for a field that failed, black otherwise
+    // --- error colouring: red text for a field that failed, black otherwise.
+    // A mark a check set follows the user's changes until the next check:
+    // the field turns black as soon as it holds a valid value (and red
+    // again should it fail again), through failingControls.
     static void setFailed(QWidget* control, bool failed);
     static bool isShownFailed(const QWidget* control);
     static QColor failedColour();
@@ -145,6 +148,12 @@ public:
     // stores it unchanged until the user picks another.
     static void showState(QComboBox* popup, const QString& stored);
 
+    // A code field whose codes are all capitals (the offer and safe harbor
+    // codes, the origin of the policy): lower case the user types or pastes
+    // is taken in capitals, and shown so at once. Text set by code (a
+    // stored record) is shown as it is stored.
+    static void takeCapitals(QLineEdit* field);
+
     // Cuts a field's text to its first n characters when the user leaves the
     // field or presses Return in it. Text over the typing limit never counts
     // as acceptable input, so editingFinished would never come for it.
@@ -183,6 +192,11 @@ protected:
     virtual void closed(int code) { Q_UNUSED(code); }
     // A user change of one control; the default marks the window modified.
     virtual void userChanged(QWidget* control);
+    // The controls the window's check colours red for the form as it stands
+    // now: the same check on the window's snapshot and the same map as the
+    // window's own colouring. A window without a check leaves its marks as
+    // they are (the default).
+    virtual QList<QWidget*> failingControls();
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -219,6 +233,8 @@ protected:
 
 private:
     void track(QWidget* w);
+    // After a user change: the marks the last check set, checked again.
+    void followMarks();
 
     EditorChoice m_choice;
     QScrollArea* m_scroll = nullptr;

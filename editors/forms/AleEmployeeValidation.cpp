@@ -235,11 +235,26 @@ int rowOfSlot(int slot, int* field)
     return 0;
 }
 
+// A code the list holds only in capitals, written in lower case: the
+// message says that the case is why.
+QString caseOnly(const QString& code, bool valid)
+{
+    const QString upper = code.trimmed().toUpper();
+    if (code.trimmed() == upper || !valid)
+        return QString();
+    return t(" \"%1\" is written in lower case: the form's codes are capitals, so write \"%2\".")
+        .arg(code.trimmed(), upper);
+}
+
 QString slotText(int slot, const EmployeeFields& s)
 {
-    if (slot >= codeSlot(0) && slot <= codeSlot(12))
+    const Utils u;
+    if (slot >= codeSlot(0) && slot <= codeSlot(12)) {
+        const QString& code = codeText(s, slot - codeSlot(0));
         return monthWord(slot - codeSlot(0))
-            + t(" 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer instructions.");
+            + t(" 'Offer of Coverage' must be of any value from '1A' to '1U', for more details refer instructions.")
+            + caseOnly(code, u.isValidCoverage(code.trimmed().toUpper()));
+    }
     if (slot >= amountSlot(0) && slot <= amountSlot(12)) {
         const QString amount = s.grid[1][slot - amountSlot(0)].trimmed();
         if (Utils::typedAmountCents(amount) == -2)
@@ -260,10 +275,13 @@ QString slotText(int slot, const EmployeeFields& s)
         return t("Lines 15 to 17 hold All 12 Months values although line 14 has month codes: the form has no place "
                  "for them beside the months. Empty the All 12 Months values.");
     }
-    if (slot >= sectionSlot(0) && slot <= sectionSlot(12))
+    if (slot >= sectionSlot(0) && slot <= sectionSlot(12)) {
+        const QString& code = gridCode(s, 3, slot - sectionSlot(0));
         return monthWord(slot - sectionSlot(0))
             + t(" 'Section 4980H Transition Relief Indicator' must be of any value from '2A' to '2H', for more "
-                "details refer instructions.");
+                "details refer instructions.")
+            + caseOnly(code, u.isValidSection1(code.trimmed().toUpper()));
+    }
     if (slot >= zipSlot(0) && slot <= zipSlot(12))
         return monthWord(slot - zipSlot(0)) + t(" 'ZIP Code' ")
             + fw::usZipProblem(s.grid[3][slot - zipSlot(0)], zipState(s));

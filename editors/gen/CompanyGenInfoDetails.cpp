@@ -208,6 +208,16 @@ void CompanyGenInfoDetails::showErrors()
         setFailed(field(outlet), !m_flags[flag]);
 }
 
+QList<QWidget*> CompanyGenInfoDetails::failingControls()
+{
+    const auto flags = companyGenFlags(snapshot());
+    QList<QWidget*> out;
+    for (const auto& [outlet, flag] : employerColouredFields())
+        if (!flags[flag])
+            out << field(outlet);
+    return out;
+}
+
 bool CompanyGenInfoDetails::Validate(bool storeWhenValid)
 {
     const CompanyGenCheck check = validateCompanyGen(snapshot());

@@ -55,6 +55,7 @@ private:
     void ViewToCompanyInfo();
     fw::gen::FormSnapshot snapshot() const;
     void showErrors();
+    QList<QWidget*> failingControls() override;
     void markChanged();  // a keystroke within the limit
     void stateChanged(); // a state choice or the outside-the-US box
     void onclickingcheckbox_gen_comp();

@@ -2,7 +2,6 @@
 #include "storage/company/CompanyDatabase.h"
 
 #include "app/FormErrorDialog.h"
-#include "app/LengthLimit.h"
 #include "app/SharedState.h"
 #include "editors/gen/GenEditorSupport.h"
 #include "platform/InstallSettings.h"
@@ -252,6 +251,8 @@ QWidget* RecipientGenInfoDetails::buildPartOne()
     row(5, 2, QStringLiteral("ZIP or Postal Code"), text(QStringLiteral("ZIP")));
     row(6, 0, QStringLiteral("8 Origin of the Policy"), text(QStringLiteral("ID_HealthCov")));
     text(QStringLiteral("ID_HealthCov"))->setMaximumWidth(60);
+    // The form's origin codes are capitals; "b" is taken as "B".
+    takeCapitals(text(QStringLiteral("ID_HealthCov")));
     row(6, 2, QStringLiteral("9 (reserved)"), text(QStringLiteral("Shop")));
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
@@ -628,7 +629,7 @@ void RecipientGenInfoDetails::CovEmprState_A() { changeStep(); }
 
 void RecipientGenInfoDetails::onclick1095link()
 {
-    // Only a secure web address goes to the browser; a failure is not reported.
+    // Only a secure web address goes to the browser.
     const QUrl url(fw::InstallSettings::current().instructions1095B, QUrl::StrictMode);
     if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
         fw::platform().openUrl(url);
@@ -661,15 +662,29 @@ void RecipientGenInfoDetails::monthClicked(int row)
 
 // --- validation -------------------------------------------------------------
 
-void RecipientGenInfoDetails::showErrors()
+// A control some slots colour is red when any of them fails.
+static QSet<QString> failedOutlets(const RecipientGenFlags& flags)
 {
-    // A control some slots colour is red when any of them fails.
     QSet<QString> failed;
     for (const auto& [outlet, slot] : recipientColouredFields())
-        if (!m_flags[slot])
+        if (!flags[slot])
             failed.insert(outlet);
+    return failed;
+}
+
+void RecipientGenInfoDetails::showErrors()
+{
+    const QSet<QString> failed = failedOutlets(m_flags);
     for (const auto& [outlet, slot] : recipientColouredFields())
         setFailed(control(outlet), failed.contains(outlet));
+}
+
+QList<QWidget*> RecipientGenInfoDetails::failingControls()
+{
+    QList<QWidget*> out;
+    for (const QString& outlet : failedOutlets(validateRecipientGen(snapshot()).flags))
+        out << control(outlet);
+    return out;
 }
 
 bool RecipientGenInfoDetails::Validate(bool storeWhenValid)

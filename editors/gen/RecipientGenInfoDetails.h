@@ -80,6 +80,7 @@ private:
     void SponsoredEnable(bool self);
     void showSponsorSource();
     void showErrors();
+    QList<QWidget*> failingControls() override;
     void changeStep();
     void setPartTwoEnabled(bool on);
     fw::gen::FormSnapshot snapshot() const;

@@ -84,10 +84,12 @@ HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
 
 void HowToEFile::open(const QString& url)
 {
-    if (url.isEmpty() || !fw::platform().openUrl(QUrl(url)))
+    if (url.isEmpty())
         fw::platform().alert({QStringLiteral("The page could not be opened."),
-                              url.isEmpty() ? QStringLiteral("This installation names no address for it.") : url,
+                              QStringLiteral("This installation names no address for it."),
                               QStringLiteral("How to E-File"), fw::AlertStyle::Warning, {}, {}});
+    else
+        fw::platform().openUrl(QUrl(url));
 }
 
 // The AIR system's own TCC application, not the form of another filing system.

@@ -1,4 +1,5 @@
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/BrowserOpener.h"
 #include "platform/qt/HttpExchange.h"
 #include "platform/Failure.h"
 #include "platform/SafeCopy.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -335,7 +335,10 @@ QString QtPlatform::doClipboardText()
     return cb ? cb->text() : QString();
 }
 
-bool QtPlatform::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+void QtPlatform::doOpenUrl(const QUrl& url, std::function<void(bool opened)> opened)
+{
+    runOpener(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, kOpenerGraceMs, std::move(opened));
+}
 
 bool QtPlatform::openFile(const QString& path)
 {
@@ -346,6 +349,15 @@ namespace {
 QByteArray defaultQueue();
 QList<QByteArray> queueNames();
 } // namespace
+
+PanelPageControls panelPageControls(const QPrintDialog& dialog)
+{
+    PanelPageControls c;
+    c.byNumber = dialog.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+    c.pagesText = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    c.pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+    return c;
+}
 
 bool QtPlatform::doPrintPdf(const QString& pdfPath, const QString& jobTitle)
 {
@@ -402,7 +414,7 @@ bool QtPlatform::doPrintPdf(const QString& pdfPath, const QString& jobTitle)
     }
     if (printer.pageOrder() == QPrinter::LastPageFirst)
         count = cupsAddOption("outputorder", "reverse", count, &options);
-    if (const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo")); set && set->isEnabled())
+    if (const auto* set = panelPageControls(dlg).pageSet; set && set->isEnabled())
         if (set->currentIndex() == 1 || set->currentIndex() == 2)
             count = cupsAddOption("page-set", set->currentIndex() == 1 ? "odd" : "even", count, &options);
     count = cupsAddOption("media", printer.pageLayout().pageSize().key().toLatin1().constData(), count, &options);
@@ -592,9 +604,7 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
     // itself, so a file gets the printer's page choices too: the Pages
     // field and the page set.
     const auto offerPageChoices = [&dlg] {
-        auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
-        auto* pagesText = dlg.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
-        auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+        const auto [byNumber, pagesText, set] = panelPageControls(dlg);
         if (byNumber)
             byNumber->setEnabled(true);
         if (pagesText && byNumber)
@@ -613,7 +623,7 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
                 printer.setPageSize(QPageSize(QPageSize::Letter));
         });
     }
-    if (auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton")))
+    if (auto* byNumber = panelPageControls(dlg).byNumber)
         QObject::connect(byNumber, &QAbstractButton::toggled, &dlg, offerPageChoices);
     QTimer::singleShot(0, &dlg, offerPageChoices);
     if (dlg.exec() != QDialog::Accepted)
@@ -627,10 +637,9 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
         m_lastPrinter = c.printer.toLocal8Bit();
     // The Pages text is read here, not taken from Qt, which turns a text it
     // cannot read into every page without a word.
-    const auto* byNumber = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
-    const auto* pagesText = dlg.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
-    if (byNumber && pagesText && byNumber->isChecked()) {
-        c.pageList = pagesText->text();
+    const PanelPageControls panel = panelPageControls(dlg);
+    if (panel.byNumber && panel.pagesText && panel.byNumber->isChecked()) {
+        c.pageList = panel.pagesText->text();
     } else if (printer.printRange() == QPrinter::PageRange) {
         // The From and To boxes (or a Qt without the Pages field).
         QStringList runs;
@@ -651,7 +660,7 @@ bool QtPlatform::doChoosePrint(const PrintSetup& setup, PrintChoice* choice)
     // option, which it swaps for a page range that starts on an even page
     // (it counts from the range's first page, the program from the
     // document's).
-    const auto* set = dlg.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+    const QComboBox* set = panel.pageSet;
     const auto qtOptions = panelOptions(printer);
     if (set) {
         c.pageSet = set->currentIndex() == 1   ? PrintChoice::PageSet::Odd

@@ -9,7 +9,10 @@
 #include <memory>
 
 class QAbstractButton;
+class QComboBox;
 class QEventLoop;
+class QLineEdit;
+class QPrintDialog;
 class QFont;
 class QMessageBox;
 
@@ -27,7 +30,7 @@ public:
     QString doChooseFolder(const PanelRequest& request) override;
     bool doSetClipboardText(const QString& text) override;
     QString doClipboardText() override;
-    bool openUrl(const QUrl& url) override;
+    void doOpenUrl(const QUrl& url, std::function<void(bool opened)> opened) override;
     bool openFile(const QString& path) override;
     bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) override;
     bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) override;
@@ -72,6 +75,25 @@ QueueDefaults readQueueDefaults(const QByteArray& queue);
 // The queue a print panel opens on: the one chosen last while the print
 // system still has it, else the system's default.
 QByteArray startQueue(const QByteArray& lastChosen, const QByteArray& systemDefault, const QList<QByteArray>& queues);
+
+// The print panel's page choices, reached by their object names inside Qt's
+// QPrintDialog, as QPrinter's public API does not give them. The From and
+// To boxes are read through QPrinter (printRange, pageRanges, fromPage,
+// toPage); but the Pages text reaches QPrinter only as the print system's
+// "page-ranges" option, after Qt has dropped what it cannot read and merged
+// and sorted the rest, while the program reads the text itself (readPageList)
+// and says what it cannot read; the page set (All, Odd, Even) reaches it only
+// as the "page-set" option, turned round when the From box starts on an even
+// page; and Qt greys out both for a PDF file, which the program writes
+// itself and gives them. tst_platform (printPanelKeepsItsPageControls) fails
+// when a Qt update renames or drops them; without them the program falls
+// back on QPrinter's From and To and Qt's options.
+struct PanelPageControls {
+    QAbstractButton* byNumber = nullptr; // "Pages" (pagesRadioButton)
+    QLineEdit* pagesText = nullptr;      // its text (pagesLineEdit)
+    QComboBox* pageSet = nullptr;        // All, Odd or Even pages (pageSetCombo)
+};
+PanelPageControls panelPageControls(const QPrintDialog& dialog);
 
 // The width a top-level window needs so that the title bar does not cut its
 // title short.

@@ -228,6 +228,9 @@ private:
 
 } // namespace
 
+// The line of the print's error list for an employer stored without a ZIP.
+const char* const kNoZip = "    Employer's ZIP: no ZIP is given: write 5 digits, or 5 and 4 more (XXXXX or XXXXX-XXXX).";
+
 class TestDashboard : public QObject {
     Q_OBJECT
 
@@ -2195,6 +2198,64 @@ private slots:
 
     // --- print checks ------------------------------------------------------
 
+    // A new employer, only its name given: Print Forms for Employer lists,
+    // under the employer's name, each field to fill in, not the name alone.
+    void printEmployerListsWhatToFillIn_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QStringList>("named"); // some of the lines, each as its line begins
+        QTest::newRow("1094-B") << 0
+                                << QStringList{"    Employer's EIN", "    Employer's City", "    Employer's ZIP",
+                                               "    Contact Person"};
+        QTest::newRow("1094-C") << 1
+                                << QStringList{"    Employer's  EIN", "    Employer's City", "    Employer's ZIP",
+                                               "    Contact Person First Name"};
+    }
+    void printEmployerListsWhatToFillIn()
+    {
+        QFETCH(int, family);
+        QFETCH(QStringList, named);
+        const databaseInfo e = makeDatabase(QStringLiteral("Acme"), family, {}, true, 0, false);
+        {
+            CompanyDatabase db;
+            QVERIFY(db.Init(e.path(), false, false, false, QString()));
+            if (family == 0) {
+                CompanyGENInfo bare;
+                bare.setPK(db.getCompanyPK());
+                bare.setName(QStringLiteral("Acme Inc"));
+                QVERIFY(db.updateCompanyInfo(bare));
+            } else {
+                CompanyALEInfo bare;
+                bare.setPK(db.getCompanyALEPK());
+                bare.setName(QStringLiteral("Acme Inc"));
+                QVERIFY(db.updateCompanyALEInfo(bare));
+            }
+            db.Close();
+        }
+        AppDelegate w;
+        w.CompanyType->setCurrentIndex(family);
+        QVERIFY(w.OpenDatabase(e));
+        selectEmployer(w);
+        env->platform().answerModalClick(QStringLiteral("Cancel"));
+        w.PrintformsforEmployer();
+        QVERIFY(env->platform().allAnswersUsed());
+        QVERIFY(env->platform().printSetups.isEmpty());
+        QCOMPARE(errorDialogs(), 1);
+        const QStringList texts = env->platform().modals.first().texts;
+        const QString list = texts.value(texts.size() - 1);
+        const QStringList lines = list.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 4, qPrintable(list));
+        QCOMPARE(lines.mid(0, 2), (QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"}));
+        for (const QString& line : lines.mid(2))
+            QVERIFY2(line.startsWith(QLatin1String("    ")) && line.size() > 12, qPrintable(line));
+        for (const QString& start : named) {
+            bool found = false;
+            for (const QString& line : lines)
+                found = found || line.startsWith(start);
+            QVERIFY2(found, qPrintable(start + QStringLiteral(" is not listed in:\n") + list));
+        }
+    }
+
     // Print in a test database says why it prints nothing.
     void printInATestDatabaseSaysWhy()
     {
@@ -2223,7 +2284,7 @@ private slots:
             << true << QList<bool>{false, true, false}
             << QStringList{"EMPLOYEE WITH ERRORS:", "Adams, Al B (SSN ending 6788)", "Cole, Cy (SSN ending 6788)"};
         QTest::newRow("employer not validated") << false << QList<bool>{true, true, true}
-                                                << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc"};
+                                                << QStringList{"EMPLOYER WITH ERRORS:", "Acme Inc", kNoZip};
         // Stored as validated by an earlier version, yet failing the form's
         // rules now: listed, as the e-file check would list it.
         QTest::newRow("a stale validated flag") << true << QList<bool>{true, true, true}
@@ -2737,8 +2798,9 @@ private slots:
             QCOMPARE(env->platform().printSetups.at(0).jobTitle,
                      family == 0 ? QStringLiteral("Form 1094-B") : QStringLiteral("Form 1094-C"));
         QCOMPARE(errorDialogs(), validated ? 0 : 1);
-        if (!validated)
-            QVERIFY(env->platform().modals.first().texts.contains(QStringLiteral("EMPLOYER WITH ERRORS:\nAcme Inc\n")));
+        if (!validated) // the list says what to fill in
+            QVERIFY(env->platform().modals.first().texts.contains(
+                QStringLiteral("EMPLOYER WITH ERRORS:\nAcme Inc\n%1\n").arg(QLatin1String(kNoZip))));
         QVERIFY(on(w, "FileMenu"));
     }
 

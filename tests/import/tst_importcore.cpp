@@ -752,7 +752,12 @@ private slots:
         QCOMPARE(line.failures.size(), valid ? 0 : 1);
         if (!valid) {
             QCOMPARE(line.failures.first().position, position);
-            QVERIFY2(line.failures.first().reason.startsWith(QLatin1Char('"') + text + QLatin1String("\" is not a")),
+            // A code that is one in capitals is told so.
+            const QString why = text != text.toUpper() && text.size() == 2
+                                    ? QStringLiteral("\" is written in lower case: the form's codes are capitals, so "
+                                                     "write \"%1\"").arg(text.toUpper())
+                                    : QStringLiteral("\" is not a");
+            QVERIFY2(line.failures.first().reason.startsWith(QLatin1Char('"') + text + why),
                      qPrintable(line.failures.first().reason));
         }
     }
@@ -995,6 +1000,65 @@ private slots:
         QCOMPARE(o.headingSkipped, told.contains(QLatin1String("headings")));
     }
 
+    // A spreadsheet's own workbook picked for a text import is named as a
+    // workbook, told by its bytes (its name only where a zip's entries do
+    // not say), with how to save it as text; a text file under a workbook's
+    // name is read as the text it is.
+    void workbooksAreNamedAsSuch_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<QString>("told"); // "" when it is imported
+        const QByteArray zip("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 17);
+        const QByteArray xlsx = zip + "[Content_Types].xml" + QByteArray(40, '\0') + "xl/workbook.xml" + QByteArray(9, '\0');
+        const QByteArray ods = QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00", 10) + QByteArray(20, '\0')
+                               + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet" + QByteArray(30, '\0');
+        const QByteArray xls = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
+        const QString xlsxWords = QStringLiteral("\"staff.xlsx\" is a spreadsheet workbook (.xlsx), not a text file");
+        QTest::newRow("xlsx in Import CSV") << "staff.xlsx" << xlsx << 1 << xlsxWords;
+        QTest::newRow("xlsx in Import TXT") << "staff.xlsx" << xlsx << 0 << xlsxWords;
+        QTest::newRow("xls") << "staff.xls" << xls << 1
+                             << "\"staff.xls\" is a spreadsheet workbook in the older .xls format, not a text file";
+        QTest::newRow("ods") << "staff.ods" << ods << 0
+                             << "\"staff.ods\" is an OpenDocument spreadsheet workbook (.ods), not a text file";
+        QTest::newRow("xlsx renamed .csv") << "staff.csv" << xlsx << 1
+                                           << "\"staff.csv\" is a spreadsheet workbook (.xlsx), not a text file";
+        QTest::newRow("a zip told by its name") << "staff.ods" << (zip + QByteArray(30, '\0')) << 1
+                                                << "\"staff.ods\" is an OpenDocument spreadsheet workbook (.ods)";
+        QTest::newRow("text under a workbook's name") << "staff.xls" << QByteArray("Ann,Lee,1 Elm,Troy,5\r\n") << 1
+                                                      << QString();
+    }
+    void workbooksAreNamedAsSuch()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, separator);
+        QFETCH(QString, told);
+        openCompany();
+        ScriptedQuestions q;
+        q.file = write(name, bytes);
+        runEmployeeImport(*m_db,
+                          setup(ImportKind::AleEmployee, separator ? Separator::Comma : Separator::Tab,
+                                caps(ImportKind::AleEmployee, {0, 2, 3, 4, 11})),
+                          q);
+        QCOMPARE(q.messages.size(), 1);
+        const QString message = q.messages.first();
+        if (told.isEmpty()) {
+            QCOMPARE(q.titles().first(), QStringLiteral("Import Complete"));
+            return;
+        }
+        QCOMPARE(q.titles().first(), QStringLiteral("Unable to Import"));
+        QVERIFY2(message.contains(QLatin1Char('|') + told), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("NUL")), qPrintable(message));
+        // How to save it as either kind of text, the import's own first.
+        const qsizetype csv = message.indexOf(QLatin1String("Import CSV"));
+        const qsizetype txt = message.indexOf(QLatin1String("Import TXT"));
+        QVERIFY2(csv > 0 && txt > 0 && message.contains(QLatin1String("Save As")), qPrintable(message));
+        QVERIFY2(separator ? csv < txt : txt < csv, qPrintable(message));
+        QVERIFY(m_db->getALERecipients(0).isEmpty());
+    }
+
     // Employees that pass the editor's checks are stored validated, so that
     // printing does not list them among the employees with errors; the
     // others are listed with the editor's own words and stored not validated.
@@ -1009,6 +1073,9 @@ private slots:
         const QList<int> gen = QList<int>{0, 2, 3, 4, 5, 6, 7, 9} + genCoveredPositions();
         QTest::newRow("1095-C complete") << int(ImportKind::AleEmployee) << ale
                                          << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1A") << true << "";
+        QTest::newRow("1095-C offer code in lower case")
+            << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1a")
+            << false << "\"1a\" is written in lower case: the form's codes are capitals, so write \"1A\"";
         QTest::newRow("1095-C 1E needs line 15")
             << int(ImportKind::AleEmployee) << ale << QByteArray("Ann,Lee,1 Elm St,Austin,TX,75001,123-45-6788,1E")
             << false

@@ -2,6 +2,7 @@
 #include "platform/Digest.h"
 #include "platform/Folders.h"
 #include "platform/InstallSettings.h"
+#include "platform/qt/BrowserOpener.h"
 #include "platform/qt/FixedPitchFont.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/ThreadStart.h"
@@ -27,6 +28,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QVBoxLayout>
@@ -375,6 +378,24 @@ private slots:
     // is refused, a To of the From and To boxes past it stops at it (the
     // panel offered more pages than the document has), a From past it is
     // refused; the counts are told in words ("1 page").
+    // The print panel's Pages field and page set are reached by the names
+    // Qt's panel gives them (QtPlatform.h says why QPrinter cannot be asked):
+    // a Qt that renames or drops them fails here, not silently in the panel.
+    void printPanelKeepsItsPageControls()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
+        const PanelPageControls panel = panelPageControls(dialog);
+        QVERIFY2(panel.byNumber, "pagesRadioButton is gone from QPrintDialog");
+        QVERIFY2(panel.pagesText, "pagesLineEdit is gone from QPrintDialog");
+        QVERIFY2(panel.pageSet, "pageSetCombo is gone from QPrintDialog");
+        QCOMPARE(panel.pageSet->count(), 3); // All, Odd, Even, in that order
+        panel.byNumber->setEnabled(true);
+        panel.byNumber->click();
+        QVERIFY(panel.byNumber->isChecked());
+    }
+
     void pagesReadAgainstTheDocument_data()
     {
         QTest::addColumn<QString>("text");
@@ -521,13 +542,114 @@ private slots:
         QVERIFY(Folders::desktop().endsWith(QStringLiteral("/Desktop")));
     }
 
+    // The FIPS 180-2 vectors, whole and fed in uneven pieces, and a file
+    // read in several buffers: the digests the manifests carry.
+    void sha256KnownVectors_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << QByteArray()
+                               << QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("abc") << QByteArray("abc")
+                             << QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow("448 bits") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                                  << QStringLiteral("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+        QTest::newRow("million a") << QByteArray(1000000, 'a')
+                                   << QStringLiteral("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
+
+    void sha256KnownVectors()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, digest);
+        QCOMPARE(sha256Hex(bytes), digest);
+        Sha256 pieces;
+        for (qsizetype at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 + 1)
+            pieces.add(bytes.constData() + at, std::min<qsizetype>(step, bytes.size() - at));
+        QCOMPARE(pieces.hex(), digest);
+        QCOMPARE(pieces.hex(), digest); // finished once, asked again
+        TestEnv env;
+        const QString p = env.writeFile(QStringLiteral("f.bin"), bytes);
+        const FileDigests file = digestsOfFile(p);
+        QVERIFY(file.read);
+        QCOMPARE(file.sha256, digest);
+        QCOMPARE(sha256HexOfFile(p), digest);
+    }
+
+    // What the desktop's opener answers is what counts: xdg-open without a
+    // browser starts and ends with status 3 ("no method available").
+    void openerStatusTells_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: no opener at all
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("browser took it") << QByteArray("exit 0") << true;
+        QTest::newRow("no method available") << QByteArray("echo 'xdg-open: no method available' >&2; exit 3")
+                                             << false;
+        QTest::newRow("killed") << QByteArray("kill -9 $$") << false;
+        QTest::newRow("runs the browser on") << QByteArray("exec sleep 30") << true;
+        QTest::newRow("no opener installed") << QByteArray() << false;
+    }
+
+    void openerStatusTells()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, opened);
+        TestEnv env;
+        const QString opener = env.path(QStringLiteral("xdg-open"));
+        if (!script.isEmpty()) {
+            env.writeFile(QStringLiteral("xdg-open"), "#!/bin/sh\n" + script + "\n");
+            QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QList<bool> answers;
+        runOpener(opener, {QStringLiteral("https://site.test/1095/2024/QuickStartGuide.pdf")}, 400,
+                  [&answers](bool ok) { answers << ok; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
+        QCOMPARE(answers.first(), opened);
+        QTest::qWait(600); // past the grace: still one answer
+        QCOMPARE(answers.size(), 1);
+    }
+
+    // The Qt platform's browser opening with an xdg-open that finds no
+    // browser: the address is shown in a box that copies it.
+    void qtFailedOpenerShowsTheAddress()
+    {
+        TestEnv env;
+        QtPlatform qt;
+        setPlatform(&qt);
+        const QString bin = env.path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        env.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 3\n");
+        QFile(bin + QStringLiteral("/xdg-open")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const QString address = QStringLiteral("https://site.test/1095/2024/QuickStartGuide.pdf");
+        QString shown;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown += box->text() + QLatin1Char('\n') + box->informativeText() + QLatin1Char('\n');
+            QAbstractButton* press = box->buttons().value(0);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String("Copy Address"))
+                    press = b;
+            press->click();
+        });
+        driver.start();
+        qt.openUrl(QUrl(address));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        qputenv("PATH", path);
+        QVERIFY2(shown.contains(QStringLiteral("Unable to open the web page.")), qPrintable(shown));
+        QVERIFY2(shown.contains(address), qPrintable(shown));
+        QTRY_COMPARE(qt.clipboardText(), address);
+        setPlatform(&env.platform());
+    }
+
     void digestsAndClock()
     {
-        // FIPS 180-2 test vector.
-        QCOMPARE(sha256Hex("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         TestEnv env;
-        const QString p = env.writeFile(QStringLiteral("f.bin"), "abc");
-        QCOMPARE(sha256HexOfFile(p), sha256Hex("abc"));
         QVERIFY(sha256HexOfFile(env.path(QStringLiteral("missing"))).isEmpty());
         const QString u = newUuid();
         QCOMPARE(u.size(), 36);

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -190,6 +191,8 @@ private slots:
     void crossingsAreFound();
     void noGlobalLeadsBackToAMainWindow();
     void suiteRunsUnderOneTimeLimit();
+    void runBuildsOnlyTheProgram_data();
+    void runBuildsOnlyTheProgram();
 };
 
 void tst_layers::includesFollowLinks()
@@ -339,6 +342,70 @@ void tst_layers::suiteRunsUnderOneTimeLimit()
                                     .arg(limit)));
         }
     }
+}
+
+// scripts/run.sh builds the program's own target and starts it; the tests
+// and benchmarks are built by scripts/test.sh, which builds everything. The
+// scripts run as they are, in a copy of the tree with cmake and the program
+// replaced by stand-ins that write down how they were called.
+void tst_layers::runBuildsOnlyTheProgram_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("builds");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("run.sh") << QStringLiteral("scripts/run.sh")
+                            << QStringList{QStringLiteral("--build build --parallel --target fennowick1095")} << true;
+    QTest::newRow("test.sh") << QStringLiteral("scripts/test.sh")
+                             << QStringList{QStringLiteral("--build build --parallel")} << false;
+}
+
+void tst_layers::runBuildsOnlyTheProgram()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, builds);
+    QFETCH(bool, started);
+    const QString root = QStringLiteral(FW_SOURCE_DIR);
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QDir dir(tree.path());
+    QVERIFY(dir.mkpath(QStringLiteral("scripts")) && dir.mkpath(QStringLiteral("build"))
+            && dir.mkpath(QStringLiteral("stubs")));
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        f.close();
+        QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    };
+    for (const char* name : {"scripts/run.sh", "scripts/build.sh", "scripts/test.sh"})
+        write(QLatin1String(name), layers::readText(root + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    const QByteArray log = QFile::encodeName(dir.filePath(QStringLiteral("calls.log")));
+    write(QStringLiteral("scripts/setup.sh"), "#!/bin/sh\nexit 0\n");
+    write(QStringLiteral("build/build.ninja"), "");
+    write(QStringLiteral("stubs/cmake"), "#!/bin/sh\necho \"cmake $*\" >> '" + log + "'\n");
+    write(QStringLiteral("stubs/ctest"), "#!/bin/sh\necho \"ctest\" >> '" + log + "'\n");
+    write(QStringLiteral("build/fennowick1095"), "#!/bin/sh\necho \"program $*\" >> '" + log + "'\n");
+
+    QProcess run;
+    run.setWorkingDirectory(tree.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("BUILD_DIR"));
+    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("stubs")) + QLatin1Char(':') + env.value("PATH"));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("bash"), {dir.filePath(script), QStringLiteral("--example")});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAllStandardError().constData());
+
+    const QStringList calls = layers::readText(QFile::decodeName(log)).split(u'\n', Qt::SkipEmptyParts);
+    QStringList cmakeBuilds;
+    for (const QString& call : calls)
+        if (call.startsWith(QLatin1String("cmake ")))
+            cmakeBuilds << call.mid(6);
+    QCOMPARE(cmakeBuilds, builds);
+    QCOMPARE(calls.contains(QStringLiteral("program --example")), started);
+    if (started)
+        QCOMPARE(calls.last(), QStringLiteral("program --example"));
+    else // CI builds and runs everything through the test script.
+        QVERIFY(layers::readText(root + QStringLiteral("/.ci/run")).contains(QStringLiteral("exec scripts/test.sh")));
 }
 
 FW_TEST_MAIN(tst_layers)

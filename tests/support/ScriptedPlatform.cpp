@@ -141,10 +141,10 @@ bool ScriptedPlatform::doSetClipboardText(const QString& text)
     return true;
 }
 
-bool ScriptedPlatform::openUrl(const QUrl& url)
+void ScriptedPlatform::doOpenUrl(const QUrl& url, std::function<void(bool opened)> opened)
 {
     urlsOpened << url;
-    return m_openUrlResult;
+    opened(m_openUrlResult);
 }
 
 bool ScriptedPlatform::openFile(const QString& path)

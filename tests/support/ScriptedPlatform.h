@@ -53,6 +53,7 @@ public:
     void setHttpReply(const QUrl& url, const HttpReply& r) { m_http.insert(url.toString(), r); }
     void setNetworkUp(bool up) { m_networkUp = up; }
     void setClipboardRefuses(bool r) { m_clipboardRefuses = r; }
+    // Whether a browser takes the addresses opened from now on.
     void setOpenUrlResult(bool ok) { m_openUrlResult = ok; }
 
     bool allAnswersUsed() const;
@@ -83,7 +84,7 @@ public:
     QString doChooseFolder(const PanelRequest& request) override;
     bool doSetClipboardText(const QString& text) override;
     QString doClipboardText() override { return m_clipboard; }
-    bool openUrl(const QUrl& url) override;
+    void doOpenUrl(const QUrl& url, std::function<void(bool opened)> opened) override;
     bool openFile(const QString& path) override;
     bool doPrintPdf(const QString& pdfPath, const QString& jobTitle) override;
     bool doChoosePrint(const PrintSetup& setup, PrintChoice* choice) override;

@@ -618,6 +618,13 @@ void TestRecipientWindow::instructionsLink()
     QCOMPARE(world.platform().urlsOpened.size(), 1);
     QCOMPARE(world.platform().urlsOpened.first(), QUrl(fw::InstallSettings::current().instructions1095B));
     QCOMPARE(world.platform().urlsOpened.first().scheme(), QStringLiteral("https"));
+    QVERIFY(world.platform().alerts.isEmpty());
+    // No browser took it: the address is shown to copy.
+    world.platform().setOpenUrlResult(false);
+    world.platform().answerAlert(fw::AlertFirstButtonReturn);
+    button(w, "Link1095B")->click();
+    QCOMPARE(world.platform().alerts.size(), 1);
+    QVERIFY(world.platform().alerts.first().informativeText.contains(fw::InstallSettings::current().instructions1095B));
     delete w;
 }
 
