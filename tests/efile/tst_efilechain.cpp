@@ -836,7 +836,7 @@ private slots:
         const QString question = s.plan.earlier.words.section(QStringLiteral("\n\n"), 0, 0);
         QVERIFY2(question.size() < 400, qPrintable(question));
         for (const QString& sentence : question.split(QRegularExpression(QStringLiteral("[.?] "))))
-            QVERIFY2(sentence.size() < 160, qPrintable(sentence));
+            QVERIFY2(sentence.size() < 120, qPrintable(sentence));
     }
 };
 
