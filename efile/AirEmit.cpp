@@ -2,6 +2,7 @@
 
 #include "efile/AirFiles.h"
 #include "records/IdentityRules.h"
+#include "records/KeptEFileKind.h"
 
 #include <QLocale>
 #include <QSet>
@@ -275,22 +276,22 @@ bool idsUsable(std::initializer_list<int> ids)
     return true;
 }
 
-QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun)
+QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun, bool testDatabase)
 {
-    const QString why = fw::notCorrectableReason(filing, testRun);
+    const QString why = fw::notCorrectableReason(filing, testRun, testDatabase);
     if (!why.isEmpty() || idsUsable({storedSubmission, storedRecord}))
         return why;
     return fw::notCorrectableReason(fw::Filing::Never, testRun);
 }
 
-bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun)
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun, bool testDatabase)
 {
-    return notCorrectable(filing, storedSubmission, storedRecord, testRun).isEmpty();
+    return notCorrectable(filing, storedSubmission, storedRecord, testRun, testDatabase).isEmpty();
 }
 
 void writeCorrectedGroup(Emit& e, const QString& ext, const CorrectedRecord& c)
 {
-    if (const QString why = notCorrectable(c.filing, c.submission, c.record, c.testRun); !why.isEmpty())
+    if (const QString why = notCorrectable(c.filing, c.submission, c.record, c.testRun, c.testDatabase); !why.isEmpty())
         e.problem(why);
     else if (c.named > 0 && c.submission != c.named)
         e.problem(QStringLiteral("is marked CORRECTED and was filed in submission %1, not in submission %2, which "
@@ -387,7 +388,7 @@ bool RecordCheck::batch(qsizetype n, const std::function<Record(qsizetype)>& inf
             m_needReceipt = true;
             // A correction of a record never filed cannot be left out quietly:
             // the user believes an earlier form is corrected.
-            if (!correctable(record.filing, record.storedSubmission, record.storedRecord, m_testRun)) {
+            if (!correctable(record.filing, record.storedSubmission, record.storedRecord, m_testRun, m_testDatabase)) {
                 m_plan.problems.addRecord(person, problems);
                 ++m_plan.neverFiledCorrections;
                 ++m_plan.leftOut;
@@ -450,7 +451,7 @@ std::optional<int> RecordCheck::correctedIn(const QList<fw::KeptEFile>& kept, bo
     for (auto it = m_correctedIn.cbegin(); it != m_correctedIn.cend(); ++it) {
         QString which = QStringLiteral("submission %1").arg(it.key());
         for (const fw::KeptEFile& e : kept)
-            if (e.submission == it.key() && (m_testRun || e.kind != fw::Filing::TestRun)) {
+            if (e.submission == it.key() && fw::counts(e.kind, m_testRun)) {
                 which = fw::keptEFileWords(e);
                 break;
             }

@@ -231,7 +231,7 @@ bool idsUsable(std::initializer_list<int> ids);
 // test run or not (never filed, filed only in tests, or ids no filing
 // gives), "" when it has one.
 QString notCorrectable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
-bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun);
+bool correctable(fw::Filing filing, int storedSubmission, int storedRecord, bool testRun, bool testDatabase);
 
 // A record marked CORRECTED: the earlier record it names (the receipt of
 // the transmission that carried it, its submission and record ids), how
@@ -248,6 +248,7 @@ struct CorrectedRecord {
     // in; 0 while not known (the check). A record filed in another is a
     // problem: it changed since the check.
     int named = 0;
+    bool testDatabase = false; // every run of the company file was a test
 };
 // <CorrectedRecordRecipientGrp>, with the problem of a record that has no
 // earlier record to name (notCorrectable), or the note of one whose filing

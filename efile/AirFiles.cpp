@@ -77,7 +77,19 @@ AirPlan planMessageFile(Family family, const MessageJob& job)
     plan.receipt = filedReceiptId(transmitter.getRecipitId());
     // A correction that is also a replacement names its receipt once.
     plan.blocking.removeDuplicates();
-    if (plan.neverFiledCorrections > 0) {
+    if (plan.neverFiledCorrections > 0 && plan.testRun) {
+        // A test names no real mark: what a test run needs, never a change of them.
+        const int n = plan.neverFiledCorrections;
+        const bool gen = family == Family::GEN;
+        plan.blocking << QStringLiteral("%1 marked CORRECTED %2 no record of a test e-file to correct (listed below). "
+                                        "A test correction names only a record a test e-file gave. Leave %3 out of "
+                                        "this test run; a form never e-filed may first go in a test original.")
+                             .arg(n == 1 ? (gen ? QStringLiteral("A recipient") : QStringLiteral("An employee"))
+                                         : QStringLiteral("%1 %2").arg(n).arg(gen ? QStringLiteral("recipients")
+                                                                                  : QStringLiteral("employees")),
+                                  n == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                                  n == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    } else if (plan.neverFiledCorrections > 0) {
         const bool gen = family == Family::GEN;
         plan.blocking << QStringLiteral("%1 marked CORRECTED %2 never e-filed, or e-filed only in a test, so there "
                                         "is no earlier record to correct (listed below): untick CORRECTED to file "
@@ -116,6 +128,14 @@ QString runKindProblem(Family family, RunKind kind, const E_FileInfo& transmitte
     const QString marked = transmittal && forms ? QStringLiteral("the Form 1094-C and forms it carries are marked CORRECTED")
                            : transmittal        ? QStringLiteral("the Form 1094-C is marked CORRECTED")
                                                 : QStringLiteral("forms it carries are marked CORRECTED");
+    // A test names no change of the marks, which are the filing's: what a
+    // test replacement carrying corrections needs instead.
+    if (transmitter.getTest())
+        return QStringLiteral("\"%1\" is ticked, but this test e-file is a correction: %2. A test replacement of a "
+                              "correction replaces a rejected test correction this company file keeps, named by its "
+                              "receipt ID, and the receipt ID typed names none. Type the receipt ID of the rejected "
+                              "test correction, or untick \"%1\" to file a test correction.")
+            .arg(box, marked);
     const QString untick = transmittal && forms ? QStringLiteral("the Form 1094-C and on the forms (or leave the forms "
                                                                  "out of the run)")
                            : transmittal        ? QStringLiteral("the Form 1094-C")

@@ -6,6 +6,7 @@
 #include "efile/AirEmit.h"
 #include "efile/AirFiles.h"
 #include "efile/OlderEFiles.h"
+#include "records/KeptEFileKind.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QFileInfo>
@@ -22,13 +23,11 @@ QString quotedReceipt(const QString& receipt)
     return QStringLiteral("the Original Receipt ID \"%1\"").arg(receipt);
 }
 
-// Whether the e-file is of the run's kind: a test run goes by tests alone
-// (the tax authority's test system holds nothing of a filing), any other
-// run by the e-files that were not tests, so that a test never names, nor
+// Whether the run counts the e-file (fw::vouchFor): a test never names, nor
 // changes what the company file says of, an e-file that was filed.
 bool ofRunKind(const fw::KeptEFile& e, bool testRun)
 {
-    return testRun == (e.kind == fw::Filing::TestRun);
+    return fw::counts(e.kind, testRun);
 }
 
 bool named(EarlierEFile& out, const fw::KeptEFile& e, const QString& receipt, bool testRun)
@@ -46,8 +45,9 @@ bool named(EarlierEFile& out, const fw::KeptEFile& e, const QString& receipt, bo
 QString notTestsWords(const QList<fw::KeptEFile>& files)
 {
     const qsizetype n = files.size();
-    const qsizetype unknown = std::count_if(files.cbegin(), files.cend(),
-                                            [](const fw::KeptEFile& e) { return e.kind == fw::Filing::Carried; });
+    const qsizetype unknown = std::count_if(files.cbegin(), files.cend(), [](const fw::KeptEFile& e) {
+        return fw::vouchFor(e.kind, false) == fw::Vouch::Maybe;
+    });
     const QString olderVersion = QStringLiteral("made by an earlier version of the program, which did not keep "
                                                 "whether %1");
     if (unknown == 0)
@@ -206,10 +206,10 @@ EarlierEFile EarlierRule::choose(const QList<fw::KeptEFile>& choices, const QStr
     EarlierEFile out;
     out.state = EarlierEFile::State::Choose;
     out.choices = choices;
-    out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? This e-file names that "
-                               "e-file's submission, and %2\n\n%3\n\nChoose the e-file whose acknowledgement gave "
-                               "that receipt ID (its message file names its submission in SubmissionId).")
-                    .arg(quotedReceipt(m_receipt), why, listOf(choices));
+    out.words = QStringLiteral("Which e-file of this employer is %1 the receipt of? %2 This e-file names the one "
+                               "chosen.\n\n%3\n\nChoose the e-file whose acknowledgement gave that receipt ID (its "
+                               "message file names its submission in SubmissionId).")
+                    .arg(quotedReceipt(m_receipt), sentence(why), listOf(choices));
     return out;
 }
 
@@ -245,22 +245,19 @@ EarlierEFile EarlierRule::fromTold(const Told& t) const
     for (const fw::KeptEFile& e : t.files)
         if (!m_receipt.isEmpty() && e.receipt == m_receipt)
             withReceipt << e;
-    // The receipt typed was kept with another e-file: a told one is named
-    // only when the user says the receipt is its.
-    const bool keptWithAnother = !m_byReceipt.isEmpty() && withReceipt.isEmpty();
-    const QString elsewhere =
-        keptWithAnother ? QStringLiteral("%1, but %2 was typed before as the receipt of the employer's %3")
-                              .arg(t.whatNames, quotedReceipt(m_receipt), fw::keptEFileWords(m_byReceipt.first()))
-                        : QString();
-    if (keptWithAnother && t.files.isEmpty())
-        return refuse(elsewhere + QStringLiteral(": type the receipt ID the tax authority gave that e-file."));
-    if (keptWithAnother)
-        return choose(t.files, elsewhere + QStringLiteral(": choose %1 only if %2 is its receipt ID after all; "
-                                                          "otherwise Cancel and type the receipt ID the tax authority "
-                                                          "gave it.%3")
-                                               .arg(t.files.size() == 1 ? QStringLiteral("it")
-                                                                        : QStringLiteral("one of them"),
-                                                    quotedReceipt(m_receipt), t.otherwise));
+    // The receipt typed is kept with another e-file: a receipt is one
+    // transmission's, so it names none of those told, nor moves to one.
+    if (!m_byReceipt.isEmpty() && withReceipt.isEmpty()) {
+        QString words = QStringLiteral("%1 is the receipt of the employer's %2. %3.")
+                            .arg(quotedReceipt(m_receipt), fw::keptEFileWords(m_byReceipt.first()),
+                                 sentence(t.whatNames));
+        if (t.files.size() == 1)
+            words += QStringLiteral(" Type the receipt ID the tax authority gave that e-file, %1.")
+                         .arg(fw::keptEFileWords(t.files.first()));
+        else
+            words += QStringLiteral(" Type the receipt ID the tax authority gave the e-file this one names.");
+        return refuse(words + t.otherwise);
+    }
     if (withReceipt.size() == 1)
         return name(withReceipt.first());
     if (t.files.size() == 1 && t.files.first().receipt.isEmpty())
@@ -270,9 +267,10 @@ EarlierEFile EarlierRule::fromTold(const Told& t) const
                                                              fw::keptEFileWords(t.files.first()), t.takenWhy))
                                          : QString());
     if (t.files.size() == 1)
-        return choose(t.files, QStringLiteral("%1, whose receipt ID was typed as \"%2\" before. Choose it if %3 is "
-                                              "its receipt ID after all.%4")
-                                   .arg(t.whatNames, t.files.first().receipt, quotedReceipt(m_receipt), t.otherwise));
+        return choose(t.files, QStringLiteral("%1. Its receipt ID was typed as \"%2\" before. Choose it only if %3 "
+                                              "is its receipt ID after all.%4")
+                                   .arg(sentence(t.whatNames), t.files.first().receipt, quotedReceipt(m_receipt),
+                                        t.otherwise));
     return choose(t.files, t.manyWords);
 }
 
@@ -288,7 +286,7 @@ EarlierEFile EarlierRule::byCorrectedForms(int s, const EarlierWanted& wanted) c
     // through its records, by its receipt, never the original's again.
     if (t.files.size() == 1 && t.files.first().carriesCorrections()
         && wanted.what == EarlierWanted::For::Correction) {
-        t.whatNames = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1, and a record "
+        t.whatNames = QStringLiteral("the forms marked CORRECTED were last filed in the correction %1. A record "
                                      "corrected again is corrected through its latest correction, by that "
                                      "correction's receipt ID")
                           .arg(fw::keptEFileWords(t.files.first()));
@@ -297,9 +295,8 @@ EarlierEFile EarlierRule::byCorrectedForms(int s, const EarlierWanted& wanted) c
         t.otherwise = QStringLiteral(" Should the tax authority have rejected that correction, replace it instead: "
                                      "tick a replacement box and type its receipt ID.");
     }
-    t.manyWords = QStringLiteral("the forms marked CORRECTED were filed in submission %1, a number %2 of its "
-                                 "e-files carried (its counter was set back by an earlier version of the "
-                                 "program):")
+    t.manyWords = QStringLiteral("The forms marked CORRECTED were filed in submission %1, a number %2 of its "
+                                 "e-files carried. An earlier version of the program set its counter back.")
                       .arg(s)
                       .arg(t.files.size());
     if (!t.files.isEmpty() || !m_byReceipt.isEmpty())
@@ -309,8 +306,10 @@ EarlierEFile EarlierRule::byCorrectedForms(int s, const EarlierWanted& wanted) c
         if (e.submission == s && e.rejected() && ofRunKind(e, m_testRun))
             return refuse(QStringLiteral("the forms marked CORRECTED were last filed in %1, which %2 replaced as "
                                          "rejected without them, so the tax authority holds no record of them to "
-                                         "correct: untick CORRECTED and file them as originals.")
-                              .arg(fw::keptEFileWords(e), replacementOf(e)));
+                                         "correct: %3")
+                              .arg(fw::keptEFileWords(e), replacementOf(e),
+                                   m_testRun ? QStringLiteral("leave them out of this test run.")
+                                             : QStringLiteral("untick CORRECTED and file them as originals.")));
     // Only the statements tell of it (kept before e-files were).
     fw::KeptEFile told;
     told.submission = s;
@@ -355,9 +354,8 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
                                      "authoritative Form 1094-C (line 19)%1")
                           .arg(t.files.size() == 1 ? QStringLiteral(", %1").arg(fw::keptEFileWords(t.files.first()))
                                                    : QString());
-        t.manyWords = QStringLiteral("a corrected Form 1094-C names the e-file that carried the employer's "
-                                     "authoritative Form 1094-C, and %1 of its e-files%2 carried one (line 19 "
-                                     "ticked):")
+        t.manyWords = QStringLiteral("A corrected Form 1094-C names the e-file that carried the employer's "
+                                     "authoritative Form 1094-C (line 19 ticked). %1 of its e-files%2 carried one.")
                           .arg(t.files.size())
                           .arg(ofKind(t.files));
         t.takenWhy = QStringLiteral("the e-file that carried the employer's authoritative Form 1094-C (line 19), "
@@ -365,8 +363,8 @@ std::optional<EarlierEFile> EarlierRule::byPick(const EarlierWanted& wanted) con
     } else {
         t.whatNames = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
                                      "correction of the Form 1094-C");
-        t.manyWords = QStringLiteral("this replacement carries a corrected Form 1094-C, so it replaces a rejected "
-                                     "correction of it, and %1 e-files of the employer%2 carried one:")
+        t.manyWords = QStringLiteral("This replacement carries a corrected Form 1094-C, so it replaces a rejected "
+                                     "correction of it. %1 e-files of the employer%2 carried one.")
                           .arg(t.files.size())
                           .arg(ofKind(t.files));
     }
@@ -378,9 +376,7 @@ EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) 
     if (m_byReceipt.size() == 1)
         return name(m_byReceipt.first());
     if (m_byReceipt.size() > 1)
-        return choose(m_byReceipt, QStringLiteral("%1 was typed before for %2 of its e-files:")
-                                       .arg(quotedReceipt(m_receipt))
-                                       .arg(m_byReceipt.size()));
+        return choose(m_byReceipt, QStringLiteral("It was typed before for %1 of its e-files.").arg(m_byReceipt.size()));
     if (m_eligible.isEmpty()) {
         const QString none = QStringLiteral("This employer has no earlier %1 for this e-file to name: ")
                                  .arg(m_testRun ? QStringLiteral("test e-file")
@@ -390,6 +386,9 @@ EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) 
                     ? EarlierWanted::For::ReplaceSubmission
                     : wanted.what) {
         case EarlierWanted::For::Correction:
+            if (m_testRun)
+                return refuse(none + QStringLiteral("a test correction of the Form 1094-C names a test e-file that "
+                                                    "carried it. File a test original of the Form 1094-C first."));
             return refuse(none + QStringLiteral("a corrected Form 1094-C names the submission of the employer's "
                                                 "e-file that carried the Form 1094-C it corrects. To file the Form "
                                                 "1094-C as an original, untick CORRECTED on it."));
@@ -413,12 +412,12 @@ EarlierEFile EarlierRule::byReceipt(Family family, const EarlierWanted& wanted) 
                                        .arg(quotedReceipt(m_receipt), ofKind(m_eligible),
                                             fw::keptEFileWords(m_eligible.first()))));
     if (m_eligible.size() == 1)
-        return choose(m_eligible, QStringLiteral("the employer's one e-file%1 was given the receipt ID \"%2\" before. "
-                                                 "Choose it if %3 is its receipt ID after all.")
+        return choose(m_eligible, QStringLiteral("The employer has one e-file%1. Its receipt ID was typed as \"%2\" "
+                                                 "before. Choose it only if %3 is its receipt ID after all.")
                                       .arg(ofKind(m_eligible), m_eligible.first().receipt,
                                            quotedReceipt(m_receipt)));
-    return choose(m_eligible, QStringLiteral("the company file does not tell which one it is: the employer has %1 "
-                                             "e-files%2:")
+    return choose(m_eligible, QStringLiteral("The employer has %1 e-files%2, and the company file does not tell which "
+                                             "one it is.")
                                   .arg(m_eligible.size())
                                   .arg(ofKind(m_eligible)));
 }
@@ -453,6 +452,12 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     const EarlierRule rule(kept, receipt, testRun);
     if (rule.receiptOfReplacedOnly())
         return rule.receiptOfReplaced();
+    if (const fw::KeptEFile* apart = receiptOfOtherKind(kept, receipt, testRun)) {
+        EarlierEFile out;
+        out.state = EarlierEFile::State::Refused;
+        out.words = receiptOfOtherKindWords(*apart, receipt, testRun);
+        return out;
+    }
     if (correctedIn)
         return answered(rule.byCorrectedForms(*correctedIn, wanted), chosen, receipt, testRun);
     if (wanted.pick != EarlierWanted::Pick::Any)
@@ -461,11 +466,41 @@ EarlierEFile earlierEFile(Family family, const QList<fw::KeptEFile>& kept, const
     return answered(rule.byReceipt(family, wanted), chosen, receipt, testRun);
 }
 
+const fw::KeptEFile* receiptOfOtherKind(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun)
+{
+    if (receipt.isEmpty())
+        return nullptr;
+    const fw::KeptEFile* apart = nullptr;
+    for (const fw::KeptEFile& e : kept) {
+        if (e.receipt != receipt)
+            continue;
+        if (ofRunKind(e, testRun))
+            return nullptr;
+        if (!apart)
+            apart = &e;
+    }
+    return apart;
+}
+
+QString receiptOfOtherKindWords(const fw::KeptEFile& e, const QString& receipt, bool testRun)
+{
+    if (testRun)
+        return QStringLiteral("%1 is the receipt of the employer's %2, which %3. A test e-file names only the receipt "
+                              "of a test e-file, which the tax authority's test system gave. Type that receipt ID.")
+            .arg(sentence(quotedReceipt(receipt)), fw::keptEFileWords(e),
+                 fw::vouchFor(e.kind, false) == fw::Vouch::Maybe ? QStringLiteral("may have been filed")
+                                                                 : QStringLiteral("was filed, not a test"));
+    return QStringLiteral("%1 is the receipt of the employer's %2, which was a test. The tax authority keeps nothing "
+                          "of a test, so an e-file that is not a test never names its receipt. Type the receipt ID "
+                          "the tax authority gave the e-file this one names.")
+        .arg(sentence(quotedReceipt(receipt)), fw::keptEFileWords(e));
+}
+
 const fw::KeptEFile* transmittalCorrectionFiled(const QList<fw::KeptEFile>& kept, bool testRun)
 {
     const fw::KeptEFile* last = nullptr;
     for (const fw::KeptEFile& e : kept)
-        if (e.corrected1094 == 1 && !e.rejected() && e.kind == fw::Filing(fw::filingStored(testRun)))
+        if (e.corrected1094 == 1 && !e.rejected() && fw::counts(e.kind, testRun))
             last = &e;
     return last;
 }
@@ -665,14 +700,17 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
     out.corrected1094C = ale && marked1094C && (noForms || !filed);
     if (ale && marked1094C && !noForms && filed)
         out.notes << QStringLiteral("Employer: the Form 1094-C is marked CORRECTED, and its correction went already "
-                                    "in %1: this e-file does not send it again. Its Form 1094-C goes as this "
+                                    "in %1%2: this e-file does not send it again. Its Form 1094-C goes as this "
                                     "submission's own, not corrected (CorrectedInd 0). Should the Form 1094-C have "
                                     "changed since, file its new correction alone, with no employee chosen.")
-                         .arg(fw::keptEFileWords(*filed));
+                         .arg(fw::keptEFileWords(*filed),
+                              fw::vouchFor(filed->kind, testRun) == fw::Vouch::Maybe
+                                  ? QStringLiteral(" (unless that e-file was a test, which this company file cannot say)")
+                                  : QString());
     if (out.corrected1094C && !noForms && neverFiled > 0) {
         qsizetype unknown = 0;
         for (const fw::KeptEFile& e : s.kept)
-            unknown += e.corrected1094 < 0 && e.kind == fw::Filing(fw::filingStored(testRun)) ? 1 : 0;
+            unknown += e.corrected1094 < 0 && fw::counts(e.kind, testRun) ? 1 : 0;
         out.blocking << QStringLiteral("The Form 1094-C is marked CORRECTED and no e-file this company file keeps "
                                        "carried its correction%1, and %2 this e-file carries %3 never filed: an "
                                        "e-file is an original or a correction, never both. File the corrected Form "
@@ -714,6 +752,7 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
         // A whole transmission's replacement names no submission: where the
         // company file keeps no e-file it may replace, it says so and goes on.
         if (transmitter.getReSubmit() && out.earlier.state == EarlierEFile::State::Refused
+            && !receiptOfOtherKind(s.kept, receipt, testRun)
             && std::none_of(s.kept.cbegin(), s.kept.cend(),
                             [testRun](const fw::KeptEFile& e) { return nameable(e, testRun); })) {
             out.notes << QStringLiteral("Employer: this company file keeps no earlier %1 that this replacement of a "
@@ -739,7 +778,7 @@ RunSettled settleRun(fw::FormFamily family, const RunStart& s, const E_FileInfo&
             out.notes << QStringLiteral("Employer: ") + sentence(out.earlier.words);
         // As a form whose filing an older file cannot tell is told: the
         // e-file named may have been a test.
-        if (!testRun && out.earlier.named.kind == fw::Filing::Carried)
+        if (fw::vouchFor(out.earlier.named.kind, testRun) == fw::Vouch::Maybe)
             out.notes << unvouchedEarlierNotes(out.kind, out.earlier.named);
     }
     return out;

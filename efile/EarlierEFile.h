@@ -96,6 +96,13 @@ struct NamedCorrections {
     QList<int> order;                   // its forms' keys, in its order
 };
 
+// The e-file the receipt typed is kept with that the run does not count
+// (fw::vouchFor: a test's in a run that is not a test, any other in a test
+// run), where no e-file the run counts keeps it; nullptr otherwise. Such a
+// receipt is never filed in the run: receiptOfOtherKindWords says why.
+const fw::KeptEFile* receiptOfOtherKind(const QList<fw::KeptEFile>& kept, const QString& receipt, bool testRun);
+QString receiptOfOtherKindWords(const fw::KeptEFile& e, const QString& receipt, bool testRun);
+
 // Whether the employer's corrected Form 1094-C went already in a kept
 // e-file of the run's kind (a test's for a test run) that was not replaced:
 // which, or nullptr.

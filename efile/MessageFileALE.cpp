@@ -10,6 +10,7 @@
 #include "efile/FieldAccess.h"
 #include "efile/OlderEFiles.h"
 #include "records/IchraOffer.h"
+#include "records/KeptEFileKind.h"
 #include "records/OfferColumns.h"
 #include "records/TransmittalParts.h"
 #include "records/Utils.h"
@@ -173,6 +174,7 @@ struct ALERun {
         return correctionOfRecord(corrections, rec.getPK(), rec.getCorrected(), storedSubmission, storedRecord,
                                   receipt, namedSubmission);
     }
+    bool testDatabase = false; // every run of the company file was a test
 };
 
 void writeALEHeader(Emit& e, const ALERun& r, int count)
@@ -471,7 +473,7 @@ void writeALERecord(Emit& e, const ALERun& r, const RecipientALEInfo& rec, int r
         writeCorrectedGroup(e, P1,
                             {correction.receipt, fw::filingOf(rec.getFiled()), correction.submission,
                              correction.record, r.transmitter.getTest(), rec.getName(), rec.getMName(),
-                             rec.getLName(), ssn, QStringLiteral("employee"), correction.named});
+                             rec.getLName(), ssn, QStringLiteral("employee"), correction.named, r.testDatabase});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:EmployeeInfoGrp>"));
     e.raw(QLatin1StringView("<p1:OtherCompletePersonName>"));
@@ -527,6 +529,7 @@ ALERun startALE(const MessageJob& job)
     ALERun r{*job.db, job.companyKey, job.db->getCompanyALEInfo(job.companyKey), job.db->getEFileInfo(0),
              filedReceiptId(job.db->getRecipitId(0)), false, job.testCompanyName};
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    r.testDatabase = job.testDatabase;
     r.kind = runKind(r.employer.getcorrected(), r.transmitter);
     r.corrected1094 = r.employer.getcorrected();
     return r;
@@ -556,7 +559,7 @@ void noteAuthoritativeFiled(AirPlan& plan, const QList<fw::KeptEFile>& kept, Run
     // file could not be found to tell.
     QList<fw::KeptEFile> filed, maybe;
     for (const fw::KeptEFile& e : kept) {
-        if (e.kind != fw::Filing::RealRun || e.rejected() || e.corrected1094 == 1 || e.key == replaced)
+        if (!fw::counts(e.kind, false) || e.rejected() || e.corrected1094 == 1 || e.key == replaced)
             continue;
         if (e.authoritative == 1)
             filed << e;

@@ -61,6 +61,7 @@ struct GENRun {
     // The corrections of the rejected correction the run replaces, which
     // it carries again; null for none.
     const NamedCorrections* corrections = nullptr;
+    bool testDatabase = false; // every run of the company file was a test
 };
 
 void writeEIN(Emit& e, const QString& tag, const QString& stored, const QString& whose, bool required)
@@ -283,7 +284,7 @@ void writeGENRecord(Emit& e, const GENRun& r, const GENRecipient& rec, int recor
         writeCorrectedGroup(e, kGenP1,
                             {correction.receipt, fw::filingOf(rec.filed), correction.submission, correction.record,
                              r.transmitter.getTest(), rec[F::Name], rec[F::MName], rec[F::LName],
-                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient"), correction.named});
+                             digitsOnly(rec[F::SSN]), QStringLiteral("recipient"), correction.named, r.testDatabase});
     e.num(QLatin1StringView("<p1:TaxYr>"), kTaxYear);
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualGrp>"));
     e.raw(QLatin1StringView("<p1:ResponsibleIndividualName>"));
@@ -375,6 +376,7 @@ GENRun startGEN(const MessageJob& job)
     r.submission = job.db->getSubmissionId(job.companyKey);
     r.kind = runKind(false, r.transmitter);
     r.useTestName = r.transmitter.getTest() && job.testDatabase;
+    r.testDatabase = job.testDatabase;
     const CompanyGENInfo& f = r.filer;
     r.issuerLines = linesOf([&f](Emit& e) { writeIssuer(e, f); });
     r.filerSponsorLines = linesOf([&f](Emit& e) {

@@ -184,7 +184,7 @@ fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int su
 {
     QList<fw::KeptEFile*> alike;
     for (fw::KeptEFile& other : kept)
-        if (other.key != e.key && (other.kind == fw::Filing::TestRun) == (e.kind == fw::Filing::TestRun)
+        if (other.key != e.key && fw::sameRunKind(e.kind, other.kind)
             && (submission > 0 ? other.submission == submission : !receipt.isEmpty() && other.receipt == receipt))
             alike << &other;
     if (alike.size() > 1 && submission > 0)

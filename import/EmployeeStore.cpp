@@ -3,6 +3,7 @@
 #include "import/EmployeeFamilies.h"
 #include "import/OverwriteRule.h"
 #include "records/FiledStatements.h"
+#include "records/KeptEFileKind.h"
 #include "storage/company/CompanyDatabase.h"
 
 namespace fw::import {
@@ -223,7 +224,7 @@ const fw::KeptEFile* EmployeeStore<F>::lastFiledIn(const Record& stored)
     }
     const fw::KeptEFile* found = nullptr;
     for (const fw::KeptEFile& e : std::as_const(*kept))
-        if (e.submission == stored.getSubmissionID() && e.kind != fw::Filing::TestRun)
+        if (e.submission == stored.getSubmissionID() && fw::counts(e.kind, false))
             found = &e;
     return found;
 }
@@ -232,7 +233,8 @@ template <class F>
 QString EmployeeStore<F>::filedIn(const Record& stored)
 {
     const fw::Filing f = fw::filingOf(stored.getFiled());
-    if (f != fw::Filing::RealRun && f != fw::Filing::Carried)
+    // Unsure tells no filing at all.
+    if (f == fw::Filing::Unsure || !fw::counts(f, false))
         return QString();
     const fw::KeptEFile* e = lastFiledIn(stored);
     const QString words = e ? fw::keptEFileWords(*e) : QStringLiteral("submission %1").arg(stored.getSubmissionID());

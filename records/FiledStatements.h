@@ -59,20 +59,6 @@ inline bool runReplacesFiling(Filing held, bool testRun)
     return !testRun || held == Filing::Never || held == Filing::TestRun;
 }
 
-// Why a statement marked CORRECTED has no earlier record to name in a run
-// (a test run or not), "" when it has one (Unsure is told apart: see
-// unsureCorrectionNote). Only a test's record is no record outside a test.
-// What to do is said once for all of them, above the list.
-inline QString notCorrectableReason(Filing f, bool testRun)
-{
-    if (f == Filing::Never)
-        return QStringLiteral("is marked CORRECTED but was never e-filed, so there is no earlier record to correct.");
-    if (f == Filing::TestRun && !testRun)
-        return QStringLiteral("is marked CORRECTED but was e-filed only in a test, whose record the tax authority "
-                              "does not keep, so there is no earlier record to correct.");
-    return QString();
-}
-
 // The note for a statement marked CORRECTED whose filing a file from before
 // this was kept cannot tell: its correction names the employer's first
 // record.

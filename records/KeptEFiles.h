@@ -7,6 +7,7 @@
 // its message file carried; the receipt is learned when a run names it.
 
 #include "records/FiledStatements.h"
+#include "records/KeptEFileKind.h"
 
 #include <QDateTime>
 #include <QList>
@@ -105,6 +106,26 @@ inline QString keptEFileWords(const KeptEFile& e)
     if (!told.isEmpty())
         words += QStringLiteral(" (%1)").arg(told.join(QStringLiteral(", ")));
     return words;
+}
+
+// One e-file as a row of the "which e-file" window: its submission, the
+// day it was made, its kind and the receipt ID kept with it.
+inline QString keptEFileRow(const KeptEFile& e)
+{
+    QStringList parts{QStringLiteral("Submission %1").arg(e.submission),
+                      e.made.isValid() ? QStringLiteral("made %1").arg(e.made.toUTC().toString(QStringLiteral("yyyy-MM-dd")))
+                                       : QStringLiteral("date not kept"),
+                      keptKindWords(e.kind)};
+    if (e.run == KeptEFile::Run::Correction)
+        parts << QStringLiteral("a correction");
+    else if (e.run == KeptEFile::Run::Replacement)
+        parts << QStringLiteral("a replacement");
+    if (e.rejected())
+        parts << QStringLiteral("replaced since, as rejected");
+    parts << (e.receipt.isEmpty() ? QStringLiteral("no receipt ID kept") : QStringLiteral("receipt ID %1").arg(e.receipt));
+    if (!e.fileName.isEmpty())
+        parts << e.fileName;
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace fw

@@ -486,7 +486,7 @@ EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("EFiles"));
     for (const fw::KeptEFile& e : choices)
-        m_list->addItem(fw::keptEFileWords(e));
+        m_list->addItem(fw::keptEFileRow(e));
     layout->addWidget(m_list);
     auto* hint = new QLabel(QStringLiteral("Choose the e-file whose acknowledgement gave that receipt ID (its message "
                                            "file names its submission in SubmissionId). Cancel writes nothing."),

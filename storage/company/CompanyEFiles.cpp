@@ -164,40 +164,27 @@ bool CompanyDatabase::recipientsFiledIn(fw::FormFamily family, int employer, int
 
 bool CompanyDatabase::nameEFileReceipt(int key, const QString& receipt)
 {
-    // A receipt is one transmission's: the e-file the user named it for
-    // takes it from any other of its employer's (a test's receipts and a
-    // filing's are kept apart), so it is never asked about again.
-    fw::sql::Transaction t(*m_db);
-    if (!t.ok())
-        return false;
-    if (!run(QStringLiteral("update efile_runs set ReceiptId = ? where pk = ?;"), {receipt, key})
-        || m_db->changes() != 1
-        || !run(QStringLiteral("update efile_runs set ReceiptId = '' where ReceiptId = ?1 and pk <> ?2 and "
-                               "(family, company_FK, Filed = ?3) = (select family, company_FK, Filed = ?3 from "
-                               "efile_runs where pk = ?2);"),
-                {receipt, key, fw::filingStored(true)})) {
-        t.rollback();
-        return false;
-    }
-    return t.commit();
+    // A receipt is one transmission's: kept with another e-file of the
+    // employer, it is never moved from it (the run names no e-file by it).
+    return run(QStringLiteral("update efile_runs set ReceiptId = ?1 where pk = ?2 and not exists (select 1 from "
+                              "efile_runs x where x.ReceiptId = ?1 and x.pk <> ?2 and (x.family, x.company_FK) = "
+                              "(select family, company_FK from efile_runs where pk = ?2));"),
+               {receipt, key})
+           && m_db->changes() == 1;
 }
 
 bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<fw::KeptEFile>& out)
 {
     out.clear();
-    // An e-file a kept replacement replaced is told by that replacement,
-    // one of its own kind: a test replaces no e-file that was filed (an
-    // earlier version kept a test's replacement of one all the same).
     fw::sql::Statement s = m_db->prepare(QStringLiteral(
         "select r.pk, r.SubmissionID, r.Filed, r.FirstRecordID, r.Records, r.FileName, r.Made, r.ReceiptId, "
         "ifnull(r.Authoritative, -1), ifnull(r.RunKind, -1), ifnull(r.Corrected1094, -1), ifnull(r.FilePath, ''), "
         "ifnull(r.Replaces, -1), ifnull(r.CorrectsSubmission, 0), ifnull(r.Corrects, -1), "
-        "ifnull(r.CorrectsReceipt, ''), ifnull((select min(x.pk) from efile_runs x where x.Replaces = r.pk and "
-        "x.family = r.family and x.company_FK = r.company_FK and (x.Filed = ?3) = (r.Filed = ?3)), -1) "
+        "ifnull(r.CorrectsReceipt, '') "
         "from efile_runs r where r.family = ?1 and r.company_FK = ?2 order by r.SubmissionID, r.pk;"));
     if (!s.isValid())
         return false;
-    s.bindAll({fw::employerType(family), employer, fw::filingStored(true)});
+    s.bindAll({fw::employerType(family), employer});
     while (s.next()) {
         fw::KeptEFile e;
         e.key = s.toInt(0);
@@ -219,10 +206,25 @@ bool CompanyDatabase::readKeptEFiles(fw::FormFamily family, int employer, QList<
         e.correctsSubmission = qMax(0, s.toInt(13));
         e.corrects = s.toInt(14);
         e.correctsReceipt = s.text(15);
-        e.replacedBy = s.toInt(16);
         out.append(e);
     }
-    return !s.failed();
+    if (s.failed())
+        return false;
+    // An e-file a kept replacement replaced is told by the first that did,
+    // of a kind a run of its own counts: a test replaces no e-file that was
+    // filed (an earlier version kept a test's replacement of one all the same).
+    QHash<int, qsizetype> at;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        at.insert(out.at(i).key, i);
+    for (const fw::KeptEFile& x : std::as_const(out)) {
+        const auto replaced = at.constFind(x.replaces);
+        if (replaced == at.cend())
+            continue;
+        fw::KeptEFile& r = out[*replaced];
+        if (fw::sameRunKind(r.kind, x.kind) && (r.replacedBy < 0 || x.key < r.replacedBy))
+            r.replacedBy = x.key;
+    }
+    return true;
 }
 
 bool CompanyDatabase::forgetKeptEFiles(fw::FormFamily family, int employer)

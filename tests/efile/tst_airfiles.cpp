@@ -804,9 +804,11 @@ private slots:
         AIR_VALIDATE(gen ? Doc::MessageB : Doc::MessageC, fix.path);
     }
 
-    // A test files nothing. A correction made for real after a test run
-    // names the record the real filing gave, not the test's; a form only
-    // tests carried is corrected in a test and refused outside one, named.
+    // A test files nothing. A test never corrects the record a real filing
+    // gave (refused, named, never told to change the marks); a correction
+    // made for real after a test run names the record the real filing
+    // gave, not the test's; a form only tests carried is corrected in a test
+    // and refused outside one, named.
     // The employer and its people are made and filed by the program.
     void testRunsCorrectNothingForReal_data() { familyRows(); }
     void testRunsCorrectNothingForReal()
@@ -820,10 +822,11 @@ private slots:
         QList<int> keys = newEmployer(f, db);
         QCOMPARE(keys.size(), 4);
         const int employer = keys.takeFirst();
+        QString typed = airtest::receiptOf(f);
         const auto plan = [&](bool test, const QList<int>& chosen) {
             E_FileInfo t = db.getEFileInfo(0);
             t.setTest(test);
-            t.setRecipitId(airtest::receiptOf(f));
+            t.setRecipitId(typed);
             db.updateEFileInfo(t);
             return planMessageFile(f, MessageJob{&db, employer, chosen, false, QString()});
         };
@@ -851,11 +854,16 @@ private slots:
 
         QVERIFY2(!file(false, keys.mid(0, 2)).isEmpty(), qPrintable(why));
         const QString filed = storedIds(keys.at(0));
-        // A test of its correction, and of an original of the third.
+        // A test of its correction: refused; a test original of the third.
         setCorrected(keys.at(0));
-        const QByteArray tested = file(true, {keys.at(0), keys.at(2)});
+        const AirPlan testOfIt = plan(true, {keys.at(0)});
+        QCOMPARE(testOfIt.neverFiledCorrections, 1);
+        QVERIFY2(testOfIt.problems.text().contains(QStringLiteral("its last e-file was not a test")),
+                 qPrintable(testOfIt.problems.text()));
+        QVERIFY2(!testOfIt.blocking.join(u' ').contains(QStringLiteral("untick")),
+                 qPrintable(testOfIt.blocking.join(u' ')));
+        const QByteArray tested = file(true, {keys.at(2)});
         QVERIFY2(!tested.isEmpty(), qPrintable(why));
-        QVERIFY(tested.contains(QStringLiteral("|%1</").arg(filed).toLatin1()));
         QCOMPARE(storedIds(keys.at(0)), filed);
         QVERIFY(storedIds(keys.at(2)) != QStringLiteral("1|1"));
         // The real correction names what the real filing gave.
@@ -874,6 +882,12 @@ private slots:
                  qPrintable(refused.problems.text()));
         QVERIFY2(refused.blocking.join(u' ').contains(QStringLiteral("or e-filed only in a test")),
                  qPrintable(refused.blocking.join(u' ')));
+        // In a test, by a test's receipt: the real one's is refused.
+        const AirPlan byRealReceipt = plan(true, {keys.at(2)});
+        QVERIFY2(byRealReceipt.blocking.join(u'\n').contains(QStringLiteral("A test e-file names only the receipt of a "
+                                                                            "test e-file")),
+                 qPrintable(byRealReceipt.blocking.join(u'\n')));
+        typed = QStringLiteral("%1-26-00077777").arg(f == Family::GEN ? QStringLiteral("1094B") : QStringLiteral("1094C"));
         const AirPlan inTest = plan(true, {keys.at(2)});
         QVERIFY2(inTest.blocking.isEmpty(), qPrintable(inTest.blocking.join(u'\n')));
         QCOMPARE(inTest.writable, QList<int>{keys.at(2)});
@@ -1114,7 +1128,7 @@ private slots:
                                              << true << 0 << -1 << "N" << 2 << true
                                              << "is taken as the receipt of the employer's one e-file that was not a test";
         QTest::newRow("two real, the receipt of neither kept") << c
-            << two << r << false << true << 0 << -1 << "A" << 2 << false << "the employer has 2 e-files that were not tests";
+            << two << r << false << true << 0 << -1 << "A" << 2 << false << "The employer has 2 e-files that were not tests";
         QTest::newRow("two real, the receipt kept with the second") << c
             << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + r} << r << false << true << 0 << -1 << "N" << 2
             << false << "";
@@ -1123,27 +1137,38 @@ private slots:
             << 2 << false << "";
         QTest::newRow("the one real e-file has another receipt") << c
             << QStringList{QStringLiteral("1:R:") + other} << r << false << true << 0 << -1 << "A" << 1 << false
-            << "was given the receipt ID \"" + other + "\" before";
+            << "Its receipt ID was typed as \"" + other + "\" before";
         QTest::newRow("tests only") << c << QStringList{QStringLiteral("1:T")} << r << false << true << 0 << -1 << "X" << 0
                                     << false << "no earlier e-file that was not a test";
         QTest::newRow("none at all") << c << QStringList{} << r << true << true << 0 << -1 << "X" << 0 << false
                                      << "no earlier test e-file for this e-file to name";
         QTest::newRow("a test names a test's") << c << QStringList{QStringLiteral("1:T")} << r << true << true << 0 << -1 << "N"
                                                << 1 << true << "";
+        // A receipt is one e-file's: a test's is never filed in a real run,
+        // nor a real one's in a test.
         QTest::newRow("a test's receipt is no filing's") << c
-            << QStringList{QStringLiteral("1:T:") + r, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "N" << 2
-            << true << "";
+            << QStringList{QStringLiteral("1:T:") + r, QStringLiteral("2:R")} << r << false << true << 0 << -1 << "X" << 0
+            << false << "is the receipt of the employer's submission 1 (a test, ";
+        QTest::newRow("a filing's receipt is no test's") << c
+            << QStringList{QStringLiteral("1:T"), QStringLiteral("2:R:") + r} << r << true << true << 0 << -1 << "X" << 0
+            << false << "A test e-file names only the receipt of a test e-file";
+        QTest::newRow("an older file's receipt is no test's") << c
+            << QStringList{QStringLiteral("1:T"), QStringLiteral("2:C:") + r} << r << true << true << 0 << -1 << "X" << 0
+            << false << "which may have been filed";
         QTest::newRow("corrections tell it") << c << two << r << false << false << 1 << -1 << "N" << 1 << true << "";
         QTest::newRow("corrections tell it to the 1094-C") << c << two << r << false << true << 2 << -1 << "N" << 2 << true << "";
         QTest::newRow("corrections of one, the receipt kept with another") << c
-            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "A" << 1
-            << false << "the forms marked CORRECTED were filed in submission 2, but the Original Receipt ID";
+            << QStringList{QStringLiteral("1:R:") + r, QStringLiteral("2:R")} << r << false << true << 2 << -1 << "X" << 0
+            << false << "The forms marked CORRECTED were filed in submission 2. Type the receipt ID the tax authority "
+                        "gave that e-file, submission 2.";
         QTest::newRow("corrections of one none kept, the receipt kept with another") << c
             << QStringList{QStringLiteral("1:R:") + r} << r << false << false << 3 << -1 << "X" << 0 << false
-            << "The forms marked CORRECTED were filed in submission 3, but the Original Receipt ID";
+            << "is the receipt of the employer's submission 1 (receipt ID " + r + " as typed before). The forms marked "
+               "CORRECTED were filed in submission 3. Type the receipt ID the tax authority gave the e-file this one "
+               "names.";
         QTest::newRow("corrections of one whose receipt was typed otherwise") << c
             << QStringList{QStringLiteral("1:R"), QStringLiteral("2:R:") + other} << r << false << false << 2 << -1 << "A"
-            << 1 << false << "whose receipt ID was typed as";
+            << 1 << false << "Its receipt ID was typed as";
         QTest::newRow("corrections of a number only the statements hold") << c
             << QStringList{QStringLiteral("1:C")} << r << false << true << 5 << -1 << "N" << 5 << false << "";
         QTest::newRow("asked and answered") << c << two << r << false << true << 0 << 12 << "N" << 2 << true << "";
@@ -1159,13 +1184,13 @@ private slots:
         QTest::newRow("an older file's numbers, asked")
             << c << QStringList{QStringLiteral("1:C"), QStringLiteral("2:C")} << r << false << true << 0 << -1 << "A" << 2
             << false
-            << "the employer has 2 e-files made by an earlier version of the program, which did not keep whether they "
-               "were tests:";
+            << "The employer has 2 e-files made by an earlier version of the program, which did not keep whether they "
+               "were tests, and the company file";
         QTest::newRow("a real one and an older one, asked")
             << c << QStringList{QStringLiteral("1:C"), QStringLiteral("2:R")} << r << false << true << 0 << -1 << "A" << 2
             << false
-            << "the employer has 2 e-files that may have been filed (1 not a test, 1 made by an earlier version of the "
-               "program, which did not keep whether it was a test):";
+            << "The employer has 2 e-files that may have been filed (1 not a test, 1 made by an earlier version of the "
+               "program, which did not keep whether it was a test), and the company file";
         QTest::newRow("an older file's one e-file, taken")
             << c << QStringList{QStringLiteral("1:C")} << r << false << true << 0 << -1 << "N" << 1 << true
             << "the employer's one e-file made by an earlier version of the program, which did not keep whether it "
@@ -1227,7 +1252,7 @@ private slots:
         const int any = int(EarlierWanted::Pick::Any), authoritative = int(EarlierWanted::Pick::AuthoritativeTransmittal),
                   corrections = int(EarlierWanted::Pick::TransmittalCorrections);
         QTest::newRow("two authoritative, asked") << QStringList{"1:R::A", "2:R::A", "3:R::a"} << authoritative << 0
-                                                  << "A" << 2 << "and 2 of its e-files that were not tests carried one";
+                                                  << "A" << 2 << "2 of its e-files that were not tests carried one.";
         QTest::newRow("the authoritative one replaced, its replacement named")
             << QStringList{"1:R::AX", "2:R::A", "3:R::a"} << authoritative << 0 << "N" << 2
             << "is taken as the receipt of submission 2, the e-file that carried the employer's authoritative Form "
@@ -1241,8 +1266,9 @@ private slots:
         QTest::newRow("its correction replaced, the original") << QStringList{"1:R::A", "2:R::ACX"} << authoritative << 0
             << "N" << 1 << "is taken as the receipt of submission 1,";
         QTest::newRow("its correction's receipt kept, the original's typed")
-            << QStringList{"1:R:1094C-26-00000555:A", "2:R::AC"} << authoritative << 0 << "A" << 1
-            << "Should the tax authority have rejected that correction, replace it instead";
+            << QStringList{"1:R:1094C-26-00000555:A", "2:R::AC"} << authoritative << 0 << "X" << 0
+            << "Type the receipt ID the tax authority gave that e-file, submission 2 (a correction). Should the tax "
+               "authority have rejected that correction, replace it instead";
         QTest::newRow("none told authoritative, as any") << QStringList{"1:R", "2:R"} << authoritative << 0 << "A" << 2
                                                          << "the company file does not tell which one it is";
         QTest::newRow("a replacement of the 1094-C's correction") << QStringList{"1:R::A", "2:R::AC"} << corrections
@@ -2123,15 +2149,16 @@ private slots:
     // A corrected 1094-C alone names the e-file that carried the employer's
     // authoritative 1094-C, never one a replacement replaced nor a late
     // e-file whose 1094-C was not authoritative; a receipt ID kept with
-    // another is asked about, one of a replaced e-file refused.
+    // another is refused asking for the named one's own, as is one of a
+    // replaced e-file.
     void transmittalAloneNamesTheAuthoritativeEFile_data()
     {
         QTest::addColumn<QString>("before"); // "replacement", "late"
         QTest::addColumn<int>("typed");      // the receipt typed for the 1094-C: 1, 2 or 3 (of the e-files)
-        QTest::addColumn<QString>("verdict"); // "named <submission>", "asked", "refused"
+        QTest::addColumn<QString>("verdict"); // "named <submission>", "kept with another", "refused"
         QTest::newRow("after a replacement, the replaced one's receipt") << "replacement" << 1 << "refused";
         QTest::newRow("after a replacement, its own") << "replacement" << 2 << "named 2";
-        QTest::newRow("after a late e-file, its receipt left") << "late" << 2 << "asked";
+        QTest::newRow("after a late e-file, its receipt left") << "late" << 2 << "kept with another";
         QTest::newRow("after a late e-file, the first's") << "late" << 1 << "named 1";
     }
     void transmittalAloneNamesTheAuthoritativeEFile()
@@ -2174,16 +2201,16 @@ private slots:
             QCOMPARE(s.submissionCounter(), counter);
             return;
         }
-        if (verdict == QLatin1String("asked")) {
+        if (verdict == QLatin1String("kept with another")) {
             QVERIFY(!written);
-            QVERIFY2(s.plan.blocking.isEmpty(), qPrintable(s.plan.blocking.join(u'\n')));
-            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
-            QCOMPARE(s.plan.earlier.choices.size(), 1);
-            QCOMPARE(s.plan.earlier.choices.first().submission, 1);
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Refused));
+            QVERIFY(s.plan.earlier.choices.isEmpty());
             QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("the e-file that carried the employer's "
                                                                   "authoritative Form 1094-C (line 19)"))
-                         && s.plan.earlier.words.contains(QStringLiteral("was typed before as the receipt of the "
-                                                                         "employer's submission 2 (")),
+                         && s.plan.earlier.words.contains(QStringLiteral("is the receipt of the employer's "
+                                                                         "submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("Type the receipt ID the tax authority gave "
+                                                                         "that e-file, submission 1 (")),
                      qPrintable(s.plan.earlier.words));
             // The writer names nothing it was not told.
             MessageJob job{&s.db, s.employer, {}, false, QString()};
@@ -2208,9 +2235,9 @@ private slots:
     // e-file, the replacement naming the rejected one by the box ticked;
     // forms it did not carry are refused by name; once kept, the rejected
     // one is named by nothing. A correction typed with the original's
-    // receipt instead never names the original's records again: it asks
-    // whether the receipt is the correction's, saying to replace it where
-    // it was rejected.
+    // receipt instead never names the original's records again: it is
+    // refused, asking for the correction's own receipt, saying to replace
+    // it where it was rejected.
     void rejectedCorrectionIsReplaced_data()
     {
         QTest::addColumn<int>("family");
@@ -2240,9 +2267,8 @@ private slots:
         const int counter = s.submissionCounter();
         if (box.isEmpty()) {
             QVERIFY(!s.run({0}));
-            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
-            QCOMPARE(s.plan.earlier.choices.size(), 1);
-            QCOMPARE(s.plan.earlier.choices.first().submission, 2);
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Refused));
+            QVERIFY(s.plan.earlier.choices.isEmpty());
             QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("were last filed in the correction submission 2 ("))
                          && s.plan.earlier.words.contains(QStringLiteral("Should the tax authority have rejected that "
                                                                          "correction, replace it instead")),
@@ -2432,8 +2458,8 @@ private slots:
             planMessageFile(f, MessageJob{w.db.get(), employer, {keys.first()}, false, QString()});
         QCOMPARE(int(replacement.earlier.state), int(EarlierEFile::State::Choose));
         QVERIFY2(replacement.earlier.words.contains(QStringLiteral(
-                     "the employer has 2 e-files made by an earlier version of the program, which did not keep whether "
-                     "they were tests:")),
+                     "The employer has 2 e-files made by an earlier version of the program, which did not keep whether "
+                     "they were tests, and")),
                  qPrintable(replacement.earlier.words));
         QVERIFY(!replacement.earlier.words.contains(QStringLiteral("not tests")));
     }

@@ -43,6 +43,19 @@ const fw::KeptEFile* keptOf(const QList<fw::KeptEFile>& kept, int submission)
     return nullptr;
 }
 
+// The receipt IDs the company file keeps with the employer's e-files, in
+// the order they were made, read with SQL.
+QStringList receiptsKept(Season& s)
+{
+    QStringList receipts;
+    fw::sql::Statement q = s.db.db().prepare(
+        QStringLiteral("select ifnull(ReceiptId, '') from efile_runs where company_FK = ? and family = ? order by pk;"));
+    q.bindAll({s.employer, fw::employerType(s.f)});
+    while (q.next())
+        receipts << q.text(0);
+    return receipts;
+}
+
 // The company file as the version before kept it (schema 24): what each
 // run was, what it named and the forms it carried were not kept.
 bool keptByTheVersionBefore(CompanyDatabase& db)
@@ -105,10 +118,10 @@ private slots:
     // corrected again is corrected through its latest correction, by that
     // correction's receipt. Typed, the correction's receipt names its
     // records (and the next correction names the second's); the original's
-    // receipt typed is asked about, the "which e-file" window naming the
-    // correction alone, and the file names the correction's record once it
-    // is chosen; never the original's record again. The 1094-C corrected
-    // twice likewise names its first correction's submission.
+    // receipt typed is refused, nothing written, no row offered and no kept
+    // receipt moved, the words asking for the correction's own receipt by
+    // its submission and date; never the original's record again. The
+    // 1094-C corrected twice likewise names its first correction's submission.
     void correctedTwiceNamesTheLatestCorrection_data()
     {
         QTest::addColumn<int>("family");
@@ -149,18 +162,29 @@ private slots:
         }
 
         // The form corrected again, its mark left on: through the correction's record.
+        const auto keptReceipts = [&s] { return receiptsKept(s); };
         s.type(byOriginal ? original : first);
         if (byOriginal) {
+            const QStringList before = keptReceipts();
+            const int counter = s.submissionCounter();
             QVERIFY(!s.run({0}));
-            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
-            QCOMPARE(s.plan.earlier.choices.size(), 1);
-            QCOMPARE(s.plan.earlier.choices.first().key, correction.key);
-            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("the forms marked CORRECTED were last filed in the "
-                                                                  "correction submission 2 ("))
-                         && s.plan.earlier.words.contains(QStringLiteral("was typed before as the receipt of the "
-                                                                         "employer's submission 1 (")),
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Refused));
+            QVERIFY(s.plan.earlier.choices.isEmpty());
+            const QString made = correction.made.toUTC().toString(QStringLiteral("yyyy-MM-dd"));
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("is the receipt of the employer's submission 1 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("Type the receipt ID the tax authority gave "
+                                                                         "that e-file, submission 2 ("))
+                         && s.plan.earlier.words.contains(QStringLiteral("made ") + made),
                      qPrintable(s.plan.earlier.words));
-            QVERIFY2(s.run({0}, correction.key), qPrintable(why(s)));
+            // Chosen anyway (a stale answer), it is refused all the same.
+            QVERIFY(!s.run({0}, correction.key));
+            QVERIFY(s.out.path.isEmpty());
+            QCOMPARE(keptReceipts(), before);
+            QCOMPARE(keptReceipts().first(), original);
+            QCOMPARE(s.submissionCounter(), counter);
+            s.type(first);
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            QCOMPARE(keptReceipts().first(), original);
         } else {
             QVERIFY2(s.run({0}), qPrintable(why(s)));
             QVERIFY2(s.plan.notes.text().contains(QStringLiteral("is taken as the receipt of submission 2 ("))
@@ -169,15 +193,15 @@ private slots:
                      qPrintable(s.plan.notes.text()));
         }
         QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
-        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(byOriginal ? original : first, correction)),
-                 s.xml.constData());
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), recordOf(first, correction)), s.xml.constData());
         QVERIFY2(!s.xml.contains("|1|1</p1:CorrectedUniqueRecordId>"), s.xml.constData());
         QVERIFY(s.manifest.contains("<TransmissionTypeCd>C</TransmissionTypeCd>"));
         AIR_VALIDATE(messageDoc(f), s.out.path);
         // The receipt is the correction's now, and the next correction
         // names the second one's record by its receipt.
         const fw::KeptEFile again = s.kept().last();
-        QCOMPARE(keptOf(s.kept(), correction.submission)->receipt, byOriginal ? original : first);
+        QCOMPARE(keptOf(s.kept(), correction.submission)->receipt, first);
+        QCOMPARE(keptOf(s.kept(), 1)->receipt, original);
         QCOMPARE(again.correctsSubmission, correction.submission);
         s.type(second);
         QVERIFY2(s.run({0}), qPrintable(why(s)));
@@ -187,26 +211,27 @@ private slots:
             return;
 
         // The 1094-C corrected again: through its correction, by its
-        // receipt typed or by the original's, asked.
+        // receipt typed; the original's is refused, asking for that one.
         QVERIFY(s.correct(0, false));
         QVERIFY(s.mark1094(true));
         const QString transmittalReceipt = receipt(f, 505);
         s.type(byOriginal ? original : transmittalReceipt);
         if (byOriginal) {
+            const QStringList before = keptReceipts();
             QVERIFY(!s.run({}));
-            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
-            QCOMPARE(s.plan.earlier.choices.size(), 1);
-            QCOMPARE(s.plan.earlier.choices.first().key, transmittal.key);
-            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("a Form 1094-C corrected again is corrected through "
-                                                                  "its latest correction")),
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Refused));
+            QVERIFY2(s.plan.earlier.words.contains(QStringLiteral("Form 1094-C corrected again is corrected through "
+                                                                  "its latest correction"))
+                         && s.plan.earlier.words.contains(QStringLiteral("Type the receipt ID the tax authority gave "
+                                                                         "that e-file, submission %1 (")
+                                                              .arg(transmittal.submission)),
                      qPrintable(s.plan.earlier.words));
-            QVERIFY2(s.run({}, transmittal.key), qPrintable(why(s)));
-        } else {
-            QVERIFY2(s.run({}), qPrintable(why(s)));
+            QCOMPARE(keptReceipts(), before);
+            s.type(transmittalReceipt);
         }
+        QVERIFY2(s.run({}), qPrintable(why(s)));
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueSubmissionId"),
-                       (byOriginal ? original : transmittalReceipt) + QLatin1Char('|')
-                           + QString::number(transmittal.submission)),
+                       transmittalReceipt + QLatin1Char('|') + QString::number(transmittal.submission)),
                  s.xml.constData());
         AIR_VALIDATE(Doc::MessageC, s.out.path);
         AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
@@ -557,7 +582,7 @@ private slots:
         const QString replacement = QStringLiteral("the Form 1094-C this replacement carries goes");
         QTest::newRow("a correction") << "correction" << true << correction;
         QTest::newRow("a correction, line 19 unticked") << "correction" << false << "";
-        QTest::newRow("a test correction") << "test correction" << true << "";
+        QTest::newRow("a test") << "test" << true << "";
         QTest::newRow("the 1094-C corrected alone") << "1094-C alone" << true << "";
         QTest::newRow("the correction replaced") << "correction replaced" << true << replacement;
         QTest::newRow("the original replaced") << "original replaced" << true << "";
@@ -580,10 +605,13 @@ private slots:
             s.type(receipt(Family::ALE, 101), QStringLiteral("submission"));
         }
         QVERIFY(s.mark1094(run == QLatin1String("1094-C alone"), authoritative));
-        s.test(run == QLatin1String("test correction"));
-        const QList<int> chosen = run == QLatin1String("1094-C alone")        ? QList<int>{}
-                                  : run == QLatin1String("original replaced") ? QList<int>{0, 1, 2}
-                                                                              : QList<int>{0};
+        if (run == QLatin1String("test"))
+            QVERIFY(s.correct(0, false));
+        s.test(run == QLatin1String("test"));
+        const QList<int> chosen = run == QLatin1String("1094-C alone") ? QList<int>{}
+                                  : run == QLatin1String("original replaced") || run == QLatin1String("test")
+                                      ? QList<int>{0, 1, 2}
+                                      : QList<int>{0};
         QVERIFY2(s.run(chosen), qPrintable(why(s)));
         const QString notes = s.plan.notes.text();
         const QString said = QStringLiteral("Employer: line 19 is ticked, so %1 as the employer's authoritative "
@@ -601,6 +629,214 @@ private slots:
                                                                                    : QStringLiteral("0")));
         QCOMPARE(s.db.getCompanyALEInfo(s.employer).getIsMember(), authoritative);
         AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
+
+    // A correction practised on the test system first: the test original
+    // and its test correction name the test e-file by the test receipt;
+    // the real correction then never files that receipt (refused, naming
+    // the test e-file, nothing written) and names the real original by its
+    // own receipt once typed. The corrected 1094-C alone goes the same way.
+    void practisedCorrectionNamesNoTestReceipt_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("alone"); // the corrected 1094-C alone, not a form
+        QTest::newRow("1094-B, a form") << int(Family::GEN) << false;
+        QTest::newRow("1094-C, a form") << int(Family::ALE) << false;
+        QTest::newRow("1094-C, the 1094-C alone") << int(Family::ALE) << true;
+    }
+    void practisedCorrectionNamesNoTestReceipt()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, alone);
+        const Family f = Family(family);
+        airtest::OwnSeason s(f, QStringLiteral("Practised 2025.db"));
+        const QString tested = receipt(f, 7777), real = receipt(f, 3333);
+        // The correction of the first form, or the 1094-C, marked or not.
+        const auto mark = [&s, alone](bool on) { return alone ? s.mark1094(on) : s.correct(0, on); };
+        const QList<int> corrected = alone ? QList<int>{} : QList<int>{0};
+        const QString element = alone ? QStringLiteral("CorrectedUniqueSubmissionId")
+                                      : QStringLiteral("CorrectedUniqueRecordId");
+
+        s.test(true);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(mark(true));
+        s.type(tested);
+        QVERIFY2(s.run(corrected), qPrintable(why(s)));
+        QVERIFY2(s.has(element, tested + (alone ? QStringLiteral("|1") : QStringLiteral("|1|1"))), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TestFileCd>T</TestFileCd>"));
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+
+        // The real original, then its correction with the test receipt left.
+        s.test(false);
+        QVERIFY(mark(false));
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        const fw::KeptEFile original = s.kept().last();
+        QCOMPARE(original.submission, 3);
+        QVERIFY(mark(true));
+        const QStringList before = receiptsKept(s);
+        QCOMPARE(before, QStringList({tested, QString(), QString()}));
+        QVERIFY(!s.run(corrected));
+        const QString refused = why(s);
+        QVERIFY2(refused.contains(QStringLiteral("The Original Receipt ID \"%1\" is the receipt of the employer's "
+                                                 "submission 1 (").arg(tested))
+                     && refused.contains(QStringLiteral("which was a test"))
+                     && !refused.contains(QStringLiteral("untick")),
+                 qPrintable(refused));
+        QVERIFY(s.out.path.isEmpty());
+        QCOMPARE(receiptsKept(s), before);
+        QCOMPARE(s.kept().size(), 3);
+
+        // Its own receipt typed: the real original's record, by it.
+        s.type(real);
+        QVERIFY2(s.run(corrected), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Correction));
+        QVERIFY2(s.has(element, real + (alone ? QStringLiteral("|3")
+                                              : QStringLiteral("|3|%1").arg(original.firstRecord))),
+                 s.xml.constData());
+        QVERIFY2(!s.xml.contains(tested.toLatin1()), s.xml.constData());
+        QVERIFY(s.manifest.contains("<TestFileCd>P</TestFileCd>"));
+        QCOMPARE(receiptsKept(s), QStringList({tested, QString(), real, QString()}));
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+
+        // A test run never files the real receipt either (nor names the
+        // form's real record).
+        s.test(true);
+        QVERIFY(!s.run(corrected));
+        QVERIFY2(why(s).contains(alone ? QStringLiteral("A test e-file names only the receipt of a test e-file")
+                                       : QStringLiteral("A test correction names only a record a test e-file gave")),
+                 qPrintable(why(s)));
+        QCOMPARE(receiptsKept(s), QStringList({tested, QString(), real, QString()}));
+    }
+
+    // A test correction names only a record a test e-file gave: a form
+    // last filed in a test is corrected through that test's record; one
+    // last filed for real, with or without a test kept, is refused with
+    // what a test run needs, never told to change its marks, nothing written.
+    void testCorrectionNamesOnlyATest_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("before"); // "test", "real", "real then test"
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* before : {"test", "real", "real then test"})
+                QTest::addRow("%s, last filed: %s", f == int(Family::GEN) ? "1094-B" : "1094-C", before)
+                    << f << QString::fromLatin1(before);
+    }
+    void testCorrectionNamesOnlyATest()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, before);
+        const Family f = Family(family);
+        const bool ale = f == Family::ALE;
+        airtest::OwnSeason s(f, QStringLiteral("Test correction 2025.db"));
+        const QString tested = receipt(f, 7777);
+        if (before == QLatin1String("test")) {
+            // The others filed for real, the first form only in a test.
+            QVERIFY2(s.run({1, 2}), qPrintable(why(s)));
+            s.test(true);
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+        } else {
+            QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+            s.test(true);
+            if (before == QLatin1String("real then test"))
+                QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        }
+        QVERIFY(s.correct(0, true));
+        s.type(tested);
+        const QStringList kept = receiptsKept(s);
+        const int counter = s.submissionCounter();
+        if (before == QLatin1String("test")) {
+            QVERIFY2(s.run({0}), qPrintable(why(s)));
+            QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), tested + QStringLiteral("|2|3")),
+                     s.xml.constData());
+            QVERIFY(s.manifest.contains("<TestFileCd>T</TestFileCd>"));
+            QCOMPARE(receiptsKept(s), QStringList({QString(), tested, QString()}));
+            AIR_VALIDATE(messageDoc(f), s.out.path);
+            return;
+        }
+        QVERIFY(!s.run({0}));
+        const QString refused = why(s);
+        QVERIFY2(refused.contains(QStringLiteral("A test correction names only a record a test e-file gave"))
+                     && !refused.contains(QStringLiteral("untick")),
+                 qPrintable(refused));
+        QVERIFY(s.out.path.isEmpty());
+        QCOMPARE(receiptsKept(s), kept);
+        QCOMPARE(s.submissionCounter(), counter);
+        if (!ale || before != QLatin1String("real"))
+            return;
+        // The test 1094-C alone with no test e-file kept: what a test needs.
+        QVERIFY(s.correct(0, false));
+        QVERIFY(s.mark1094(true));
+        QVERIFY(!s.run({}));
+        QVERIFY2(why(s).contains(QStringLiteral("File a test original of the Form 1094-C first"))
+                     && !why(s).contains(QStringLiteral("untick")),
+                 qPrintable(why(s)));
+        QCOMPARE(receiptsKept(s), kept);
+    }
+
+    // A test replacement carrying corrections that names no rejected test
+    // correction is refused with what a test run needs, never told to
+    // untick CORRECTED on the forms.
+    void testReplacementOfACorrectionIsToldWhatATestNeeds()
+    {
+        const Family f = Family::ALE;
+        airtest::OwnSeason s(f, QStringLiteral("Test replacement 2025.db"));
+        s.test(true);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(f, 7777), QStringLiteral("submission"));
+        QVERIFY(!s.run({0}));
+        const QString refused = why(s);
+        QVERIFY2(refused.contains(QStringLiteral("A test replacement of a correction replaces a rejected test "
+                                                 "correction"))
+                     && !refused.contains(QStringLiteral("untick CORRECTED")),
+                 qPrintable(refused));
+    }
+
+    // A company file of an earlier release whose corrected 1094-C went
+    // alone, kept without its kind: a late hire's forms then go with the
+    // submission's own 1094-C, noted as "may have", never refused as if
+    // the correction were still to file (which would file it twice).
+    void olderTransmittalCorrectionThenLateHire()
+    {
+        airtest::OwnSeason s(Family::ALE, QStringLiteral("Late hire 2025.db"));
+        QVERIFY2(s.run({0, 1}), qPrintable(why(s)));
+        QVERIFY(s.mark1094(true));
+        s.type(receipt(Family::ALE, 101));
+        QVERIFY2(s.run({}), qPrintable(why(s)));
+        QVERIFY(s.has(QStringLiteral("CorrectedInd"), QStringLiteral("1")));
+        const int alone = s.kept().last().key;
+        QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set Filed = ? where pk = ?;"),
+                               {int(fw::Filing::Carried), alone}));
+        QCOMPARE(int(s.kept().last().kind), int(fw::Filing::Carried));
+
+        s.type(QString());
+        QVERIFY2(s.run({2}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Original));
+        QVERIFY(!s.plan.corrected1094C);
+        QVERIFY2(s.plan.notes.text().contains(QStringLiteral("its correction went already in submission 2 ("))
+                     && s.plan.notes.text().contains(QStringLiteral("unless that e-file was a test")),
+                 qPrintable(s.plan.notes.text()));
+        QVERIFY(s.has(QStringLiteral("CorrectedInd"), QStringLiteral("0")));
+        QVERIFY(s.manifest.contains("<TransmissionTypeCd>O</TransmissionTypeCd>"));
+        AIR_VALIDATE(Doc::MessageC, s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(Family::ALE, s.out.name)));
+    }
+
+    // The "which e-file" question: short sentences before the list.
+    void whichEFileWordsAreShort()
+    {
+        const Family f = Family::GEN;
+        airtest::OwnSeason s(f, QStringLiteral("Which 2025.db"));
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QVERIFY2(s.run({1, 2}), qPrintable(why(s)));
+        s.type(receipt(f, 404), QStringLiteral("submission"));
+        QVERIFY(!s.run({1, 2}));
+        QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Choose));
+        const QString question = s.plan.earlier.words.section(QStringLiteral("\n\n"), 0, 0);
+        QVERIFY2(question.size() < 400, qPrintable(question));
+        for (const QString& sentence : question.split(QRegularExpression(QStringLiteral("[.?] "))))
+            QVERIFY2(sentence.size() < 120, qPrintable(sentence));
     }
 };
 

@@ -128,8 +128,7 @@ class TestEFileFrame : public QObject {
                 *shown = choice->findChild<QLabel*>(QStringLiteral("question"))->text();
             auto* list = choice->findChild<QListWidget*>(QStringLiteral("EFiles"));
             for (int row = 0; row < list->count(); ++row)
-                if (list->item(row)->text().startsWith(QStringLiteral("submission %1 ").arg(submission))
-                    || list->item(row)->text() == QStringLiteral("submission %1").arg(submission))
+                if (list->item(row)->text().startsWith(QStringLiteral("Submission %1;").arg(submission)))
                     list->setCurrentRow(row);
             choice->findChild<QPushButton*>(QStringLiteral("NameEFile"))->click();
             return 0;
@@ -239,6 +238,34 @@ private slots:
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(choice.chosen(), 9);
+    }
+
+    // Each row of the question tells the e-file's submission, the day it
+    // was made, its kind and the receipt ID kept with it.
+    void earlierEFileRowsTellReceiptDateAndKind()
+    {
+        QList<fw::KeptEFile> kept(3);
+        kept[0].key = 1;
+        kept[0].submission = 1;
+        kept[0].kind = fw::Filing::RealRun;
+        kept[0].made = QDateTime(QDate(2026, 2, 3), QTime(14, 5), Qt::UTC);
+        kept[0].receipt = QStringLiteral("1094C-26-00012345");
+        kept[1].key = 2;
+        kept[1].submission = 2;
+        kept[1].kind = fw::Filing::TestRun;
+        kept[1].made = QDateTime(QDate(2026, 2, 4), QTime(9, 0), Qt::UTC);
+        kept[1].run = fw::KeptEFile::Run::Correction;
+        kept[2].key = 3;
+        kept[2].submission = 3;
+        EarlierEFileChoice choice(QStringLiteral("Which e-file?"), kept);
+        auto* list = choice.findChild<QListWidget*>(QStringLiteral("EFiles"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(),
+                 QStringLiteral("Submission 1; made 2026-02-03; filed, not a test; receipt ID 1094C-26-00012345"));
+        QCOMPARE(list->item(1)->text(),
+                 QStringLiteral("Submission 2; made 2026-02-04; a test; a correction; no receipt ID kept"));
+        QVERIFY2(list->item(2)->text().startsWith(QStringLiteral("Submission 3; date not kept; may have been a test")),
+                 qPrintable(list->item(2)->text()));
     }
 
     // Opened while another program holds the company file, the window says
@@ -1777,11 +1804,21 @@ private slots:
                      == !gen,
                  qPrintable(noted));
 
-        // 3. A test of the first form's fix (submission 3): it corrects the
-        // record the real original gave, and keeps it.
+        // 3. A test of the first form's fix: a test never corrects the
+        // record the real original gave (refused, nothing written, never
+        // told to change the marks); a test of it as an original
+        // (submission 3) leaves the real filing's record as it was.
         setCorrected(people.at(0), true);
-        xml = create({people.at(0)}, r1, true, false);
-        QVERIFY2(has(xml, QStringLiteral("CorrectedUniqueRecordId"), r1 + QStringLiteral("|1|1")), xml.constData());
+        xml = create({people.at(0)}, QStringLiteral("%1-26-00007777").arg(gen ? "1094B" : "1094C"), true, false);
+        QVERIFY(xml.isEmpty());
+        QVERIFY2(refused.contains(QStringLiteral("A test correction names only a record a test e-file gave"))
+                     && !refused.contains(QStringLiteral("untick")),
+                 qPrintable(refused));
+        QCOMPARE(counter(), 3);
+        setCorrected(people.at(0), false);
+        xml = create({people.at(0)}, QString(), true, false);
+        QVERIFY(has(xml, QStringLiteral("SubmissionId"), QStringLiteral("3")));
+        setCorrected(people.at(0), true);
 
         // 4. The correction for real (submission 4); the 1094-C corrected
         // with it names the first e-file's submission, not the test's.
@@ -1827,7 +1864,7 @@ private slots:
         // receipt typed is of none the program knows, so it asks among the
         // e-files that were not tests; Cancel writes nothing.
         QVERIFY(create({people.at(2)}, r2, false, true, -1).isEmpty());
-        QVERIFY2(asked.contains(QStringLiteral("the employer has 3 e-files that were not tests")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("The employer has 3 e-files that were not tests")), qPrintable(asked));
         QCOMPARE(counter(), before);
         xml = create({people.at(2)}, r2, false, true, 2);
         QVERIFY2(has(xml, QStringLiteral("OriginalUniqueSubmissionId"), r2 + QStringLiteral("|2")), xml.constData());
@@ -2104,7 +2141,7 @@ private slots:
             w->show();
             QTest::mouseClick(child<QPushButton>(w, "Create_btn"), Qt::LeftButton);
             QVERIFY(m_env->platform().allAnswersUsed());
-            QVERIFY2(asked.contains(QStringLiteral("whose receipt ID was typed as \"%1\" before").arg(original)),
+            QVERIFY2(asked.contains(QStringLiteral("Its receipt ID was typed as \"%1\" before").arg(original)),
                      qPrintable(asked));
             QVERIFY2(refused.contains(QStringLiteral("\"Replaces a rejected submission\" is ticked, but this e-file "
                                                      "is a correction")),
@@ -2125,7 +2162,7 @@ private slots:
             QVERIFY2(notes.contains(QStringLiteral("Employer: this e-file replaces the rejected correction submission 2 (")),
                      qPrintable(notes));
         else
-            QVERIFY2(asked.contains(QStringLiteral("the employer has 2 e-files that were not tests")), qPrintable(asked));
+            QVERIFY2(asked.contains(QStringLiteral("The employer has 2 e-files that were not tests")), qPrintable(asked));
         const auto question = std::find_if(shown.cbegin(), shown.cend(), [](const fw::test::ShownWindow& b) {
             return b.texts.contains(QStringLiteral("Replace the rejected correction filed on 2026-02-03 (submission 2)?"));
         });

@@ -395,20 +395,22 @@ private slots:
         first.receipt = QStringLiteral("1094C-26-00000101");
         QVERIFY(same(read.at(0), first));
         QVERIFY(same(read.at(1), second));
-        // The receipt named for another e-file of the employer is that one's
-        // alone; a test's keeps its own.
+        // A receipt kept with one e-file of the employer is never moved to
+        // another, a test's or not; the employer's other family keeps its own.
         fw::KeptEFile third = first;
         third.submission = 3;
         third.receipt.clear();
         QVERIFY(m_db->keepEFile(fw::FormFamily::ALE, c.getPK(), third));
-        QVERIFY(m_db->nameEFileReceipt(second.key, QStringLiteral("1094C-26-00000101")));
-        QVERIFY(m_db->nameEFileReceipt(third.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(!m_db->nameEFileReceipt(second.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(!m_db->nameEFileReceipt(third.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(m_db->nameEFileReceipt(ofB.key, QStringLiteral("1094C-26-00000101")));
+        QVERIFY(m_db->nameEFileReceipt(third.key, QStringLiteral("1094C-26-00000303")));
         QList<fw::KeptEFile> after;
         QVERIFY(m_db->readKeptEFiles(fw::FormFamily::ALE, c.getPK(), after));
         QCOMPARE(after.size(), 3);
-        QCOMPARE(after.at(0).receipt, QString());
-        QCOMPARE(after.at(1).receipt, QStringLiteral("1094C-26-00000101")); // the test's
-        QCOMPARE(after.at(2).receipt, QStringLiteral("1094C-26-00000101"));
+        QCOMPARE(after.at(0).receipt, QStringLiteral("1094C-26-00000101"));
+        QCOMPARE(after.at(1).receipt, QString()); // the test's
+        QCOMPARE(after.at(2).receipt, QStringLiteral("1094C-26-00000303"));
         QCOMPARE(fw::keptEFileWords(read.at(0)),
                  QStringLiteral("submission 1 (1094C_Request_BB12C_20260203T140506790Z.xml, made 2026-02-03, 3 forms, "
                                 "receipt ID 1094C-26-00000101 as typed before)"));
