@@ -394,6 +394,7 @@ private slots:
         QTest::newRow("pointed at, another submission's")
             << "original" << "it is the message file of submission 1, not 2";
         QTest::newRow("pointed at, not XML") << "text" << "it could not be read past its line 1 (";
+        QTest::newRow("pointed at, its manifest") << "manifest" << "it is a manifest, not a message file";
     }
     void olderMessageFileNotReadIsTold()
     {
@@ -422,6 +423,8 @@ private slots:
         } else {
             QVERIFY(QFile::remove(message));
             unread = originalFile;
+            if (file == QLatin1String("manifest"))
+                unread = s.dir.filePath(manifestFileName(f, QFileInfo(message).fileName()));
             if (file == QLatin1String("text")) {
                 unread = elsewhere.filePath(QStringLiteral("notes.xml"));
                 QFile text(unread);
