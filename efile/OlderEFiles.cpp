@@ -268,12 +268,37 @@ fw::KeptEFile* onlyOneBefore(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e,
     return only;
 }
 
+// The manifest of e's message file, read at path: beside it, else where
+// it was written or in the folders (a message file moved alone).
+ManifestTold manifestOf(fw::FormFamily family, const fw::KeptEFile& e, const QString& path,
+                        const QStringList& folders)
+{
+    const QFileInfo message(path);
+    QStringList places{message.dir().filePath(manifestFileName(family, message.fileName()))};
+    if (!e.fileName.isEmpty()) {
+        const QString name = manifestFileName(family, e.fileName);
+        places << message.dir().filePath(name);
+        if (!e.path.isEmpty())
+            places << QFileInfo(e.path).dir().filePath(name);
+        for (const QString& folder : folders)
+            if (!folder.isEmpty())
+                places << QDir(folder).filePath(name);
+    }
+    places.removeDuplicates();
+    // Only one that describes the e-file's message file tells.
+    const QString described = e.fileName.isEmpty() ? message.fileName() : e.fileName;
+    for (const QString& place : std::as_const(places))
+        if (const ManifestTold m = readManifest(place, described); m.read)
+            return m;
+    return {};
+}
+
 // Learns what one e-file was from the message file at path, where it is
 // that e-file's; problem: why it told nothing, or not what the e-file was
 // ("" where it told).
 void learnFrom(fw::FormFamily family, const QString& employerEin, QList<fw::KeptEFile>& kept, fw::KeptEFile& e,
-               const QString& path, QList<QPair<int, ManifestTold>>& replacedLater, MessageTold& told,
-               QString& problem)
+               const QString& path, const QStringList& folders, QList<QPair<int, ManifestTold>>& replacedLater,
+               MessageTold& told, QString& problem)
 {
     const MessageTold head = readMessageFile(family, path, false);
     problem = head.problem;
@@ -293,9 +318,7 @@ void learnFrom(fw::FormFamily family, const QString& employerEin, QList<fw::Kept
         problem = QStringLiteral("it is the message file of submission %1, not %2").arg(head.submission).arg(e.submission);
         return;
     }
-    const ManifestTold manifest =
-        readManifest(QFileInfo(path).dir().filePath(manifestFileName(family, QFileInfo(path).fileName())),
-                     e.fileName.isEmpty() ? QFileInfo(path).fileName() : e.fileName);
+    const ManifestTold manifest = manifestOf(family, e, path, folders);
     // A correction's forms are read whole; an original's manifest tells
     // enough.
     const bool formsWanted = !manifest.read || manifest.type != QLatin1String("O");
@@ -360,7 +383,7 @@ void learnFromMessageFiles(fw::FormFamily family, const QString& employerEin, QL
         // that does not is told with why.
         const auto tell = [&](const QString& path) {
             QString problem;
-            learnFrom(family, employerEin, kept, e, path, replaced, t, problem);
+            learnFrom(family, employerEin, kept, e, path, folders, replaced, t, problem);
             if (!problem.isEmpty())
                 e.fileProblems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
             return !olderUntold(e);

@@ -21,8 +21,9 @@ namespace fw::efile {
 // e-file's only where its family, its employer's EIN (employerEin, the
 // employer's as stored) and its submission are the e-file's. A file found
 // and read whole enough to tell is told by fw::KeptEFile::toldByFile: its
-// run (a replacement by its manifest, or by the original receipt its
-// message names), its 1094-C's marks, the submission and receipt its
+// run (a replacement by its manifest, beside it or where the message file
+// was looked for, or by the original receipt its message names), its
+// 1094-C's marks, the submission and receipt its
 // corrections named with its forms (each form's own record in filedRecord,
 // its person not yet known), and the e-file a replacement replaced (which
 // then reads as replaced, and keeps the receipt the replacement named).

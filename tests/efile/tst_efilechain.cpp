@@ -538,8 +538,9 @@ private slots:
     }
 
     // An earlier version kept the receipt a replacement of a whole
-    // transmission named with no e-file. Its manifest, or the original
-    // receipt its message names, tells it was a replacement, and the one
+    // transmission named with no e-file. Its manifest (beside it, or left
+    // where it was written when the message file was moved), or the
+    // original receipt its message names, tells it was a replacement, and the one
     // e-file it could have replaced reads as replaced, keeping that
     // receipt: typed again, it is refused, never asked about, and no
     // second replacement of it is written; the replacement itself is
@@ -547,17 +548,16 @@ private slots:
     void olderTransmissionReplacementIsRead_data()
     {
         QTest::addColumn<int>("family");
-        QTest::addColumn<bool>("manifest"); // its manifest beside it; else its message names the receipt
+        QTest::addColumn<QString>("manifest"); // "beside", "left behind", "none" (its message names the receipt)
         for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (bool manifest : {true, false})
-                QTest::addRow("%s, %s", f == int(Family::GEN) ? "1094-B" : "1094-C",
-                              manifest ? "its manifest beside it" : "no manifest, its message naming the receipt")
-                    << f << manifest;
+            for (const char* manifest : {"beside", "left behind", "none"})
+                QTest::addRow("%s, its manifest %s", f == int(Family::GEN) ? "1094-B" : "1094-C", manifest)
+                    << f << QString::fromLatin1(manifest);
     }
     void olderTransmissionReplacementIsRead()
     {
         QFETCH(int, family);
-        QFETCH(bool, manifest);
+        QFETCH(QString, manifest);
         const Family f = Family(family);
         airtest::OwnSeason s(f, QStringLiteral("Whole 2025.db"));
         const QString rejected = receipt(f, 101), again = receipt(f, 303);
@@ -569,7 +569,13 @@ private slots:
         QVERIFY(!s.xml.contains("OriginalUniqueSubmissionId"));
         QVERIFY(keptByTheVersionBefore(s.db));
         QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set ReceiptId = '';")));
-        if (!manifest) {
+        QTemporaryDir elsewhere;
+        if (manifest == QLatin1String("left behind")) {
+            // The message file moved alone, and picked where it lies now.
+            s.messageFiles = {elsewhere.filePath(QStringLiteral("moved.xml"))};
+            QVERIFY(QFile::rename(message, s.messageFiles.first()));
+        }
+        if (manifest == QLatin1String("none")) {
             QVERIFY(QFile::remove(manifestPath));
             // As a version that wrote the receipt in the message too.
             QByteArray xml = fw::test::fileBytes(message);
@@ -588,7 +594,8 @@ private slots:
                                              : s.db.getCompanyALEInfo(s.employer).getTaxID1();
         QList<fw::KeptEFile> kept = s.kept();
         QCOMPARE(kept.size(), 2);
-        fw::efile::learnFromMessageFiles(f, ein, kept, {s.dir.path()});
+        fw::efile::learnFromMessageFiles(f, ein, kept, {s.dir.path()}, s.messageFiles);
+        QVERIFY2(kept.last().toldByFile, qPrintable(fw::efile::olderFileLookedFor(kept.last())));
         QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
         QCOMPARE(kept.last().replaces, kept.first().key);
         QVERIFY2(kept.first().rejected(), qPrintable(fw::keptEFileWords(kept.first())));
