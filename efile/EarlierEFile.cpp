@@ -624,7 +624,10 @@ bool startOfRun(RunStart& s, QString& error, CompanyDatabase& db, fw::FormFamily
     QStringList folders = job.messageFolders;
     if (const QString last = db.getFilePath(0); !last.isEmpty())
         folders << QFileInfo(last).absolutePath();
-    learnFromMessageFiles(family, s.kept, folders, job.messageFiles);
+    learnFromMessageFiles(family,
+                          family == fw::FormFamily::GEN ? db.getCompanyInfo(job.companyKey).getTaxID1()
+                                                        : db.getCompanyALEInfo(job.companyKey).getTaxID1(),
+                          s.kept, folders, job.messageFiles);
     if (s.correctedIn.size() > 1)
         return true;
     const bool testRun = transmitter.getTest();

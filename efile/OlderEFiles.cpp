@@ -4,6 +4,7 @@
 #include "efile/OlderEFiles.h"
 
 #include "efile/AirFiles.h"
+#include "efile/AirText.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,23 @@ struct MessageTold {
     int transmittalSubmission = 0;
     QList<fw::KeptForm> forms;
     bool anyCorrected = false;
+    // Whose it is: the employer's EIN and name in its transmittal (the
+    // 1094-C's employer information, the 1094-B's filer).
+    QString ein, employerName;
     // Why it tells nothing, or not all: the file cannot be opened, is no
     // message file of the family, or is cut short.
     QString problem;
 };
+
+// A message file's root, which tells its family; a manifest's is neither.
+const QLatin1StringView kRootB("Form109495BTransmittalUpstream");
+const QLatin1StringView kRootC("Form109495CTransmittalUpstream");
+const QLatin1StringView kRootManifest("ACAUIBusinessHeader");
+
+QString formOf(bool ale)
+{
+    return ale ? QStringLiteral("Form 1094-C") : QStringLiteral("Form 1094-B");
+}
 
 // "receipt|submission" or "receipt|submission|record".
 bool splitId(const QString& text, QString& receipt, int& submission, int* record = nullptr)
@@ -63,7 +77,10 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
         return t;
     }
     QXmlStreamReader xml(&f);
-    bool inHead = false, inForm = false, ended = false;
+    bool inHead = false, inForm = false, ended = false, rooted = false;
+    // The 1094-C's own employer group: a government entity's has an EIN too.
+    bool inEmployer = false;
+    QString otherRoot;
     fw::KeptForm current;
     const auto number = [&xml](int& out) {
         bool ok = false;
@@ -78,6 +95,8 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
             if (inForm && xml.name() == form) {
                 t.forms << current;
                 inForm = false;
+            } else if (xml.name() == QLatin1String("EmployerInformationGrp")) {
+                inEmployer = false;
             } else if (xml.name() == transmittal) {
                 ended = true;
             }
@@ -87,6 +106,14 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
             continue;
         const QStringView name = xml.name();
         int value = -1;
+        if (!rooted) {
+            rooted = true;
+            // Another family's message file, or a manifest, is told as such.
+            if (name == (ale ? kRootB : kRootC) || name == kRootManifest) {
+                otherRoot = name.toString();
+                break;
+            }
+        }
         if (name == transmittal) {
             inHead = true;
         } else if (name == form) {
@@ -111,7 +138,14 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
                 }
             }
         } else if (inHead) {
-            if (name == QLatin1String("SubmissionId")) {
+            if (name == QLatin1String("EmployerInformationGrp")) {
+                inEmployer = true;
+            } else if (name == QLatin1String("EmployerEIN") && (ale ? inEmployer : t.ein.isEmpty())) {
+                t.ein = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("BusinessNameLine1Txt") && (!ale || inEmployer)
+                       && t.employerName.isEmpty()) {
+                t.employerName = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("SubmissionId")) {
                 number(t.submission);
             } else if (ale && name == QLatin1String("CorrectedInd") && t.corrected1094 < 0 && number(value)) {
                 t.corrected1094 = value > 0 ? 1 : 0;
@@ -126,13 +160,16 @@ MessageTold readMessageFile(fw::FormFamily family, const QString& path, bool wit
     }
     t.head = t.submission > 0 && (!ale || (t.corrected1094 >= 0 && t.authoritative >= 0));
     t.whole = t.head && ended && !xml.hasError();
-    if (xml.hasError())
+    if (otherRoot == kRootManifest)
+        t.problem = QStringLiteral("it is a manifest, not a message file");
+    else if (!otherRoot.isEmpty())
+        t.problem = QStringLiteral("it is a %1 message file, not a %2 one").arg(formOf(!ale), formOf(ale));
+    else if (xml.hasError())
         t.problem = QStringLiteral("it could not be read past its line %1 (%2)")
                         .arg(xml.lineNumber())
                         .arg(xml.errorString());
     else if (!t.head)
-        t.problem = ale ? QStringLiteral("it is no Form 1094-C message file")
-                        : QStringLiteral("it is no Form 1094-B message file");
+        t.problem = QStringLiteral("it is no %1 message file").arg(formOf(ale));
     if (t.correctsSubmission == 0 && t.corrected1094 == 1) {
         t.correctsReceipt = t.transmittalReceipt;
         t.correctsSubmission = t.transmittalSubmission;
@@ -159,8 +196,12 @@ ManifestTold readManifest(const QString& path, const QString& messageFileName)
         return m;
     QXmlStreamReader xml(&f);
     QString described;
+    // Read to its document's end, and no further: a read past it is an error.
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = xml.name();
         if (name == QLatin1String("TransmissionTypeCd"))
@@ -176,6 +217,13 @@ ManifestTold readManifest(const QString& path, const QString& messageFileName)
     return m;
 }
 
+// Whether a counts for a run of b's kind: a test's replacement or correction
+// names only a test's, any other only one that was not.
+bool sameKind(const fw::KeptEFile& a, const fw::KeptEFile& b)
+{
+    return fw::sameRunKind(b.kind, a.kind);
+}
+
 // The e-file of the same kind as e (a test's or not) a message file names:
 // the one of that submission, or of that receipt where it names none. Of
 // several alike (numbered by a counter an earlier version set back), the
@@ -184,7 +232,7 @@ fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int su
 {
     QList<fw::KeptEFile*> alike;
     for (fw::KeptEFile& other : kept)
-        if (other.key != e.key && fw::sameRunKind(e.kind, other.kind)
+        if (other.key != e.key && sameKind(other, e)
             && (submission > 0 ? other.submission == submission : !receipt.isEmpty() && other.receipt == receipt))
             alike << &other;
     if (alike.size() > 1 && submission > 0)
@@ -192,23 +240,85 @@ fw::KeptEFile* keptOf(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, int su
     return alike.size() == 1 ? alike.first() : nullptr;
 }
 
+// An EIN as the forms show it (12-3456789), or "none" where the file names none.
+QString einWords(const QString& ein)
+{
+    const QString digits = digitsOnly(ein);
+    if (digits.isEmpty())
+        return QStringLiteral("none");
+    return digits.size() == 9 ? digits.left(2) + QLatin1Char('-') + digits.mid(2) : digits;
+}
+
+// The e-file a replacement of a whole transmission replaced, where its
+// receipt is kept with none (an earlier version kept it with no e-file):
+// the one e-file of its kind kept before it that no replacement replaced
+// and that keeps no receipt of its own; none where several could be.
+fw::KeptEFile* onlyOneBefore(QList<fw::KeptEFile>& kept, const fw::KeptEFile& e, const QString& receipt)
+{
+    if (receipt.isEmpty())
+        return nullptr;
+    fw::KeptEFile* only = nullptr;
+    for (fw::KeptEFile& other : kept) {
+        if (other.key >= e.key || !sameKind(other, e) || other.rejected() || !other.receipt.isEmpty())
+            continue;
+        if (only)
+            return nullptr;
+        only = &other;
+    }
+    return only;
+}
+
+// The manifest of e's message file, read at path: beside it, else where
+// it was written or in the folders (a message file moved alone).
+ManifestTold manifestOf(fw::FormFamily family, const fw::KeptEFile& e, const QString& path,
+                        const QStringList& folders)
+{
+    const QFileInfo message(path);
+    QStringList places{message.dir().filePath(manifestFileName(family, message.fileName()))};
+    if (!e.fileName.isEmpty()) {
+        const QString name = manifestFileName(family, e.fileName);
+        places << message.dir().filePath(name);
+        if (!e.path.isEmpty())
+            places << QFileInfo(e.path).dir().filePath(name);
+        for (const QString& folder : folders)
+            if (!folder.isEmpty())
+                places << QDir(folder).filePath(name);
+    }
+    places.removeDuplicates();
+    // Only one that describes the e-file's message file tells.
+    const QString described = e.fileName.isEmpty() ? message.fileName() : e.fileName;
+    for (const QString& place : std::as_const(places))
+        if (const ManifestTold m = readManifest(place, described); m.read)
+            return m;
+    return {};
+}
+
 // Learns what one e-file was from the message file at path, where it is
 // that e-file's; problem: why it told nothing, or not what the e-file was
 // ("" where it told).
-void learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile& e, const QString& path,
-               QList<QPair<int, ManifestTold>>& replacedLater, MessageTold& told, QString& problem)
+void learnFrom(fw::FormFamily family, const QString& employerEin, QList<fw::KeptEFile>& kept, fw::KeptEFile& e,
+               const QString& path, const QStringList& folders, QList<QPair<int, ManifestTold>>& replacedLater,
+               MessageTold& told, QString& problem)
 {
     const MessageTold head = readMessageFile(family, path, false);
     problem = head.problem;
     if (!head.head)
         return;
+    // Another employer's file may carry the same numbers: its forms are
+    // other people's.
+    if (digitsOnly(head.ein) != digitsOnly(employerEin)) {
+        problem = QStringLiteral("it is the message file of another employer: it carries the employer EIN %1%2, and "
+                                 "this employer's is %3")
+                      .arg(einWords(head.ein),
+                           head.employerName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(head.employerName),
+                           einWords(employerEin));
+        return;
+    }
     if (head.submission != e.submission) {
         problem = QStringLiteral("it is the message file of submission %1, not %2").arg(head.submission).arg(e.submission);
         return;
     }
-    const ManifestTold manifest =
-        readManifest(QFileInfo(path).dir().filePath(manifestFileName(family, QFileInfo(path).fileName())),
-                     e.fileName.isEmpty() ? QFileInfo(path).fileName() : e.fileName);
+    const ManifestTold manifest = manifestOf(family, e, path, folders);
     // A correction's forms are read whole; an original's manifest tells
     // enough.
     const bool formsWanted = !manifest.read || manifest.type != QLatin1String("O");
@@ -230,11 +340,12 @@ void learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile&
                 : manifest.type == QLatin1String("R") ? fw::KeptEFile::Run::Replacement
                                                       : fw::KeptEFile::Run::Original;
     else
-        // Without its manifest a replacement of a whole transmission of
-        // originals reads as an original.
-        e.run = told.replacedSubmission > 0 ? fw::KeptEFile::Run::Replacement
-                : corrections               ? fw::KeptEFile::Run::Correction
-                                            : fw::KeptEFile::Run::Original;
+        // Without its manifest, a replacement is told by the original
+        // receipt its message names; one of a whole transmission of
+        // originals that names none reads as an original.
+        e.run = told.replacedSubmission > 0 || !told.replacedReceipt.isEmpty() ? fw::KeptEFile::Run::Replacement
+                : corrections                                                   ? fw::KeptEFile::Run::Correction
+                                                                                : fw::KeptEFile::Run::Original;
     if (corrections && told.correctsSubmission > 0) {
         e.correctsSubmission = told.correctsSubmission;
         e.correctsReceipt = told.correctsReceipt;
@@ -248,8 +359,8 @@ void learnFrom(fw::FormFamily family, QList<fw::KeptEFile>& kept, fw::KeptEFile&
 
 } // namespace
 
-void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, const QStringList& folders,
-                           const QStringList& files)
+void learnFromMessageFiles(fw::FormFamily family, const QString& employerEin, QList<fw::KeptEFile>& kept,
+                           const QStringList& folders, const QStringList& files)
 {
     // The replacements learned, with their manifests: what each replaced is
     // marked once every e-file was read.
@@ -272,7 +383,7 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
         // that does not is told with why.
         const auto tell = [&](const QString& path) {
             QString problem;
-            learnFrom(family, kept, e, path, replaced, t, problem);
+            learnFrom(family, employerEin, kept, e, path, folders, replaced, t, problem);
             if (!problem.isEmpty())
                 e.fileProblems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem);
             return !olderUntold(e);
@@ -285,7 +396,8 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
             if (!learned && info.fileName() == e.fileName && info.isFile())
                 learned = tell(path);
         }
-        // A file the user pointed at is that e-file's by its submission.
+        // A file the user pointed at is that e-file's by its employer and
+        // submission.
         for (const QString& path : files)
             if (!learned)
                 learned = tell(path);
@@ -300,14 +412,19 @@ void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, co
             if (k.key == key)
                 e = &k;
         const MessageTold& t = told[key];
-        fw::KeptEFile* target = keptOf(kept, *e, t.replacedSubmission,
-                                       !t.replacedReceipt.isEmpty() ? t.replacedReceipt
-                                       : manifest.read              ? manifest.originalReceipt
-                                                                    : QString());
+        const QString receipt = !t.replacedReceipt.isEmpty() ? t.replacedReceipt
+                                : manifest.read              ? manifest.originalReceipt
+                                                             : QString();
+        fw::KeptEFile* target = keptOf(kept, *e, t.replacedSubmission, receipt);
+        if (!target && t.replacedSubmission <= 0)
+            target = onlyOneBefore(kept, *e, receipt);
         if (!target || target->replacedBy >= 0)
             continue;
         e->replaces = target->key;
         target->replacedBy = e->key;
+        // As this version keeps it: the receipt it was replaced by is its.
+        if (target->receipt.isEmpty())
+            target->receipt = receipt;
     }
 }
 

@@ -16,17 +16,21 @@
 namespace fw::efile {
 
 // Fills in what the kept e-files an earlier version made lack from their
-// message files: one of that name with its submission at its kept path or
-// in one of the folders, or one of the files the user pointed at (any name,
-// its submission and family the e-file's). A file found and read whole
-// enough to tell is told by fw::KeptEFile::toldByFile: its run, its 1094-C's
-// marks, the submission and receipt its corrections named with its forms
-// (each form's own record in filedRecord, its person not yet known), and
-// the e-file a replacement replaced (which then reads as replaced). Files
-// are tried until one tells what the e-file was; each found that did not is
-// kept with why in fw::KeptEFile::fileProblems.
-void learnFromMessageFiles(fw::FormFamily family, QList<fw::KeptEFile>& kept, const QStringList& folders,
-                           const QStringList& files = {});
+// message files: one of that name at its kept path or in one of the
+// folders, or one of the files the user pointed at (any name), read as the
+// e-file's only where its family, its employer's EIN (employerEin, the
+// employer's as stored) and its submission are the e-file's. A file found
+// and read whole enough to tell is told by fw::KeptEFile::toldByFile: its
+// run (a replacement by its manifest, beside it or where the message file
+// was looked for, or by the original receipt its message names), its
+// 1094-C's marks, the submission and receipt its
+// corrections named with its forms (each form's own record in filedRecord,
+// its person not yet known), and the e-file a replacement replaced (which
+// then reads as replaced, and keeps the receipt the replacement named).
+// Files are tried until one tells what the e-file was; each found that did
+// not is kept with why in fw::KeptEFile::fileProblems.
+void learnFromMessageFiles(fw::FormFamily family, const QString& employerEin, QList<fw::KeptEFile>& kept,
+                           const QStringList& folders, const QStringList& files = {});
 
 // An e-file an earlier version made whose message file was not found or
 // could not be read: whether it was a correction, and what it named, is not

@@ -419,6 +419,7 @@ private slots:
         QTest::newRow("pointed at, another submission's")
             << "original" << "it is the message file of submission 1, not 2";
         QTest::newRow("pointed at, not XML") << "text" << "it could not be read past its line 1 (";
+        QTest::newRow("pointed at, its manifest") << "manifest" << "it is a manifest, not a message file";
     }
     void olderMessageFileNotReadIsTold()
     {
@@ -447,6 +448,8 @@ private slots:
         } else {
             QVERIFY(QFile::remove(message));
             unread = originalFile;
+            if (file == QLatin1String("manifest"))
+                unread = s.dir.filePath(manifestFileName(f, QFileInfo(message).fileName()));
             if (file == QLatin1String("text")) {
                 unread = elsewhere.filePath(QStringLiteral("notes.xml"));
                 QFile text(unread);
@@ -469,6 +472,181 @@ private slots:
         QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), receipt(f, 101) + QStringLiteral("|1|1")),
                  s.xml.constData());
         AIR_VALIDATE(Doc::MessageC, s.out.path);
+    }
+
+    // A message file found or picked for an earlier version's correction is
+    // read as its only where its family and its employer are the e-file's:
+    // another employer's, numbered alike, would name other people's records.
+    // It is named in the refusal with why, and nothing is written; the
+    // e-file's own file then goes.
+    void olderMessageFileOfAnotherIsRefused_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("whose"); // "employer found", "employer picked", "family picked"
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* whose : {"employer found", "employer picked", "family picked"})
+                QTest::addRow("%s, another %s", f == int(Family::GEN) ? "1094-B" : "1094-C", whose)
+                    << f << QString::fromLatin1(whose);
+    }
+    void olderMessageFileOfAnotherIsRefused()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, whose);
+        const Family f = Family(family);
+        const bool otherFamily = whose.startsWith(QLatin1String("family"));
+        airtest::OwnSeason s(f, QStringLiteral("Mine 2025.db"));
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QVERIFY(s.correct(0, true));
+        s.type(receipt(f, 101));
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        const QString mine = s.out.path;
+        // Another employer in the same company file, filed alike but for
+        // its second person: its correction is numbered as this one's.
+        QTemporaryDir theirs;
+        const Family of = otherFamily ? (f == Family::GEN ? Family::ALE : Family::GEN) : f;
+        Season other(of, s.db, theirs);
+        QVERIFY(other.employer >= 0);
+        if (of == Family::GEN) {
+            CompanyGENInfo c = s.db.getCompanyInfo(other.employer);
+            c.setTaxID1(QStringLiteral("45-6789012"));
+            QVERIFY(s.db.updateCompanyInfo(c));
+        } else {
+            CompanyALEInfo c = s.db.getCompanyALEInfo(other.employer);
+            c.setTaxID1(QStringLiteral("45-6789012"));
+            QVERIFY(s.db.updateCompanyALEInfo(c));
+        }
+        other.type(QString());
+        QVERIFY2(other.run({0, 1, 2}), qPrintable(why(other)));
+        QVERIFY(other.correct(1, true));
+        other.type(receipt(of, 909));
+        QVERIFY2(other.run({1}), qPrintable(why(other)));
+        QVERIFY2(other.xml.contains("EmployerEIN>456789012<"), other.xml.constData());
+        QVERIFY(keptByTheVersionBefore(s.db));
+        QTemporaryDir elsewhere;
+        const QString own = elsewhere.filePath(QStringLiteral("own.xml"));
+        QVERIFY(QFile::rename(mine, own));
+        QString unread = other.out.path;
+        if (whose == QLatin1String("employer found")) {
+            // The other's file has the name this e-file keeps, in the
+            // folder the last e-file was written to.
+            QCOMPARE(QFileInfo(unread).fileName(), QFileInfo(mine).fileName());
+        } else {
+            unread = elsewhere.filePath(QStringLiteral("picked.xml"));
+            QVERIFY(QFile::rename(other.out.path, unread));
+            s.messageFiles = {unread};
+        }
+        const QString reason =
+            otherFamily ? (f == Family::GEN ? QStringLiteral("it is a Form 1094-C message file, not a Form 1094-B one")
+                                            : QStringLiteral("it is a Form 1094-B message file, not a Form 1094-C one"))
+                        : QStringLiteral("it is the message file of another employer: it carries the employer EIN "
+                                         "45-6789012 (");
+        const qsizetype keptBefore = s.kept().size();
+
+        s.type(receipt(f, 202), QStringLiteral("submission"));
+        QVERIFY(!s.run({0}));
+        const QString refused = s.plan.blocking.join(u'\n');
+        QVERIFY2(refused.contains(QStringLiteral("This replacement names submission 2 ("))
+                     && refused.contains(QStringLiteral("not read as its: %1: %2")
+                                             .arg(QDir::toNativeSeparators(unread), reason)),
+                 qPrintable(refused));
+        QVERIFY(s.out.path.isEmpty());
+        QCOMPARE(s.kept().size(), keptBefore);
+        // Its own file picked: the replacement names its own person's record.
+        s.messageFiles << own;
+        QVERIFY2(s.run({0}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        QVERIFY2(s.has(QStringLiteral("CorrectedUniqueRecordId"), receipt(f, 101) + QStringLiteral("|1|1")),
+                 s.xml.constData());
+        QVERIFY2(!s.xml.contains("|1|2</p1:CorrectedUniqueRecordId>"), s.xml.constData());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
+    }
+
+    // An earlier version kept the receipt a replacement of a whole
+    // transmission named with no e-file. Its manifest (beside it, or left
+    // where it was written when the message file was moved), or the
+    // original receipt its message names, tells it was a replacement, and the one
+    // e-file it could have replaced reads as replaced, keeping that
+    // receipt: typed again, it is refused, never asked about, and no
+    // second replacement of it is written; the replacement itself is
+    // replaced by its own receipt.
+    void olderTransmissionReplacementIsRead_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("manifest"); // "beside", "left behind", "none" (its message names the receipt)
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* manifest : {"beside", "left behind", "none"})
+                QTest::addRow("%s, its manifest %s", f == int(Family::GEN) ? "1094-B" : "1094-C", manifest)
+                    << f << QString::fromLatin1(manifest);
+    }
+    void olderTransmissionReplacementIsRead()
+    {
+        QFETCH(int, family);
+        QFETCH(QString, manifest);
+        const Family f = Family(family);
+        airtest::OwnSeason s(f, QStringLiteral("Whole 2025.db"));
+        const QString rejected = receipt(f, 101), again = receipt(f, 303);
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        s.type(rejected, QStringLiteral("transmission"));
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QCOMPARE(int(s.plan.kind), int(RunKind::Replacement));
+        const QString message = s.out.path, manifestPath = s.dir.filePath(manifestFileName(f, s.out.name));
+        QVERIFY(!s.xml.contains("OriginalUniqueSubmissionId"));
+        QVERIFY(keptByTheVersionBefore(s.db));
+        QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set ReceiptId = '';")));
+        QTemporaryDir elsewhere;
+        if (manifest == QLatin1String("left behind")) {
+            // The message file moved alone, and picked where it lies now.
+            s.messageFiles = {elsewhere.filePath(QStringLiteral("moved.xml"))};
+            QVERIFY(QFile::rename(message, s.messageFiles.first()));
+        }
+        if (manifest == QLatin1String("none")) {
+            QVERIFY(QFile::remove(manifestPath));
+            // As a version that wrote the receipt in the message too.
+            QByteArray xml = fw::test::fileBytes(message);
+            const QByteArray line = "<p1:SubmissionId>2</p1:SubmissionId>\r\n";
+            const qsizetype at = xml.indexOf(line);
+            QVERIFY(at > 0);
+            xml.insert(at + line.size(), "<p1:OriginalUniqueSubmissionId>" + rejected.toLatin1()
+                                             + "|1</p1:OriginalUniqueSubmissionId>\r\n");
+            QFile rewritten(message);
+            QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(rewritten.write(xml), xml.size());
+            rewritten.close();
+            AIR_VALIDATE(messageDoc(f), message);
+        }
+        const QString ein = f == Family::GEN ? s.db.getCompanyInfo(s.employer).getTaxID1()
+                                             : s.db.getCompanyALEInfo(s.employer).getTaxID1();
+        QList<fw::KeptEFile> kept = s.kept();
+        QCOMPARE(kept.size(), 2);
+        fw::efile::learnFromMessageFiles(f, ein, kept, {s.dir.path()}, s.messageFiles);
+        QVERIFY2(kept.last().toldByFile, qPrintable(fw::efile::olderFileLookedFor(kept.last())));
+        QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
+        QCOMPARE(kept.last().replaces, kept.first().key);
+        QVERIFY2(kept.first().rejected(), qPrintable(fw::keptEFileWords(kept.first())));
+        QVERIFY2(fw::keptEFileWords(kept.first()).contains(QStringLiteral("replaced since, as rejected")),
+                 qPrintable(fw::keptEFileWords(kept.first())));
+        QCOMPARE(kept.first().receipt, rejected);
+        const int original = kept.first().key, replacement = kept.last().key;
+
+        // The rejected one's receipt typed again: refused, and chosen all
+        // the same, not written.
+        for (const char* box : {"transmission", "submission"}) {
+            s.type(rejected, QString::fromLatin1(box));
+            QVERIFY(!s.run({0, 1, 2}));
+            QCOMPARE(int(s.plan.earlier.state), int(EarlierEFile::State::Refused));
+            QVERIFY2(why(s).contains(QStringLiteral("replaced as rejected")), qPrintable(why(s)));
+            QVERIFY(!s.run({0, 1, 2}, original));
+            QCOMPARE(s.kept().size(), 2);
+        }
+        // The replacement rejected in turn: replaced by its own receipt.
+        s.type(again, QStringLiteral("transmission"));
+        QVERIFY2(s.run({0, 1, 2}), qPrintable(why(s)));
+        QCOMPARE(s.plan.earlier.named.key, replacement);
+        QVERIFY2(s.manifest.contains("<OriginalReceiptId>" + again.toLatin1() + "</OriginalReceiptId>"),
+                 s.manifest.constData());
+        AIR_VALIDATE(messageDoc(f), s.out.path);
+        AIR_VALIDATE(Doc::Manifest, s.dir.filePath(manifestFileName(f, s.out.name)));
     }
 
     // What an earlier version's replacement replaced is read from its
@@ -499,7 +677,7 @@ private slots:
             QVERIFY(s.db.db().exec(QStringLiteral("update efile_runs set ReceiptId = NULL;")));
         QList<fw::KeptEFile> kept = s.kept();
         QCOMPARE(kept.size(), 3);
-        fw::efile::learnFromMessageFiles(f, kept, {s.dir.path()});
+        fw::efile::learnFromMessageFiles(f, s.db.getCompanyInfo(s.employer).getTaxID1(), kept, {s.dir.path()});
         QCOMPARE(int(kept.last().run), int(fw::KeptEFile::Run::Replacement));
         for (const fw::KeptEFile& e : std::as_const(kept))
             if (e.key != kept.last().key)
