@@ -201,7 +201,7 @@ private slots:
         QCoreApplication::sendPostedEvents(); // the refit queued for after the font
         QCoreApplication::processEvents();
         QVERIFY(w.width() > before.width());
-        QVERIFY(w.width() >= w.sizeHint().width());
+        QVERIFY(w.width() >= w.sizeHint().width() && w.height() >= w.sizeHint().height());
         QCOMPARE(fitcheck::cutWords(&w), QStringList());
         QVERIFY(fitcheck::wholeOnScreen(&w));
 
