@@ -7,8 +7,10 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <QWidget>
@@ -166,6 +168,45 @@ private:
     bool m_queued = false;
 };
 
+// Keeps a field's greatest width to its widest text at its font.
+class TextWidth : public QObject {
+public:
+    TextWidth(QLineEdit* field, const QString& widest, int least)
+        : QObject(field), m_field(field), m_widest(widest), m_least(least)
+    {
+        field->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field && event->type() == QEvent::FontChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QFontMetrics fm = m_field->fontMetrics();
+        QStyleOptionFrame option;
+        option.initFrom(m_field);
+        option.lineWidth =
+            m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
+        const QMargins text = m_field->textMargins(), contents = m_field->contentsMargins();
+        // The field's own margin of 2 on each side, and the cursor.
+        const int inner = fm.horizontalAdvance(m_widest) + 2 * 2 + 1 + text.left() + text.right() + contents.left()
+            + contents.right();
+        const QSize outer =
+            m_field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, fm.height()), m_field);
+        m_field->setMaximumWidth(std::max(m_least, outer.width()));
+    }
+
+    QLineEdit* m_field;
+    QString m_widest;
+    int m_least;
+};
+
 // Shows a cut entry's whole text as the tooltip of the list it is in.
 class CutEntryTips : public QObject {
 public:
@@ -194,6 +235,12 @@ void keepFitted(QWidget* window, const QSize& smallest)
 {
     if (window)
         new WordsFit(window, smallest);
+}
+
+void limitWidthToText(QLineEdit* field, const QString& widest, int least)
+{
+    if (field)
+        new TextWidth(field, widest, least);
 }
 
 QString cutEntryText(const QAbstractItemView* view, const QPoint& pos)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -50,6 +51,11 @@ QSize wantedSize(const QSize& smallest, double scale, const QSize& hint, const Q
 // for the program's font (smallest at the desktop's), and grows, whole on
 // its screen, after each larger font the program takes while it is open.
 void keepFitted(QWidget* window, const QSize& smallest);
+
+// A field kept narrow (an EIN beside a name) that stays wide enough to show
+// widest whole at its font, through every change of the program's font:
+// its greatest width is that, never below least.
+void limitWidthToText(QLineEdit* field, const QString& widest, int least);
 
 // Entries of lists and tables cut short by their column's width show their
 // whole text as a tooltip (an entry's own tooltip wins). Installed once on

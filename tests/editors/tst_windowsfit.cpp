@@ -16,9 +16,12 @@
 #include "tests/support/FitCheck.h"
 #include "tests/support/TestMain.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -228,6 +231,38 @@ private slots:
             QVERIFY(w->width() > left.width() && w->height() > left.height());
             QVERIFY(fitcheck::wholeOnScreen(w.get()));
             keepShot(w.get(), QStringLiteral("editor-%1-laptop-plus8").arg(QTest::currentDataTag()));
+        }
+    }
+
+    // The 1094-C's narrow EIN columns (Part IV) show an EIN whole at the
+    // largest font, on both screens.
+    void einColumnsShowAnEinWhole_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("laptop") << QStringLiteral("laptop");
+        QTest::newRow("desktop") << QStringLiteral("desktop");
+    }
+    void einColumnsShowAnEinWhole()
+    {
+        QFETCH(QString, screen);
+        genworld::World world;
+        fitcheck::setFontStep(m_desktop, fitcheck::kLargestStep);
+        std::unique_ptr<QWidget> w = foureditors::open(world, foureditors::Editor::AleEmployer);
+        QVERIFY(w);
+        fitcheck::onScreen(w.get(), screen);
+        auto* tabs = w->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QString ein = QStringLiteral("12-3456789");
+        for (int k : {1, 16, 30}) {
+            auto* field = w->findChild<QLineEdit*>(QStringLiteral("EIN%1").arg(k));
+            QVERIFY(field && field->isVisible());
+            field->setText(ein);
+            const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+            QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(ein) + 2 * 2 + 2 * frame,
+                     qPrintable(QString::number(field->width())));
         }
     }
 
