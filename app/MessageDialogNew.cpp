@@ -1,7 +1,5 @@
 #include "app/MessageDialogNew.h"
 
-#include "app/ScreenFit.h"
-
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -77,8 +75,8 @@ void MessageDialogNew::setTitle(const QString& title)
 void MessageDialogNew::setCaptionInfo(const QString& caption)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    // 14 points at the desktop's font, larger with the program's.
-    f.setPointSizeF(14 * fw::fontScale(font()));
+    // 14 points at the desktop's font, as large as the window grew with the program's.
+    f.setPointSizeF(14 * contentScale());
     f.setBold(true);
     m_caption->setFont(f);
     m_caption->setText(caption);
@@ -128,6 +126,9 @@ void MessageDialogNew::fitMessage()
     } else {
         setContentSize(kBoxWidth, kBoxHeight);
     }
+    QFont captionFont = m_caption->font();
+    captionFont.setPointSizeF(14 * contentScale());
+    m_caption->setFont(captionFont);
     placeAt(m_caption, 20, 14, kBoxWidth - 40, 24);
     placeAt(m_field, 20, MessageTop, kBoxWidth - 40, messageHeight);
     placeAt(m_labelArea, 20, MessageTop, kBoxWidth - 40, messageHeight);

@@ -52,6 +52,8 @@ protected:
     int contentWidth() const;
     int contentHeight() const;
     int scaled(int length) const;
+    // Pixels per unit: how much larger than drawn the window is now.
+    double contentScale() const { return m_scale; }
     // A length in pixels (a button's own size hint), in those units.
     int unscaled(int pixels) const;
 

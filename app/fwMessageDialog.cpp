@@ -3,7 +3,6 @@
 #include "app/AppMessageBoxes.h"
 #include "app/OpenLink.h"
 #include "app/PrintPreview.h"
-#include "app/ScreenFit.h"
 #include "platform/InstallSettings.h"
 #include "platform/Platform.h"
 
@@ -107,6 +106,9 @@ void fwMessageDialog::relayout()
     for (QLabel* picture : {m_imageInfo, m_imageError, m_imagePlain, m_imagePrompt})
         placeAt(picture, 20, 16, IconSize, IconSize);
     m_caption->setVisible(true);
+    QFont captionFont = m_caption->font();
+    captionFont.setPointSizeF(14 * contentScale());
+    m_caption->setFont(captionFont);
     if (m_captionPos)
         placeFromBottom(m_caption, m_captionPos->x(), m_captionPos->y(), w - m_captionPos->x() - 20, 48);
     else
@@ -158,8 +160,8 @@ void fwMessageDialog::setTitle(const QString& title)
 void fwMessageDialog::setCaptionInfo(const QString& caption)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    // 14 points at the desktop's font, larger with the program's.
-    f.setPointSizeF(14 * fw::fontScale(font()));
+    // 14 points at the desktop's font, as large as the window grew with the program's.
+    f.setPointSizeF(14 * contentScale());
     f.setBold(true);
     m_caption->setFont(f);
     m_caption->setText(caption);

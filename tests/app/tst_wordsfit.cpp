@@ -174,6 +174,7 @@ private slots:
         fitcheck::setFontStep(m_desktop, fitcheck::kLargestStep);
         MessageDialogNew box;
         fitcheck::onScreen(&box, QStringLiteral("laptop"));
+        box.setCaptionInfo(QStringLiteral("The backup could not be restored."));
         box.setDetails(details().repeated(6), false);
         box.setstyle(4);
         box.show();
@@ -181,6 +182,7 @@ private slots:
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
         const auto* label = box.findChild<QLabel*>(QStringLiteral("MsgInLabel_P"));
         QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY2(fitcheck::cutWords(&box).isEmpty(), qPrintable(fitcheck::cutWords(&box).join(QLatin1Char('\n'))));
         const QSize room = fw::roomOnScreen(&box);
         QVERIFY(room.width() >= box.width() && room.height() >= box.height());
     }
