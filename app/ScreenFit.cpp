@@ -8,7 +8,6 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
@@ -16,7 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <utility>
 
 namespace fw {
 
