@@ -1,5 +1,6 @@
 #include "app/AppMessageBoxes.h"
 #include "app/BackgroundTask.h"
+#include "app/ScreenFit.h"
 #include "app/StartupGlobals.h"
 #include "app/fwStartup.h"
 #include "dashboard/AppDelegate.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     fw::raiseOpenFilesLimit();
     QApplication app(argc, argv);
     fw::keepSharedThreads();
+    // Windows grow from their sizes at the desktop's font; list entries cut
+    // short show their whole text as a tooltip.
+    fw::desktopFont();
+    fw::showCutEntriesWhole(&app);
     QApplication::setApplicationName(QStringLiteral("Fennowick 1095"));
     QApplication::setOrganizationName(QStringLiteral("Fennowick"));
     fw::installSystemLog("fennowick1095");

@@ -262,15 +262,27 @@ namespace {
 
 QString placeName(const QString& name) { return QStringLiteral("Place_") + name; }
 
+// What a kept size was made for: the room on the window's screen and the
+// height of the program's font then ("1366x734|17").
+QString placeContext(const QWidget* window)
+{
+    const QSize room = roomOnScreen(window);
+    return QStringLiteral("%1x%2|%3").arg(room.width()).arg(room.height()).arg(window->fontMetrics().height());
+}
+
 } // namespace
 
-bool placeWindow(QWidget* window, const QString& name)
+bool placeWindow(QWidget* window, const QString& name, bool* keptHere)
 {
+    if (keptHere)
+        *keptHere = false;
     if (!window)
         return false;
-    // "x,y,width,height" of the window's content, and ",max" when it was
-    // left maximized.
-    const QStringList f = accountSettings().value(placeName(name)).split(QLatin1Char(','));
+    // "x,y,width,height" of the window's content, ",max" when it was left
+    // maximized, then "|" and the screen's room and font it was left at.
+    const QString kept = accountSettings().value(placeName(name));
+    const qsizetype bar = kept.indexOf(QLatin1Char('|'));
+    const QStringList f = kept.left(bar).split(QLatin1Char(','));
     if (f.size() < 4)
         return false;
     bool ok[4] = {};
@@ -282,7 +294,22 @@ bool placeWindow(QWidget* window, const QString& name)
     fitOnScreen(window);
     if (f.size() > 4 && f[4] == QLatin1String("max"))
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    if (keptHere)
+        *keptHere = bar >= 0 && kept.mid(bar + 1) == placeContext(window);
     return true;
+}
+
+void placeOrFit(QWidget* window, const QString& name, const QSize& wanted)
+{
+    bool keptHere = false;
+    if (!placeWindow(window, name, &keptHere)) {
+        window->resize(wanted);
+        fitOnScreen(window);
+    } else if (!keptHere && !window->isMaximized()) {
+        // Left on another screen or at another font: what the user made it
+        // stays unless the window's words need more.
+        fitOnScreen(window, wanted);
+    }
 }
 
 void keepPlace(const QWidget* window, const QString& name)
@@ -293,12 +320,12 @@ void keepPlace(const QWidget* window, const QString& name)
     const QRect r = max ? window->normalGeometry() : window->geometry();
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    accountSettings().setValue(placeName(name), QStringLiteral("%1,%2,%3,%4%5")
+    accountSettings().setValue(placeName(name), QStringLiteral("%1,%2,%3,%4%5|%6")
                                                     .arg(r.x())
                                                     .arg(r.y())
                                                     .arg(r.width())
                                                     .arg(r.height())
-                                                    .arg(max ? QStringLiteral(",max") : QString()));
+                                                    .arg(max ? QStringLiteral(",max") : QString(), placeContext(window)));
 }
 
 } // namespace fw

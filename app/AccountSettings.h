@@ -18,6 +18,7 @@
 #include "app/databaseInfo.h"
 #include "platform/Failure.h"
 
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -94,9 +95,14 @@ void tellNotRemembered(const Failure& failure, Remembered what);
 
 // A window's place and size, kept per account under name: placeWindow puts a
 // window where it was last left, fitted on the screen it lands on (false,
-// and the window left as it is, when none is kept); keepPlace remembers
-// where it is now.
-bool placeWindow(QWidget* window, const QString& name);
+// and the window left as it is, when none is kept); keptHere tells whether
+// it was left on a screen of the same room and at the same font. keepPlace
+// remembers where it is now, and that screen and font.
+bool placeWindow(QWidget* window, const QString& name, bool* keptHere = nullptr);
 void keepPlace(const QWidget* window, const QString& name);
+// Puts a window where it was left; grown to wanted (as far as the screen
+// lets it) when it was left on another screen or at another font, and
+// opened at wanted, whole on the screen, when no place is kept.
+void placeOrFit(QWidget* window, const QString& name, const QSize& wanted);
 
 } // namespace fw

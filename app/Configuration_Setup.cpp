@@ -37,30 +37,30 @@ Configuration_Setup::Configuration_Setup(QWidget* parent)
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     heading->setFont(f);
-    heading->setGeometry(20, 14, 520, 24);
+    placeAt(heading, 20, 14, 520, 24);
 
     m_listOfFiles = new QPlainTextEdit(this);
     m_listOfFiles->setObjectName(QStringLiteral("ListOfFiles"));
     m_listOfFiles->setReadOnly(true);
-    m_listOfFiles->setGeometry(20, 44, 520, 170);
+    placeAt(m_listOfFiles, 20, 44, 520, 170);
 
     auto* pathLabel = new QLabel(QStringLiteral("Data files will be saved in:"), this);
     pathLabel->setObjectName(QStringLiteral("Dir_Path_Label"));
-    pathLabel->setGeometry(20, 222, 520, 20);
+    placeAt(pathLabel, 20, 222, 520, 20);
 
     m_dirPath = new QLineEdit(this);
     m_dirPath->setObjectName(QStringLiteral("Dir_Path"));
     m_dirPath->setReadOnly(true);
-    m_dirPath->setGeometry(20, 244, 520, 26);
+    placeAt(m_dirPath, 20, 244, 520, 26);
 
     m_default = setupButton(this, "Default_btn", QStringLiteral("Use Default"));
     m_choose = setupButton(this, "Choose_btn", QStringLiteral("Choose..."));
     m_cancel = setupButton(this, "Cancel_btn", QStringLiteral("Cancel"));
     m_finish = setupButton(this, "Finish_btn", QStringLiteral("Finish"));
-    m_default->setGeometry(20, 286, 110, 30);
-    m_choose->setGeometry(138, 286, 110, 30);
-    m_cancel->setGeometry(322, 286, 100, 30);
-    m_finish->setGeometry(430, 286, 110, 30);
+    placeAt(m_default, 20, 286, 110, 30);
+    placeAt(m_choose, 138, 286, 110, 30);
+    placeAt(m_cancel, 322, 286, 100, 30);
+    placeAt(m_finish, 430, 286, 110, 30);
 
     connect(m_default, &QPushButton::clicked, this, &Configuration_Setup::Defult);
     connect(m_choose, &QPushButton::clicked, this, &Configuration_Setup::Choose_Dir);

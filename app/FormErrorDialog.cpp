@@ -1,5 +1,6 @@
 #include "app/FormErrorDialog.h"
 #include "platform/DisplayText.h"
+#include "app/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ FormErrorDialog::FormErrorDialog(QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
     layout->addLayout(buttons);
-    resize(520, 360);
+    fw::keepFitted(this, {520, 360});
 
     connect(m_continue, &QPushButton::clicked, this, &FormErrorDialog::ContinueAnyway);
     connect(m_cancel, &QPushButton::clicked, this, &FormErrorDialog::Cancel);

@@ -1,6 +1,7 @@
 #include "app/GreetingParts.h"
 
 #include "app/PrintPreview.h"
+#include "app/ScreenFit.h"
 #include "platform/Platform.h"
 
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ Parts build(QWidget* window, const char* titleName, const char* headingName, con
     layout->addLayout(top);
     layout->addWidget(p.message, 1);
     layout->addLayout(buttons);
-    window->resize(620, 440);
+    fw::keepFitted(window, {620, 440});
     return p;
 }
 

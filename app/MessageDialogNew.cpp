@@ -28,12 +28,12 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("Caption"));
     m_caption->setWordWrap(true);
-    m_caption->setGeometry(20, 14, kBoxWidth - 40, 24);
+    placeAt(m_caption, 20, 14, kBoxWidth - 40, 24);
 
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("Message_Field_P"));
     m_field->setReadOnly(true);
-    m_field->setGeometry(20, 44, kBoxWidth - 40, 56);
+    placeAt(m_field, 20, 44, kBoxWidth - 40, 56);
 
     // The label scrolls where it is taller than the window can grow: a
     // long completion box is read whole, its buttons still below it.
@@ -49,7 +49,7 @@ MessageDialogNew::MessageDialogNew(QWidget* parent)
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_labelArea->setWidget(m_label);
-    m_labelArea->setGeometry(20, 44, kBoxWidth - 40, 56);
+    placeAt(m_labelArea, 20, 44, kBoxWidth - 40, 56);
 
     const char* names[5] = {"Button1_P", "Button2_P", "Button3_P", "Button4_P", "Button5_P"};
     // Frames from the lower left: Button2 answers on the right, Button3 beside it.
@@ -75,7 +75,8 @@ void MessageDialogNew::setTitle(const QString& title)
 void MessageDialogNew::setCaptionInfo(const QString& caption)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSize(14);
+    // 14 points at the desktop's font, as large as the window grew with the program's.
+    f.setPointSizeF(14 * contentScale());
     f.setBold(true);
     m_caption->setFont(f);
     m_caption->setText(caption);
@@ -109,10 +110,11 @@ void MessageDialogNew::fitMessage()
 {
     // A message of several paragraphs (a restore failure names two paths)
     // makes the window taller rather than being cut off; past the window's
-    // greatest height the label scrolls, as the field does.
+    // greatest height the label scrolls, as the field does. Heights are in
+    // the units of the window's frames (the desktop font's).
     const int wanted = m_longText              ? MaxHeight
                        : m_labelArea->isHidden() ? MessageHeight
-                                                 : m_label->heightForWidth(kBoxWidth - 40);
+                                                 : unscaled(m_label->heightForWidth(scaled(kBoxWidth - 40)));
     int messageHeight = MessageHeight;
     if (wanted > MessageHeight) {
         int buttonsTop = 0;
@@ -120,19 +122,24 @@ void MessageDialogNew::fitMessage()
             buttonsTop = std::max(buttonsTop, p.y() + kButtonHeight);
         const int space = std::max(ButtonArea, buttonsTop + 8);
         setContentSize(kBoxWidth, std::min(MaxHeight, MessageTop + wanted + space));
-        messageHeight = height() - MessageTop - space;
+        messageHeight = contentHeight() - MessageTop - space;
     } else {
         setContentSize(kBoxWidth, kBoxHeight);
     }
-    m_field->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
-    m_labelArea->setGeometry(20, MessageTop, kBoxWidth - 40, messageHeight);
+    QFont captionFont = m_caption->font();
+    captionFont.setPointSizeF(14 * contentScale());
+    m_caption->setFont(captionFont);
+    placeAt(m_caption, 20, 14, kBoxWidth - 40, 24);
+    placeAt(m_field, 20, MessageTop, kBoxWidth - 40, messageHeight);
+    placeAt(m_labelArea, 20, MessageTop, kBoxWidth - 40, messageHeight);
     // The label's own height now, shown or not: all of it, beside the
     // scroll bar where it scrolls.
     if (!m_labelArea->isHidden()) {
-        const int labelWidth = wanted > messageHeight
-            ? kBoxWidth - 40 - m_labelArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_labelArea)
-            : kBoxWidth - 40;
-        m_label->resize(labelWidth, std::max(messageHeight, m_label->heightForWidth(labelWidth)));
+        const int areaWidth = m_labelArea->width(), areaHeight = m_labelArea->height();
+        const int labelWidth = m_label->heightForWidth(areaWidth) > areaHeight
+            ? areaWidth - m_labelArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_labelArea)
+            : areaWidth;
+        m_label->resize(labelWidth, std::max(areaHeight, m_label->heightForWidth(labelWidth)));
     }
     for (int i = 0; i < 5; ++i)
         moveFromBottom(m_buttons[i], m_buttonPos[i].x(), m_buttonPos[i].y());

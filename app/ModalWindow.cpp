@@ -1,5 +1,6 @@
 #include "app/ModalWindow.h"
 
+#include "app/ScreenFit.h"
 #include "platform/Platform.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 ModalWindow::ModalWindow(int closeCode, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_closeCode(closeCode)
@@ -76,19 +80,39 @@ void ModalWindow::endModal(int code)
     close();
 }
 
+int ModalWindow::scaled(int length) const { return int(std::lround(length * m_scale)); }
+
+int ModalWindow::unscaled(int pixels) const { return int(std::ceil(pixels / m_scale)); }
+
+int ModalWindow::contentWidth() const { return int(std::lround(width() / m_scale)); }
+
+int ModalWindow::contentHeight() const { return int(std::lround(height() / m_scale)); }
+
 void ModalWindow::placeFromBottom(QWidget* w, int x, int y, int width, int height)
 {
-    w->setGeometry(x, this->height() - y - height, width, height);
+    w->setGeometry(scaled(x), this->height() - scaled(y) - scaled(height), scaled(width), scaled(height));
 }
 
 void ModalWindow::moveFromBottom(QWidget* w, int x, int y)
 {
-    w->move(x, height() - y - w->height());
+    w->move(scaled(x), height() - scaled(y) - w->height());
+}
+
+void ModalWindow::placeAt(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(scaled(x), scaled(y), scaled(width), scaled(height));
 }
 
 void ModalWindow::setContentSize(int width, int height)
 {
-    setFixedSize(width, height);
+    // Grown with the font, never past the room on the screen, never below
+    // the size drawn for the desktop's font.
+    double scale = fw::fontScale(font());
+    const QSize room = fw::roomOnScreen(this);
+    if (room.isValid() && width > 0 && height > 0)
+        scale = std::min({scale, double(room.width()) / width, double(room.height()) / height});
+    m_scale = std::max(1.0, scale);
+    setFixedSize(scaled(width), scaled(height));
 }
 
 void ModalWindow::keyPressEvent(QKeyEvent* e)

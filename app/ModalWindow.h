@@ -37,12 +37,25 @@ protected:
     // A button's end: stop the modal run with the code, order out and close.
     void endModal(int code);
 
-    // Frames are given from the lower left corner of the content, as the
+    // Windows drawn without a layout: frames are given in the units of the
+    // desktop's font, from the lower left corner of the content, as the
     // window layouts are drawn; these turn them into Qt's top-left frames
-    // for the window's current height.
+    // for the window's current height. At a larger program font every frame
+    // grows with the font (as far as the screen has room: text views and
+    // scroll areas show the rest), so the words fit as they did.
     void placeFromBottom(QWidget* w, int x, int y, int width, int height);
     void moveFromBottom(QWidget* w, int x, int y);
+    // A frame from the upper left corner, in the same units.
+    void placeAt(QWidget* w, int x, int y, int width, int height);
     void setContentSize(int width, int height);
+    // The content's width and height in those units; a length in them, in pixels.
+    int contentWidth() const;
+    int contentHeight() const;
+    int scaled(int length) const;
+    // Pixels per unit: how much larger than drawn the window is now.
+    double contentScale() const { return m_scale; }
+    // A length in pixels (a button's own size hint), in those units.
+    int unscaled(int pixels) const;
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -52,4 +65,5 @@ private:
     bool m_inRun = false;
     quint64 m_runOrder = 0;
     QPointer<QPushButton> m_return;
+    double m_scale = 1.0; // pixels per unit of the frames given
 };

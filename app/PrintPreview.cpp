@@ -1,6 +1,7 @@
 #include "app/PrintPreview.h"
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
+#include "app/ScreenFit.h"
 
 #include "platform/Log.h"
 #include "platform/fonts/ProgramFonts.h"
@@ -45,7 +46,7 @@ PrintPreview::PrintPreview(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
     layout->addLayout(buttons);
-    resize(640, 520);
+    fw::keepFitted(this, {640, 520});
 
     connect(m_print, &QPushButton::clicked, this, [this] { Print_text(); });
     connect(m_close, &QPushButton::clicked, this, &PrintPreview::Print_Close);

@@ -100,16 +100,24 @@ fwMessageDialog::fwMessageDialog(QWidget* parent)
 
 void fwMessageDialog::relayout()
 {
-    const int w = width();
+    const int w = contentWidth();
 
+    for (QLabel* picture : {m_imageInfo, m_imageError, m_imagePlain, m_imagePrompt})
+        placeAt(picture, 20, 16, IconSize, IconSize);
     m_caption->setVisible(true);
+    QFont captionFont = m_caption->font();
+    captionFont.setPointSizeF(14 * contentScale());
+    m_caption->setFont(captionFont);
     if (m_captionPos)
-        placeFromBottom(m_caption, m_captionPos->x(), m_captionPos->y(), w - m_captionPos->x() - 20, 44);
+        placeFromBottom(m_caption, m_captionPos->x(), m_captionPos->y(), w - m_captionPos->x() - 20, 48);
     else
-        m_caption->setGeometry(90, 16, w - 110, 44);
+        placeAt(m_caption, 90, 16, w - 110, 48); // two lines, down to the details
+
 
     // Buttons keep their width from the layout unless a caller's title needs more.
-    auto fitted = [](QPushButton* b) { return QSize(std::max(ButtonWidth, b->sizeHint().width()), ButtonHeight); };
+    auto fitted = [this](QPushButton* b) {
+        return QSize(std::max(ButtonWidth, unscaled(b->sizeHint().width())), ButtonHeight);
+    };
     const QSize b3 = m_button3Size.value_or(fitted(m_button3));
     const QPoint b3Pos = m_button3Pos.value_or(QPoint(w - 20 - b3.width(), 7));
     placeFromBottom(m_button3, b3Pos.x(), b3Pos.y(), b3.width(), b3.height());
@@ -135,8 +143,8 @@ void fwMessageDialog::relayout()
     m_webLink->setGeometry(m_doNotShow->geometry());
 
     const int top = 64;
-    const int bottom = height() - 44 - (optionRow ? 28 : 0);
-    m_scroll->setGeometry(90, top, w - 110, std::max(0, bottom - top));
+    const int bottom = contentHeight() - 44 - (optionRow ? 28 : 0);
+    placeAt(m_scroll, 90, top, w - 110, std::max(0, bottom - top));
 
     m_scroll->setVisible(!m_compact);
     m_copy->setVisible(!m_compact);
@@ -151,7 +159,8 @@ void fwMessageDialog::setTitle(const QString& title)
 void fwMessageDialog::setCaptionInfo(const QString& caption)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSize(14);
+    // 14 points at the desktop's font, as large as the window grew with the program's.
+    f.setPointSizeF(14 * contentScale());
     f.setBold(true);
     m_caption->setFont(f);
     m_caption->setText(caption);

@@ -1,6 +1,7 @@
 #include "dashboard/AdminDialog.h"
 
 #include "app/CompanySession.h"
+#include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DialogButtons.h"
@@ -44,7 +45,7 @@ AdminDialog::AdminDialog(fw::CompanySession& session)
     auto* box = new QVBoxLayout(this);
     box->addWidget(UserListTable, 1);
     box->addLayout(buttons);
-    resize(420, 320);
+    fw::keepFitted(this, {420, 320});
 
     connect(UserListTable, &QTableWidget::itemSelectionChanged, this, &AdminDialog::UserList);
     connect(Add, &QPushButton::clicked, this, &AdminDialog::AddBtn);

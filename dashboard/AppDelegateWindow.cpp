@@ -632,7 +632,7 @@ void AppDelegate::setFontStep(int step)
 {
     step = std::clamp(step, dashboard::kSmallestFontStep, dashboard::kLargestFontStep);
     if (!m_desktopFont)
-        m_desktopFont = QApplication::font();
+        m_desktopFont = fw::desktopFont();
     QFont font = *m_desktopFont;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() + step);

@@ -4,6 +4,7 @@
 #include "app/Teller.h"
 #include "platform/ScratchArea.h"
 #include "platform/SharedFolder.h"
+#include "app/ScreenFit.h"
 
 #include "app/AppDatabase.h"
 #include "app/BackgroundTask.h"
@@ -117,7 +118,7 @@ DatabaseManagerDialog::DatabaseManagerDialog(CompanyDatabase& db, QWidget* paren
     auto* box = new QVBoxLayout(this);
     box->addLayout(top, 1);
     box->addLayout(pathRow);
-    resize(680, 420);
+    fw::keepFitted(this, {680, 420});
 
     connect(DbList, &QTableWidget::cellClicked, this, [this] { DBM_ListSel(); });
     // Clicks beside the rows are handled by the manager, not the view.

@@ -1,5 +1,6 @@
 #include "dashboard/DeleteDialogs.h"
 
+#include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "dashboard/DashboardStore.h"
 
@@ -41,7 +42,7 @@ void layOut(QWidget* w, const QString& heading, QTableWidget* list, QPushButton*
     box->addWidget(new QLabel(heading, w));
     box->addWidget(list, 1);
     box->addLayout(buttons);
-    w->resize(420, 300);
+    fw::keepFitted(w, {420, 300});
 }
 
 } // namespace

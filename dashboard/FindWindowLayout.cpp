@@ -1,6 +1,7 @@
 #include "dashboard/FindWindowLayout.h"
 
 #include "app/FileAccess.h"
+#include "app/ScreenFit.h"
 #include "platform/Platform.h"
 #include "storage/company/fwDatabase.h"
 
@@ -48,7 +49,7 @@ FindWindowControls buildFindWindow(QWidget* window, const QString& addObjectName
     box->addLayout(top);
     box->addWidget(c.list, 1);
     box->addLayout(buttons);
-    window->resize(600, 400);
+    fw::keepFitted(window, {600, 400});
     return c;
 }
 

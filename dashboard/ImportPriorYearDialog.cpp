@@ -1,6 +1,7 @@
 #include "dashboard/ImportPriorYearDialog.h"
 #include "app/AccountSettings.h"
 #include "app/Teller.h"
+#include "app/ScreenFit.h"
 
 #include "app/AppDatabase.h"
 #include "app/CompanySession.h"
@@ -111,7 +112,7 @@ ImportPriorYearDialog::ImportPriorYearDialog(fw::CompanySession& session)
     box->addLayout(listButtons);
     box->addLayout(pathRow);
     box->addLayout(buttons);
-    resize(720, 440);
+    fw::keepFitted(this, {720, 440});
 
     connect(PriorYear_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PriorYear_ListSel);
     connect(PriorComp_List, &QTableWidget::cellClicked, this, &ImportPriorYearDialog::PrioyrComp_ListSel);

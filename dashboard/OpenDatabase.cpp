@@ -2,6 +2,7 @@
 
 #include "app/AppDatabase.h"
 #include "app/FileAccess.h"
+#include "app/ScreenFit.h"
 #include "app/Teller.h"
 #include "dashboard/DashboardStore.h"
 #include "storage/company/CompanyDatabase.h"
@@ -55,7 +56,7 @@ OpenDatabase::OpenDatabase(CompanyDatabase& db, QWidget* parent) : ModalWindow(C
     box->addWidget(DBListTable, 1);
     box->addLayout(pathRow);
     box->addLayout(buttons);
-    resize(520, 360);
+    fw::keepFitted(this, {520, 360});
 
     connect(DBListTable, &QTableWidget::itemSelectionChanged, this, [this] { DBList(); });
     connect(OpenBtn, &QPushButton::clicked, this, &OpenDatabase::OpenDB);

@@ -4,6 +4,7 @@
 #include "app/FormErrorDialog.h"
 #include "editors/forms/FieldRules.h"
 #include "app/LengthLimit.h"
+#include "app/ScreenFit.h"
 #include "app/SharedState.h"
 #include "platform/qt/FixedPitchFont.h"
 #include "records/Utils.h"
@@ -207,7 +208,7 @@ void CompanyAleInfoDetails::buildPartFour(QWidget* tab)
         const QString name = QStringLiteral("Name%1").arg(k);
         g->addWidget(addLineEdit(name, typingLimit(name), four), row, half * 3 + 1);
         QLineEdit* ein = addLineEdit(QStringLiteral("EIN%1").arg(k), 11, four);
-        ein->setMaximumWidth(130);
+        fw::limitWidthToText(ein, QStringLiteral("00-0000000"), 130);
         g->addWidget(ein, row, half * 3 + 2);
     }
     g->setColumnStretch(1, 1);

@@ -10,6 +10,7 @@
 #include "storage/company/fwDatabase.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -507,12 +509,45 @@ int EditorBase::runModal()
     return m_finished ? m_endCode : code;
 }
 
+QSize EditorBase::wantedSize() const
+{
+    // The whole form without scrolling, its button bar below it.
+    QLayout* outer = layout();
+    const QMargins m = outer->contentsMargins();
+    const QSize form = m_page->sizeHint().expandedTo(m_page->minimumSizeHint());
+    const QSize bar = m_buttonBar->sizeHint();
+    QSize whole(std::max(form.width(), bar.width()) + m.left() + m.right(),
+                form.height() + std::max(0, outer->spacing()) + bar.height() + m.top() + m.bottom());
+    const QSize room = roomOnScreen(this);
+    // Taller than the screen: the scroll bar takes its width beside the form.
+    if (room.isValid() && whole.height() > room.height())
+        whole.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return fw::wantedSize(m_smallest, fontScale(font()), whole, room);
+}
+
+void EditorBase::changeEvent(QEvent* e)
+{
+    // A larger font while the window is open: it grows to show as much.
+    if (e->type() == QEvent::FontChange && m_fitted && !std::exchange(m_growQueued, true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_growQueued = false;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                if (isVisible() && !isMaximized() && !isFullScreen())
+                    fitOnScreen(this, size().expandedTo(wantedSize()));
+            },
+            Qt::QueuedConnection);
+    QWidget::changeEvent(e);
+}
+
 void EditorBase::showEvent(QShowEvent* e)
 {
     if (!m_fitted) {
         m_fitted = true;
-        if (!placeWindow(this, QString::fromLatin1(metaObject()->className())))
-            fitOnScreen(this);
+        // The size its constructor gave it is its least, at the desktop's font.
+        m_smallest = size();
+        placeOrFit(this, QString::fromLatin1(metaObject()->className()), wantedSize());
         // A window that chose no field of its own opens with typing going
         // into its name, not nowhere.
         if (!focusWidget())

@@ -202,7 +202,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // The first show puts the window where this account left it last, and
     // fits it on its screen (fitOnScreen); hiding it remembers the place.
+    // Opened for the first time, or left on another screen or at another
+    // font, it takes the size its whole form wants at the program's font
+    // (as far as the screen has room; the scroll area shows the rest), and
+    // it grows so after a larger font while open.
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -235,6 +240,9 @@ private:
     void track(QWidget* w);
     // After a user change: the marks the last check set, checked again.
     void followMarks();
+    // The size for the whole form at the program's font, never below the
+    // size the constructor gave, capped by the room on the screen.
+    QSize wantedSize() const;
 
     EditorChoice m_choice;
     QScrollArea* m_scroll = nullptr;
@@ -261,6 +269,8 @@ private:
     bool m_loaded = true;
     bool m_finished = false;
     bool m_fitted = false;
+    bool m_growQueued = false;
+    QSize m_smallest;
     bool m_inRun = false;
     bool m_savedOnClose = false;
     bool m_fileClosing = false; // asked by closeBeforeSwitch

@@ -31,7 +31,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -156,12 +158,15 @@ EFileFrameController::EFileFrameController(fw::CompanySession& session, QWidget*
     buttons->addWidget(Cancel_btn);
     buttons->addWidget(Create_btn);
     outer->addLayout(buttons);
-    // As tall as the fields need; fitting it on the screen may take some off.
+    // As wide and tall as the fields need at the program's font; fitting it
+    // on the screen may take some off (the fields then scroll).
     const QMargins m = outer->contentsMargins();
-    resize(520, m.top() + content->sizeHint().height() + outer->spacing() + Create_btn->sizeHint().height()
-                    + m.bottom());
-    if (!fw::placeWindow(this, objectName()))
-        fw::fitOnScreen(this);
+    const QSize whole(std::max(520, m.left() + content->sizeHint().width()
+                                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) + m.right()),
+                      m.top() + content->sizeHint().height() + outer->spacing() + Create_btn->sizeHint().height()
+                          + m.bottom());
+    resize(520, whole.height());
+    fw::placeOrFit(this, objectName(), fw::wantedSize({}, 1.0, whole, fw::roomOnScreen(this)));
 
     // Cuts on leaving a field guard texts that arrive other than by typing.
     const std::pair<QLineEdit*, int> cuts[] = {{TCC, 5},          {TIN, 11},         {TName, kName},

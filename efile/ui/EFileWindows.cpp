@@ -79,7 +79,7 @@ HowToEFile::HowToEFile(QWidget* parent) : ModalWindow(CloseCode, parent)
     connect(close, &QPushButton::clicked, this, &HowToEFile::HowEFile_Close);
     layout->addWidget(close, 0, Qt::AlignRight);
     setReturnButton(close);
-    resize(560, 400);
+    fw::keepFitted(this, {560, 400});
 }
 
 void HowToEFile::open(const QString& url)
@@ -359,7 +359,7 @@ EFileCheckList::EFileCheckList(Mode mode, bool employees, QWidget* parent)
         setReturnButton(cancel);
     }
     layout->addLayout(buttons);
-    resize(620, 420);
+    fw::keepFitted(this, {620, 420});
     setLists({}, {});
 }
 
@@ -518,7 +518,7 @@ EarlierEFileChoice::EarlierEFileChoice(const QString& question, const QList<fw::
         endModal(NameCode);
     });
     setReturnButton(m_name);
-    resize(640, 360);
+    fw::keepFitted(this, {640, 360});
 }
 
 // ---- test company name ------------------------------------------------------------
@@ -548,7 +548,7 @@ TestFileComp::TestFileComp(QWidget* parent) : ModalWindow(CancelCode, parent)
     connect(m_name, &QLineEdit::returnPressed, this, &TestFileComp::controlTextDidChange);
     connect(m_ok, &QPushButton::clicked, this, &TestFileComp::onclikedok);
     setReturnButton(m_ok);
-    resize(380, 120);
+    fw::keepFitted(this, {380, 120});
     windowDidLoad();
 }
 

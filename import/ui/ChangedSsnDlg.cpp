@@ -1,5 +1,6 @@
 #include "import/ui/ChangedSsnDlg.h"
 
+#include "app/ScreenFit.h"
 #include "import/ui/EmployeeRowTable.h"
 
 #include <QFontMetrics>
@@ -140,7 +141,7 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     layout->addWidget(m_reason);
     layout->addLayout(answers);
     layout->addLayout(buttons);
-    resize(1000, 560);
+    fw::keepFitted(this, {1000, 560});
 
     connect(m_same, &QPushButton::clicked, this, &ChangedSsnDlg::chooseSamePerson);
     connect(m_new, &QPushButton::clicked, this, &ChangedSsnDlg::chooseNewPerson);

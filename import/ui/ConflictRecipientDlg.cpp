@@ -1,5 +1,6 @@
 #include "import/ui/ConflictRecipientDlg.h"
 
+#include "app/ScreenFit.h"
 #include "import/ui/EmployeeRowTable.h"
 
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ ConflictRecipientDlg::ConflictRecipientDlg(QWidget* parent, const fw::import::Pe
     layout->addWidget(m_apart, 1);
     layout->addWidget(m_reason);
     layout->addLayout(buttons);
-    resize(720, 500);
+    fw::keepFitted(this, {720, 500});
     m_apartHeading->hide();
     m_apart->hide();
 

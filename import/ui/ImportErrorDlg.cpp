@@ -1,5 +1,6 @@
 #include "import/ui/ImportErrorDlg.h"
 
+#include "app/ScreenFit.h"
 #include "import/ui/EmployeeRowTable.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ ImportErrorDlg::ImportErrorDlg(QWidget* parent, const fw::import::People& people
     layout->addWidget(m_table, 1);
     layout->addWidget(reason);
     layout->addLayout(buttons);
-    resize(1000, 520);
+    fw::keepFitted(this, {1000, 520});
     connect(cancel, &QPushButton::clicked, this, [this] { endModal(CancelCode); });
     connect(m_continue, &QPushButton::clicked, this, [this] { endModal(ContinueCode); });
 }

@@ -3,6 +3,7 @@
 #include "dashboard/DatabaseManagerDialog.h"
 #include "app/Teller.h"
 #include "storage/company/Integrity.h"
+#include "app/ScreenFit.h"
 
 #include "app/SharedState.h"
 #include "app/AppDatabase.h"
@@ -95,7 +96,9 @@ ImportWindow::ImportWindow(ImportKind kind, fw::CompanySession* session, QWidget
     SelectedFields->setSelectionMode(QAbstractItemView::SingleSelection);
     for (QListWidget* list : {AvailableFields, SelectedFields}) {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setTextElideMode(Qt::ElideRight);
+        // Captions cut short keep their ends, where the month or the part
+        // that tells them apart stands; the tooltip gives them whole.
+        list->setTextElideMode(Qt::ElideMiddle);
         list->setUniformItemSizes(true);
     }
 
@@ -139,7 +142,7 @@ ImportWindow::ImportWindow(ImportKind kind, fw::CompanySession* session, QWidget
     layout->addWidget(intro);
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
-    resize(900, 540);
+    fw::keepFitted(this, {900, 540});
 
     connect(m_addField, &QPushButton::clicked, this, &ImportWindow::AddField);
     connect(m_addAll, &QPushButton::clicked, this, &ImportWindow::AddAllFields);
