@@ -310,8 +310,9 @@ void deleteFigures(const QString& folder)
 }
 
 // A Save of one record and 100 Saves, as an editor's Save stores its record
-// (its own unit each), in a file of 200 1095-B people: CPU time, the least
-// of eleven runs.
+// (its own unit each), in a file of 200 1095-B people: CPU time, user and
+// system apart (the system's is mostly the commits' syncs, which a shared
+// disk makes vary), the least of eleven runs.
 void saveFigures(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/saves 2025.db");
@@ -326,21 +327,31 @@ void saveFigures(const QString& folder)
     db.db().commit();
     RecipientGENInfo saved = db.getGENRecipientInfo(7);
     int edit = 0;
-    const auto savesMs = [&](int saves) {
-        const double cpu = bench::cpuMs();
-        for (int i = 0; i < saves; ++i) {
+    const auto saves = [&](int count) {
+        const bench::CpuTimes before = bench::cpuTimes();
+        for (int i = 0; i < count; ++i) {
             saved.setCity(QStringLiteral("City %1").arg(++edit));
             if (!db.updateGENRecipientInfo(saved))
                 bench::cannotMeasure("bench_storage", QStringLiteral("a Save failed"));
         }
-        return bench::cpuMs() - cpu;
+        return bench::cpuTimes() - before;
     };
-    double one = 1e9, hundred = 1e9;
+    struct Least {
+        double total = 1e9, user = 1e9, system = 1e9;
+        void take(const bench::CpuTimes& t)
+        {
+            total = std::min(total, t.total());
+            user = std::min(user, t.user);
+            system = std::min(system, t.system);
+        }
+    } one, hundred;
     for (int run = 0; run < 11; ++run) {
-        one = std::min(one, savesMs(1));
-        hundred = std::min(hundred, savesMs(100));
+        one.take(saves(1));
+        hundred.take(saves(100));
     }
-    std::printf("save one record: CPU %.3f ms; 100 saves: CPU %.2f ms (least of 11 runs)\n", one, hundred);
+    std::printf("save one record: CPU %.3f ms (user %.3f, system %.3f); 100 saves: CPU %.2f ms (user %.2f, system "
+                "%.2f) (least of 11 runs)\n",
+                one.total, one.user, one.system, hundred.total, hundred.user, hundred.system);
     db.Close();
 }
 

@@ -50,10 +50,19 @@ bool Database::writesOnItsOwn(sqlite3_stmt* stmt) const
 {
     if (m_depth > 0 || !sqlite3_get_autocommit(m_db) || sqlite3_stmt_readonly(stmt))
         return false;
-    // A vacuum runs outside any transaction, and a pragma that changes how
-    // the file is kept (its journal mode, its page size) may not run in one.
-    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(6).toLower();
-    return !sql.startsWith("pragma") && !sql.startsWith("vacuum");
+    // Not a statement that begins or ends a transaction itself (SQLite
+    // counts a begin that takes the write lock as a write), a vacuum (run
+    // outside any transaction), nor a pragma that changes how the file is
+    // kept (its journal mode, its page size), which may not run in one.
+    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().toLower();
+    qsizetype letters = 0;
+    while (letters < sql.size() && sql.at(letters) >= 'a' && sql.at(letters) <= 'z')
+        ++letters;
+    const QByteArray word = sql.left(letters);
+    for (const char* own : {"begin", "commit", "end", "rollback", "savepoint", "release", "pragma", "vacuum"})
+        if (word == own)
+            return false;
+    return true;
 }
 
 bool Database::stampCommit()

@@ -852,7 +852,8 @@ private slots:
     // and closed it: her copy counts as many changes as the crashed file,
     // and its first page would be the crashed commit's byte for byte but for
     // the stamp each commit leaves there. The crashed file itself, where it
-    // is or its folder copied elsewhere, opens with the change undone; the
+    // is, its folder copied elsewhere or its claim removed, opens with the
+    // change undone; the
     // colleague's copy put in its place (copied over it, renamed into place,
     // or copied over it and the folder's three files copied elsewhere)
     // takes nothing of the journal: refused in words that undo nothing, the
@@ -869,7 +870,8 @@ private slots:
         for (const char* change : {"save", "delete"})
             for (const int saves : {1, 2})
                 for (const char* place : {"the file itself", "the file itself, its folder copied",
-                                          "the colleague's copied over it", "the colleague's renamed into place",
+                                          "the file itself, its claim removed", "the colleague's copied over it",
+                                          "the colleague's renamed into place",
                                           "the colleague's copied over it, the folder copied"})
                     QTest::addRow("%s after %d Save(s), %s", change, saves, place)
                         << QString::fromLatin1(change) << saves << QString::fromLatin1(journalToGo)
@@ -919,6 +921,10 @@ private slots:
             putBytes = fw::test::fileBytes(colleague);
             QVERIFY(fw::test::putCopyInPlace(colleague, path, !place.contains(QLatin1String("renamed"))));
         }
+        if (place.endsWith(QLatin1String("claim removed"))) {
+            QCOMPARE(claimsBeside(path).size(), 1);
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + claimsBeside(path).value(0)));
+        }
         if (place.endsWith(QLatin1String("folder copied"))) {
             opened = folderCopied(folder, world->path(QStringLiteral("elsewhere")));
             QVERIFY(!opened.isEmpty());
@@ -933,8 +939,12 @@ private slots:
             QCOMPARE(world->boxes.boxes.size(), 1);
             const QString words = world->boxes.told();
             QVERIFY2(words.startsWith(QStringLiteral("An unfinished change was undone.")), qPrintable(words));
-            QVERIFY2(words.contains(QStringLiteral("holds what it held before")), qPrintable(words));
-            QVERIFY2(!words.contains(QLatin1String("damaged")), qPrintable(words));
+            // Only a note shows the record was this file's.
+            const bool noted = !place.endsWith(QLatin1String("claim removed"));
+            QVERIFY2(words.contains(noted ? QStringLiteral("holds what it held before")
+                                          : QStringLiteral("nothing noted whose it was")),
+                     qPrintable(words));
+            QVERIFY2(!noted || !words.contains(QLatin1String("damaged")), qPrintable(words));
             QVERIFY(w.CloseDatabase());
             QVERIFY(!QFileInfo::exists(openedJournal));
         } else {

@@ -774,6 +774,73 @@ private slots:
         }
     }
 
+    // Every unit of the program's that writes leaves the file's first page
+    // with a stamp no earlier commit gave it (its header's user version):
+    // a record's Save, an insert, a Delete, the in-use mark written on its
+    // own, an older file's upgrade; and a change made twice is stamped
+    // twice, differently. A unit that writes nothing writes no
+    // page: the file stays byte for byte.
+    void everyUnitThatWritesStampsItsCommit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        for (const char* unit : {"save", "insert", "delete", "in-use mark", "upgrade", "nothing"})
+            QTest::newRow(unit) << QString::fromLatin1(unit);
+    }
+
+    void everyUnitThatWritesStampsItsCommit()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, unit);
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 10);
+        QVERIFY(!path.isEmpty());
+        if (unit == QLatin1String("upgrade"))
+            QVERIFY(runOn(path, QStringLiteral("update database set current_version = 14;")));
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, true, true, unit != QLatin1String("upgrade"), QString()));
+        const auto header = [&path] { return fw::test::fileBytes(path).left(100); };
+        QList<quint32> stamps{bigEndian32(header(), 60)};
+        const QByteArray bytesBefore = fw::test::fileBytes(path);
+        const int rounds = unit == QLatin1String("upgrade") ? 1 : 2;
+        for (int round = 1; round <= rounds; ++round) {
+            const quint32 countBefore = bigEndian32(header(), 24);
+            bool done = false;
+            if (unit == QLatin1String("save")) {
+                RecipientGENInfo r = db.getGENRecipientInfo(2);
+                r.setCity(QStringLiteral("Dayton"));
+                done = db.updateGENRecipientInfo(r);
+            } else if (unit == QLatin1String("insert")) {
+                RecipientGENInfo r;
+                r.setCompany_FK(0);
+                r.setLName(QStringLiteral("New %1").arg(round));
+                done = db.insertGENRecipientInfo(r);
+            } else if (unit == QLatin1String("delete")) {
+                done = db.deleteGENRecipient(db.getGENRecipientInfo(round));
+            } else if (unit == QLatin1String("in-use mark")) {
+                done = db.SetInUse(round == 1 ? 0 : 1);
+            } else if (unit == QLatin1String("upgrade")) {
+                done = db.upgradeInOneUnit()
+                    && db.db().scalar(QStringLiteral("select current_version from database;")).toInt()
+                        == CompanyDatabase::kCurrentVersion;
+            } else {
+                fw::sql::Transaction t(db.db());
+                done = db.getGENRecipientInfo(1).getPK() == 1 && t.commit();
+            }
+            QVERIFY(done);
+            if (unit == QLatin1String("nothing")) {
+                QCOMPARE(fw::test::fileBytes(path), bytesBefore);
+                continue;
+            }
+            QVERIFY(bigEndian32(header(), 24) > countBefore);
+            const quint32 stamp = bigEndian32(header(), 60);
+            QVERIFY2(!stamps.contains(stamp), qPrintable(QString::number(stamp)));
+            QVERIFY(stamp != 0 && stamp <= 0x7fffffffU);
+            stamps << stamp;
+        }
+        db.Close();
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+    }
+
     // A Save killed once its commit wrote the file's first page: the file
     // counts one change more than its database did as the change began,
     // and the note beside it names the digest of the first page that commit
