@@ -105,14 +105,16 @@ int ClosesBeforeSwitch::askToSaveAtSessionEnd(const QString& holds, const QStrin
 {
     // Don't Save keeps nothing past the session's end: no one is there to
     // answer then, and the window goes without saving. The buttons read as
-    // the words name them; their answers are the box's Yes, No and Cancel.
+    // the words name them, with access keys as desktop programs give them
+    // (Alt+S, Alt+D; Return is Save, Esc Cancel); their answers are the
+    // box's Yes, No and Cancel.
     return fw::MessageBoxes::fwMessageBox_2(
         QStringLiteral("Save your changes?"),
         QStringLiteral("The desktop session is being saved, as it is before you log out or shut down, and %1 that "
                        "are not saved. Would you like to save them now?\n\nDon't Save leaves them unsaved in the "
                        "window: if the session then ends, they are lost. Cancel asks the session not to end.")
             .arg(holds),
-        26, title, 1024, QStringLiteral("Save"), QStringLiteral("Don't Save"), false, false);
+        26, title, 1024, QStringLiteral("&Save"), QStringLiteral("&Don't Save"), false, false);
 }
 
 bool CompanySession::holdsUnsavedChanges() const

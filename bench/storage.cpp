@@ -13,7 +13,10 @@
 // anew (getALERecipients) is timed once beside the other reads.
 // Last, Delete of one employee in a file that keeps a correction run of
 // 40,000 forms, with the forms' person-key index and without it.
-// Usage: bench_storage [N] [--reads | --read-all[=B|=C]]
+// With --saves only the Saves are measured: the CPU time of a window's Save
+// of one record and of 100 Saves in a row, each its own unit, the least of
+// several runs (the commit's waits on the disk are left out).
+// Usage: bench_storage [N] [--reads | --read-all[=B|=C] | --saves]
 // FW_BENCH_LONG_SHAPE=1 runs on the long shape (bench/BenchShapes.h).
 
 #include "bench/BenchShapes.h"
@@ -306,6 +309,52 @@ void deleteFigures(const QString& folder)
     db.Close();
 }
 
+// A Save of one record and 100 Saves, as an editor's Save stores its record
+// (its own unit each), in a file of 200 1095-B people: CPU time, user and
+// system apart (the system's is mostly the commits' syncs, which a shared
+// disk makes vary), the least of eleven runs.
+void saveFigures(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/saves 2025.db");
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, true, QStringLiteral("saves")))
+        bench::cannotMeasure("bench_storage", QStringLiteral("the company database could not be made"));
+    db.db().begin();
+    for (int i = 0; i < 200; ++i) {
+        RecipientGENInfo r = recipient(i);
+        db.insertGENRecipientInfo(r);
+    }
+    db.db().commit();
+    RecipientGENInfo saved = db.getGENRecipientInfo(7);
+    int edit = 0;
+    const auto saves = [&](int count) {
+        const bench::CpuTimes before = bench::cpuTimes();
+        for (int i = 0; i < count; ++i) {
+            saved.setCity(QStringLiteral("City %1").arg(++edit));
+            if (!db.updateGENRecipientInfo(saved))
+                bench::cannotMeasure("bench_storage", QStringLiteral("a Save failed"));
+        }
+        return bench::cpuTimes() - before;
+    };
+    struct Least {
+        double total = 1e9, user = 1e9, system = 1e9;
+        void take(const bench::CpuTimes& t)
+        {
+            total = std::min(total, t.total());
+            user = std::min(user, t.user);
+            system = std::min(system, t.system);
+        }
+    } one, hundred;
+    for (int run = 0; run < 11; ++run) {
+        one.take(saves(1));
+        hundred.take(saves(100));
+    }
+    std::printf("save one record: CPU %.3f ms (user %.3f, system %.3f); 100 saves: CPU %.2f ms (user %.2f, system "
+                "%.2f) (least of 11 runs)\n",
+                one.total, one.user, one.system, hundred.total, hundred.user, hundred.system);
+    db.Close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,6 +368,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--reads")
             readsOnly = true;
+        else if (QByteArray(argv[i]) == "--saves") {
+            QTemporaryDir saves;
+            saveFigures(saves.path());
+            return 0;
+        }
         else if (QByteArray(argv[i]).startsWith("--read-all")) {
             readsOnly = readAllOnly = true;
             if (QByteArray(argv[i]).endsWith("=B"))

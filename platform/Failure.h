@@ -50,6 +50,7 @@ struct Failure {
         OtherProgramsLog,   // another program keeps the file in write-ahead log mode
         OtherProgramsJournal,// a journal beside the file that the program did not write
         AnotherFilesJournal,// a journal beside the file that cannot be its own
+        JournalMayUndo,     // a journal that may undo a change torn in the file, or be another copy's
         DiskReadError,      // the disk could not read it at the moment
         FileOwnRule,        // a rule the file holds (a constraint) refused a change
         None,               // the words need no advice (a cancel, a choice)

@@ -205,6 +205,20 @@ QString failureAdvice(const Failure& f)
                               "and the journal keeps the change it records for the file it was written for.")
             .arg(journal, database);
     }
+    case M::JournalMayUndo: {
+        const QString suffix = QStringLiteral("-journal");
+        QString database = QFileInfo(f.path).fileName();
+        if (database.endsWith(suffix))
+            database.chop(suffix.size());
+        const QString journal = database + suffix;
+        return QStringLiteral("Keep \"%1\" and \"%2\" as they are. If \"%2\" is a copy put there since (a "
+                              "colleague's, a backup), move \"%1\" out of the folder and keep it: \"%2\" then opens "
+                              "as it is. If it is the file the program was changing when it stopped, do not open it "
+                              "without its journal: restore a backup, or have someone who can (technical support, "
+                              "whoever looks after your files) play \"%1\" back into \"%2\" with a SQLite tool, "
+                              "which undoes that change.")
+            .arg(journal, database);
+    }
     case M::DiskReadError:
         return QStringLiteral("Such an error often passes: try again in a moment. If it comes back, have the disk (or "
                               "the connection to the network folder) checked, and copy the file to another disk "

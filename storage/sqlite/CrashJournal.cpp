@@ -137,7 +137,49 @@ Journal readJournal(const QString& path)
 struct Ruling {
     QString mismatch;
     bool database = true; // the file is a SQLite database at all
+    // Ruled out by a first page that may be the file's own, written in
+    // part as the program stopped (JournalVerdict::mayBeTorn).
+    bool mayBeTorn = false;
 };
+
+constexpr int kStampAt = 60; // the header's user version: a commit's stamp
+
+// A first page the change's commit had begun to write (the note names it,
+// noted before the write) that is neither the original nor that page: a
+// write of it stopped half-way (its sectors partly the new page's, partly
+// the original's), or another copy's page. Its header tells which, where it
+// holds a stamp: the commit's own (written by nothing else: the file's
+// own, torn), or the original's (either: the file's own torn within its
+// header, or a copy whose commits since carry no stamp, another tool's).
+// A stamp of its own is another copy's commit.
+enum class Torn { No, Own, Unknown };
+Torn tornFirstPage(const unsigned char* file, const JournalNote& note, const QByteArray& original)
+{
+    if (!note.tellsCommit || note.committedPage.isEmpty())
+        return Torn::No; // the commit never began to write it
+    const quint32 stamp = bigEndian32(file + kStampAt);
+    if (note.committedStamp != 0 && stamp == note.committedStamp)
+        return Torn::Own;
+    if (original.size() >= kStampAt + 4
+        && stamp == bigEndian32(reinterpret_cast<const unsigned char*>(original.constData()) + kStampAt))
+        return Torn::Unknown;
+    return Torn::No;
+}
+
+// A first page that matches neither the original nor the commit's: played
+// where the commit's stamp shows it is the file's own, written in part
+// (the journal puts the whole original back); refused otherwise, with
+// words that say it may be that, where it may.
+Ruling unlessTorn(const unsigned char* file, const JournalNote& note, const QByteArray& original,
+                  const QString& mismatch)
+{
+    switch (tornFirstPage(file, note, original)) {
+    case Torn::Own: return {};
+    case Torn::Unknown: return {mismatch, true, true};
+    case Torn::No: break;
+    }
+    return {mismatch};
+}
 
 // A file one change ahead of the journal, its first page written since: the
 // change count alone never shows it is the one the change wrote (a copy of
@@ -145,15 +187,15 @@ struct Ruling {
 // program's names the journal, it says which first page the commit wrote,
 // noted before it was written: the file's must be that one. Where none does
 // (a SQLite tool's journal, a note removed), nothing more is known.
-QString notTheCommittedPage(const QString& path, const QString& name, const QByteArray& head, quint32 pageSize,
-                            const JournalNote& note)
+Ruling notTheCommittedPage(const QString& path, const QString& name, const QByteArray& head, quint32 pageSize,
+                           const JournalNote& note, const QByteArray& original)
 {
     if (!note.tellsCommit)
         return {};
     if (note.committedPage.isEmpty())
-        return QStringLiteral("the change never wrote the first page that counts it, and \"%1\" counts one change "
-                              "more than its database did when the change began")
-            .arg(name);
+        return {QStringLiteral("the change never wrote the first page that counts it, and \"%1\" counts one change "
+                               "more than its database did when the change began")
+                    .arg(name)};
     // Read whole at the file's own page size (a vacuum's commit may set
     // another).
     QByteArray page = head;
@@ -161,9 +203,10 @@ QString notTheCommittedPage(const QString& path, const QString& name, const QByt
     if (page.size() < qsizetype(pageSize) && !Database::readHead(path, int(pageSize), &page, &size))
         page.clear();
     if (page.size() < qsizetype(pageSize) || firstPageDigest(page.left(pageSize)) != note.committedPage)
-        return QStringLiteral("\"%1\" counts one change more than its database did when the change began, and its "
-                              "first page is not the one that change wrote")
-            .arg(name);
+        return unlessTorn(reinterpret_cast<const unsigned char*>(head.constData()), note, original,
+                          QStringLiteral("\"%1\" counts one change more than its database did when the change "
+                                         "began, and its first page is not the one that change wrote")
+                              .arg(name));
     return {};
 }
 
@@ -201,7 +244,7 @@ Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& no
     if (j.pagesBefore == 0) {
         // Begun on an empty file: its one change writes the first page once.
         return fileChanges == 1
-            ? Ruling{notTheCommittedPage(path, name, page, filePageSize, note)}
+            ? notTheCommittedPage(path, name, page, filePageSize, note, QByteArray())
             : Ruling{QStringLiteral("its database was empty when the change began, and the header of \"%1\" counts "
                                     "%2 changes, more than that one change could have added")
                          .arg(name)
@@ -235,7 +278,7 @@ Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& no
         if (filePageSize != j.pageSize)
             return {otherPageSize};
         if (page.size() < qsizetype(j.pageSize) || page.left(j.pageSize) != j.firstPage)
-            return {otherFirstPage};
+            return unlessTorn(file, note, j.firstPage, otherFirstPage);
         return {pagesNow < qint64(j.pagesBefore) ? larger : QString()};
     }
     if (changes != 1) {
@@ -254,7 +297,7 @@ Ruling fileRulesOut(const QString& path, const Journal& j, const JournalNote& no
     // the page the change wrote, where a note says which.
     if (std::memcmp(before + 21, file + 21, 3) != 0 || std::memcmp(before + 56, file + 56, 4) != 0)
         return {otherFirstPage};
-    return {notTheCommittedPage(path, name, page, filePageSize, note)};
+    return notTheCommittedPage(path, name, page, filePageSize, note, j.firstPage);
 }
 
 // An opening that watches its file for a change undone (UndoneChangeWatch).
@@ -308,6 +351,7 @@ JournalVerdict judgeJournal(const QString& database, const QString& journal, con
     const Ruling ruling = fileRulesOut(database, j, noted.note);
     v.mismatch = ruling.mismatch;
     v.fileIsDatabase = ruling.database;
+    v.mayBeTorn = ruling.mayBeTorn;
     if (!v.mismatch.isEmpty())
         v.kind = JournalVerdict::Kind::OtherFile;
     else if (noted.where == Noted::AnyCopys || noted.where == Noted::InProcess || noted.where == Noted::InClaim)
@@ -328,6 +372,24 @@ Failure journalRefusal(const QString& database, const JournalVerdict& verdict)
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
     const QString appeared =
         verdict.heldOpen ? QStringLiteral(" appeared while Fennowick 1095 had \"%1\" open. It").arg(name) : QString();
+    if (verdict.kind == JournalVerdict::Kind::OtherFile && verdict.mayBeTorn) {
+        // Either the file itself, its first page written in part as the
+        // program stopped, or a copy put there since whose changes carry no
+        // stamp: nothing shows which, and playing the journal into a copy
+        // would damage it.
+        const QString words =
+            QStringLiteral("Beside \"%1\" in the folder \"%2\", the file \"%1-journal\"%3 holds a change that a "
+                           "program stopped in the middle of, and \"%1\" is not as that change left its file: %4. "
+                           "Either \"%1\" is another copy of the file, copied over it or put there since, and "
+                           "nothing of that change is in it; or it is that file, and the program stopped while it "
+                           "wrote the file's first page (a power cut in the middle of that write): then \"%1\" may "
+                           "be damaged, and \"%1-journal\" holds what undoes that change. Nothing shows which, so "
+                           "the journal was not played into \"%1\", and both were left as they are.")
+                .arg(name, folder, appeared, verdict.mismatch);
+        return Failure::of(Failure::Reason::Other, words, database + QStringLiteral("-journal"),
+                           Failure::Remedy::JournalMayUndo)
+            .leftUnchanged();
+    }
     if (verdict.kind == JournalVerdict::Kind::OtherFile) {
         // Whatever is at the name was not the journal's file when the change
         // began: another file's journal, or the journal of the file that

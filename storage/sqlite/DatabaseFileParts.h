@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+struct sqlite3;
+
 namespace fw::sql {
 
 // A path as the system calls take it.
@@ -51,6 +53,9 @@ struct JournalNote {
     // it), and that page's digest once it did: empty while it had not.
     bool tellsCommit = false;
     QByteArray committedPage;
+    // The stamp that page carries in its header's user version, where the
+    // commit gave it a new one (Database::commit); 0 where it did not.
+    quint32 committedStamp = 0;
 };
 // False when the claim file could not take the note: the journal must not
 // be written then (a claim this copy took over from another account, which
@@ -59,10 +64,11 @@ bool noteOwnJournal(dev_t device, ino_t inode, const JournalNote& note);
 // Makes the claim file's note durable; false when it could not.
 bool syncOwnJournalNote(dev_t device, ino_t inode);
 // The change whose journal is noted for that database is about to write the
-// first page its commit counts: the page's digest joins the note, durable in
-// the claim before the page is written. False when the claim could not take
-// it: the page must not be written then.
-bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest);
+// first page its commit counts: the page's digest (and its new stamp, 0 for
+// none) joins the note, durable in the claim before the page is written.
+// False when the claim could not take it: the page must not be written
+// then.
+bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest, quint32 stamp);
 // The journal of that database is gone: its change ended.
 void forgetOwnJournal(dev_t device, ino_t inode);
 // Where the head of a journal beside database is noted as the program's
@@ -84,6 +90,10 @@ QByteArray firstPageDigest(const QByteArray& page);
 // What the thread that calls works at (WorkUnderway), for the note of a
 // journal it begins.
 Work workUnderway();
+// How many changes' heads the journal of db's main database was given
+// through the program's VFS (Sqlite.cpp); 0 while it has none open. More
+// at a unit's commit than as it began: the unit wrote pages.
+quint64 journalHeads(sqlite3* db);
 
 // Whose a journal beside a database is, and so whether it is played back
 // (CrashJournal.cpp). The file's own header is looked at first, whatever
@@ -114,6 +124,10 @@ struct JournalVerdict {
     // OtherFile: the file is a SQLite database (it opens as it is once the
     // journal is moved away), not something else put at its name.
     bool fileIsDatabase = true;
+    // OtherFile: the file may be the journal's own, its first page written
+    // in part as the program stopped (a torn write), or a copy put there
+    // since; nothing shows which.
+    bool mayBeTorn = false;
     // This process has the file open (OtherFile and BesideOpenFile).
     bool heldOpen = false;
     // The journal's head, and what a note of the program's own says of it.

@@ -86,8 +86,9 @@ QSet<QString>& anyCopysJournals()
 
 // A journal's note as a claim file keeps it, at fw::kLockNoteAt: a line
 // of its head ("journal=", as every version reads it), then what this
-// version adds, each on a line of its own ("commit=" last, past what an
-// earlier version reads, which takes no line it does not know); always as
+// version adds, each on a line of its own ("commit=" and "stamp=" last,
+// past what an earlier version reads, which takes no line it does not
+// know); always as
 // long, so that a note written over another leaves nothing of it.
 constexpr qsizetype kNoteSize = 256;
 
@@ -108,6 +109,8 @@ QByteArray noteText(const JournalNote& note)
             text += QByteArray("work=") + w.name + '\n';
     if (note.tellsCommit)
         text += "commit=" + note.committedPage.toHex() + '\n';
+    if (note.committedStamp != 0)
+        text += "stamp=" + QByteArray::number(note.committedStamp, 16).rightJustified(8, '0') + '\n';
     text.append(kNoteSize - text.size(), '\n');
     return text;
 }
@@ -136,6 +139,10 @@ JournalNote noteIn(int fd)
             note.tellsCommit = true;
             if (line.size() == 7 + 2 * kFirstPageDigestSize)
                 note.committedPage = QByteArray::fromHex(line.mid(7));
+        } else if (line.startsWith("stamp=") && line.size() == 6 + 8) {
+            bool ok = false;
+            const uint stamp = line.mid(6).toUInt(&ok, 16);
+            note.committedStamp = ok ? quint32(stamp) : 0;
         }
     }
     return note;
@@ -621,7 +628,7 @@ bool syncOwnJournalNote(dev_t device, ino_t inode)
     return it == claims().cend() || !it->writable || ::fdatasync(it->fd) == 0;
 }
 
-bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest)
+bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest, quint32 stamp)
 {
     const QString key = fileKey(device, inode);
     QMutexLocker guard(&claimsLock());
@@ -630,6 +637,7 @@ bool noteCommittedPage(dev_t device, ino_t inode, const QByteArray& digest)
         return true; // no journal of ours: a change without one is no crash's to undo
     noted->tellsCommit = true;
     noted->committedPage = digest;
+    noted->committedStamp = stamp;
     const auto it = claims().constFind(key);
     if (it == claims().cend() || !it->writable)
         return true;

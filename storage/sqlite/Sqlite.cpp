@@ -155,6 +155,9 @@ struct FileExtra {
     bool headNoted = false;   // a head noted already: a later one is another change's
     bool firstPageKnown = false;
     bool openDatabase = false;
+    // A journal's: how many changes' heads it was given (one each change
+    // that wrote a page; a journal kept open takes the next change's).
+    quint64 heads = 0;
     dev_t device = 0;
     ino_t inode = 0;
     unsigned char firstPage[kFirstPageDigestSize] = {};
@@ -215,6 +218,7 @@ QByteArray firstPageOf(dev_t device, ino_t inode)
 
 constexpr int kJournalHead = 28;
 constexpr int kChangeCountAt = 24; // in a database's first page
+constexpr int kStampAt = 60;       // the header's user version: the commit's stamp (Database::commit)
 
 quint32 changeCount(const unsigned char* p)
 {
@@ -225,26 +229,31 @@ quint32 changeCount(const unsigned char* p)
 // more than the file's does now, it is a commit's (SQLite writes it once, at
 // the commit, after the journal is synced; a rollback writes the original
 // back, which counts no more), and its digest is noted, durable, before it
-// reaches the file. A crash before the write leaves the file's page as it
-// was, not one change ahead, so the note never names a page the file lacks
-// where it counts one more.
+// reaches the file, with the commit's stamp where the page carries a new
+// one. A crash before the write leaves the file's page as it was, not one
+// change ahead, so the note never names a page the file lacks where it
+// counts one more.
 int noteIfCommitted(sqlite3_file* file, const FileExtra& extra, const void* data, int amount)
 {
-    unsigned char now[4] = {};
-    // An empty file reads short, as zeros: it counts no change yet.
+    // The change count and the stamp, in one read. An empty file reads
+    // short, as zeros: it counts no change yet.
+    unsigned char now[kStampAt + 4 - kChangeCountAt] = {};
     const int rc = originalOf(file->pMethods)->xRead(file, now, int(sizeof now), kChangeCountAt);
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
         return rc;
-    if (changeCount(static_cast<const unsigned char*>(data) + kChangeCountAt) != changeCount(now) + 1)
+    const auto* page = static_cast<const unsigned char*>(data);
+    if (changeCount(page + kChangeCountAt) != changeCount(now) + 1)
         return SQLITE_OK;
+    const quint32 stamp = changeCount(page + kStampAt);
+    const bool stamped = stamp != changeCount(now + kStampAt - kChangeCountAt);
     const QByteArray digest = firstPageDigest(QByteArray::fromRawData(static_cast<const char*>(data), amount));
-    return noteCommittedPage(extra.device, extra.inode, digest) ? SQLITE_OK : SQLITE_IOERR_WRITE;
+    return noteCommittedPage(extra.device, extra.inode, digest, stamped ? stamp : 0) ? SQLITE_OK : SQLITE_IOERR_WRITE;
 }
 
 int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
     FileExtra* extra = extraOf(file);
-    if (extra->openDatabase && offset == 0 && amount > kChangeCountAt + 4) {
+    if (extra->openDatabase && offset == 0 && amount > kStampAt + 4) {
         if (const int rc = noteIfCommitted(file, *extra, data, amount); rc != SQLITE_OK)
             return rc;
         return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
@@ -269,6 +278,10 @@ int writeNotingJournals(sqlite3_file* file, const void* data, int amount, sqlite
             return SQLITE_IOERR_WRITE;
         extra->notePending = true;
         extra->headNoted = true;
+        // A head, not the zeros a journal kept open is ended with: it has
+        // a page size.
+        if (changeCount(static_cast<const unsigned char*>(data) + 24) != 0)
+            ++extra->heads;
     }
     return originalOf(file->pMethods)->xWrite(file, data, amount, offset);
 }
@@ -389,6 +402,15 @@ int deleteWithoutLog(sqlite3_vfs*, const char* name, int syncDir)
     return rc;
 }
 
+quint64 headsOfJournal(sqlite3* db)
+{
+    sqlite3_file* journal = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
+        || !journal->pMethods || !originalOf(journal->pMethods))
+        return 0;
+    return extraOf(journal)->heads;
+}
+
 void guardSideNames()
 {
     static std::once_flag once;
@@ -415,6 +437,8 @@ void guardSideNames()
 }
 
 } // namespace
+
+quint64 journalHeads(sqlite3* db) { return headsOfJournal(db); }
 
 // ---- Statement ---------------------------------------------------------
 
@@ -545,6 +569,7 @@ bool Statement::next()
 {
     if (!m_stmt)
         return false;
+    m_db->m_kept = {};
     if (!m_db->checkThread() || m_db->refusedOutsideLostTransaction(m_stmt)) {
         m_failed = true;
         return false;
@@ -563,7 +588,15 @@ bool Statement::exec()
 {
     if (!m_stmt)
         return false;
+    m_db->m_kept = {};
     if (!m_db->checkThread() || m_db->refusedOutsideLostTransaction(m_stmt)) {
+        m_failed = true;
+        return false;
+    }
+    // A write on its own is a unit of its own, so that its commit is
+    // stamped as every other (Database::commit).
+    const bool unit = m_db->writesOnItsOwn(m_stmt);
+    if (unit && !m_db->begin(false)) {
         m_failed = true;
         return false;
     }
@@ -573,6 +606,12 @@ bool Statement::exec()
     if (rc != SQLITE_DONE) {
         m_failed = true;
         m_db->logFailure("step", QString::fromUtf8(sqlite3_sql(m_stmt)));
+        if (unit)
+            m_db->endFailedUnit();
+        return false;
+    }
+    if (unit && !m_db->commit()) {
+        m_failed = true;
         return false;
     }
     return true;
@@ -958,6 +997,7 @@ void Database::close()
     m_cut.clear();
     m_depth = 0;
     m_doomed = false;
+    m_kept = {};
     m_owner = nullptr;
 }
 
@@ -968,10 +1008,17 @@ bool Database::checkThread() const
 
 QString Database::lastError() const
 {
+    if (m_kept.code != 0)
+        return m_kept.message;
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
 }
 
-int Database::lastErrorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_MISUSE; }
+int Database::lastErrorCode() const
+{
+    if (m_kept.code != 0)
+        return m_kept.code;
+    return m_db ? sqlite3_errcode(m_db) : SQLITE_MISUSE;
+}
 
 qint64 Database::changes() const { return m_db ? sqlite3_changes64(m_db) : 0; }
 
@@ -1039,66 +1086,6 @@ QVariant Database::scalar(const QString& sql, std::initializer_list<QVariant> va
         return {};
     QVariant v = s.value(0);
     return v.isValid() ? v : QVariant(QString());
-}
-
-bool Database::begin(bool exclusive)
-{
-    if (!checkThread())
-        return false;
-    if (!m_db)
-        return false;
-    if (m_depth > 0) {
-        ++m_depth;
-        return true;
-    }
-    const char* sql = exclusive ? "begin exclusive transaction;" : "begin transaction;";
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logFailure("begin", QString::fromLatin1(sql));
-        return false;
-    }
-    m_depth = 1;
-    m_doomed = false;
-    return true;
-}
-
-bool Database::commit()
-{
-    if (!checkThread())
-        return false;
-    if (!m_db || m_depth == 0)
-        return false;
-    if (--m_depth > 0)
-        return !m_doomed;
-    if (m_doomed) {
-        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-        m_doomed = false;
-        return false;
-    }
-    if (sqlite3_get_autocommit(m_db)) {
-        // SQLite rolled the transaction back after a failure, kept as the last one.
-        ++m_failures;
-        return false;
-    }
-    if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logFailure("commit", QStringLiteral("COMMIT"));
-        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
-}
-
-void Database::rollback()
-{
-    if (!checkThread())
-        return;
-    if (!m_db || m_depth == 0)
-        return;
-    if (--m_depth > 0) {
-        m_doomed = true;
-        return;
-    }
-    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    m_doomed = false;
 }
 
 bool Database::tableExists(const QString& table)

@@ -225,6 +225,19 @@ private:
     // an I/O error): a write that would then run on its own, committed at
     // once outside the unit it belongs to, is refused, and the unit fails.
     bool refusedOutsideLostTransaction(sqlite3_stmt* stmt);
+    // A statement that writes outside any transaction (Statement::exec
+    // runs it in a unit of its own).
+    bool writesOnItsOwn(sqlite3_stmt* stmt) const;
+    // Writes the commit's stamp into the header (its user version).
+    bool stampCommit();
+    // Ends the unit of a write on its own that failed, keeping its failure
+    // as the last error.
+    void endFailedUnit();
+    struct KeptError {
+        int code = 0;
+        QString message;
+    };
+    KeptError m_kept;
     // The connection to file, known as path; false with openErrorCode().
     bool openHandle(const QString& file, const QString& path, int flags);
     // Whether the open file reads as a database; closed with the code if not.
@@ -243,6 +256,9 @@ private:
     QString m_path;
     int m_depth = 0;
     bool m_doomed = false;
+    // The journal's heads as the outermost unit began: more at its commit,
+    // and the unit wrote pages.
+    quint64 m_headsAtBegin = 0;
     int m_openError = 0;
     int m_openErrno = 0;
     qsizetype m_textReadCap = 0;

@@ -8,6 +8,7 @@
 #include "app/BackgroundTask.h"
 #include "app/RecordAccess.h"
 #include "dashboard/AppDelegate.h"
+#include "dashboard/DashboardStore.h"
 #include "platform/JobProgress.h"
 #include "platform/Platform.h"
 #include "records/RecipientGENInfo.h"
@@ -288,7 +289,69 @@ bool withoutCommitNote(const QString& path)
     return claim.seek(0) && claim.write(text) == text.size();
 }
 
+// SQLite's own full check of the file, run as it is: "ok" for a sound one.
+QString integrityOf(const QString& path)
+{
+    fw::sql::Database db;
+    if (!db.open(path, fw::sql::Database::Mode::ReadOnly))
+        return QStringLiteral("<cannot open>");
+    return db.scalar(QStringLiteral("pragma integrity_check;")).toString();
+}
+
+// Copies every file of folder (the company file, its journal, its claim)
+// into a folder of its own, each a new file; the company file's path there.
+QString folderCopied(const QString& folder, const QString& elsewhere)
+{
+    if (!QDir().mkpath(elsewhere))
+        return QString();
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!QFile::copy(folder + QLatin1Char('/') + name, elsewhere + QLatin1Char('/') + name))
+            return QString();
+    return elsewhere + QStringLiteral("/Acme 2025.db");
+}
+
 } // namespace stoppedwork
+
+// A copy of the program with the file at the first argument open in its
+// main window, where the user makes as many Saves as the second says (the
+// first person renamed "Mine <n>"), then a last change that the third names
+// ("save": one more such Save; "delete": the Delete of the second person),
+// killed where the fourth says: "as its commit wrote the first page", or
+// "as its journal was to be removed" (every page of the commit written).
+FW_CHILD_ROLE(stoppedwork_saves_then_change_killed)
+{
+    using namespace stoppedwork;
+    QApplication app(channel.argc, channel.argv);
+    kit::World world;
+    const QString path = channel.args.value(0);
+    const int saves = channel.args.value(1).toInt();
+    AppDelegate w;
+    if (!w.OpenDatabaseAt(entryOf(path))) {
+        channel.say(QStringLiteral("not opened: ") + world.boxes.told());
+        return 1;
+    }
+    CompanyDatabase& db = w.companyDatabase();
+    for (int i = 1; i <= saves; ++i)
+        if (!saveFirstPersonAs(db, QStringLiteral("Mine %1").arg(i))) {
+            channel.say(QStringLiteral("not saved: ") + world.boxes.told());
+            return 1;
+        }
+    if (!killInCommitOf(path)) {
+        channel.say("SQLite's system calls could not be replaced");
+        return 1;
+    }
+    g_killedInCommit = channel.args.value(3) == QLatin1String("as its commit wrote the first page")
+        ? CommitStep::FirstPageWritten
+        : CommitStep::JournalToBeRemoved;
+    if (channel.args.value(2) == QLatin1String("delete")) {
+        fw::JobProgress progress;
+        dashboard::deleteRecipients(db, fw::FormFamily::GEN, {db.getGENRecipientInfo(1).getPK()}, progress);
+    } else {
+        saveFirstPersonAs(db, QStringLiteral("Mine %1").arg(saves + 1));
+    }
+    channel.say("not killed");
+    return 2;
+}
 
 // A copy of the program importing 3,000 people from a file into the file at
 // the first argument (its only employer's), killed as it stores the
@@ -780,6 +843,137 @@ private slots:
         QVERIFY(w.CloseDatabase());
         QCOMPARE(peopleIn(path), colleaguesPeople);
         QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+    }
+
+    // The user makes one Save (or two), then one more Save of one field, or
+    // the Delete of one person, stopped after its pages were written (its
+    // first page among them, the journal still there) and killed. A
+    // colleague opened a copy of the same starting file, made as many Saves
+    // and closed it: her copy counts as many changes as the crashed file,
+    // and its first page would be the crashed commit's byte for byte but for
+    // the stamp each commit leaves there. The crashed file itself, where it
+    // is, its folder copied elsewhere or its claim removed, opens with the
+    // change undone; the
+    // colleague's copy put in its place (copied over it, renamed into place,
+    // or copied over it and the folder's three files copied elsewhere)
+    // takes nothing of the journal: refused in words that undo nothing, the
+    // file and the journal left byte for byte, and, the journal moved away,
+    // it opens holding what her copy held. Every file is sound by SQLite's
+    // own full check.
+    void aColleaguesCopyAsManySmallSavesAheadTakesNoJournal_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<QString>("place");
+        const char* const journalToGo = "as its journal was to be removed";
+        for (const char* change : {"save", "delete"})
+            for (const int saves : {1, 2})
+                for (const char* place : {"the file itself", "the file itself, its folder copied",
+                                          "the file itself, its claim removed", "the colleague's copied over it",
+                                          "the colleague's renamed into place",
+                                          "the colleague's copied over it, the folder copied"})
+                    QTest::addRow("%s after %d Save(s), %s", change, saves, place)
+                        << QString::fromLatin1(change) << saves << QString::fromLatin1(journalToGo)
+                        << QString::fromLatin1(place);
+        for (const char* change : {"save", "delete"})
+            for (const char* place : {"the file itself", "the colleague's copied over it"})
+                QTest::addRow("%s after 1 Save, killed as its commit wrote the first page, %s", change, place)
+                    << QString::fromLatin1(change) << 1 << QStringLiteral("as its commit wrote the first page")
+                    << QString::fromLatin1(place);
+    }
+
+    void aColleaguesCopyAsManySmallSavesAheadTakesNoJournal()
+    {
+        using namespace stoppedwork;
+        QFETCH(QString, change);
+        QFETCH(int, saves);
+        QFETCH(QString, killedAt);
+        QFETCH(QString, place);
+        const QString folder = world->path(QStringLiteral("dbs"));
+        const QString path = folder + QStringLiteral("/Acme 2025.db");
+        kit::World::makeFileWithPeople(path, QStringLiteral("Acme"), kPeople);
+        const QString colleague = world->path(QStringLiteral("laptop/Acme 2025.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(colleague).absolutePath()) && QFile::copy(path, colleague));
+
+        fw::test::Child killed("stoppedwork_saves_then_change_killed",
+                               {path, QString::number(saves), change, killedAt});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        const QString journal = path + QStringLiteral("-journal");
+        const qint64 changeBegan = countAsTheChangeBegan(journal);
+        QVERIFY(changeBegan > 0);
+        QCOMPARE(changeCount(path), changeBegan + 1);
+        // What the file held before the killed change.
+        QStringList mine = kPeople;
+        mine[0] = QStringLiteral("Mine %1").arg(saves);
+
+        QString opened = path;
+        QStringList expected = mine;
+        QByteArray putBytes;
+        const bool itself = place.startsWith(QLatin1String("the file itself"));
+        if (!itself) {
+            QVERIFY(openSaveAndClose(colleague, saves, QStringLiteral("Theirs")));
+            QCOMPARE(changeCount(colleague), changeCount(path));
+            expected = peopleIn(colleague);
+            QCOMPARE(expected.value(0), QStringLiteral("Theirs %1").arg(saves));
+            putBytes = fw::test::fileBytes(colleague);
+            QVERIFY(fw::test::putCopyInPlace(colleague, path, !place.contains(QLatin1String("renamed"))));
+        }
+        if (place.endsWith(QLatin1String("claim removed"))) {
+            QCOMPARE(claimsBeside(path).size(), 1);
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + claimsBeside(path).value(0)));
+        }
+        if (place.endsWith(QLatin1String("folder copied"))) {
+            opened = folderCopied(folder, world->path(QStringLiteral("elsewhere")));
+            QVERIFY(!opened.isEmpty());
+            QCOMPARE(claimsBeside(opened).size(), 1);
+        }
+        const QString openedJournal = opened + QStringLiteral("-journal");
+        const QByteArray journalLeft = fw::test::fileBytes(openedJournal);
+
+        if (itself) {
+            AppDelegate w;
+            QVERIFY2(w.OpenDatabaseAt(entryOf(opened)), qPrintable(world->boxes.told()));
+            QCOMPARE(world->boxes.boxes.size(), 1);
+            const QString words = world->boxes.told();
+            QVERIFY2(words.startsWith(QStringLiteral("An unfinished change was undone.")), qPrintable(words));
+            // Only a note shows the record was this file's.
+            const bool noted = !place.endsWith(QLatin1String("claim removed"));
+            QVERIFY2(words.contains(noted ? QStringLiteral("holds what it held before")
+                                          : QStringLiteral("nothing noted whose it was")),
+                     qPrintable(words));
+            QVERIFY2(!noted || !words.contains(QLatin1String("damaged")), qPrintable(words));
+            QVERIFY(w.CloseDatabase());
+            QVERIFY(!QFileInfo::exists(openedJournal));
+        } else {
+            {
+                AppDelegate w;
+                QVERIFY(!w.OpenDatabaseAt(entryOf(opened)));
+                const QString words = world->boxes.told();
+                for (const char* told : {"holds a change begun in another database, not in \"Acme 2025.db\"",
+                                         "nothing of that change is in \"Acme 2025.db\"",
+                                         "its first page is not the one that change wrote",
+                                         "\"Acme 2025.db\" then opens as it is, holding what it holds now"})
+                    QVERIFY2(words.contains(QLatin1String(told)), qPrintable(words));
+                for (const char* wrong : {"undone", "undid", "damaged"})
+                    QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
+            }
+            QCOMPARE(fw::test::fileBytes(opened), putBytes);
+            QCOMPARE(fw::test::fileBytes(openedJournal), journalLeft);
+            // As the words say: the journal moved away, the file opens as
+            // it is.
+            QVERIFY(QFile::rename(openedJournal, world->path(QStringLiteral("kept-journal"))));
+            world->boxes.boxes.clear();
+            AppDelegate w;
+            QVERIFY2(w.OpenDatabaseAt(entryOf(opened)), qPrintable(world->boxes.told()));
+            QCOMPARE(world->boxes.boxes.size(), 0);
+            QVERIFY(w.CloseDatabase());
+        }
+        QCOMPARE(peopleIn(opened), expected);
+        QCOMPARE(integrityOf(opened), QStringLiteral("ok"));
+        QVERIFY(fw::sql::checkDatabaseFile(opened).sound());
     }
 
     // A change undone belongs to the file it was undone in: undone in one

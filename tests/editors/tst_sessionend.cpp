@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -36,6 +38,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <utility>
 
 namespace sessionend {
 
@@ -274,19 +277,26 @@ private slots:
 
     // The session manager asks to save work with a window holding changes
     // and gives the program its turn: the window asks, in the program's own
-    // box, with the buttons its words name (Save, Don't Save, Cancel), and
-    // each, pressed by its title, does what it says. The program goes on
-    // running with its file open: the session's end, if it comes, is
-    // another message.
+    // box, with the buttons its words name (Save, Don't Save, Cancel), Save
+    // and Don't Save with access keys (Alt+S, Alt+D), and each, pressed by
+    // its title, or Return (Save) and Esc (Cancel) pressed in the box, does
+    // what it says. The program goes on running with its file open: the
+    // session's end, if it comes, is another message.
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays_data()
     {
         QTest::addColumn<editortest::Window>("window");
         QTest::addColumn<QString>("answer");
-        for (editortest::Window w : sessionend::kWindows)
+        QTest::addColumn<QString>("pressed");
+        for (editortest::Window w : sessionend::kWindows) {
             for (const char* name : {"Save", "Don't Save", "Cancel"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editortest::factsOf(w).name),
                                                                       QLatin1String(name))))
-                    << w << QString::fromLatin1(name);
+                    << w << QString::fromLatin1(name) << QString();
+        }
+        for (const auto& [key, answer] : {std::pair{"Return", "Save"}, std::pair{"Esc", "Cancel"}})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 pressed").arg(
+                              QLatin1String(editortest::factsOf(Window::AleEmployee).name), QLatin1String(key))))
+                << Window::AleEmployee << QString::fromLatin1(answer) << QString::fromLatin1(key);
     }
 
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays()
@@ -294,20 +304,31 @@ private slots:
         using namespace sessionend;
         QFETCH(Window, window);
         QFETCH(QString, answer);
+        QFETCH(QString, pressed);
         const QString path = companyFile();
         const QStringList before = editortest::dumpOf(path);
         AppDelegate w;
         QVERIFY(w.OpenDatabase(entryOf(path)));
         const QPointer<QWidget> shown = editortest::openChanged(w, window);
         QVERIFY(shown && shown->isVisible());
-        // The program's own box, answered by the button of that title (a
-        // box without one is closed, which answers Cancel).
+        // The program's own box, answered by the button of that title (its
+        // access key's "&" aside), or by the key pressed in it (a box
+        // without the button, or where the key does nothing, is closed,
+        // which answers Cancel). The buttons' access keys, as they are.
         AppMessageBoxes programsBoxes;
         fw::setMessageBoxService(&programsBoxes);
         env->platform().modals.clear();
-        env->platform().answerModal([answer](QWidget* box) {
+        QList<std::pair<QString, QKeySequence>> accessKeys;
+        env->platform().answerModal([answer, pressed, &accessKeys](QWidget* box) {
             for (QPushButton* b : box->findChildren<QPushButton*>())
-                if (b->text() == answer && b->isVisibleTo(box) && b->isEnabled()) {
+                if (b->isVisibleTo(box) && b->isEnabled())
+                    accessKeys.append({QString(b->text()).remove(u'&'), b->shortcut()});
+            if (!pressed.isEmpty()) {
+                QTest::keyClick(box, pressed == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
+                return 8;
+            }
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (QString(b->text()).remove(u'&') == answer && b->isVisibleTo(box) && b->isEnabled()) {
                     b->click();
                     return -1;
                 }
@@ -330,8 +351,17 @@ private slots:
                      QStringLiteral("Don't Save leaves them unsaved in the window: if the session then ends, they "
                                     "are lost. Cancel asks the session not to end.")),
                  qPrintable(asked.texts.join('|')));
-        for (const char* button : {"Save", "Don't Save", "Cancel"})
+        for (const char* button : {"&Save", "&Don't Save", "Cancel"})
             QVERIFY2(asked.buttons.contains(QLatin1String(button)), qPrintable(asked.buttons.join('|')));
+        // Each key on its button alone.
+        for (const auto& [button, key] : {std::pair{"Save", Qt::Key_S}, std::pair{"Don't Save", Qt::Key_D}}) {
+            const QKeySequence alt(Qt::ALT | key);
+            QStringList on;
+            for (const auto& [text, shortcut] : std::as_const(accessKeys))
+                if (shortcut == alt)
+                    on << text;
+            QCOMPARE(on, QStringList{QString::fromUtf8(button)});
+        }
         for (const char* button : {"Yes", "No", "OK"})
             QVERIFY2(!asked.buttons.contains(QLatin1String(button)), qPrintable(asked.buttons.join('|')));
         const bool cancelled = answer == QLatin1String("Cancel");

@@ -21,12 +21,14 @@
 #include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +171,109 @@ FW_CHILD_ROLE(crashjournals_killed)
     }
     channel.say("not killed");
     return 2;
+}
+
+// Killed right after the file's first page reached it, in a commit's
+// write (the page that counts the change, written first of the commit's
+// pages): SQLite's pwrite for it is replaced through its VFS, for the file
+// known by its device and inode.
+using Pwrite64Call = ssize_t (*)(int, const void*, size_t, off64_t);
+Pwrite64Call g_pwrite64 = nullptr;
+struct stat g_committing {};
+
+ssize_t pwriteKilledAfterFirstPage(int fd, const void* data, size_t n, off64_t at)
+{
+    struct stat st {};
+    const ssize_t written = g_pwrite64(fd, data, n, at);
+    if (at == 0 && ::fstat(fd, &st) == 0 && st.st_dev == g_committing.st_dev && st.st_ino == g_committing.st_ino)
+        ::raise(SIGKILL);
+    return written;
+}
+
+// A copy of the program that makes as many Saves of one person's City as
+// the second argument says ("Saved <n>") in the file at the first, then
+// one more, killed as its commit wrote the file's first page.
+FW_CHILD_ROLE(crashjournals_save_killed_in_commit)
+{
+    QCoreApplication app(channel.argc, channel.argv);
+    fw::test::useTestSettings();
+    const QString path = channel.args.value(0);
+    CompanyDatabase db;
+    if (!db.Init(path, true, true, true, QString())) {
+        channel.say(QStringLiteral("refused: ") + db.openFailure());
+        return 1;
+    }
+    RecipientGENInfo r = db.getGENRecipientInfo(3);
+    const int saves = channel.args.value(1).toInt();
+    for (int i = 1; i <= saves; ++i) {
+        r.setCity(QStringLiteral("Saved %1").arg(i));
+        if (!db.updateGENRecipientInfo(r)) {
+            channel.say("not saved");
+            return 1;
+        }
+    }
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    if (::stat(QFile::encodeName(path).constData(), &g_committing) != 0 || !vfs || vfs->iVersion < 3
+        || !(g_pwrite64 = reinterpret_cast<Pwrite64Call>(vfs->xGetSystemCall(vfs, "pwrite64")))
+        || vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwriteKilledAfterFirstPage))
+            != SQLITE_OK) {
+        channel.say("SQLite's system calls could not be replaced");
+        return 1;
+    }
+    r.setCity(QStringLiteral("Saved %1").arg(saves + 1));
+    db.updateGENRecipientInfo(r);
+    channel.say("not killed");
+    return 2;
+}
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    if (at < 0 || at + 4 > bytes.size())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// The original of its database's first page that the journal holds (each
+// page after its number, a segment's pages after the head's sector);
+// empty when it holds none.
+QByteArray firstPageIn(const QString& journal)
+{
+    const QByteArray bytes = fw::test::fileBytes(journal);
+    const qint64 sector = bigEndian32(bytes, 20);
+    const qint64 pageSize = bigEndian32(bytes, 24);
+    const qint64 declared = bigEndian32(bytes, 8);
+    for (qint64 i = 0, at = sector; sector > 0 && pageSize > 0 && i < declared && at + pageSize + 8 <= bytes.size();
+         ++i, at += pageSize + 8)
+        if (bigEndian32(bytes, at) == 1)
+            return bytes.mid(at + 4, pageSize);
+    return {};
+}
+
+// The claim file beside the company file at path (the one there).
+QString claimBeside(const QString& path)
+{
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QStringList claims = folder.entryList({QStringLiteral(".fw1095-*")}, QDir::Files | QDir::Hidden);
+    return claims.size() == 1 ? folder.filePath(claims.first()) : QString();
+}
+
+// The journal's note in the claim at claim with its line line (as
+// "commit=" or "stamp=") rewritten by change; false where there is none.
+bool noteLineChanged(const QString& claim, const QByteArray& line, const std::function<QByteArray(QByteArray)>& change)
+{
+    QFile file(claim);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray text = file.readAll();
+    const qsizetype at = text.indexOf('\n' + line);
+    const qsizetype end = at < 0 ? -1 : text.indexOf('\n', at + 1);
+    if (end < 0)
+        return false;
+    QByteArray changed = change(text.mid(at + 1, end - at - 1));
+    changed = changed.leftJustified(end - at - 1, '\n', true);
+    text.replace(at + 1, end - at - 1, changed);
+    return file.seek(0) && file.write(text) == text.size();
 }
 
 // The next opening, by another account: "opened" (the file kept open
@@ -667,6 +772,191 @@ private slots:
             QCOMPARE(names.filter(QStringLiteral("Half")), QStringList());
             QCOMPARE(names.size(), 30);
         }
+    }
+
+    // Every unit of the program's that writes leaves the file's first page
+    // with a stamp no earlier commit gave it (its header's user version):
+    // a record's Save, an insert, a Delete, the in-use mark written on its
+    // own, an older file's upgrade; and a change made twice is stamped
+    // twice, differently. A unit that writes nothing writes no
+    // page: the file stays byte for byte.
+    void everyUnitThatWritesStampsItsCommit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        for (const char* unit : {"save", "insert", "delete", "in-use mark", "upgrade", "nothing"})
+            QTest::newRow(unit) << QString::fromLatin1(unit);
+    }
+
+    void everyUnitThatWritesStampsItsCommit()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, unit);
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 10);
+        QVERIFY(!path.isEmpty());
+        if (unit == QLatin1String("upgrade"))
+            QVERIFY(runOn(path, QStringLiteral("update database set current_version = 14;")));
+        CompanyDatabase db;
+        QVERIFY(db.Init(path, true, true, unit != QLatin1String("upgrade"), QString()));
+        const auto header = [&path] { return fw::test::fileBytes(path).left(100); };
+        QList<quint32> stamps{bigEndian32(header(), 60)};
+        const QByteArray bytesBefore = fw::test::fileBytes(path);
+        const int rounds = unit == QLatin1String("upgrade") ? 1 : 2;
+        for (int round = 1; round <= rounds; ++round) {
+            const quint32 countBefore = bigEndian32(header(), 24);
+            bool done = false;
+            if (unit == QLatin1String("save")) {
+                RecipientGENInfo r = db.getGENRecipientInfo(2);
+                r.setCity(QStringLiteral("Dayton"));
+                done = db.updateGENRecipientInfo(r);
+            } else if (unit == QLatin1String("insert")) {
+                RecipientGENInfo r;
+                r.setCompany_FK(0);
+                r.setLName(QStringLiteral("New %1").arg(round));
+                done = db.insertGENRecipientInfo(r);
+            } else if (unit == QLatin1String("delete")) {
+                done = db.deleteGENRecipient(db.getGENRecipientInfo(round));
+            } else if (unit == QLatin1String("in-use mark")) {
+                done = db.SetInUse(round == 1 ? 0 : 1);
+            } else if (unit == QLatin1String("upgrade")) {
+                done = db.upgradeInOneUnit()
+                    && db.db().scalar(QStringLiteral("select current_version from database;")).toInt()
+                        == CompanyDatabase::kCurrentVersion;
+            } else {
+                fw::sql::Transaction t(db.db());
+                done = db.getGENRecipientInfo(1).getPK() == 1 && t.commit();
+            }
+            QVERIFY(done);
+            if (unit == QLatin1String("nothing")) {
+                QCOMPARE(fw::test::fileBytes(path), bytesBefore);
+                continue;
+            }
+            QVERIFY(bigEndian32(header(), 24) > countBefore);
+            const quint32 stamp = bigEndian32(header(), 60);
+            QVERIFY2(!stamps.contains(stamp), qPrintable(QString::number(stamp)));
+            QVERIFY(stamp != 0 && stamp <= 0x7fffffffU);
+            stamps << stamp;
+        }
+        db.Close();
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+    }
+
+    // A Save killed once its commit wrote the file's first page: the file
+    // counts one change more than its database did as the change began,
+    // and the note beside it names the digest of the first page that commit
+    // wrote, and the stamp in it. The file whose first page is that page,
+    // or torn with the commit's stamp in its header (the first half of the
+    // page written, the rest the original's), is the file's own: rolled
+    // back, sound. A note naming another page's digest (no stamp noted)
+    // rules the file out: nothing is played, the file and the journal are
+    // left byte for byte. Torn within its header (the change count
+    // written, the stamp the original's), nothing shows whether it is the
+    // file's own or a copy whose changes carry no stamp: refused in words
+    // that say the file may be damaged and the journal holds what undoes
+    // the change, and, as they advise, a SQLite tool plays it back.
+    void theDigestOfTheCommittedFirstPageDecides_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<bool>("played");
+        for (const int saves : {1, 2}) {
+            QTest::addRow("its own first page, after %d Save(s)", saves) << "own" << saves << true;
+            QTest::addRow("a note naming another page's digest, after %d Save(s)", saves) << "other" << saves
+                                                                                          << false;
+        }
+        QTest::newRow("torn, its first half written") << "first half" << 1 << true;
+        QTest::newRow("torn within its header, the change count written, not the stamp") << "count alone" << 1
+                                                                                          << false;
+    }
+
+    void theDigestOfTheCommittedFirstPageDecides()
+    {
+        using namespace crashjournals;
+        QFETCH(QString, page);
+        QFETCH(int, saves);
+        QFETCH(bool, played);
+        TestEnv env;
+        const QString path = makeCompanyFile(env.root(), 40);
+        QVERIFY(!path.isEmpty());
+        const QString journal = path + QStringLiteral("-journal");
+        // What the file holds before the killed Save: the earlier Saves'.
+        QStringList before = heldIn(path).people;
+        before[3].replace(QStringLiteral("Columbus"), QStringLiteral("Saved %1").arg(saves));
+        Child killed("crashjournals_save_killed_in_commit", {path, QString::number(saves)});
+        const QByteArray said = killed.readAll();
+        QVERIFY2(killed.finish() == -1 - SIGKILL, said.constData());
+        QVERIFY(fw::test::hotJournalBeside(path));
+        const QByteArray original = firstPageIn(journal);
+        QVERIFY(!original.isEmpty());
+        const QByteArray written = fw::test::fileBytes(path).left(original.size());
+        QCOMPARE(bigEndian32(written, 24), bigEndian32(original, 24) + 1);
+        // Each commit stamps its first page: never the page before's.
+        QVERIFY(bigEndian32(written, 60) != bigEndian32(original, 60));
+        const QString claim = claimBeside(path);
+        QVERIFY(!claim.isEmpty());
+        const QByteArray note = fw::test::fileBytes(claim);
+        QVERIFY2(note.contains("\ncommit=" + QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex()),
+                 note.constData());
+        QVERIFY2(note.contains("\nstamp=" + QByteArray::number(bigEndian32(written, 60), 16).rightJustified(8, '0')),
+                 note.constData());
+
+        const qsizetype half = original.size() / 2;
+        if (page == QLatin1String("other")) {
+            QVERIFY(noteLineChanged(claim, "commit=", [](const QByteArray&) {
+                return "commit=" + QCryptographicHash::hash("another page", QCryptographicHash::Sha256).toHex();
+            }));
+            QVERIFY(noteLineChanged(claim, "stamp=", [](const QByteArray&) { return QByteArray(); }));
+        } else if (page != QLatin1String("own")) {
+            // The rest of the page as the original had it (a Save's first
+            // page differs from it in its header alone).
+            const qsizetype from = page == QLatin1String("first half") ? half : 40;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(from));
+            QCOMPARE(file.write(original.mid(from)), original.size() - from);
+        }
+        const QByteArray fileLeft = fw::test::fileBytes(path);
+        const QByteArray journalLeft = fw::test::fileBytes(journal);
+
+        fw::sql::UndoneChangeWatch undoneWatch(path);
+        CompanyDatabase opening;
+        const bool opened = opening.Init(path, true, true, true, QString());
+        const QString words = opened ? QString() : fw::failureMessage(opening.failure(), QString());
+        opening.Close();
+        QCOMPARE(opened, played);
+        if (played) {
+            QVERIFY(undoneWatch.take());
+            QCOMPARE(heldIn(path).people, before);
+            QVERIFY(fw::sql::checkDatabaseFile(path).sound());
+            QVERIFY(!QFileInfo::exists(journal));
+            return;
+        }
+        QCOMPARE(fw::test::fileBytes(path), fileLeft);
+        QCOMPARE(fw::test::fileBytes(journal), journalLeft);
+        QVERIFY(!undoneWatch.take());
+        for (const char* wrong : {"undone", "undid"})
+            QVERIFY2(!words.contains(QLatin1String(wrong)), qPrintable(words));
+        if (page == QLatin1String("other")) {
+            for (const char* told : {"holds a change begun in another database, not in \"Acme 2025.db\"",
+                                     "its first page is not the one that change wrote", "Nothing was changed."})
+                QVERIFY2(words.contains(QLatin1String(told)), qPrintable(words));
+            QVERIFY2(!words.contains(QLatin1String("damaged")), qPrintable(words));
+            return;
+        }
+        for (const char* told : {"\"Acme 2025.db\" may be damaged",
+                                 "\"Acme 2025.db-journal\" holds what undoes that change",
+                                 "or it is that file, and the program stopped while it wrote the file's first page",
+                                 "Keep \"Acme 2025.db-journal\" and \"Acme 2025.db\" as they are",
+                                 "play \"Acme 2025.db-journal\" back into \"Acme 2025.db\" with a SQLite tool",
+                                 "Nothing was changed."})
+            QVERIFY2(words.contains(QLatin1String(told)), qPrintable(words));
+        // As the words advise: a SQLite tool plays the journal back.
+        sqlite3* tool = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &tool), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(tool, "select count(*) from recipient_B_1;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(tool);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(heldIn(path).people, before);
+        QVERIFY(fw::sql::checkDatabaseFile(path).sound());
     }
 };
 
