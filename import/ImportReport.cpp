@@ -290,7 +290,22 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
                     .arg(o.correctionsTakenBack.size() == 1 ? people.one : people.many,
                          o.correctionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
                          eachOnItsLine(o.correctionsTakenBack));
-    if (!o.filed.isEmpty() || !o.filedChanged.isEmpty() || !o.correctionsTakenBack.isEmpty())
+    if (!o.printedChanged.isEmpty())
+        text += QStringLiteral("\nA CORRECTED %1 (and a %2 counting it) is due for %3 %4 whose printed statement "
+                               "this import changed, if it went out:%5")
+                    .arg(form, EmployeeWords(kind).transmittalName())
+                    .arg(o.printedChanged.size())
+                    .arg(o.printedChanged.size() == 1 ? people.one : people.many, eachOnItsLine(o.printedChanged));
+    if (!o.printedCorrectionsTakenBack.isEmpty())
+        text += QStringLiteral("\nThe statement of %1 %2 whose values this import changed was a correction: the "
+                               "import took back what it corrected where the line gave other values, and %3 marked "
+                               "CORRECTED:%4")
+                    .arg(o.printedCorrectionsTakenBack.size())
+                    .arg(o.printedCorrectionsTakenBack.size() == 1 ? people.one : people.many,
+                         o.printedCorrectionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
+                         eachOnItsLine(o.printedCorrectionsTakenBack));
+    if (!o.filed.isEmpty() || !o.filedChanged.isEmpty() || !o.correctionsTakenBack.isEmpty()
+        || !o.printedChanged.isEmpty() || !o.printedCorrectionsTakenBack.isEmpty())
         text += QLatin1Char('\n');
     const auto sentence = [&text](const QString& s) {
         if (!text.endsWith(QLatin1Char('\n')))

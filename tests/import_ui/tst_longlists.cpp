@@ -208,9 +208,9 @@ private slots:
 
     // Lines that give one another's SSNs on file are one question: one row
     // of the group with its lines under it, its words in the pane. A line
-    // of it answers the whole group the same people; New leaves a group as
-    // it is (as new people none could be stored); a line of no group is
-    // answered on its own.
+    // of it answers the whole group the same people; New is disabled on a
+    // group and its lines (as new people none could be stored), the pane
+    // saying why; a line of no group is answered on its own.
     void groupIsAskedAsOneQuestion()
     {
         const QString words = QStringLiteral("These 2 lines (lines 2 and 3) give one another's SSNs on file.");
@@ -224,8 +224,8 @@ private slots:
         rows[0].groupWords = rows[2].groupWords = words;
         fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
         QStringList shown, afterNew;
-        QString pane;
-        bool groupsTold = false;
+        QString pane, linePane, newTip;
+        bool groupsTold = false, newOnGroup = true, newOnLine = true, newAlone = false;
         platform().answerModal([&](QWidget* dlg) {
             dlg->show();
             if (!QTest::qWaitForWindowExposed(dlg))
@@ -240,13 +240,19 @@ private slots:
             }
             QTreeWidgetItem* group = table->topLevelItem(0);
             table->setCurrentItem(group);
+            auto* newPerson = dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"));
             pane = dlg->findChild<QPlainTextEdit*>(QStringLiteral("ChangedSsnReason"))->toPlainText();
+            newOnGroup = newPerson->isEnabled();
             table->setCurrentItem(group->child(1));
-            dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->click();
+            linePane = dlg->findChild<QPlainTextEdit*>(QStringLiteral("ChangedSsnReason"))->toPlainText();
+            newOnLine = newPerson->isEnabled();
+            newTip = newPerson->toolTip();
+            newPerson->click();
             for (int c = 0; c < group->childCount(); ++c)
                 afterNew << group->child(c)->text(5);
             dlg->findChild<QPushButton*>(QStringLiteral("SamePerson"))->click();
             table->setCurrentItem(table->topLevelItem(1));
+            newAlone = dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->isEnabled();
             dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->click();
             return ChangedSsnDlg::OkCode;
         });
@@ -254,7 +260,17 @@ private slots:
         QVERIFY(platform().allAnswersUsed());
         QVERIFY(groupsTold);
         QCOMPARE(shown, (QStringList{"2|2 lines, one question", "  2|Ann Lee", "  3|Ben Fox", "4|Cal Roe"}));
-        QCOMPARE(pane, words);
+        const QString why = QStringLiteral("New Employee is not offered for a group: each of its lines gives the SSN "
+                                           "that another of its employees holds on file, so none of them can be "
+                                           "added as a new employee. Answer the group Same Person, SSN Changed, or "
+                                           "leave it not imported.");
+        QCOMPARE(pane, words + QStringLiteral("\n\n") + why);
+        QVERIFY2(linePane.startsWith(ben.reason + QStringLiteral("\n\n") + words), qPrintable(linePane));
+        QVERIFY2(linePane.endsWith(why), qPrintable(linePane));
+        QVERIFY(!newOnGroup);
+        QVERIFY(!newOnLine);
+        QCOMPARE(newTip, why);
+        QVERIFY(newAlone);
         QCOMPARE(afterNew, (QStringList{"Not imported", "Not imported"}));
         QVERIFY(choice.has_value());
         QCOMPARE(choice->samePerson, (QList<int>{0, 2}));
