@@ -582,6 +582,10 @@ private slots:
                 << ale << QStringList{"3333", "1111", "2222", "4444", "5555"} << "lines 2, 3 and 4";
             QTest::addRow("%s, three in a ring the other way", f)
                 << ale << QStringList{"2222", "3333", "1111", "4444", "5555"} << "lines 2, 3 and 4";
+            QTest::addRow("%s, a chain, its new SSN in the middle", f)
+                << ale << QStringList{"1111", "3333", "9999", "4444", "2222"} << "lines 3, 4 and 6";
+            QTest::addRow("%s, a chain, its new SSN second", f)
+                << ale << QStringList{"2222", "9999", "1111", "4444", "5555"} << "lines 2, 3 and 4";
             QTest::addRow("%s, shifted down", f)
                 << ale << QStringList{"9999", "1111", "2222", "3333", "4444"} << "lines 2, 3, 4 and 2 more";
         }
