@@ -220,6 +220,8 @@ QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t)
                   .arg(t.lineSsn, t.storedName, t.storedSsn);
     if (!t.filedIn.isEmpty())
         why += QStringLiteral(" (%1 was carried by %2)").arg(t.storedName, t.filedIn);
+    else if (t.printedRecord != PrintedRecord::None)
+        why += QStringLiteral(" (%1's statement went out on paper: %2)").arg(t.storedName, printedAs(t.printedRecord));
     return QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new %4")
         .arg(c.line)
         .arg(why, t.storedName, m_people.one);

@@ -235,8 +235,8 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                "CORRECTED form (and a Form 1094 counting it) is due with the new SSN; a new %4, the "
                                "statement stays as it went out.")
                     .arg(printed.size())
-                    .arg(printed.size() == 1 ? m_people.one : m_people.many,
-                         printed.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"), m_people.one);
+                    .arg(m_people.many, printed.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                         m_people.one);
     m_filed->setText(told.join(QStringLiteral("<br>")));
     m_filedList->clear();
     m_filedList->addItems(filed + printed);

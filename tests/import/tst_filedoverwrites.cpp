@@ -514,6 +514,12 @@ private slots:
                   QStringLiteral("a new %1, Dee Orr's statement stays as it went out").arg(one)})
                 QVERIFY2(dee.line.reason.contains(words), qPrintable(dee.line.reason));
             QCOMPARE(dee.line.reason.contains(QLatin1String("takes back what that correction corrected")), corrected);
+            // Told first in the list of notes, before anything is stored.
+            QVERIFY(std::any_of(q.errorRows.cbegin(), q.errorRows.cend(), [&](const EmployeeRow& r) {
+                return r.line == 5
+                    && r.reason.contains(QStringLiteral("(Dee Orr's statement went out on paper: a printed %1%2)")
+                                             .arg(corrected ? "CORRECTED " : "", form));
+            }));
             const QString told = q.messages.constLast();
             QVERIFY2(told.contains(QStringLiteral("\nDee Orr's SSN changed from 400-11-4444 to 400-11-4445 (line 5); "
                                                   "Dee Orr's statement went out on paper (a printed %1%2): if it went "

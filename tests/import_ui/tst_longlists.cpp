@@ -189,8 +189,11 @@ private slots:
         EmployeeRow bob{3, "Bob Ray", "2222", QString(), "Same SSN as Ray Bob, already on file, but the line names "
                                                          "Bob Ray"};
         bob.apart = true;
+        EmployeeRow cal{4, "Cal Roe", "3333", QString(), "Same SSN as Cal Roe, already on file. Cal Roe's Form 1095-C "
+                                                         "was printed"};
+        cal.printed = true;
         ConflictRecipientDlg d(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
-        d.geterrors({ann, bob});
+        d.geterrors({ann, bob, cal});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* pane = d.findChild<QPlainTextEdit*>(QStringLiteral("ConflictReason"));
@@ -203,6 +206,10 @@ private slots:
         auto* filed = d.findChild<QLabel*>(QStringLiteral("ConflictFiled"));
         QVERIFY(filed->isVisible());
         QVERIFY2(filed->text().contains(QLatin1String("1 of these lines would change what an e-file")),
+                 qPrintable(filed->text()));
+        QVERIFY2(filed->text().contains(QLatin1String("<b>Already printed:</b> 1 of these lines would change what a "
+                                                      "statement printed (or marked CORRECTED or VOID) showed of the "
+                                                      "employee on file")),
                  qPrintable(filed->text()));
     }
 
@@ -222,8 +229,10 @@ private slots:
                                      {ben, "400-11-1111", "Ben Fox", "400-11-2222"}};
         rows[0].group = rows[2].group = 0;
         rows[0].groupWords = rows[2].groupWords = words;
+        rows[1].printed = QStringLiteral("a printed Form 1095-C");
         fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
-        QStringList shown, afterNew;
+        QStringList shown, afterNew, printedList;
+        QString printedLabel;
         QString pane, linePane, newTip;
         bool groupsTold = false, newOnGroup = true, newOnLine = true, newAlone = false;
         platform().answerModal([&](QWidget* dlg) {
@@ -232,6 +241,11 @@ private slots:
                 return -2;
             auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
             groupsTold = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnGroups"))->isVisible();
+            auto* printed = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+            printedLabel = printed->isVisible() ? printed->text() : QString();
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ChangedSsnFiledList"));
+            for (int i = 0; list->isVisible() && i < list->count(); ++i)
+                printedList << list->item(i)->text();
             for (int i = 0; i < table->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* top = table->topLevelItem(i);
                 shown << top->text(0) + u'|' + top->text(1);
@@ -259,6 +273,10 @@ private slots:
         const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
         QVERIFY(platform().allAnswersUsed());
         QVERIFY(groupsTold);
+        QVERIFY2(printedLabel.startsWith(QLatin1String("<b>Already printed:</b> 1 of these employees on file has a "
+                                                       "statement printed")),
+                 qPrintable(printedLabel));
+        QCOMPARE(printedList, QStringList{"Cal Roe (line 4) has a printed Form 1095-C"});
         QCOMPARE(shown, (QStringList{"2|2 lines, one question", "  2|Ann Lee", "  3|Ben Fox", "4|Cal Roe"}));
         const QString why = QStringLiteral("New Employee is not offered for a group: each of its lines gives the SSN "
                                            "that another of its employees holds on file, so none of them can be "
