@@ -546,12 +546,28 @@ private:
         const QString ssnField = m_words.ssnCaption();
         startStep(QStringLiteral("Checking the lines that fit %1 on file...").arg(peopleOf(F::kind).many),
                   qint64(p.conflicts.all().size()));
+        // The lines of a group of moved SSNs are told in one note, the first
+        // line's words for them all: none of the others is read back for it.
+        QSet<size_t> grouped;
+        for (const OfferedLine& o : p.offered)
+            if (o.group >= 0)
+                grouped.insert(o.conflict);
+        bool groupTold = false;
+        size_t at = 0;
         for (Conflict& c : p.conflicts.all()) {
             if (!stepDone())
                 return false;
             const bool shared = c.by != FoundBy::Name && p.match.linesFitting(c.storedKey) > 1;
-            if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart)
+            if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart) {
+                ++at;
                 continue;
+            }
+            const bool ofGroup = !shared && c.by == FoundBy::ChangedSsn && grouped.contains(at++);
+            if (ofGroup && groupTold && !c.coveredApart) {
+                p.failures.add({c.line, QString(), QString(), QString(), QString()}, ssnField, QString(), true,
+                               NoteCause::SsnMovedInGroup);
+                continue;
+            }
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
@@ -569,7 +585,9 @@ private:
             }
             if (!shared) {
                 if (c.by == FoundBy::ChangedSsn)
-                    p.failures.add(t->row, ssnField, m_words.changedSsnNote(c, *t), true);
+                    p.failures.add(t->row, ssnField, m_words.changedSsnNote(c, *t, ofGroup), true,
+                                   ofGroup ? NoteCause::SsnMovedInGroup : NoteCause::None);
+                groupTold = groupTold || ofGroup;
                 continue;
             }
             c.ambiguous = true;

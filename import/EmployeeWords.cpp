@@ -199,7 +199,7 @@ QString EmployeeWords::ssnOfAnotherName(const Conflict& c, const ConflictTexts& 
         .arg(t.storedName, t.row.name);
 }
 
-QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t) const
+QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t, bool grouped) const
 {
     QString why;
     if (!t.ssnHolder.isEmpty())
@@ -222,6 +222,12 @@ QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t)
         why += QStringLiteral(" (%1 was carried by %2)").arg(t.storedName, t.filedIn);
     else if (t.printedRecord != PrintedRecord::None)
         why += QStringLiteral(" (%1's statement went out on paper: %2)").arg(t.storedName, printedAs(t.printedRecord));
+    if (grouped)
+        return QStringLiteral("line %1: %2; its SSN is one of lines that give one another's SSNs on file: you answer "
+                              "them next as one group, whether %3 and the others are the same people with their SSNs "
+                              "changed, or none of them changes")
+            .arg(c.line)
+            .arg(why, t.storedName);
     return QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new %4")
         .arg(c.line)
         .arg(why, t.storedName, m_people.one);

@@ -60,7 +60,8 @@ public:
     // changed SSN; of several lines fitting one on file (`lines`, the others).
     QString coveredApartNote(const Conflict& c, const ConflictTexts& t) const;
     QString ssnOfAnotherName(const Conflict& c, const ConflictTexts& t) const;
-    QString changedSsnNote(const Conflict& c, const ConflictTexts& t) const;
+    // `grouped`: a line of a group of moved SSNs, answered with its group.
+    QString changedSsnNote(const Conflict& c, const ConflictTexts& t, bool grouped = false) const;
     QString unreadableShared(const ConflictTexts& t, const QString& lines) const;
     QString ssnShared(const ConflictTexts& t, const QString& lines) const;
     QString nameShared(const Conflict& c, const ConflictTexts& t, const QString& lines) const;

@@ -132,6 +132,11 @@ QString notesText(NoteCause cause, int count, const QString& rows)
         what = "birth dates were not stored beside the SSNs kept on file: the form takes a birth date only where "
                "there is no SSN";
         break;
+    case NoteCause::SsnMovedInGroup:
+        what = "lines give one another's SSNs on file, as where an SSN column moved or was sorted alone: you answer "
+               "them next in \"SSNs Changed in the File\", each group as one question, the same people with their "
+               "SSNs changed or none of them, never as new people";
+        break;
     case NoteCause::None:
         return QString();
     }

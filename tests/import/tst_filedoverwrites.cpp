@@ -488,6 +488,16 @@ private slots:
                                               .arg(form, transmittal, QLatin1String(who))),
                      qPrintable(told));
         QVERIFY2(!told.contains(QLatin1String("Dee Orr's SSN changed")), qPrintable(told));
+        // The list of notes before: the group's lines in one note, none offered as new.
+        QStringList notes;
+        for (const EmployeeRow& r : std::as_const(q.errorRows))
+            if (r.note)
+                notes << r.reason;
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.constFirst().startsWith(QLatin1String("4 lines give one another's SSNs on file")),
+                 qPrintable(notes.constFirst()));
+        QVERIFY2(notes.constFirst().endsWith(QStringLiteral("never as new people, rows 2\u20134 and 6")),
+                 qPrintable(notes.constFirst()));
         }
 
         // Then Dee's SSN typo put right, alone: asked with New offered.
