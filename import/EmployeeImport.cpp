@@ -770,7 +770,7 @@ private:
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
             if (!t.covered.isEmpty())
-                line.reason += m_words.changedSsnCovered(t.covered);
+                line.reason += m_words.changedSsnCovered(t.covered, grouped);
         }
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.

@@ -275,7 +275,7 @@ QString EmployeeWords::conflictReason(const Conflict& c, const ConflictTexts& t)
             reason = QStringLiteral("Same SSN as %1, already on file, whose first and last names the line gives the "
                                     "other way round: %2, the names are stored as the line gives them%3")
                          .arg(t.storedName, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"),
-                              namesStored(t, c.filedChanged));
+                              namesStored(t, c.filedChanged || c.printedChanged));
         else
             reason = QStringLiteral("Same SSN as %1, already on file").arg(t.storedName);
         break;
@@ -457,8 +457,12 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
     return why;
 }
 
-QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart) const
+QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart, bool grouped) const
 {
+    if (grouped)
+        return QStringLiteral(". Also %1: answered on its own the same person, the line's covered individuals are "
+                              "stored as it gives them")
+            .arg(covered(coveredApart));
     return QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's covered "
                           "individuals are stored as it gives them")
         .arg(covered(coveredApart), m_people.one);

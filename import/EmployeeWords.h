@@ -90,7 +90,7 @@ public:
     // the other way round).
     // `grouped`: a line of a group, which is never added as a new person.
     QString changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict, bool grouped = false) const;
-    QString changedSsnCovered(const QList<CoveredApart>& covered) const;
+    QString changedSsnCovered(const QList<CoveredApart>& covered, bool grouped = false) const;
     // What "SSNs Changed in the File" says of lines that give one another's
     // SSNs on file (SsnGroup): their lines and the people on file they are,
     // in the file's order; `closed` where every SSN of theirs is one of
