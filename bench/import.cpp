@@ -29,7 +29,11 @@
 // none, the last SSN in a row of its own below), beside the same sheet
 // again unshifted; then the unshifted sheet over a file that had its SSNs
 // shifted so, every row of "SSNs Changed in the File" answered the same
-// person but one. Each: the CPU and peak memory of the import, the time to
+// person but one; and the sheet shifted down with an SSN no one holds at its
+// top, whose lines are one group, every row answered the same person.
+// Each: the CPU and peak memory of the import (the
+// process's own, with the most its lines and rows set aside in memory files
+// held beside it, which the process's peak does not count), the time to
 // its first window, and the time from the last answer to the end (the
 // settling); the CPU may be at most 1.5 times and the memory twice the
 // unshifted one's. Each the least of FW_BENCH_ROUNDS runs (3).
@@ -47,6 +51,7 @@
 #include "import/ui/ChangedSsnDlg.h"
 #include "import/ui/ConflictRecipientDlg.h"
 #include "platform/InstallSettings.h"
+#include "platform/SpilledBytes.h"
 #include "storage/company/CompanyDatabase.h"
 
 #include <QApplication>
@@ -229,9 +234,10 @@ QString writeFile(const QString& path, ImportKind kind, int n, char sep, qint64 
 
 // n full 1095-C lines with the SSN column moved `shift` rows: each line
 // holds the SSN of the line `shift` rows below (above, where negative),
-// none where there is no such line; the SSNs moved past the last line
-// stand in rows of their own, as Calc leaves them.
-QString writeShifted(const QString& path, int n, int shift)
+// none where there is no such line (`newFirst`: an SSN no one holds, as
+// where the sheet gained a person at the top); the SSNs moved past the last
+// line stand in rows of their own, as Calc leaves them.
+QString writeShifted(const QString& path, int n, int shift, bool newFirst = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -245,7 +251,9 @@ QString writeShifted(const QString& path, int n, int shift)
                 line += ',';
             const int from = i + shift;
             if (p == kEmployeeSsnPosition)
-                line += from >= 0 && from < n ? aleValue(p, from).toUtf8() : QByteArray();
+                line += from >= 0 && from < n  ? aleValue(p, from).toUtf8()
+                    : newFirst && from < 0 && i < n ? ssnOf(109, i).toUtf8()
+                                                      : QByteArray();
             else if (i < n)
                 line += aleValue(p, i).toUtf8();
         }
@@ -493,7 +501,7 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         return path;
     };
     struct Run {
-        double cpu = 0, wall = 0, peakMb = 0, firstWindowMs = 0, settleMs = 0, settleCpu = 0, system = 0;
+        double cpu = 0, wall = 0, peakMb = 0, setAsideMb = 0, firstWindowMs = 0, settleMs = 0, settleCpu = 0, system = 0;
         long faults = 0;
         TimedAnswers answers;
         ImportOutcome outcome;
@@ -515,6 +523,7 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         run->answers.path = sheet;
         run->answers.unanswered = unanswered;
         resetPeak();
+        fw::SpilledBytes::resetMostHeld();
         // perf samples the run FW_BENCH_PERF_PART names ("again", "sheet1", "sheet-1", "file1", "file-1").
         const bool perf = qgetenv("FW_BENCH_PERF_PART") == name.toUtf8();
         if (perf)
@@ -529,7 +538,10 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         if (perf)
             bench::perfControl("bench_import", "disable");
         run->wall = double(run->answers.clock.nsecsElapsed()) / 1e6;
-        run->peakMb = double(peakKb()) / 1024.0;
+        // With the lines and rows set aside in memory files, which the
+        // process's own peak does not count: the most they held beside it.
+        run->peakMb = double(peakKb()) / 1024.0 + double(fw::SpilledBytes::mostHeldInFiles()) / (1024.0 * 1024.0);
+        run->setAsideMb = double(fw::SpilledBytes::mostHeldInFiles()) / (1024.0 * 1024.0);
         run->firstWindowMs = run->answers.firstWindowMs;
         run->settleMs = run->answers.answeredMs >= 0 ? run->wall - run->answers.answeredMs : 0;
         run->settleCpu = run->answers.answeredMs >= 0 ? cpuMs() - run->answers.answeredCpu : 0;
@@ -560,6 +572,10 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         scenarios.push_back({shift > 0 ? "file shifted up, sheet right" : "file shifted down, sheet right", name,
                              fileOf(shifted, name), right, 0, {}});
     }
+    // Shifted down with an SSN no one holds at the top: every line one of a
+    // group in "SSNs Changed in the File", answered the same people.
+    scenarios.push_back({"sheet shifted down, new SSN first", QStringLiteral("sheetnew"), rightFile,
+                         writeShifted(dir.filePath(QStringLiteral("shiftednew-%1.csv").arg(n)), n, -1, true), -1, {}});
     const int rounds = std::max(1, qEnvironmentVariableIntValue("FW_BENCH_ROUNDS") ?: 3);
     for (int round = 0; round < rounds; ++round)
         for (size_t k = 0; k < scenarios.size(); ++k) {
@@ -587,10 +603,11 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         const Run& r = *sc.least;
         const double cpuRatio = r.cpu / again.cpu, memRatio = r.peakMb / again.peakMb;
         std::printf("  %-30s CPU %6.0f ms (%.2fx, %s 1.5x; system %4.0f ms, %6ld pages first touched), peak %6.1f MB "
-                    "(%.2fx, %s 2x), first window after "
+                    "with %.1f MB set aside (%.2fx, %s 2x), first window after "
                     "%6.0f ms, %5.0f ms from the last answer to the end (CPU %.0f ms); rows: %d conflicts (%d apart), "
                     "%d changed SSNs; %d overwritten, %d SSNs changed, %d held, %d not changed\n",
-                    sc.what, r.cpu, cpuRatio, cpuRatio <= 1.5 ? "within" : "OVER", r.system, r.faults, r.peakMb, memRatio,
+                    sc.what, r.cpu, cpuRatio, cpuRatio <= 1.5 ? "within" : "OVER", r.system, r.faults, r.peakMb,
+                    r.setAsideMb, memRatio,
                     memRatio <= 2 ? "within" : "OVER", r.firstWindowMs, r.settleMs, r.settleCpu,
                     r.answers.conflictRows, r.answers.apartRows, r.answers.changedRows, r.outcome.overwritten,
                     r.outcome.ssnChanged, r.outcome.ssnStillHeld, r.outcome.notChanged);

@@ -60,6 +60,7 @@ Conflict& ConflictList::add(const CompanyDatabase::EncodedRecipient& rows, const
             appendText(m_joined, *text);
     }
     appendNumber(m_joined, qint32(texts.filedRecord));
+    appendNumber(m_joined, qint32(texts.printedRecord));
     appendNumber(m_joined, qint32(texts.changes.size()));
     for (const ValueChange& change : texts.changes)
         for (const QString* text : changeTextsInOrder(change))
@@ -86,6 +87,7 @@ std::optional<ConflictTexts> ConflictList::texts(const Conflict& c)
             *text = r.text();
     }
     t.filedRecord = FiledRecord(r.number());
+    t.printedRecord = PrintedRecord(r.number());
     for (qint32 n = r.number(); n > 0 && r.ok(); --n) {
         ValueChange& change = t.changes.emplace_back();
         for (QString* text : changeTextsInOrder(change))
@@ -139,6 +141,7 @@ std::optional<QList<const Conflict*>> ConflictList::choose(ImportQuestions& ask,
         row.covered = t->covered;
         row.reason = reason;
         row.filed = c->filedChanged;
+        row.printed = c->printedChanged;
     }
     QList<int> picked = ask.chooseConflicts(rows).value_or(QList<int>{});
     std::sort(picked.begin(), picked.end());

@@ -25,6 +25,25 @@ class EmployeeWords;
 // an earlier version, which did not keep what kind of run it was).
 enum class FiledRecord { Original, Correction, CorrectionNotFiled, CorrectionUntold };
 
+// What went out on paper of the record on file: nothing told (never
+// printed nor marked, or carried by an e-file that may have been filed,
+// which is told as filed), a statement printed, a printed correction, a
+// correction not yet printed (a statement went out before it), or one
+// marked VOID (a statement went out before it too).
+enum class PrintedRecord { None, Original, Correction, CorrectionNotPrinted, Voided };
+
+// The rule, from the record's marks and whether an e-file told of it.
+inline PrintedRecord printedRecordOf(bool printed, bool corrected, bool voided, bool toldAsFiled)
+{
+    if (toldAsFiled)
+        return PrintedRecord::None;
+    if (voided)
+        return PrintedRecord::Voided;
+    if (corrected)
+        return printed ? PrintedRecord::Correction : PrintedRecord::CorrectionNotPrinted;
+    return printed ? PrintedRecord::Original : PrintedRecord::None;
+}
+
 // A line that would overwrite an employee on file. Its texts and the
 // employee's rows are set aside (see ConflictList): an overwrite of every
 // employee of a large employer holds one of these for each until the user
@@ -51,6 +70,10 @@ struct Conflict {
     // Of those, the line changes values on file (ConflictTexts::changes):
     // overwritten, a CORRECTED form is due.
     bool filedChanged = false;
+    // The same of a statement that went out on paper (ConflictTexts::
+    // printedRecord says what), never of one an e-file carried.
+    bool printed = false;
+    bool printedChanged = false;
     int line = 0;           // the line's number in the file
     // The employee as it would be stored, encoded: its key and employer,
     // and where its rows are kept and the size of each.
@@ -85,6 +108,9 @@ struct ConflictTexts {
     // names stored.
     QList<ValueChange> changes{};
     FiledRecord filedRecord = FiledRecord::Original;
+    // Of a statement that went out on paper, what it was; `changes` then
+    // holds every value of the form, as for someone e-filed.
+    PrintedRecord printedRecord = PrintedRecord::None;
 };
 
 class ConflictList {

@@ -255,8 +255,13 @@ private:
         EmployeeRow row{};  // as the list of lines to add shows it
         bool valid = false; // stored as a new employee, it passes every check
         // Of a changed SSN, what the rules say of it as a new employee (""
-        // where they pass it), judged while the line is at hand.
+        // where they pass it), judged while the line is at hand, unless
+        // it is of a group, which is never one.
         QString asNew{};
+        bool judged = false;
+        // Offered after its employee on file was not chosen for overwriting:
+        // not added, it is counted as not chosen.
+        bool declined = false;
     };
     // A line that would overwrite an employee on file, also kept as read
     // where the user may rather add it as new: of a name alone, or of a
@@ -412,7 +417,7 @@ private:
                 const size_t at = p.conflicts.all().size();
                 if (!(p.ok = m_store.hold(p, m_line, m_cuts, s.whom, s.by, s.naming, s.holder ? &*s.holder : nullptr)))
                     return true;
-                if (s.by == FoundBy::ChangedSsn)
+                if (s.by == FoundBy::ChangedSsn && s.group < 0)
                     judgeAsNew(h, m_line, m_cuts);
                 if (s.by != FoundBy::Ssn)
                     p.offered.push_back({at, std::move(h), s.group});
@@ -433,6 +438,7 @@ private:
     {
         Record r;
         h.asNew = m_store.asNew(line, cuts, r, &h.valid);
+        h.judged = true;
     }
 
     // A held line read back into m_line and m_cuts; false, the run stopped,
@@ -512,7 +518,16 @@ private:
             if (m_progress)
                 m_progress->advance();
         }
-        p.out.notAdded = int(p.uncertain.size()) - int(picked.size());
+        // A line offered after its employee on file was declined stays
+        // counted as not chosen, unless the user added it.
+        int declined = 0;
+        for (const HeldLine& h : p.uncertain)
+            declined += h.declined ? 1 : 0;
+        int declinedAdded = 0;
+        for (int i : std::as_const(picked))
+            declinedAdded += p.uncertain.at(size_t(i)).declined ? 1 : 0;
+        p.out.notChosen -= declinedAdded;
+        p.out.notAdded = int(p.uncertain.size()) - declined - (int(picked.size()) - declinedAdded);
         p.uncertain.clear();
         return !(m_progress && m_progress->cancelled());
     }
@@ -529,12 +544,28 @@ private:
         const QString ssnField = m_words.ssnCaption();
         startStep(QStringLiteral("Checking the lines that fit %1 on file...").arg(peopleOf(F::kind).many),
                   qint64(p.conflicts.all().size()));
+        // The lines of a group of moved SSNs are told in one note, the first
+        // line's words for them all: none of the others is read back for it.
+        QSet<size_t> grouped;
+        for (const OfferedLine& o : p.offered)
+            if (o.group >= 0)
+                grouped.insert(o.conflict);
+        bool groupTold = false;
+        size_t at = 0;
         for (Conflict& c : p.conflicts.all()) {
             if (!stepDone())
                 return false;
             const bool shared = p.match.sharedWithOtherLines(c.by, c.storedKey);
-            if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart)
+            if (!shared && c.by != FoundBy::ChangedSsn && !c.apart && !c.coveredApart) {
+                ++at;
                 continue;
+            }
+            const bool ofGroup = !shared && c.by == FoundBy::ChangedSsn && grouped.contains(at++);
+            if (ofGroup && groupTold && !c.coveredApart) {
+                p.failures.add({c.line, QString(), QString(), QString(), QString()}, ssnField, QString(), true,
+                               NoteCause::SsnMovedInGroup);
+                continue;
+            }
             const std::optional<ConflictTexts> t = p.conflicts.texts(c);
             if (!t) {
                 p.ok = false;
@@ -552,7 +583,9 @@ private:
             }
             if (!shared) {
                 if (c.by == FoundBy::ChangedSsn)
-                    p.failures.add(t->row, ssnField, m_words.changedSsnNote(c, *t), true);
+                    p.failures.add(t->row, ssnField, m_words.changedSsnNote(c, *t, ofGroup), true,
+                                   ofGroup ? NoteCause::SsnMovedInGroup : NoteCause::None);
+                groupTold = groupTold || ofGroup;
                 continue;
             }
             c.ambiguous = true;
@@ -614,6 +647,14 @@ private:
                     break;
                 }
                 p.out.filed << m_words.filedTookSsn(*t, c->line);
+            } else if (c->printed && c->by == FoundBy::NameGivesSsn && p.out.overwritten > before) {
+                const std::optional<ConflictTexts> t = p.conflicts.texts(*c);
+                if (!t) {
+                    p.ok = false;
+                    p.setAsideLost = true;
+                    break;
+                }
+                p.out.filed << m_words.printedTookSsn(*t, c->line);
             }
             if (m_progress)
                 m_progress->advance();
@@ -652,8 +693,8 @@ private:
             const QString verdict = m_store.asNew(m_line, m_cuts, r, &h.valid);
             h.row = {m_line.row, fullName(r), lastFour(r.getSSN()), QString(),
                      m_words.notChosenToAdd(noSsnWords(m_line), t->storedName, verdict, t->covered)};
+            h.declined = true;
             p.uncertain.push_back(std::move(h));
-            --p.out.notChosen;
         }
         return true;
     }
@@ -692,16 +733,11 @@ private:
             }
             EmployeeRow line = t->row;
             line.onFile = t->storedName;
-            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, o.held.asNew);
-            // Its covered individuals given another's SSN on file are stored
-            // as the line gives them, as the same person or a new one: said
-            // before the choice, which the window takes for this row alone.
-            if (!t->covered.isEmpty()) {
-                line.reason += m_words.changedSsnCovered(t->covered);
-                line.covered = t->covered;
-            }
+            line.covered = t->covered;
             ChangedSsnRow& row =
                 rows.emplace_back(ChangedSsnRow{line, t->lineSsn, t->storedName, t->storedSsn, t->filedIn});
+            if (t->filedIn.isEmpty())
+                row.printed = m_words.printedAs(t->printedRecord);
             if (!t->storedDob.isEmpty()) {
                 row.line.name += QStringLiteral(" (born %1)").arg(t->lineDob);
                 row.onFile += QStringLiteral(" (born %1)").arg(t->storedDob);
@@ -713,6 +749,26 @@ private:
         if (rows.isEmpty())
             return true;
         groupRows(rows, p.match.groups());
+        // The reasons once the groups are known: a line of a group is never
+        // offered as a new employee, nor judged as one.
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            HeldLine& h = asked.at(i)->held;
+            const bool grouped = rows.at(i).group >= 0;
+            if (!grouped && !h.judged) {
+                if (!readBack(h, p))
+                    return true;
+                judgeAsNew(h, m_line, m_cuts);
+            }
+            const ConflictTexts& t = told.at(i);
+            EmployeeRow& line = rows[i].line;
+            line.reason = m_words.changedSsnReason(t, p.conflicts.all().at(asked.at(i)->conflict).namesSwapped,
+                                                   h.asNew, grouped);
+            // Its covered individuals given another's SSN on file are stored
+            // as the line gives them, as the same person or a new one: said
+            // before the choice, which the window takes for this row alone.
+            if (!t.covered.isEmpty())
+                line.reason += m_words.changedSsnCovered(t.covered, grouped);
+        }
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.
         std::vector<char> same(size_t(asked.size()), 0), added(size_t(asked.size()), 0);
@@ -751,19 +807,28 @@ private:
                 const int before = p.out.overwritten;
                 m_store.overwrite(p, p.conflicts.all().at(o.conflict));
                 p.out.ssnChanged += p.out.overwritten - before;
-                if (!t.filedIn.isEmpty() && p.out.overwritten > before)
+                if (p.out.overwritten > before && !t.filedIn.isEmpty())
                     p.out.filed << m_words.filedSsnChanged(t);
+                else if (p.out.overwritten > before && t.printedRecord != PrintedRecord::None)
+                    p.out.filed << m_words.printedSsnChanged(t);
             } else if (answers.at(size_t(i)).answer == AskedChange::Answer::New) {
                 if (!readBack(o.held, p))
                     break;
                 Record r;
-                LineState state;
-                state.wantReasons = false;
-                m_lines.apply(r, m_line, m_cuts, state, false);
+                bool valid = o.held.valid;
+                if (o.held.judged) {
+                    LineState state;
+                    state.wantReasons = false;
+                    m_lines.apply(r, m_line, m_cuts, state, false);
+                } else {
+                    m_store.asNew(m_line, m_cuts, r, &valid); // a line of a group, answered so by a script
+                }
                 const int before = p.out.stored;
-                m_store.storeNew(p, r, o.held.valid);
-                if (!t.filedIn.isEmpty() && p.out.stored > before)
+                m_store.storeNew(p, r, valid);
+                if (p.out.stored > before && !t.filedIn.isEmpty())
                     p.out.filed << m_words.filedAddedAsNew(t);
+                else if (p.out.stored > before && t.printedRecord != PrintedRecord::None)
+                    p.out.filed << m_words.printedAddedAsNew(t);
             } else {
                 ++p.out.notChanged;
             }
@@ -791,9 +856,12 @@ private:
         }
         int number = 0;
         for (int g : std::as_const(order)) {
-            const QList<qsizetype>& members = of.value(g);
+            // Told in line order, however the matcher found them.
+            QList<qsizetype> members = of.value(g);
             if (members.size() < 2)
                 continue;
+            std::sort(members.begin(), members.end(),
+                      [&](qsizetype a, qsizetype b) { return rows.at(a).line.line < rows.at(b).line.line; });
             QList<int> lines;
             QStringList names;
             for (qsizetype i : members) {

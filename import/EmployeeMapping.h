@@ -44,6 +44,7 @@ enum class NoteCause {
     SsnOfAnotherName,   // an SSN on file under another name: overwritten only where chosen row by row
     CoveredSsnOfAnother, // a covered individual given another's SSN on file: overwritten only where chosen
     CoveredSsnOfAnotherStored, // the same in a new employee's line, stored as the line gives it
+    SsnMovedInGroup,    // lines that give one another's SSNs on file: asked next as one group
 };
 
 // A value of a line that failed its check, or a note: the caption position

@@ -51,12 +51,17 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     ConflictTexts texts{who, match.name, QString(), QString(), QString()};
     // Someone an e-file carried, whatever found them: what the line changes
     // from what was filed. Names the other way round: which are stored.
+    // Someone whose statement went out on paper, the same, unless an
+    // e-file told of them already.
     texts.filedIn = filedIn(over);
+    texts.printedRecord =
+        printedRecordOf(over.getPrinted(), over.getCorrected(), over.getVoided(), !texts.filedIn.isEmpty());
+    const bool wentOut = !texts.filedIn.isEmpty() || texts.printedRecord != PrintedRecord::None;
     const bool swapped = (by == FoundBy::Ssn || by == FoundBy::ChangedSsn) && naming.swapped;
-    if (!texts.filedIn.isEmpty() || swapped) {
+    if (wentOut || swapped) {
         if (!storedWhole && !F::readStored(m_db, match.key, {}, m_stored))
             return false;
-        texts.changes = changedValues(m_stored, over, texts.filedIn.isEmpty() ? Compared::Names : Compared::Form);
+        texts.changes = changedValues(m_stored, over, wentOut ? Compared::Form : Compared::Names);
         if (!texts.filedIn.isEmpty())
             texts.filedRecord = filedRecord(m_stored);
     }
@@ -87,6 +92,8 @@ bool EmployeeStore<F>::hold(Ledger& l, const ImportLine& line, const QList<CutAm
     c.namesSwapped = (by == FoundBy::Ssn || by == FoundBy::ChangedSsn) && naming.swapped;
     c.filed = !texts.filedIn.isEmpty();
     c.filedChanged = c.filed && !texts.changes.isEmpty();
+    c.printed = texts.printedRecord != PrintedRecord::None;
+    c.printedChanged = c.printed && !texts.changes.isEmpty();
     c.coveredApart = !texts.covered.isEmpty();
     return true;
 }
@@ -148,7 +155,7 @@ void EmployeeStore<F>::overwrite(Ledger& l, const Conflict& c)
     if (!l.ok)
         return;
     ++l.out.overwritten;
-    if (!c.filedChanged)
+    if (!c.filedChanged && !c.printedChanged)
         return;
     // The box names whom a CORRECTED form is due for; those of a changed
     // SSN, in a sentence of their own.
@@ -158,10 +165,18 @@ void EmployeeStore<F>::overwrite(Ledger& l, const Conflict& c)
         l.setAsideLost = true;
         return;
     }
-    if (c.by != FoundBy::ChangedSsn && c.by != FoundBy::NameGivesSsn)
-        l.out.filedChanged << EmployeeWords::filedPerson(*t);
-    if (t->filedRecord == FiledRecord::Correction)
-        l.out.correctionsTakenBack << EmployeeWords::filedPerson(*t);
+    const bool ownSentence = c.by == FoundBy::ChangedSsn || c.by == FoundBy::NameGivesSsn;
+    if (c.filedChanged) {
+        if (!ownSentence)
+            l.out.filedChanged << EmployeeWords::filedPerson(*t);
+        if (t->filedRecord == FiledRecord::Correction)
+            l.out.correctionsTakenBack << EmployeeWords::filedPerson(*t);
+        return;
+    }
+    if (!ownSentence)
+        l.out.printedChanged << EmployeeWords::filedPerson(*t);
+    if (t->printedRecord == PrintedRecord::Correction || t->printedRecord == PrintedRecord::CorrectionNotPrinted)
+        l.out.printedCorrectionsTakenBack << EmployeeWords::filedPerson(*t);
 }
 
 template <class F>

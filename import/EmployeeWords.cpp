@@ -9,11 +9,13 @@ namespace fw::import {
 
 namespace {
 // The names a line of names the other way round stores, beside those on
-// file: here, or where the changes of a filed record are told, there.
+// file: here, or where the changes of a filed or printed record are told, there.
 QString namesStored(const ConflictTexts& t, bool toldAsFiled)
 {
     if (toldAsFiled)
-        return QStringLiteral(", told with what changes from what was filed");
+        return t.printedRecord == PrintedRecord::None
+            ? QStringLiteral(", told with what changes from what was filed")
+            : QStringLiteral(", told with what changes from what went out");
     return QStringLiteral(" (%1)").arg(changesWords(namesAmong(t.changes)));
 }
 } // namespace
@@ -22,6 +24,11 @@ QString namesStored(const ConflictTexts& t, bool toldAsFiled)
 QString EmployeeWords::formName() const
 {
     return m_kind == ImportKind::AleEmployee ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+}
+
+QString EmployeeWords::transmittalName() const
+{
+    return m_kind == ImportKind::AleEmployee ? QStringLiteral("Form 1094-C") : QStringLiteral("Form 1094-B");
 }
 
 QString EmployeeWords::ssnCaption() const
@@ -192,7 +199,7 @@ QString EmployeeWords::ssnOfAnotherName(const Conflict& c, const ConflictTexts& 
         .arg(t.storedName, t.row.name);
 }
 
-QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t) const
+QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t, bool grouped) const
 {
     QString why;
     if (!t.ssnHolder.isEmpty())
@@ -213,6 +220,14 @@ QString EmployeeWords::changedSsnNote(const Conflict& c, const ConflictTexts& t)
                   .arg(t.lineSsn, t.storedName, t.storedSsn);
     if (!t.filedIn.isEmpty())
         why += QStringLiteral(" (%1 was carried by %2)").arg(t.storedName, t.filedIn);
+    else if (t.printedRecord != PrintedRecord::None)
+        why += QStringLiteral(" (%1's statement went out on paper: %2)").arg(t.storedName, printedAs(t.printedRecord));
+    if (grouped)
+        return QStringLiteral("line %1: %2; its SSN is one of lines that give one another's SSNs on file: you answer "
+                              "them next as one group, whether %3 and the others are the same people with their SSNs "
+                              "changed, or none of them changes")
+            .arg(c.line)
+            .arg(why, t.storedName);
     return QStringLiteral("line %1: %2: you choose next whether it is %3's SSN changed, or a new %4")
         .arg(c.line)
         .arg(why, t.storedName, m_people.one);
@@ -260,7 +275,7 @@ QString EmployeeWords::conflictReason(const Conflict& c, const ConflictTexts& t)
             reason = QStringLiteral("Same SSN as %1, already on file, whose first and last names the line gives the "
                                     "other way round: %2, the names are stored as the line gives them%3")
                          .arg(t.storedName, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"),
-                              namesStored(t, c.filedChanged));
+                              namesStored(t, c.filedChanged || c.printedChanged));
         else
             reason = QStringLiteral("Same SSN as %1, already on file").arg(t.storedName);
         break;
@@ -298,6 +313,8 @@ QString EmployeeWords::conflictReason(const Conflict& c, const ConflictTexts& t)
     }
     if (c.filedChanged)
         reason += QStringLiteral(". ") + filedChanges(t, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"));
+    if (c.printedChanged)
+        reason += QStringLiteral(". ") + printedChanges(t, oneByOne ? QStringLiteral("ticked") : QStringLiteral("chosen"));
     return reason;
 }
 
@@ -335,8 +352,69 @@ QString EmployeeWords::filedChanges(const ConflictTexts& t, const QString& chose
     return words;
 }
 
-QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const
+QString EmployeeWords::printedAs(PrintedRecord p) const
 {
+    switch (p) {
+    case PrintedRecord::Original:
+        return QStringLiteral("a printed %1").arg(formName());
+    case PrintedRecord::Correction:
+        return QStringLiteral("a printed CORRECTED %1").arg(formName());
+    case PrintedRecord::CorrectionNotPrinted:
+        return QStringLiteral("a %1 marked CORRECTED, not yet printed").arg(formName());
+    case PrintedRecord::Voided:
+        return QStringLiteral("a %1 marked VOID").arg(formName());
+    case PrintedRecord::None:
+        break;
+    }
+    return QString();
+}
+
+QString EmployeeWords::printedChanges(const ConflictTexts& t, const QString& chosen) const
+{
+    // The company file keeps no copy of a printed statement: the values
+    // compared are those on file, and the words say so.
+    QString what;
+    switch (t.printedRecord) {
+    case PrintedRecord::Original:
+    case PrintedRecord::None:
+        what = QStringLiteral("%1's %2 was printed: %3, the line changes what was printed (the values on file, which "
+                              "that statement showed unless they were changed since)");
+        break;
+    case PrintedRecord::Correction:
+        what = QStringLiteral("%1's %2 was printed marked CORRECTED: %3, the line changes what that correction "
+                              "showed (the values on file, which it showed unless they were changed since)");
+        break;
+    case PrintedRecord::CorrectionNotPrinted:
+        what = QStringLiteral("%1's %2 is marked CORRECTED, a correction not yet printed, after a statement that "
+                              "went out: %3, the line changes the values of that correction");
+        break;
+    case PrintedRecord::Voided:
+        what = QStringLiteral("%1's %2 is marked VOID, after a statement that went out: %3, the line changes the "
+                              "values on file");
+        break;
+    }
+    QString words = what.arg(t.storedName, formName(), chosen)
+        + QStringLiteral(": %1; if that statement went out, a CORRECTED %2 (and a %3 counting it) will be due for %4")
+              .arg(changesWords(t.changes), formName(), transmittalName(), t.storedName);
+    if (t.printedRecord == PrintedRecord::Correction || t.printedRecord == PrintedRecord::CorrectionNotPrinted)
+        words += QStringLiteral(". %1, the line takes back what that correction corrected where it gives other "
+                                "values, and %2 stays marked CORRECTED")
+                     .arg(chosen.at(0).toUpper() + chosen.mid(1), t.storedName);
+    else if (t.printedRecord == PrintedRecord::Voided)
+        words += QStringLiteral(". %1 stays marked VOID").arg(t.storedName);
+    return words;
+}
+
+QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict,
+                                        bool grouped) const
+{
+    // A line of a group gives the SSN another of the group holds on file:
+    // never a new person, which the words do not offer.
+    const QString asNew = grouped
+        ? QStringLiteral("; a line of a group is never added as a new %1: its group is answered as one")
+              .arg(m_people.one)
+        : QStringLiteral("; a new %1, the line is added as one%2").arg(m_people.one, verdict);
+    const bool printed = t.filedIn.isEmpty() && t.printedRecord != PrintedRecord::None;
     QString why;
     if (!t.ssnHolder.isEmpty())
         why = QStringLiteral("Its SSN is %1's on file, whose own SSN changes in this file too, and its name is %2's "
@@ -345,9 +423,9 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
     else if (swapped)
         why = QStringLiteral("Its SSN is no one's on file, and its first and last names are %1's on file the other "
                              "way round: the same person, %1 takes the line's SSN%2 and values, the names stored as "
-                             "the line gives them%3; a new %4, the line is added as one%5")
+                             "the line gives them%3%4")
                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"),
-                       namesStored(t, !t.filedIn.isEmpty() && !t.changes.isEmpty()), m_people.one, verdict);
+                       namesStored(t, (!t.filedIn.isEmpty() || printed) && !t.changes.isEmpty()), asNew);
     else if (!t.storedDob.isEmpty())
         why = QStringLiteral("Its SSN is no one's on file, and %1 on file has the same name, %2 and another "
                              "birth date (%3, the line %4)")
@@ -361,22 +439,34 @@ QString EmployeeWords::changedSsnReason(const ConflictTexts& t, bool swapped, co
                              "longer gives as %1's")
                   .arg(t.storedName);
     if (!swapped || !t.ssnHolder.isEmpty())
-        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values; a new %3, the line is added "
-                              "as one%4")
-                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), m_people.one,
-                        verdict);
+        why += QStringLiteral(": the same person, %1 takes the line's SSN%2 and values%3")
+                   .arg(t.storedName, t.storedDob.isEmpty() ? QString() : QStringLiteral(", birth date"), asNew);
     if (!t.filedIn.isEmpty())
         why += QStringLiteral(". ")
             + (t.changes.isEmpty() ? QStringLiteral("%1 was carried by %2: the same person, a CORRECTED %3 is due "
                                                     "for %1 with the new SSN")
                                          .arg(t.storedName, t.filedIn, formName())
                                    : filedChanges(t, QStringLiteral("the same person")))
-            + QStringLiteral("; a new %1, %2's filed record stays as filed").arg(m_people.one, t.storedName);
+            + (grouped ? QString()
+                       : QStringLiteral("; a new %1, %2's filed record stays as filed").arg(m_people.one, t.storedName));
+    else if (printed)
+        why += QStringLiteral(". ")
+            + (t.changes.isEmpty()
+                   ? QStringLiteral("%1's statement went out on paper (%2): the same person, if it went out a "
+                                    "CORRECTED %3 (and a %4 counting it) is due for %1 with the new SSN")
+                         .arg(t.storedName, printedAs(t.printedRecord), formName(), transmittalName())
+                   : printedChanges(t, QStringLiteral("the same person")))
+            + (grouped ? QString()
+                       : QStringLiteral("; a new %1, %2's statement stays as it went out").arg(m_people.one, t.storedName));
     return why;
 }
 
-QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart) const
+QString EmployeeWords::changedSsnCovered(const QList<CoveredApart>& coveredApart, bool grouped) const
 {
+    if (grouped)
+        return QStringLiteral(". Also %1: answered on its own the same person, the line's covered individuals are "
+                              "stored as it gives them")
+            .arg(covered(coveredApart));
     return QStringLiteral(". Also %1: answered on its own, the same person or a new %2, the line's covered "
                           "individuals are stored as it gives them")
         .arg(covered(coveredApart), m_people.one);
@@ -452,6 +542,32 @@ QString EmployeeWords::filedSsnChanged(const ConflictTexts& t) const
         .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn, t.lineSsn)
         .arg(t.row.line)
         .arg(t.filedIn, formName());
+}
+
+QString EmployeeWords::printedTookSsn(const ConflictTexts& t, int line) const
+{
+    return QStringLiteral("%1 took the SSN %2 of line %3; %1's statement went out on paper (%4): if it went out, a "
+                          "CORRECTED %5 (and a %6 counting it) is due for %1.")
+        .arg(t.storedName, t.lineSsn)
+        .arg(line)
+        .arg(printedAs(t.printedRecord), formName(), transmittalName());
+}
+
+QString EmployeeWords::printedSsnChanged(const ConflictTexts& t) const
+{
+    return QStringLiteral("%1's SSN changed from %2 to %3 (line %4); %1's statement went out on paper (%5): if it "
+                          "went out, a CORRECTED %6 (and a %7 counting it) is due for %1.")
+        .arg(t.storedName, t.storedSsn.isEmpty() ? QStringLiteral("none") : t.storedSsn, t.lineSsn)
+        .arg(t.row.line)
+        .arg(printedAs(t.printedRecord), formName(), transmittalName());
+}
+
+QString EmployeeWords::printedAddedAsNew(const ConflictTexts& t) const
+{
+    return QStringLiteral("Line %1 was added as a new %2 rather than as %3's SSN changed; %3's statement (%4) stays "
+                          "as it went out.")
+        .arg(t.row.line)
+        .arg(m_people.one, t.storedName, printedAs(t.printedRecord));
 }
 
 QString EmployeeWords::filedPerson(const ConflictTexts& t)

@@ -20,6 +20,8 @@ public:
     const People& people() const { return m_people; }
     // "Form 1095-C", the form the people of the family get.
     QString formName() const;
+    // "Form 1094-C", the transmittal that counts the family's forms on paper.
+    QString transmittalName() const;
     // The caption of the SSN column of the employee and of covered row k.
     QString ssnCaption() const;
     QString coveredSsnCaption(int k) const;
@@ -58,7 +60,8 @@ public:
     // changed SSN; of several lines fitting one on file (`lines`, the others).
     QString coveredApartNote(const Conflict& c, const ConflictTexts& t) const;
     QString ssnOfAnotherName(const Conflict& c, const ConflictTexts& t) const;
-    QString changedSsnNote(const Conflict& c, const ConflictTexts& t) const;
+    // `grouped`: a line of a group of moved SSNs, answered with its group.
+    QString changedSsnNote(const Conflict& c, const ConflictTexts& t, bool grouped = false) const;
     QString unreadableShared(const ConflictTexts& t, const QString& lines) const;
     QString ssnShared(const ConflictTexts& t, const QString& lines) const;
     QString nameShared(const Conflict& c, const ConflictTexts& t, const QString& lines) const;
@@ -73,12 +76,21 @@ public:
     // the row of either window tells it (`chosen`: the answer that stores
     // the line, "chosen", "ticked" or "the same person").
     QString filedChanges(const ConflictTexts& t, const QString& chosen) const;
+    // The same of someone whose statement went out on paper (printed, or
+    // marked CORRECTED or VOID): what the line changes beside the values on
+    // file, and that, if the statement went out, a CORRECTED form and a
+    // transmittal counting it will be due; of a printed correction, that
+    // the line takes back what it corrected.
+    QString printedChanges(const ConflictTexts& t, const QString& chosen) const;
+    // What went out on paper, "a printed Form 1095-C", for the window's list.
+    QString printedAs(PrintedRecord p) const;
 
     // The reason of a row of "SSNs Changed in the File" (`verdict`: as a new
     // person; `swapped`: the line gives the person's first and last names
     // the other way round).
-    QString changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict) const;
-    QString changedSsnCovered(const QList<CoveredApart>& covered) const;
+    // `grouped`: a line of a group, which is never added as a new person.
+    QString changedSsnReason(const ConflictTexts& t, bool swapped, const QString& verdict, bool grouped = false) const;
+    QString changedSsnCovered(const QList<CoveredApart>& covered, bool grouped = false) const;
     // What "SSNs Changed in the File" says of lines that give one another's
     // SSNs on file (SsnGroup): their lines and the people on file they are,
     // in the file's order; `closed` where every SSN of theirs is one of
@@ -94,6 +106,10 @@ public:
     QString filedTookSsn(const ConflictTexts& t, int line) const;
     QString filedSsnChanged(const ConflictTexts& t) const;
     QString filedAddedAsNew(const ConflictTexts& t) const;
+    // The same of people whose statement went out on paper.
+    QString printedTookSsn(const ConflictTexts& t, int line) const;
+    QString printedSsnChanged(const ConflictTexts& t) const;
+    QString printedAddedAsNew(const ConflictTexts& t) const;
     // How the completion box names such a person: "Ann Lee (line 2)", by
     // the name stored, the one on file before beside it where it changed.
     static QString filedPerson(const ConflictTexts& t);

@@ -67,6 +67,12 @@ struct ImportOutcome {
     // filed record was a correction, whose values it took back.
     QStringList filedChanged;
     QStringList correctionsTakenBack;
+    // The same of people whose statement went out on paper (printed, or
+    // marked CORRECTED or VOID) and no e-file told of: a CORRECTED form is
+    // due for each if it went out; and those whose statement was a
+    // correction, whose values it took back.
+    QStringList printedChanged;
+    QStringList printedCorrectionsTakenBack;
     // The rows that hold no one: titles and column headings, at the top
     // and where a second export was joined on, and rows of no one's name or
     // SSN before and after the people (totals, counts), each named in the box.

@@ -51,6 +51,9 @@ struct EmployeeRow {
     // In the conflict list: the line changes what an e-file carried of the
     // one on file, so that a CORRECTED form would be due (its reason says what).
     bool filed = false;
+    // The same of a statement that went out on paper: if it went out, a
+    // CORRECTED form (and a transmittal counting it) would be due.
+    bool printed = false;
 };
 
 // A line whose name is plainly one person on file whose own SSN the file
@@ -66,6 +69,10 @@ struct ChangedSsnRow {
     // the tax authority did ("" for none): a changed SSN makes a CORRECTED
     // form due.
     QString filedIn{};
+    // Else, where that person's statement went out on paper, what it was
+    // ("a printed Form 1095-C", …), "" for none: a changed SSN makes a
+    // CORRECTED form due if it went out.
+    QString printed{};
     // Lines that give one another's SSNs on file (a sheet sorted without its
     // SSN column, an SSN column shifted, or a file that had them so) are
     // one group, asked as one: its number (-1 for a row of none), and its

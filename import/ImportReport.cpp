@@ -132,6 +132,11 @@ QString notesText(NoteCause cause, int count, const QString& rows)
         what = "birth dates were not stored beside the SSNs kept on file: the form takes a birth date only where "
                "there is no SSN";
         break;
+    case NoteCause::SsnMovedInGroup:
+        what = "lines give one another's SSNs on file, as where an SSN column moved or was sorted alone: you answer "
+               "them next in \"SSNs Changed in the File\", each group as one question, the same people with their "
+               "SSNs changed or none of them, never as new people";
+        break;
     case NoteCause::None:
         return QString();
     }
@@ -290,7 +295,22 @@ QString completeText(ImportKind kind, const ImportOutcome& o)
                     .arg(o.correctionsTakenBack.size() == 1 ? people.one : people.many,
                          o.correctionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
                          eachOnItsLine(o.correctionsTakenBack));
-    if (!o.filed.isEmpty() || !o.filedChanged.isEmpty() || !o.correctionsTakenBack.isEmpty())
+    if (!o.printedChanged.isEmpty())
+        text += QStringLiteral("\nA CORRECTED %1 (and a %2 counting it) is due for %3 %4 whose printed statement "
+                               "this import changed, if it went out:%5")
+                    .arg(form, EmployeeWords(kind).transmittalName())
+                    .arg(o.printedChanged.size())
+                    .arg(o.printedChanged.size() == 1 ? people.one : people.many, eachOnItsLine(o.printedChanged));
+    if (!o.printedCorrectionsTakenBack.isEmpty())
+        text += QStringLiteral("\nThe statement of %1 %2 whose values this import changed was a correction: the "
+                               "import took back what it corrected where the line gave other values, and %3 marked "
+                               "CORRECTED:%4")
+                    .arg(o.printedCorrectionsTakenBack.size())
+                    .arg(o.printedCorrectionsTakenBack.size() == 1 ? people.one : people.many,
+                         o.printedCorrectionsTakenBack.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay"),
+                         eachOnItsLine(o.printedCorrectionsTakenBack));
+    if (!o.filed.isEmpty() || !o.filedChanged.isEmpty() || !o.correctionsTakenBack.isEmpty()
+        || !o.printedChanged.isEmpty() || !o.printedCorrectionsTakenBack.isEmpty())
         text += QLatin1Char('\n');
     const auto sentence = [&text](const QString& s) {
         if (!text.endsWith(QLatin1Char('\n')))

@@ -1,5 +1,6 @@
 #include "platform/SpilledBytes.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <unistd.h>
@@ -13,7 +14,33 @@ namespace {
 // A block of pieces written or read at once: few system calls, and little
 // memory of the process's own.
 constexpr qint64 kBlock = qint64(64) << 10;
+
+std::atomic<qint64> g_held{0};
+std::atomic<qint64> g_mostHeld{0};
+
+void held(qint64 change)
+{
+    const qint64 now = g_held.fetch_add(change) + change;
+    qint64 most = g_mostHeld.load();
+    while (now > most && !g_mostHeld.compare_exchange_weak(most, now)) {
+    }
+}
 } // namespace
+
+qint64 SpilledBytes::heldInFiles()
+{
+    return g_held.load();
+}
+
+qint64 SpilledBytes::mostHeldInFiles()
+{
+    return g_mostHeld.load();
+}
+
+void SpilledBytes::resetMostHeld()
+{
+    g_mostHeld.store(g_held.load());
+}
 
 SpilledBytes::SpilledBytes()
 {
@@ -26,8 +53,10 @@ SpilledBytes::SpilledBytes()
 
 SpilledBytes::~SpilledBytes()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::close(m_fd);
+        held(-m_written);
+    }
 }
 
 SpilledBytes::Piece SpilledBytes::put(const char* bytes, qint64 n)
@@ -60,6 +89,7 @@ bool SpilledBytes::flush()
         left -= wrote;
         at += wrote;
     }
+    held(at - m_written);
     m_written = at;
     m_pending.resize(0); // its room kept for the next block
     return true;

@@ -42,6 +42,13 @@ public:
     // the file could not be made or written).
     bool spilling() const { return m_fd >= 0 && !m_rescued; }
 
+    // The bytes every SpilledBytes of the process holds in its files now,
+    // and the most since resetMostHeld(): memory outside the process's own
+    // that its peak does not count, told beside it by the benchmarks.
+    static qint64 heldInFiles();
+    static qint64 mostHeldInFiles();
+    static void resetMostHeld();
+
 private:
     bool flush();
     void keepPendingInMemory();

@@ -26,6 +26,11 @@ constexpr int kCoveredApartRole = Qt::UserRole + 1;
 // A group's row: its lines are its children. Its Qt::UserRole is -1.
 constexpr int kGroupRole = Qt::UserRole + 2;
 
+bool ofGroup(const QTreeWidgetItem* item)
+{
+    return item->parent() || item->data(LineColumn, kGroupRole).toBool();
+}
+
 // Sorts the line column by number, the others as text.
 class Row : public QTreeWidgetItem {
 public:
@@ -100,6 +105,10 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(LineColumn, Qt::AscendingOrder);
     m_reason = fw::import::makeReasonPane(QStringLiteral("ChangedSsnReason"), this);
+    m_noNewForGroups = QStringLiteral("New %1 is not offered for a group: each of its lines gives the SSN that "
+                                      "another of its %2 holds on file, so none of them can be added as a new %3. "
+                                      "Answer the group Same Person, SSN Changed, or leave it not imported.")
+                           .arg(people.One, people.many, people.one);
     // A line of a group: its reason, then the group's words, kept once on
     // the group's row (40,000 lines of one group would hold them 40,000 times).
     connect(m_table, &QTreeWidget::currentItemChanged, m_reason, [this](QTreeWidgetItem* current) {
@@ -108,8 +117,12 @@ ChangedSsnDlg::ChangedSsnDlg(QWidget* parent, const fw::import::People& people)
         QString text = current->toolTip(ReasonColumn);
         if (const QTreeWidgetItem* group = current->parent())
             text += QStringLiteral("\n\n") + group->toolTip(ReasonColumn);
+        if (ofGroup(current))
+            text += QStringLiteral("\n\n") + m_noNewForGroups;
         m_reason->setPlainText(text);
     });
+    connect(m_table, &QTreeWidget::currentItemChanged, this, &ChangedSsnDlg::showAnswers);
+    connect(m_table, &QTreeWidget::itemSelectionChanged, this, &ChangedSsnDlg::showAnswers);
 
     m_same = new QPushButton(QStringLiteral("&Same Person, SSN Changed"), this);
     m_same->setObjectName(QStringLiteral("SamePerson"));
@@ -158,7 +171,7 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
     QList<QTreeWidgetItem*> top;
     top.reserve(rows.size());
     QHash<int, QTreeWidgetItem*> groups; // by the group's number
-    QStringList filed;
+    QStringList filed, printed;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const fw::import::ChangedSsnRow& r = rows.at(i);
         auto* item = new Row(QStringList{QString::number(r.line.line), r.line.name, r.ssn, r.onFile,
@@ -168,6 +181,8 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
         item->setData(LineColumn, kCoveredApartRole, !r.line.covered.isEmpty());
         if (!r.filedIn.isEmpty())
             filed << QStringLiteral("%1 (line %2) was carried by %3").arg(r.onFile).arg(r.line.line).arg(r.filedIn);
+        else if (!r.printed.isEmpty())
+            printed << QStringLiteral("%1 (line %2) has %3").arg(r.onFile).arg(r.line.line).arg(r.printed);
         item->setToolTip(ReasonColumn, r.line.reason);
         if (r.group < 0) {
             top << item;
@@ -206,19 +221,28 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
     m_table->setColumnWidth(AnswerColumn, answerWidth);
     m_table->setSortingEnabled(true);
     // People an e-file carried: a changed SSN makes a CORRECTED form due.
-    m_filed->setText(filed.isEmpty()
-                         ? QString()
-                         : QStringLiteral("<b>Already e-filed:</b> %1 of these %2 on file %3 carried by an e-file "
-                                          "that may have reached the tax authority, listed here with it. The same "
-                                          "person, a CORRECTED form is due with the new SSN; a new %4, the filed "
-                                          "record stays as filed.")
-                               .arg(filed.size())
-                               .arg(filed.size() == 1 ? m_people.one : m_people.many,
-                                    filed.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), m_people.one));
+    QStringList told;
+    if (!filed.isEmpty())
+        told << QStringLiteral("<b>Already e-filed:</b> %1 of these %2 on file %3 carried by an e-file that may have "
+                               "reached the tax authority, listed here with it. The same person, a CORRECTED form is "
+                               "due with the new SSN; a new %4, the filed record stays as filed.")
+                    .arg(filed.size())
+                    .arg(filed.size() == 1 ? m_people.one : m_people.many,
+                         filed.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), m_people.one);
+    // People a statement went out to on paper: the same, if it went out.
+    if (!printed.isEmpty())
+        told << QStringLiteral("<b>Already printed:</b> %1 of these %2 on file %3 a statement printed (or marked "
+                               "CORRECTED or VOID), listed here. The same person, if that statement went out a "
+                               "CORRECTED form (and a Form 1094 counting it) is due with the new SSN; a new %4, the "
+                               "statement stays as it went out.")
+                    .arg(printed.size())
+                    .arg(m_people.many, printed.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                         m_people.one);
+    m_filed->setText(told.join(QStringLiteral("<br>")));
     m_filedList->clear();
-    m_filedList->addItems(filed);
-    m_filed->setVisible(!filed.isEmpty());
-    m_filedList->setVisible(!filed.isEmpty());
+    m_filedList->addItems(filed + printed);
+    m_filed->setVisible(!told.isEmpty());
+    m_filedList->setVisible(!told.isEmpty());
     m_groups->setVisible(!groups.isEmpty());
     m_coveredApart->setVisible(std::any_of(rows.cbegin(), rows.cend(), [](const fw::import::ChangedSsnRow& r) {
         return !r.line.covered.isEmpty();
@@ -248,11 +272,25 @@ fw::import::ChangedSsnChoice ChangedSsnDlg::choice() const
     return out;
 }
 
-void ChangedSsnDlg::answer(Answer a)
+QList<QTreeWidgetItem*> ChangedSsnDlg::answered() const
 {
     QList<QTreeWidgetItem*> items = m_table->selectedItems();
     if (items.isEmpty() && m_table->currentItem())
         items << m_table->currentItem();
+    return items;
+}
+
+void ChangedSsnDlg::showAnswers()
+{
+    const QList<QTreeWidgetItem*> items = answered();
+    const bool alone = std::any_of(items.cbegin(), items.cend(), [](const QTreeWidgetItem* i) { return !ofGroup(i); });
+    m_new->setEnabled(items.isEmpty() || alone);
+    m_new->setToolTip(m_new->isEnabled() ? QString() : m_noNewForGroups);
+}
+
+void ChangedSsnDlg::answer(Answer a)
+{
+    const QList<QTreeWidgetItem*> items = answered();
     // What was chosen: each group once, whether by its row or a line of it.
     QList<QTreeWidgetItem*> chosen;
     QSet<QTreeWidgetItem*> seen;

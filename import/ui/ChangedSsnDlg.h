@@ -62,6 +62,11 @@ private:
     // One line's answer, kept and shown.
     void setAnswer(QTreeWidgetItem* line, Answer a);
     QString answerText(Answer a) const;
+    // The rows the buttons answer: those selected, else the current one.
+    QList<QTreeWidgetItem*> answered() const;
+    // New is offered only where a row answered is of no group; the pane
+    // says why it is not.
+    void showAnswers();
 
     fw::import::People m_people;
     QList<Answer> m_answers; // by the caller's index
@@ -71,6 +76,7 @@ private:
     QLabel* m_groups = nullptr;         // where lines are asked as a group
     QLabel* m_coveredApart = nullptr;   // where a line gives a covered individual another's SSN
     QPlainTextEdit* m_reason = nullptr; // the current row's reason, whole
+    QString m_noNewForGroups;           // why a group's row or line offers no New
     QPushButton* m_same = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_leave = nullptr;

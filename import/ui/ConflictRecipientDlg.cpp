@@ -109,12 +109,25 @@ void ConflictRecipientDlg::LoadData()
     fw::import::fillEmployeeRowTable(Conflict_Outlet, rows, false, rowIndexes);
     const qsizetype filed = std::count_if(m_errorString.cbegin(), m_errorString.cend(),
                                           [](const fw::import::EmployeeRow& r) { return r.filed; });
-    m_filed->setText(QStringLiteral("<b>Already e-filed:</b> %1 of these lines would change what an e-file that may "
-                                    "have reached the tax authority carried of the %2 on file: chosen, a CORRECTED "
-                                    "form will be due for each. Their reasons say what changes.")
-                         .arg(filed)
-                         .arg(filed == 1 ? m_people.one : m_people.many));
-    m_filed->setVisible(filed > 0);
+    const qsizetype printed = std::count_if(m_errorString.cbegin(), m_errorString.cend(),
+                                            [](const fw::import::EmployeeRow& r) { return r.printed; });
+    QStringList told;
+    if (filed > 0)
+        told << QStringLiteral("<b>Already e-filed:</b> %1 of these lines would change what an e-file that may have "
+                               "reached the tax authority carried of the %2 on file: chosen, a CORRECTED form will be "
+                               "due for each. Their reasons say what changes.")
+                    .arg(filed)
+                    .arg(filed == 1 ? m_people.one : m_people.many);
+    // Statements that went out on paper: the same, if they went out.
+    if (printed > 0)
+        told << QStringLiteral("<b>Already printed:</b> %1 of these lines would change what a statement printed (or "
+                               "marked CORRECTED or VOID) showed of the %2 on file: chosen, if it went out, a "
+                               "CORRECTED form (and a Form 1094 counting it) will be due for each. Their reasons say "
+                               "what changes.")
+                    .arg(printed)
+                    .arg(printed == 1 ? m_people.one : m_people.many);
+    m_filed->setText(told.join(QStringLiteral("<br>")));
+    m_filed->setVisible(!told.isEmpty());
     fw::import::fillTickedRowTable(m_apart, apart, apartIndexes);
     // Lines that give a covered individual another's SSN on file: each
     // such individual under its line, the name on file beside the sheet's.

@@ -57,7 +57,7 @@ private:
     std::optional<QList<int>> m_selectedIndexes;
     QTreeWidget* Conflict_Outlet = nullptr;
     QLabel* m_heading = nullptr;
-    QLabel* m_filed = nullptr; // how many rows change what an e-file filed
+    QLabel* m_filed = nullptr; // how many rows change what an e-file filed, or a printed statement showed
     QPlainTextEdit* m_reason = nullptr; // the current row's reason, whole
     fw::import::People m_people;
     QLabel* m_apartHeading = nullptr;

@@ -5,7 +5,11 @@
 // without its SSN column. Each row asked says what choosing it stores and,
 // of people an e-file carried, what changes from what was filed and that a
 // CORRECTED form will be due; what is stored is what the row said; the
-// completion box names whom a CORRECTED form is due for.
+// completion box names whom a CORRECTED form is due for. The same of
+// people whose statement went out on paper (printed, or marked CORRECTED
+// or VOID): a CORRECTED form and a transmittal counting it are due if it
+// went out.
+#include "import/ConflictList.h"
 #include "import/EmployeeImport.h"
 #include "import/ImportCaptions.h"
 #include "records/KeptEFiles.h"
@@ -163,6 +167,36 @@ class TestFiledOverwrites : public QObject {
         return db().updateGENRecipientInfo(r);
     }
 
+    // Marks a person's statement as print and the editor leave it.
+    bool mark(bool ale, int key, bool printed, bool corrected, bool voided = false)
+    {
+        if (ale) {
+            RecipientALEInfo r = db().getALERecipientInfo(key);
+            r.setPrinted(printed);
+            r.setCorrected(corrected);
+            r.setVoided(voided);
+            return db().updateALERecipientInfo(r);
+        }
+        RecipientGENInfo r = db().getGENRecipientInfo(key);
+        r.setPrinted(printed);
+        r.setCorrected(corrected);
+        r.setVoided(voided);
+        return db().updateGENRecipientInfo(r);
+    }
+
+    // "First Last|SSN|value" of everyone: the value the test's correction changes.
+    QStringList values(bool ale)
+    {
+        QStringList out;
+        if (ale)
+            for (const RecipientALEInfo& r : storedEmployees<RecipientALEInfo>(db()))
+                out << r.getName() + u'|' + r.getSSN() + u'|' + QString::number(r.getAllEmpShare());
+        else
+            for (const RecipientGENInfo& r : storedEmployees<RecipientGENInfo>(db()))
+                out << r.getName() + u'|' + r.getSSN() + u'|' + r.getStreet();
+        return out;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_world.make()); }
     void init() { QVERIFY(m_world.open()); }
@@ -259,6 +293,341 @@ private slots:
                 check(r, r.getName());
             }
         }
+    }
+
+    // What went out on paper, from the record's marks: an e-file that may
+    // have been filed tells of it instead.
+    void printedRecordRule_data()
+    {
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("corrected");
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<bool>("efiled");
+        QTest::addColumn<int>("is");
+        QTest::newRow("never printed") << false << false << false << false << int(PrintedRecord::None);
+        QTest::newRow("printed") << true << false << false << false << int(PrintedRecord::Original);
+        QTest::newRow("printed CORRECTED") << true << true << false << false << int(PrintedRecord::Correction);
+        QTest::newRow("CORRECTED, not printed") << false << true << false << false
+                                                << int(PrintedRecord::CorrectionNotPrinted);
+        QTest::newRow("VOID") << false << false << true << false << int(PrintedRecord::Voided);
+        QTest::newRow("VOID, printed CORRECTED") << true << true << true << false << int(PrintedRecord::Voided);
+        QTest::newRow("printed, e-filed") << true << true << false << true << int(PrintedRecord::None);
+    }
+    void printedRecordRule()
+    {
+        QFETCH(bool, printed);
+        QFETCH(bool, corrected);
+        QFETCH(bool, voided);
+        QFETCH(bool, efiled);
+        QFETCH(int, is);
+        QCOMPARE(int(printedRecordOf(printed, corrected, voided, efiled)), is);
+    }
+
+    // A paper filer's statements printed for all three; Maria's value
+    // corrected in the program, marked CORRECTED and printed again; Anh's
+    // changed after her statement was printed; Jo's as the sheet has her.
+    // The sheet, unchanged since, imported again: each of the two rows
+    // names the value on file and the line's, and that if the statement
+    // went out a CORRECTED form and a transmittal counting it will be due;
+    // Maria's that the line takes back her correction. The box names both
+    // when chosen; not chosen, nothing changes and the box is silent. Where
+    // an e-file carried them too, only the e-file's words are said.
+    void printedChangesAreTold_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("efiled");
+        for (const bool ale : {true, false}) {
+            const char* f = ale ? "1095-C" : "1095-B";
+            QTest::addRow("%s, chosen", f) << ale << true << false;
+            QTest::addRow("%s, not chosen", f) << ale << false << false;
+            QTest::addRow("%s, printed and e-filed", f) << ale << true << true;
+        }
+    }
+    void printedChangesAreTold()
+    {
+        QFETCH(bool, ale);
+        QFETCH(bool, chosen);
+        QFETCH(bool, efiled);
+        const QString fixture = ale ? QStringLiteral("swapped-after-c.csv") : QStringLiteral("swapped-after-b.txt");
+        const QString form = ale ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+        const QString transmittal = ale ? QStringLiteral("Form 1094-C") : QStringLiteral("Form 1094-B");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, fixture, seed).end), int(ImportEnd::Completed));
+        const QMap<QString, int> keys = keysByFirstName(ale);
+        for (const int key : keys)
+            QVERIFY(mark(ale, key, true, false));
+        if (efiled)
+            QVERIFY(eFile(ale, keys.values(), 1, fw::KeptEFile::Run::Original));
+        QVERIFY(correct(ale, keys.value("Maria"))); // marked CORRECTED, still printed: printed again
+        QVERIFY(correct(ale, keys.value("Anh")));
+        QVERIFY(mark(ale, keys.value("Anh"), true, false)); // changed after printing, not marked
+        const QStringList before = values(ale);
+
+        ScriptedQuestions q;
+        q.selectAll = chosen;
+        const ImportOutcome o = run(ale, fixture, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.overwritten, chosen ? 3 : 0);
+        const QMap<int, QString> reasons = reasonsByLine(q);
+        const QString maria = reasons.value(2), anh = reasons.value(3);
+        QCOMPARE(reasons.value(4), QStringLiteral("Same SSN as Jo Smith, already on file"));
+        QStringList printedRows, filedRows;
+        for (const EmployeeRow& r : std::as_const(q.conflictRows)) {
+            if (r.printed)
+                printedRows << r.name;
+            if (r.filed)
+                filedRows << r.name;
+        }
+        const QString told = q.messages.constLast();
+        if (efiled) {
+            // Told once, as filed.
+            for (const QString& reason : {maria, anh}) {
+                QVERIFY2(reason.contains(QLatin1String("was carried by e-file submission 1")), qPrintable(reason));
+                QVERIFY2(!reason.contains(QLatin1String("printed")), qPrintable(reason));
+                QVERIFY2(!reason.contains(transmittal), qPrintable(reason));
+            }
+            QCOMPARE(printedRows, QStringList());
+            QCOMPARE(filedRows, (QStringList{"Maria Garcia", "Anh Nguyen"}));
+            QVERIFY2(!told.contains(QLatin1String("printed statement")), qPrintable(told));
+            QVERIFY2(told.contains(QLatin1String("an e-file carried whose values this import changed")),
+                     qPrintable(told));
+            return;
+        }
+        const QString change = ale ? QStringLiteral("Employee Required Contribution 12M: 105.00 on file, 95.00 in the line")
+                                   : QStringLiteral("Street address (including apartment no.): \"1 Elm Street\" on "
+                                                    "file, \"1 Elm St\" in the line");
+        for (const QString& words :
+             {change, QStringLiteral("Maria Garcia's %1 was printed marked CORRECTED: chosen, the line changes what "
+                                     "that correction showed").arg(form),
+              QStringLiteral("if that statement went out, a CORRECTED %1 (and a %2 counting it) will be due for Maria "
+                             "Garcia").arg(form, transmittal),
+              QStringLiteral("Chosen, the line takes back what that correction corrected where it gives other values, "
+                             "and Maria Garcia stays marked CORRECTED")})
+            QVERIFY2(maria.contains(words), qPrintable(maria));
+        for (const QString& words :
+             {QStringLiteral("Anh Nguyen's %1 was printed: chosen, the line changes what was printed").arg(form),
+              QStringLiteral("if that statement went out, a CORRECTED %1 (and a %2 counting it) will be due for Anh "
+                             "Nguyen").arg(form, transmittal)})
+            QVERIFY2(anh.contains(words), qPrintable(anh));
+        QVERIFY2(!anh.contains(QLatin1String("takes back")), qPrintable(anh));
+        QCOMPARE(printedRows, (QStringList{"Maria Garcia", "Anh Nguyen"}));
+        QCOMPARE(filedRows, QStringList());
+
+        if (!chosen) {
+            QCOMPARE(values(ale), before);
+            QVERIFY2(!told.contains(QLatin1String("CORRECTED")), qPrintable(told));
+            return;
+        }
+        const QString many = ale ? QStringLiteral("employees") : QStringLiteral("recipients");
+        for (const QString& words :
+             {QStringLiteral("\nA CORRECTED %1 (and a %2 counting it) is due for 2 %3 whose printed statement this "
+                             "import changed, if it went out:\n    Maria Garcia (line 2)\n    Anh Nguyen (line 3)\n")
+                  .arg(form, transmittal, many),
+              QStringLiteral("\nThe statement of 1 %1 whose values this import changed was a correction: the import "
+                             "took back what it corrected where the line gave other values, and stays marked "
+                             "CORRECTED:\n    Maria Garcia (line 2)\n")
+                  .arg(ale ? "employee" : "recipient")})
+            QVERIFY2(told.contains(words), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Jo Smith")), qPrintable(told));
+    }
+
+    // A printed person's SSN changed by a re-import, on her own (a typo put
+    // right) and in a group (a sheet sorted without its SSN column): her
+    // row says what changes and that a CORRECTED form and a transmittal
+    // counting it are due if her statement went out, a group's line never
+    // offering a new person; answered the same person, the box names each.
+    void printedSsnChangesAreTold_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<bool>("corrected");
+        for (const bool ale : {true, false})
+            for (const bool corrected : {false, true})
+                QTest::addRow("%s, %s", ale ? "1095-C" : "1095-B", corrected ? "printed CORRECTED" : "printed")
+                    << ale << corrected;
+    }
+    void printedSsnChangesAreTold()
+    {
+        QFETCH(bool, ale);
+        QFETCH(bool, corrected);
+        const QString form = ale ? QStringLiteral("Form 1095-C") : QStringLiteral("Form 1095-B");
+        const QString transmittal = ale ? QStringLiteral("Form 1094-C") : QStringLiteral("Form 1094-B");
+        const QString one = ale ? QStringLiteral("employee") : QStringLiteral("recipient");
+        const QString before = ale ? QStringLiteral("sorted-before-c.csv") : QStringLiteral("sorted-before-b.txt");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, before, seed).end), int(ImportEnd::Completed));
+        for (const int key : keysByFirstName(ale))
+            QVERIFY(mark(ale, key, true, corrected));
+        const QString as = corrected ? QStringLiteral("printed marked CORRECTED") : QStringLiteral("printed");
+
+        // The sorted sheet: a group of four, answered the same people.
+        const QString after = ale ? QStringLiteral("sorted-after-c.txt") : QStringLiteral("sorted-after-b.csv");
+        {
+        AnswerAll q;
+        const ImportOutcome o = run(ale, after, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(o.ssnChanged, 4);
+        QCOMPARE(q.changedRows.size(), 4);
+        for (const ChangedSsnRow& r : std::as_const(q.changedRows)) {
+            QCOMPARE(r.group, 0);
+            QVERIFY2(!r.printed.isEmpty(), qPrintable(r.onFile));
+            const QString& reason = r.line.reason;
+            for (const QString& words :
+                 {QStringLiteral("%1's %2 was %3: the same person, the line changes").arg(r.onFile, form, as),
+                  QStringLiteral("a CORRECTED %1 (and a %2 counting it) will be due for %3")
+                      .arg(form, transmittal, r.onFile),
+                  QStringLiteral("a line of a group is never added as a new %1").arg(one)})
+                QVERIFY2(reason.contains(words), qPrintable(reason));
+            QVERIFY2(!reason.contains(QStringLiteral("a new %1, the line is added as one").arg(one)), qPrintable(reason));
+            QVERIFY2(!reason.contains(QLatin1String("stays as it went out")), qPrintable(reason));
+        }
+        const QString told = q.messages.constLast();
+        for (const char* who : {"Ann Lee", "Ben Fox", "Cal Roe", "Eve Kim"})
+            QVERIFY2(told.contains(QStringLiteral("\n%1's SSN changed from ").arg(QLatin1String(who)))
+                         && told.contains(QStringLiteral("a CORRECTED %1 (and a %2 counting it) is due for %3.")
+                                              .arg(form, transmittal, QLatin1String(who))),
+                     qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Dee Orr's SSN changed")), qPrintable(told));
+        // The list of notes before: the group's lines in one note, none offered as new.
+        QStringList notes;
+        for (const EmployeeRow& r : std::as_const(q.errorRows))
+            if (r.note)
+                notes << r.reason;
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.constFirst().startsWith(QLatin1String("4 lines give one another's SSNs on file")),
+                 qPrintable(notes.constFirst()));
+        QVERIFY2(notes.constFirst().endsWith(QStringLiteral("never as new people, rows 2\u20134 and 6")),
+                 qPrintable(notes.constFirst()));
+        }
+
+        // Then Dee's SSN typo put right, alone: asked with New offered.
+        {
+            QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + after));
+            sheet.replace("400-11-4444", "400-11-4445");
+            AnswerAll q;
+            const ImportOutcome o = m_world.run(ale ? ImportKind::AleEmployee : ImportKind::GenEmployee,
+                                                separatorOf(after), caps(ale ? ImportKind::AleEmployee
+                                                                              : ImportKind::GenEmployee,
+                                                                          columnsOf(ale)),
+                                                sheet, q);
+            QCOMPARE(int(o.end), int(ImportEnd::Completed));
+            QCOMPARE(o.ssnChanged, 1);
+            QCOMPARE(q.changedRows.size(), 1);
+            const ChangedSsnRow& dee = q.changedRows.constFirst();
+            QCOMPARE(dee.group, -1);
+            QCOMPARE(dee.printed, QStringLiteral("a printed %1%2").arg(corrected ? "CORRECTED " : "", form));
+            for (const QString& words :
+                 {QStringLiteral("Dee Orr's %1 was %2: the same person, the line changes").arg(form, as),
+                  QStringLiteral("if that statement went out, a CORRECTED %1 (and a %2 counting it) will be due for "
+                                 "Dee Orr").arg(form, transmittal),
+                  QStringLiteral("a new %1, the line is added as one").arg(one),
+                  QStringLiteral("a new %1, Dee Orr's statement stays as it went out").arg(one)})
+                QVERIFY2(dee.line.reason.contains(words), qPrintable(dee.line.reason));
+            QCOMPARE(dee.line.reason.contains(QLatin1String("takes back what that correction corrected")), corrected);
+            // Told first in the list of notes, before anything is stored.
+            QVERIFY(std::any_of(q.errorRows.cbegin(), q.errorRows.cend(), [&](const EmployeeRow& r) {
+                return r.line == 5
+                    && r.reason.contains(QStringLiteral("(Dee Orr's statement went out on paper: a printed %1%2)")
+                                             .arg(corrected ? "CORRECTED " : "", form));
+            }));
+            const QString told = q.messages.constLast();
+            QVERIFY2(told.contains(QStringLiteral("\nDee Orr's SSN changed from 400-11-4444 to 400-11-4445 (line 5); "
+                                                  "Dee Orr's statement went out on paper (a printed %1%2): if it went "
+                                                  "out, a CORRECTED %2 (and a %3 counting it) is due for Dee Orr.")
+                                       .arg(corrected ? "CORRECTED " : "", form, transmittal)),
+                     qPrintable(told));
+        }
+
+    }
+
+    // A line of a name on file and no SSN, declined in the conflict list,
+    // then offered as someone new: not added, the box counts it as a line
+    // whose person on file was not chosen, as the user chose, never as a
+    // name that could not be told for certain; added, as a new person.
+    void declinedLineIsCountedAsDeclined_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<bool>("added");
+        for (const bool ale : {true, false})
+            for (const bool added : {false, true})
+                QTest::addRow("%s, %s", ale ? "1095-C" : "1095-B", added ? "added" : "not added") << ale << added;
+    }
+    void declinedLineIsCountedAsDeclined()
+    {
+        QFETCH(bool, ale);
+        QFETCH(bool, added);
+        const QString before = ale ? QStringLiteral("sorted-before-c.csv") : QStringLiteral("sorted-before-b.txt");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, before, seed).end), int(ImportEnd::Completed));
+        QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + before));
+        sheet.replace("400-11-2222", "");
+        ScriptedQuestions q;
+        q.conflictAnswer = QList<int>{};
+        if (added)
+            q.addAnswer = QList<int>{0};
+        const ImportKind kind = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
+        const ImportOutcome o = m_world.run(kind, separatorOf(before), caps(kind, columnsOf(ale)), sheet, q);
+        QCOMPARE(int(o.end), int(ImportEnd::Completed));
+        QCOMPARE(q.addRows.size(), 1);
+        QCOMPARE(q.addRows.constFirst().name, QStringLiteral("Ben Fox"));
+        QCOMPARE(o.stored, added ? 1 : 0);
+        QCOMPARE(o.notAdded, 0);
+        QCOMPARE(o.notChosen, added ? 4 : 5);
+        const QString told = q.messages.constLast();
+        QVERIFY2(told.contains(QStringLiteral("Left out: %1 of %2 on file not chosen for overwriting.")
+                                   .arg(added ? 4 : 5)
+                                   .arg(ale ? "employees" : "recipients")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("could not be told for certain")), qPrintable(told));
+    }
+
+    // SSNs moved among the lines of a sheet, however the matcher comes on
+    // them: the group's words name its lines in line order.
+    void groupLinesInLineOrder_data()
+    {
+        QTest::addColumn<bool>("ale");
+        QTest::addColumn<QStringList>("ssns"); // the sheet's, lines 2 to 6
+        QTest::addColumn<QString>("lines");
+        for (const bool ale : {true, false}) {
+            const char* f = ale ? "1095-C" : "1095-B";
+            QTest::addRow("%s, two exchanged", f)
+                << ale << QStringList{"2222", "1111", "3333", "4444", "5555"} << "lines 2 and 3";
+            QTest::addRow("%s, two apart exchanged", f)
+                << ale << QStringList{"1111", "5555", "3333", "4444", "2222"} << "lines 3 and 6";
+            QTest::addRow("%s, three in a ring", f)
+                << ale << QStringList{"3333", "1111", "2222", "4444", "5555"} << "lines 2, 3 and 4";
+            QTest::addRow("%s, three in a ring the other way", f)
+                << ale << QStringList{"2222", "3333", "1111", "4444", "5555"} << "lines 2, 3 and 4";
+            QTest::addRow("%s, a chain, its new SSN in the middle", f)
+                << ale << QStringList{"1111", "3333", "9999", "4444", "2222"} << "lines 3, 4 and 6";
+            QTest::addRow("%s, a chain, its new SSN second", f)
+                << ale << QStringList{"2222", "9999", "1111", "4444", "5555"} << "lines 2, 3 and 4";
+            QTest::addRow("%s, shifted down", f)
+                << ale << QStringList{"9999", "1111", "2222", "3333", "4444"} << "lines 2, 3, 4 and 2 more";
+        }
+    }
+    void groupLinesInLineOrder()
+    {
+        QFETCH(bool, ale);
+        QFETCH(QStringList, ssns);
+        QFETCH(QString, lines);
+        const QString before = ale ? QStringLiteral("sorted-before-c.csv") : QStringLiteral("sorted-before-b.txt");
+        ScriptedQuestions seed;
+        QCOMPARE(int(run(ale, before, seed).end), int(ImportEnd::Completed));
+        QByteArray sheet = fw::test::fileBytes(fw::test::TestEnv::fixture(QStringLiteral("import/calc/") + before));
+        for (qsizetype i = 0; i < ssns.size(); ++i)
+            sheet.replace(QStringLiteral("400-11-%1").arg(QString(4, QChar(char16_t(u'1' + i)))).toLatin1(),
+                          "#" + QByteArray::number(i));
+        for (qsizetype i = 0; i < ssns.size(); ++i)
+            sheet.replace("#" + QByteArray::number(i), "400-11-" + ssns.at(i).toLatin1());
+        AnswerAll q;
+        q.same = false;
+        const ImportKind kind = ale ? ImportKind::AleEmployee : ImportKind::GenEmployee;
+        QCOMPARE(int(m_world.run(kind, separatorOf(before), caps(kind, columnsOf(ale)), sheet, q).end),
+                 int(ImportEnd::Completed));
+        QVERIFY(!q.changedRows.isEmpty());
+        const QString words = q.changedRows.constFirst().groupWords;
+        QVERIFY2(words.contains(QStringLiteral(" (%1) give one another's SSNs on file").arg(lines)), qPrintable(words));
     }
 
     // Names the other way round, on file or in the sheet, with one SSN

@@ -642,7 +642,13 @@ private slots:
             return -1;
         });
         const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
-        QCOMPARE(said, (QStringList{QStringLiteral("Its SSN is Ann Lee's on file\n\n") + words,
+        // A line of the group: New is not offered, and the pane says why.
+        QCOMPARE(said, (QStringList{QStringLiteral("Its SSN is Ann Lee's on file\n\n") + words
+                                        + QStringLiteral("\n\nNew Employee is not offered for a group: each of its "
+                                                         "lines gives the SSN that another of its employees holds on "
+                                                         "file, so none of them can be added as a new employee. "
+                                                         "Answer the group Same Person, SSN Changed, or leave it not "
+                                                         "imported."),
                                     "Its SSN is no one's on file"}));
         QCOMPARE(answers, (QStringList{"Same person, SSN changed", "Ann Lee|Same person, SSN changed",
                                        "Ben Fox|Same person, SSN changed", "Cal Roe|Same person, SSN changed",

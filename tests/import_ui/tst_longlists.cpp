@@ -189,8 +189,11 @@ private slots:
         EmployeeRow bob{3, "Bob Ray", "2222", QString(), "Same SSN as Ray Bob, already on file, but the line names "
                                                          "Bob Ray"};
         bob.apart = true;
+        EmployeeRow cal{4, "Cal Roe", "3333", QString(), "Same SSN as Cal Roe, already on file. Cal Roe's Form 1095-C "
+                                                         "was printed"};
+        cal.printed = true;
         ConflictRecipientDlg d(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
-        d.geterrors({ann, bob});
+        d.geterrors({ann, bob, cal});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* pane = d.findChild<QPlainTextEdit*>(QStringLiteral("ConflictReason"));
@@ -204,13 +207,17 @@ private slots:
         QVERIFY(filed->isVisible());
         QVERIFY2(filed->text().contains(QLatin1String("1 of these lines would change what an e-file")),
                  qPrintable(filed->text()));
+        QVERIFY2(filed->text().contains(QLatin1String("<b>Already printed:</b> 1 of these lines would change what a "
+                                                      "statement printed (or marked CORRECTED or VOID) showed of the "
+                                                      "employee on file")),
+                 qPrintable(filed->text()));
     }
 
     // Lines that give one another's SSNs on file are one question: one row
     // of the group with its lines under it, its words in the pane. A line
-    // of it answers the whole group the same people; New leaves a group as
-    // it is (as new people none could be stored); a line of no group is
-    // answered on its own.
+    // of it answers the whole group the same people; New is disabled on a
+    // group and its lines (as new people none could be stored), the pane
+    // saying why; a line of no group is answered on its own.
     void groupIsAskedAsOneQuestion()
     {
         const QString words = QStringLiteral("These 2 lines (lines 2 and 3) give one another's SSNs on file.");
@@ -222,16 +229,23 @@ private slots:
                                      {ben, "400-11-1111", "Ben Fox", "400-11-2222"}};
         rows[0].group = rows[2].group = 0;
         rows[0].groupWords = rows[2].groupWords = words;
+        rows[1].printed = QStringLiteral("a printed Form 1095-C");
         fw::import::WindowQuestions ask(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
-        QStringList shown, afterNew;
-        QString pane;
-        bool groupsTold = false;
+        QStringList shown, afterNew, printedList;
+        QString printedLabel;
+        QString pane, linePane, newTip;
+        bool groupsTold = false, newOnGroup = true, newOnLine = true, newAlone = false;
         platform().answerModal([&](QWidget* dlg) {
             dlg->show();
             if (!QTest::qWaitForWindowExposed(dlg))
                 return -2;
             auto* table = dlg->findChild<QTreeWidget*>(QStringLiteral("ChangedSsnTable"));
             groupsTold = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnGroups"))->isVisible();
+            auto* printed = dlg->findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+            printedLabel = printed->isVisible() ? printed->text() : QString();
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("ChangedSsnFiledList"));
+            for (int i = 0; list->isVisible() && i < list->count(); ++i)
+                printedList << list->item(i)->text();
             for (int i = 0; i < table->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* top = table->topLevelItem(i);
                 shown << top->text(0) + u'|' + top->text(1);
@@ -240,21 +254,41 @@ private slots:
             }
             QTreeWidgetItem* group = table->topLevelItem(0);
             table->setCurrentItem(group);
+            auto* newPerson = dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"));
             pane = dlg->findChild<QPlainTextEdit*>(QStringLiteral("ChangedSsnReason"))->toPlainText();
+            newOnGroup = newPerson->isEnabled();
             table->setCurrentItem(group->child(1));
-            dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->click();
+            linePane = dlg->findChild<QPlainTextEdit*>(QStringLiteral("ChangedSsnReason"))->toPlainText();
+            newOnLine = newPerson->isEnabled();
+            newTip = newPerson->toolTip();
+            newPerson->click();
             for (int c = 0; c < group->childCount(); ++c)
                 afterNew << group->child(c)->text(5);
             dlg->findChild<QPushButton*>(QStringLiteral("SamePerson"))->click();
             table->setCurrentItem(table->topLevelItem(1));
+            newAlone = dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->isEnabled();
             dlg->findChild<QPushButton*>(QStringLiteral("NewPerson"))->click();
             return ChangedSsnDlg::OkCode;
         });
         const std::optional<fw::import::ChangedSsnChoice> choice = ask.chooseChangedSsns(rows);
         QVERIFY(platform().allAnswersUsed());
         QVERIFY(groupsTold);
+        QVERIFY2(printedLabel.startsWith(QLatin1String("<b>Already printed:</b> 1 of these employees on file has a "
+                                                       "statement printed")),
+                 qPrintable(printedLabel));
+        QCOMPARE(printedList, QStringList{"Cal Roe (line 4) has a printed Form 1095-C"});
         QCOMPARE(shown, (QStringList{"2|2 lines, one question", "  2|Ann Lee", "  3|Ben Fox", "4|Cal Roe"}));
-        QCOMPARE(pane, words);
+        const QString why = QStringLiteral("New Employee is not offered for a group: each of its lines gives the SSN "
+                                           "that another of its employees holds on file, so none of them can be "
+                                           "added as a new employee. Answer the group Same Person, SSN Changed, or "
+                                           "leave it not imported.");
+        QCOMPARE(pane, words + QStringLiteral("\n\n") + why);
+        QVERIFY2(linePane.startsWith(ben.reason + QStringLiteral("\n\n") + words), qPrintable(linePane));
+        QVERIFY2(linePane.endsWith(why), qPrintable(linePane));
+        QVERIFY(!newOnGroup);
+        QVERIFY(!newOnLine);
+        QCOMPARE(newTip, why);
+        QVERIFY(newAlone);
         QCOMPARE(afterNew, (QStringList{"Not imported", "Not imported"}));
         QVERIFY(choice.has_value());
         QCOMPARE(choice->samePerson, (QList<int>{0, 2}));
