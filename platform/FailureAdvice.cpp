@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 // The teller's words, apart from its boxes: what a failure tells and the
 // one piece of advice, chosen from its fields alone. Kept below the windows
@@ -127,6 +128,17 @@ QString resourceAdvice(int err)
     }
 }
 
+// The names of a database and its journal, from the journal's path or the
+// database's where a caller names the file it opened.
+std::pair<QString, QString> databaseAndJournal(const QString& path)
+{
+    const QString suffix = QStringLiteral("-journal");
+    QString database = QFileInfo(path).fileName();
+    if (database.endsWith(suffix))
+        database.chop(suffix.size());
+    return {database, database + suffix};
+}
+
 } // namespace
 
 QString failureAdvice(const Failure& f)
@@ -193,24 +205,14 @@ QString failureAdvice(const Failure& f)
                               "(copied or put there), move it away instead, then try again. Moving away the journal "
                               "of a change that stopped keeps what that change had written into the file.");
     case M::AnotherFilesJournal: {
-        // The path is the journal's, or the database's where a caller
-        // names the file it opened.
-        const QString suffix = QStringLiteral("-journal");
-        QString database = QFileInfo(f.path).fileName();
-        if (database.endsWith(suffix))
-            database.chop(suffix.size());
-        const QString journal = database + suffix;
+        const auto [database, journal] = databaseAndJournal(f.path);
         return QStringLiteral("Move \"%1\" out of the folder, and keep it while it may be needed: \"%2\" then opens "
                               "as it is, holding what it holds now. Moving the journal away changes nothing in \"%2\", "
                               "and the journal keeps the change it records for the file it was written for.")
             .arg(journal, database);
     }
     case M::JournalMayUndo: {
-        const QString suffix = QStringLiteral("-journal");
-        QString database = QFileInfo(f.path).fileName();
-        if (database.endsWith(suffix))
-            database.chop(suffix.size());
-        const QString journal = database + suffix;
+        const auto [database, journal] = databaseAndJournal(f.path);
         return QStringLiteral("Keep \"%1\" and \"%2\" as they are. If \"%2\" is a copy put there since (a "
                               "colleague's, a backup), move \"%1\" out of the folder and keep it: \"%2\" then opens "
                               "as it is. If it is the file the program was changing when it stopped, do not open it "
