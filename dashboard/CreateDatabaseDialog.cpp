@@ -248,8 +248,8 @@ void CreateDatabaseDialog::Create_DB()
         fwDatabase::fwMessageBox(
             QString(),
             QStringLiteral("The database you are trying to create appears to already exist. If it's not in the "
-                           "Database List, you can add it to the list with the 'Add Database to List' or 'Locate "
-                           "Database' button in the Database Manager."),
+                           "Database List, you can add it to the list with the 'Add Database to List' button in the "
+                           "Database Manager."),
             4, QStringLiteral("Database already exists"), 0x200, false);
         return;
     }

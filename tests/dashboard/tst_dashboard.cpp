@@ -3656,6 +3656,25 @@ private slots:
         QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
     }
 
+    // A file already at the path is not overwritten; the box sends the user
+    // to the button the Database Manager has for listing it.
+    void createDatabaseOverAFileSaysHowToListIt()
+    {
+        CreateDatabaseDialog d;
+        QVERIFY(QDir().mkpath(configDir.GetDir()));
+        const QString path = d.Comp_Path->text();
+        env->writeFile(QDir(env->root()).relativeFilePath(path), "kept");
+        env->platform().answerModalCode(2);
+        d.Create_DB();
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString said = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("with the 'Add Database to List' button in the Database Manager.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Locate")), qPrintable(said));
+        QVERIFY(d.GetDatabaseInfo().IsNull());
+        QCOMPARE(fw::test::fileBytes(path), QByteArray("kept"));
+    }
+
     // The file the window will make is shown whole, not cut at the window's
     // edge: the window grows with the name typed.
     void createDatabaseShowsTheWholePath()
