@@ -864,18 +864,10 @@ fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const
         const int err = errno;
         removeCopy();
         removeMadeFolders(target, before);
-        QString place;
-        if (fw::fileAccess().isDir(target.GetFennowickDir()))
-            place = QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
-                + target.GetFennowickDir();
-        else if (target.IsAtRoot())
-            place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
-        else
-            place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
         end.words = QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n "
                                    "To resolve this issue, please choose a different directory or have a system "
                                    "administrator provide you with Read & Write access for ")
-            + place;
+            + target.AccessWords();
         return fw::failureOfErrno(err, folder);
     }
     step("folders");
