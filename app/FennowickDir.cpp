@@ -23,6 +23,14 @@ void FennowickDir::SetBaseDir(const QString& folder)
 
 QString FennowickDir::GetFennowickDir() const { return m_dir + MakerWord; }
 
+QString FennowickDir::AccessWords() const
+{
+    if (fw::fileAccess().isDir(GetFennowickDir()))
+        return QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
+            + GetFennowickDir();
+    return QStringLiteral("the following directory:\n\n    ") + GetBaseDir();
+}
+
 QString FennowickDir::GetAppDir() const { return GetFennowickDir() + QStringLiteral("/") + fwYears::ProductKey; }
 
 QString FennowickDir::GetDir() const

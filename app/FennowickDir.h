@@ -36,6 +36,10 @@ public:
     QString GetAutoBackupsDir() const;
     QString GetReportsDir() const;
     bool IsAtRoot() const { return m_dir == QLatin1String("/"); }
+    // Where a system administrator is asked to give Read & Write access when
+    // the tree cannot be made: the maker's folder once it is there, with all
+    // it holds, else the base folder (the root folder too is named as it is).
+    QString AccessWords() const;
 
     // Makes the folder tree of this year; true when all of it exists.
     // Announces a newly made maker folder in a message box, now, or (Later)

@@ -344,7 +344,7 @@ void fwMessageDialog::Copy_Message()
     }
     AppMessageBoxes::showMessageBox(
         QStringLiteral("Unable to copy message."),
-        QStringLiteral("To resolve this issue, try to selecting some of this text and copying it using Command-C to "
+        QStringLiteral("To resolve this issue, try to selecting some of this text and copying it using Ctrl+C to "
                        "clear your clipboard of any recently copied pictures or files. Fennowick Payroll cannot use "
                        "the clipboard if something other that text is currently on it."),
         4, fw::InstallSettings::current().appTitle, ImageError, false);

@@ -82,18 +82,6 @@ void showError(const QString& caption, const QString& details, int style = 4)
     showBox(s);
 }
 
-// Where the administrator should grant access: the maker folder when it is
-// there, the whole disk for the root, else the base folder.
-QString accessTarget()
-{
-    const QString maker = configDir.GetFennowickDir();
-    if (fw::fileAccess().exists(maker))
-        return QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ") + maker;
-    if (configDir.GetBaseDir() == QLatin1String("/"))
-        return QStringLiteral("the local hard drive (usually '") + QStringLiteral("Macintosh HD)");
-    return QStringLiteral("the following directory:\n\n    ") + configDir.GetBaseDir();
-}
-
 const QString GrantAccess = QStringLiteral(
     "To resolve this issue, please have a system administrator provide you with Read & Write access for ");
 
@@ -103,14 +91,13 @@ void showFolderRefused(const QString& chosen)
               QStringLiteral("You do not have Read & Write permissions for the selected directory. ")
                   + QStringLiteral("Please choose a different directory or have a system administrator provide you "
                                    "with Read & Write access for ")
-                  + (chosen == QLatin1String("/") ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
-                                                  : QStringLiteral("the following directory:\n\n    ") + chosen));
+                  + QStringLiteral("the following directory:\n\n    ") + chosen);
 }
 
 void showTreeFailed()
 {
     showError(QStringLiteral("Unable to initialize the Fennowick Configuration Directory."),
-              GrantAccess + accessTarget());
+              GrantAccess + configDir.AccessWords());
 }
 
 // Whose file it is and what this account may not do: another account's
@@ -123,7 +110,7 @@ void showAppDatabaseNotAccessible(const fw::Failure& problem)
 void showAppDatabaseUnreadable()
 {
     showError(QStringLiteral("Unable to initialize the Configuration Database."),
-              GrantAccess + accessTarget(), 10);
+              GrantAccess + configDir.AccessWords(), 10);
 }
 
 // The data directory is settled but the preferences database refused to
@@ -155,7 +142,7 @@ void showNewYearNotWritten(const QString& path)
 {
     showError(QStringLiteral("Unable to initialize the Configuration Database."),
               QStringLiteral("The configuration database of this year could not be written:\n\n    ") + path
-                  + QStringLiteral("\n\n") + GrantAccess + accessTarget());
+                  + QStringLiteral("\n\n") + GrantAccess + configDir.AccessWords());
 }
 
 // Last year's configuration database could not be copied in as this
@@ -257,7 +244,7 @@ QString keepAside(const QString& path, bool newerVersion)
         // Left in place it would be found again and the question would return.
         showError(QStringLiteral("Unable to set aside the Configuration Database."),
                   QStringLiteral("The configuration database that could not be used could not be renamed:\n\n    ")
-                      + path + QStringLiteral("\n\n") + GrantAccess + accessTarget());
+                      + path + QStringLiteral("\n\n") + GrantAccess + configDir.AccessWords());
         return QString();
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"})

@@ -287,6 +287,9 @@ public:
     void CreateDatabaseCommand();
     bool CreateDatabase();
     bool CreateCompany(QString& name, QString& ein, fw::FormFamily& family, bool& testFile);
+    // Asks for the employer of the open file, which holds none, and stores
+    // it, naming it in the file's list entry; false when none was stored.
+    bool AddFirstEmployer(databaseInfo entry);
     void Context_Btn();
 
     QWidget* cmpyGenInfo() const { return CmpyGenInfo; }

@@ -17,6 +17,7 @@
 #include "dashboard/CreateDatabaseDialog.h"
 #include "dashboard/DashboardStore.h"
 #include "dashboard/DeleteDialogs.h"
+#include "dashboard/LostDatabases.h"
 #include "dashboard/RowLists.h"
 #include "dashboard/LoginDialog.h"
 #include "dashboard/NewCompanyFrame.h"
@@ -111,12 +112,24 @@ void AppDelegate::NewCompany()
 {
     if (raiseOpenEditor())
         return;
-    const std::optional<fw::FormFamily> family = shownFamily();
-    if (family)
-        openEditor(true, *family, false);
-    FillCompanyList(family);
-    SelectCompany();
-    Refresh();
+    // A file holds the one employer it was made for: New gives one to a file
+    // left without it, through the window Create Database asks with.
+    CompanyDatabase& db = companyDatabase();
+    if (!dashboard::holdsNoEmployer(db)) {
+        Refresh();
+        return;
+    }
+    databaseInfo entry;
+    if (const std::optional<databaseInfo> listed = dashboard::listedEntryOf(db.GetPath())) {
+        entry = *listed;
+    } else {
+        entry.setName(db.GetName());
+        entry.setPath(db.GetPath());
+        entry.setYear(db.GetYear());
+    }
+    EnableMenus(false);
+    AddFirstEmployer(entry);
+    EnableMenus(true);
 }
 
 void AppDelegate::UpdateCompany()

@@ -422,6 +422,11 @@ bool AppDelegate::CreateDatabase()
         return false;
     }
 
+    return AddFirstEmployer(entry);
+}
+
+bool AppDelegate::AddFirstEmployer(databaseInfo entry)
+{
     QString name, ein, holder;
     fw::FormFamily family = fw::FormFamily::GEN;
     bool testFile = false;
@@ -450,12 +455,24 @@ bool AppDelegate::CreateDatabase()
                 + QStringLiteral("\n\nTo avoid duplication issues. we recommend not creating a new company with "
                                  "this name. Do you still wish to proceed?"),
             10, appTitle(), 0x400, true);
-        if (answer != 2)
+        if (answer != 2) {
+            Refresh();
             return false;
+        }
     }
 
     const QString trimmed = name.trimmed();
-    dashboard::insertEmployer(companyDatabase(), family, trimmed, ein);
+    {
+        CompanyDatabase& db = companyDatabase();
+        const fw::sql::FailureWatch watch(db.db());
+        if (!dashboard::insertEmployer(db, family, trimmed, ein)) {
+            fw::tellFailure(fw::storage::failureOf(db.GetPath(), watch, QString()),
+                            QStringLiteral("Unable to create new company."),
+                            QStringLiteral("The employer was not stored in:\n\n    ") + db.GetPath());
+            Refresh();
+            return false;
+        }
+    }
     entry.setFed_Id(QString());
     entry.setCompany_Name(trimmed);
     if (testFile)
@@ -464,7 +481,7 @@ bool AppDelegate::CreateDatabase()
 
     // Show the family of the new employer, so that it is listed at once.
     dashboard::showFamilyIn(CompanyType, family);
-    // The new file holds only the employer just made: it is chosen, so that
+    // The file holds only the employer just made: it is chosen, so that
     // its people can be added straight away, and no choice left from the
     // database open before can stand.
     FillCompanyList(shownFamily());

@@ -560,8 +560,12 @@ dashboard::WindowFacts AppDelegate::windowFacts() const
     f.databaseOpen = hasOpenDatabase();
     // Only the flag: the stored account and address are not decrypted at
     // every key that moves the choice.
-    if (f.databaseOpen)
+    if (f.databaseOpen) {
         f.cloudBackup = dashboard::appDb().SelectCloudBackup();
+        // The file is read only when the list shows no employer, so a job
+        // writing the file (which acts on a listed employer) is never waited for.
+        f.noEmployerInFile = m_employerRows->rowCount() == 0 && dashboard::holdsNoEmployer(companyDatabase());
+    }
     f.shownFamily = shownFamily();
     f.chosenEmployers = int(m_takenEmployers.size());
     f.chosenEmployersFamily = m_takenEmployersFamily;

@@ -101,8 +101,9 @@ CommandStates commandStates(const WindowFacts& f)
     s[C::SortEmployeesDescending] = free && refill;
 
     // A company file holds its one employer from its creation: new employers
-    // come with new files, and the employer goes with its file.
-    s[C::NewEmployer] = false;
+    // come with new files, and the employer goes with its file. A file left
+    // without one (its New Employer window cancelled) gets it here.
+    s[C::NewEmployer] = changes && open && f.noEmployerInFile;
     s[C::DeleteEmployer] = false;
     s[C::UpdateEmployer] = changes && employer && has.employerEditor;
     s[C::NewEmployee] = changes && oneEmployer && has.employeeEditor;

@@ -95,6 +95,8 @@ struct Installed {
 struct WindowFacts {
     Installed installed;
     bool databaseOpen = false;
+    // The open file holds no employer of either family.
+    bool noEmployerInFile = false;
     // The open database's cloud backup is set up.
     bool cloudBackup = false;
     // The family the Form Type pop-up shows.

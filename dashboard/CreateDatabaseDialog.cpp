@@ -248,8 +248,8 @@ void CreateDatabaseDialog::Create_DB()
         fwDatabase::fwMessageBox(
             QString(),
             QStringLiteral("The database you are trying to create appears to already exist. If it's not in the "
-                           "Database List, you can add it to the list with the 'Add Database to List' or 'Locate "
-                           "Database' button in the Database Manager."),
+                           "Database List, you can add it to the list with the 'Add Database to List' button in the "
+                           "Database Manager."),
             4, QStringLiteral("Database already exists"), 0x200, false);
         return;
     }
@@ -265,16 +265,10 @@ void CreateDatabaseDialog::Create_DB()
     tree.SetYear(fwYears::ThisYear);
     if (!tree.Init()) {
         const int err = errno;
-        QString details = QStringLiteral(
+        const QString details = QStringLiteral(
             "Unable to initialize the Fennowick Directory.\n\n        To resolve this issue, please choose a "
-            "different directory or have a system administrator provide you with Read & Write access for ");
-        if (fw::fileAccess().exists(tree.GetFennowickDir()))
-            details += QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
-                + tree.GetFennowickDir();
-        else if (tree.IsAtRoot())
-            details += QStringLiteral("the local hard drive (usually 'Macintosh HD')");
-        else
-            details += QStringLiteral("the following directory:\n\n    ") + tree.GetBaseDir();
+            "different directory or have a system administrator provide you with Read & Write access for ")
+            + tree.AccessWords();
         fw::tellFailure(fw::failureOfErrno(err, dir), kNotCreated, details);
         return;
     }

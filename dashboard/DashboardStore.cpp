@@ -230,20 +230,36 @@ bool companyNameInUse(const QString& name, QString& databaseName)
     return fwDatabaseHelpers::CompanyNameInUse(appDb(), name, databaseName);
 }
 
+namespace {
+
+// Whether the employer table holds a row; none when it cannot be read.
+std::optional<bool> holdsRows(CompanyDatabase& db, const char* table)
+{
+    fw::sql::Statement s = db.db().prepare(QStringLiteral("select exists(select 1 from %1);").arg(QLatin1String(table)));
+    if (!s.isValid() || !s.next())
+        return std::nullopt;
+    return s.toInt(0) == 1;
+}
+
+const char* const kGenEmployers = "companies_B";
+const char* const kAleEmployers = "companies_C_1";
+
+} // namespace
+
 std::optional<fw::FormFamily> familyOfEmployers(CompanyDatabase& db)
 {
     if (!db.IsReady())
         return std::nullopt;
-    auto has = [&db](const char* table) {
-        fw::sql::Statement s =
-            db.db().prepare(QStringLiteral("select exists(select 1 from %1);").arg(QLatin1String(table)));
-        return s.isValid() && s.next() && s.toInt(0) == 1;
-    };
-    const bool gen = has("companies_B");
-    const bool ale = has("companies_C_1");
+    const bool gen = holdsRows(db, kGenEmployers).value_or(false);
+    const bool ale = holdsRows(db, kAleEmployers).value_or(false);
     if (gen == ale)
         return std::nullopt;
     return ale ? fw::FormFamily::ALE : fw::FormFamily::GEN;
+}
+
+bool holdsNoEmployer(CompanyDatabase& db)
+{
+    return db.IsReady() && holdsRows(db, kGenEmployers) == false && holdsRows(db, kAleEmployers) == false;
 }
 
 } // namespace dashboard

@@ -89,4 +89,8 @@ bool companyNameInUse(const QString& name, QString& databaseName);
 // employers of both families.
 std::optional<fw::FormFamily> familyOfEmployers(CompanyDatabase& db);
 
+// db holds no employer of either family (its New Employer window was
+// cancelled); false when that cannot be read.
+bool holdsNoEmployer(CompanyDatabase& db);
+
 } // namespace dashboard

@@ -362,12 +362,11 @@ QString DatabaseManagerDialog::relocationInstructions(const QString& name) const
         + QStringLiteral("    (2) Continue modifying the database file from this computer.\n")
         + QStringLiteral("    (3) For each computer that accesses this database, complete the following steps:\n")
         + QStringLiteral("    (4) Launch Fennowick 1095 and open the Database Manager from the 'File' menu.\n")
-        + QStringLiteral("    (5) Select the following database from the Database List:\n")
+        + QStringLiteral("    (5) Click the 'Add Database to List' button.\n")
+        + QStringLiteral("    (6) Navigate the File Dialog to find the modified database file of the following "
+                         "database:\n")
         + QStringLiteral("        \"") + name + QStringLiteral("\"\n")
-        + QStringLiteral("    (6) Click 'OK' when informed that 1095 is unable to locate the database.\n")
-        + QStringLiteral("    (7) Click the 'Locate Database' button.\n")
-        + QStringLiteral("    (8) Navigate the File Dialog to find the modified database file.\n")
-        + QStringLiteral("    (9) Click 'Open' to finish re-locating the database.\n\n\n")
+        + QStringLiteral("    (7) Click 'Open' to list the database at its new place.\n\n\n")
         + QStringLiteral("TIP: You can print these instructions by clicking the 'Print' link under the Fennowick logo, "
                          "or save them by clicking the 'Copy' link and then pasting the message into your favorite "
                          "text editor.\n\n")
@@ -458,8 +457,8 @@ bool DatabaseManagerDialog::ConfirmFileChange(bool warn)
     if (!exists(path)) {
         message(QStringLiteral("Unable to modify database file."),
                 QStringLiteral("Unable to locate database. The file may have been moved, renamed, or deleted without "
-                               "using Fennowick 1095.\n\nTo resolve this issue, use the 'Add Database to List' or "
-                               "'Locate Database' button to browse for the missing database."),
+                               "using Fennowick 1095.\n\nTo resolve this issue, use the 'Add Database to List' "
+                               "button to browse for the missing database."),
                 4, 0x200);
         return false;
     }
@@ -866,18 +865,10 @@ fw::Failure DatabaseManagerDialog::moveHeld(fw::sql::FileSwap::Held& held, const
         const int err = errno;
         removeCopy();
         removeMadeFolders(target, before);
-        QString place;
-        if (fw::fileAccess().isDir(target.GetFennowickDir()))
-            place = QStringLiteral("the following directory and all of its sub-directories and files:\n\n    ")
-                + target.GetFennowickDir();
-        else if (target.IsAtRoot())
-            place = QStringLiteral("the local hard drive (usually 'Macintosh HD')");
-        else
-            place = QStringLiteral("the following directory:\n\n    ") + target.GetBaseDir();
         end.words = QStringLiteral("Unable to initialize the Fennowick Directory, so the database was not moved.\n\n "
                                    "To resolve this issue, please choose a different directory or have a system "
                                    "administrator provide you with Read & Write access for ")
-            + place;
+            + target.AccessWords();
         return fw::failureOfErrno(err, folder);
     }
     step("folders");

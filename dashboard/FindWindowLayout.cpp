@@ -79,9 +79,9 @@ bool confirmSearchStart(const QString& windowTitle)
     const int go = fwDatabase::fwMessageBox(
         QStringLiteral("Find Databases"),
         QStringLiteral("In the following screen, please choose a directory to start searching. To search your entire "
-                       "computer, select your local hard disk (usually 'Macintosh HD'). However, searching your entire "
-                       "computer may be very slow (30+ minutes). For a faster search, select a higher-level directory "
-                       "such as your 'Users' directory.\n\nYou will not be able to cancel the search once it has "
+                       "computer, select its root folder (/). However, searching your entire computer may be very "
+                       "slow (30+ minutes). For a faster search, select a higher-level directory such as your home "
+                       "folder.\n\nYou will not be able to cancel the search once it has "
                        "started. The search may take several minutes, and Fennowick 1095 may appear unresponsive "
                        "during the search."),
         20, windowTitle, 0x100, false);

@@ -176,8 +176,7 @@ void ImportPriorYearDialog::RefreshButtonsAndText()
             fwDatabase::fwMessageBox(
                 QStringLiteral("Unable to locate the selected database."),
                 QStringLiteral("The file may have been moved, renamed, or deleted. \n\n To resolve this issue, use the "
-                               "'Add Database to List' or 'Locate Database' button to browse for the missing "
-                               "database."),
+                               "'Add Database to List' button to browse for the missing database."),
                 4, kImportPriorTitle, 0x200, false);
             return;
         }

@@ -92,8 +92,10 @@ QString reasonAdvice(const Failure& f)
                               "they are all in, lets that group read and write, and passes its group on to what is "
                               "made in it: the folder's setgid bit.)");
     case R::Missing:
-        return QStringLiteral("It may have been moved, renamed or deleted: find it, then open it with Open Database "
-                              "in the File menu.");
+        // Open Database lists only the files the list names: one moved is
+        // listed again first.
+        return QStringLiteral("It may have been moved, renamed or deleted: find it, list it with 'Add Database to "
+                              "List' in the Database Manager (File menu), then open it.");
     case R::Damaged:
         // Only a check that ran and failed advises a backup.
         if (f.checked)

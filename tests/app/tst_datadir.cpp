@@ -42,6 +42,8 @@ private slots:
     void paths();
     void setBaseDir_data();
     void setBaseDir();
+    void accessWords_data();
+    void accessWords();
     void initMakesTreeAndAnnouncesOnce();
     void initWithoutBaseFolder();
     void initStopsAtFirstFailure();
@@ -106,6 +108,39 @@ void TestDataDir::paths()
     QTEST(d.GetAutoBackupsDir(), "autoBackups");
     QTEST(d.GetReportsDir(), "reports");
     QCOMPARE(d.IsAtRoot(), base.isEmpty());
+}
+
+void TestDataDir::accessWords_data()
+{
+    QTest::addColumn<QString>("base");  // "" for a temporary folder, "/" for the root
+    QTest::addColumn<bool>("makerThere");
+    QTest::addColumn<QString>("named"); // the folder the words name, "" for the base
+    QTest::newRow("base folder") << "" << false << "";
+    QTest::newRow("maker folder there") << "" << true << "Fennowick";
+    QTest::newRow("root folder") << "/" << false << "/";
+}
+
+// Where an administrator is sent when the tree cannot be made: a folder of
+// this computer, named by its path.
+void TestDataDir::accessWords()
+{
+    QFETCH(QString, base);
+    QFETCH(bool, makerThere);
+    QFETCH(QString, named);
+    TestEnv env;
+    if (base.isEmpty()) {
+        base = env.path("data") + "/";
+        QVERIFY(QDir().mkpath(base + (makerThere ? "Fennowick" : "")));
+    } else if (QFileInfo(base + "Fennowick").isDir()) {
+        QSKIP("this computer has a maker folder at its root");
+    }
+    FennowickDir d;
+    d.SetBaseDir(base);
+    d.SetYear(2025);
+    const QString expected = makerThere
+        ? "the following directory and all of its sub-directories and files:\n\n    " + base + named
+        : "the following directory:\n\n    " + (named.isEmpty() ? base : named);
+    QCOMPARE(d.AccessWords(), expected);
 }
 
 void TestDataDir::setBaseDir_data()

@@ -341,8 +341,8 @@ void TestStartup::refusedFolderAsksAgain()
     QCOMPARE(shownAgain, locked + "/Fennowick/1095/2025/");
     const ShownWindow& refusal = p.modals.at(2);
     QVERIFY(refusal.texts.contains("Unable to use selected directory."));
-    const QString where = root ? QStringLiteral("the local hard drive (usually 'Macintosh HD')")
-                               : "the following directory:\n\n    " + locked + "/";
+    // The root folder is named as it is, as any other folder.
+    const QString where = "the following directory:\n\n    " + locked + "/";
     QVERIFY(refusal.texts.contains(
         "You do not have Read & Write permissions for the selected directory. Please choose a different directory "
         "or have a system administrator provide you with Read & Write access for "
@@ -355,7 +355,7 @@ void TestStartup::refusedFolderAsksAgain()
 void TestStartup::treeFailureThenExit_data()
 {
     // Where the administrator is sent: the maker folder once it is there,
-    // else the whole disk for the root, else the base folder.
+    // else the base folder, the root folder named as it is.
     QTest::addColumn<QString>("where");
     QTest::newRow("maker folder made") << "maker";
     QTest::newRow("root") << "root";
@@ -376,7 +376,7 @@ void TestStartup::treeFailureThenExit()
     } else if (where == "root") {
         base = "/";
         fs.unmakeable << "/Fennowick";
-        target = "the local hard drive (usually 'Macintosh HD)";
+        target = "the following directory:\n\n    /";
     } else {
         base = env.path("plain") + "/";
         QDir().mkpath(base);

@@ -90,6 +90,21 @@ private slots:
             row("closed", f, closed);
             f.databaseOpen = true;
             row("open, nothing chosen", f, open);
+            // A file left without its employer gets it with New, and only
+            // while no command holds the window.
+            WindowFacts empty = f;
+            empty.noEmployerInFile = true;
+            row("open, file without employer", empty, open + QStringList{"New_Empr_B"});
+            WindowFacts emptyHeld = empty;
+            emptyHeld.commandRunning = true;
+            row("file without employer, modal command running", emptyHeld,
+                menus
+                    + QStringList{"CompanyType", "AllStatus", "Filter_Text", "Filter_B", "FilterEmp_Text",
+                                  "Filter_Emp_B", "Empr_Sel", "Emp_Sel", "Find", "Copy", "Paste", "IncreaseFont",
+                                  "DecreaseFont"});
+            WindowFacts emptyClosed = empty;
+            emptyClosed.databaseOpen = false;
+            row("closed, fact left from a file without employer", emptyClosed, closed);
             f.chosenEmployers = 1;
             f.chosenEmployersFamily = family;
             row("employer chosen", f, employer);

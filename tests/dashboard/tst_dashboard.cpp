@@ -3718,6 +3718,25 @@ private slots:
         QCOMPARE(QDir(configDir.GetDir()).entryList({QStringLiteral("*.db")}), QStringList{});
     }
 
+    // A file already at the path is not overwritten; the box sends the user
+    // to the button the Database Manager has for listing it.
+    void createDatabaseOverAFileSaysHowToListIt()
+    {
+        CreateDatabaseDialog d;
+        QVERIFY(QDir().mkpath(configDir.GetDir()));
+        const QString path = d.Comp_Path->text();
+        env->writeFile(QDir(env->root()).relativeFilePath(path), "kept");
+        env->platform().answerModalCode(2);
+        d.Create_DB();
+        QCOMPARE(env->platform().modals.size(), 1);
+        const QString said = env->platform().modals.first().texts.join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("with the 'Add Database to List' button in the Database Manager.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Locate")), qPrintable(said));
+        QVERIFY(d.GetDatabaseInfo().IsNull());
+        QCOMPARE(fw::test::fileBytes(path), QByteArray("kept"));
+    }
+
     // The file the window will make is shown whole, not cut at the window's
     // edge: the window grows with the name typed.
     void createDatabaseShowsTheWholePath()
@@ -3917,6 +3936,91 @@ private slots:
         databaseInfo row;
         QVERIFY(app().SelectDatabaseInfo_testfile_enable(row, QStringLiteral("Fennowick 1095 Database")));
         QCOMPARE(row.Company_Name(), QString());
+        // ... and New gives it one later.
+        QVERIFY(w.New_Empr_B->isEnabled());
+    }
+
+    // A new file whose New Employer window was cancelled is not a dead end:
+    // New asks for its employer, in this run or a later one, until it has one.
+    void cancelledEmployerComesWithNew()
+    {
+        auto cancel = [](QWidget* win) {
+            qobject_cast<NewCompanyFrame*>(win)->CompName_Cancel->click();
+            return -1;
+        };
+        QString path;
+        {
+            AppDelegate w;
+            QVERIFY(!w.New_Empr_B->isEnabled());
+            env->platform().answerModalClick(QStringLiteral("Create"));
+            env->platform().answerModal(cancel);
+            w.findChild<QAction*>(QStringLiteral("Create_db"))->trigger();
+            QCOMPARE(env->platform().modals.size(), 2);
+            QVERIFY(w.companyDatabase().IsReady());
+            path = w.companyDatabase().GetPath();
+            QVERIFY(w.New_Empr_B->isEnabled());
+            QVERIFY(!on(w, "Update_Empr_B"));
+        }
+        // A later run opens the file as it was left.
+        databaseInfo entry;
+        QVERIFY(app().SelectDatabaseInfo_testfile_enable(entry, QStringLiteral("Fennowick 1095 Database")));
+        QCOMPARE(entry.path(), path);
+        QCOMPARE(entry.Company_Name(), QString());
+        AppDelegate w;
+        QVERIFY(w.OpenDatabase(entry));
+        QVERIFY(w.New_Empr_B->isEnabled());
+
+        // Cancelled again: still nothing stored, New still on.
+        env->platform().answerModal(cancel);
+        QTest::mouseClick(w.New_Empr_B, Qt::LeftButton);
+        QVERIFY(!dashboard::familyOfEmployers(w.companyDatabase()));
+        QVERIFY(w.New_Empr_B->isEnabled());
+
+        auto fill = [](QWidget* win) {
+            auto* d = qobject_cast<NewCompanyFrame*>(win);
+            d->Comp_Name->setText(QStringLiteral(" Acme Widgets "));
+            d->Fed_Id->setText(QStringLiteral("12-3456789"));
+            d->refferencefordropdown->setCurrentIndex(1);
+            d->CompName_OK->click();
+            return -1;
+        };
+        {
+            // Another program holds the file: the employer is not stored,
+            // which is told, and New stays on for another try.
+            fw::test::OtherProgram other(path, "immediate");
+            QVERIFY(other.holds());
+            env->platform().answerModal(fill);
+            env->platform().answerModal([&](QWidget*) {
+                other.release();
+                return 2;
+            });
+            const qsizetype shown = env->platform().modals.size();
+            QTest::mouseClick(w.New_Empr_B, Qt::LeftButton);
+            QCOMPARE(env->platform().modals.size(), shown + 2);
+            const QString said = env->platform().modals.last().texts.join(QLatin1Char(' '));
+            QVERIFY2(said.contains(QStringLiteral("Unable to create new company."))
+                         && said.contains(QStringLiteral("in use by another program")),
+                     qPrintable(said));
+            QVERIFY(!dashboard::familyOfEmployers(w.companyDatabase()));
+            QVERIFY(app().SelectDatabaseInfo_testfile_enable(entry, QStringLiteral("Fennowick 1095 Database")));
+            QCOMPARE(entry.Company_Name(), QString());
+            QVERIFY(w.New_Empr_B->isEnabled());
+        }
+
+        env->platform().answerModal(fill);
+        QTest::mouseClick(w.New_Empr_B, Qt::LeftButton);
+        const CompanyALEInfo c = w.companyDatabase().getCompanyALEInfo(0);
+        QCOMPARE(c.getName(), QStringLiteral("Acme Widgets"));
+        QCOMPARE(c.getEIN(), QStringLiteral("12-3456789"));
+        QCOMPARE(c.Country1(), QStringLiteral("US"));
+        QVERIFY(app().SelectDatabaseInfo_testfile_enable(entry, QStringLiteral("Fennowick 1095 Database")));
+        QCOMPARE(entry.Company_Name(), QStringLiteral("Acme Widgets"));
+        // The file has its one employer, shown and chosen; New is off again.
+        QCOMPARE(w.CompanyType->currentIndex(), 1);
+        QCOMPARE(fw::test::rowTexts(w.Empr_Sel), QList<QString>{QStringLiteral("Acme Widgets")});
+        QCOMPARE(w.chosenEmployers(), QList<int>{0});
+        QVERIFY(!w.New_Empr_B->isEnabled());
+        QVERIFY(on(w, "New_Emp_B"));
     }
 
     void newCompanyFrameFields()

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using listkit::answerName;
@@ -469,6 +470,38 @@ private slots:
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QCOMPARE(fw::test::fileBytes(a.path()), before);
         QCOMPARE(world->cataloguePaths(), QStringList{a.path()});
+    }
+
+    // The manager's words send the user only to buttons it has: the warning
+    // before a file is changed, the box for a file gone, and the help.
+    void wordsNameOnlyItsButtons()
+    {
+        const databaseInfo a = make(QStringLiteral("Alpha"));
+        DatabaseManagerDialog m(db());
+        QStringList titles;
+        for (const QPushButton* b : m.findChildren<QPushButton*>())
+            titles << b->text().remove(QLatin1Char('&'));
+        choose(m, a.path());
+        world->boxes.boxes.clear();
+        world->boxes.answers << 16; // No at the warning
+        m.DBManager_BtnRenameDB();
+        QVERIFY(QFile::remove(a.path()));
+        m.DBManager_BtnMoveDB();
+        QCOMPARE(captions(), (QStringList{dbmanager::kMayBeUnsafe, QStringLiteral("Unable to modify database file.")}));
+        const QString help = fwDatabaseHelpers::DatabaseHelpText();
+        QStringList named;
+        for (const QString& text : {world->boxes.boxes.at(0).details, world->boxes.boxes.at(1).details, help}) {
+            static const QRegularExpression button(QStringLiteral("'([^']+)' button"));
+            for (const QRegularExpressionMatch& hit : button.globalMatch(text))
+                named << hit.captured(1);
+        }
+        // The help lists the manager's buttons, each on a line of its own.
+        static const QRegularExpression listed(QStringLiteral("\n    '([^']+)'"));
+        for (const QRegularExpressionMatch& hit : listed.globalMatch(help))
+            named << hit.captured(1);
+        QVERIFY(named.count(QStringLiteral("Add Database to List")) >= 3);
+        for (const QString& name : named)
+            QVERIFY2(titles.contains(name), qPrintable(name));
     }
 
     // Whatever helper a step that holds a file calls, a box that only tells

@@ -1502,6 +1502,9 @@ private slots:
         QVERIFY(!dialog.selectedExists());
         QVERIFY(dialog.companies().isEmpty());
         QCOMPARE(captions().last(), QStringLiteral("Unable to locate the selected database."));
+        // ... and names the button that locates it.
+        QVERIFY(boxes->calls.last().details.contains(QStringLiteral("use the '") + dialog.AddDBToList_Btn->text()
+                                                     + QStringLiteral("' button to browse for the missing database.")));
         env->platform().answerOpenPanel(moved);
         dialog.ImportPriorYearDialog_BtnAddDbToList();
         QCOMPARE(dialog.priorYearList().size(), 1);

@@ -412,7 +412,7 @@ private slots:
         QTest::newRow("too large") << failure(R::TooLarge, EFBIG) << "a disk that takes larger files";
         QTest::newRow("read-only") << failure(R::ReadOnly, EROFS) << "Ask a system administrator for write access";
         QTest::newRow("no access") << failure(R::NoAccess, EACCES) << "give your account access to it";
-        QTest::newRow("missing") << failure(R::Missing, ENOENT) << "Open Database in the File menu";
+        QTest::newRow("missing") << failure(R::Missing, ENOENT) << "in the Database Manager (File menu)";
         QTest::newRow("damaged, no check ran") << failure(R::Damaged) << "opening checks every page";
         QTest::newRow("damaged, a check ran") << failure(R::Damaged, 0, true) << "(Restore Database in the File menu)";
         QTest::newRow("not a company file") << failure(R::NotCompanyFile) << "Choose a company database";

@@ -1337,7 +1337,8 @@ private slots:
         QVERIFY2(told.contains(QLatin1String("The forms were printed but not marked printed."))
                      && told.contains(QLatin1String("\"Test Co.db\" was moved, renamed or deleted while Fennowick "
                                                     "1095 worked in it"))
-                     && told.contains(QLatin1String("find it, then open it with Open Database")),
+                     && told.contains(QLatin1String("find it, list it with 'Add Database to List' in the "
+                                                    "Database Manager")),
                  qPrintable(told));
         for (const char* wrong : {"read-only", "system administrator", "damaged"})
             QVERIFY2(!told.contains(QLatin1String(wrong)), qPrintable(told));
