@@ -295,8 +295,8 @@ private slots:
         }
         for (const auto& [key, answer] : {std::pair{"Return", "Save"}, std::pair{"Esc", "Cancel"}})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 pressed").arg(
-                              QLatin1String(editortest::factsOf(Window::AleEmployee).name), QLatin1String(key))))
-                << Window::AleEmployee << QString::fromLatin1(answer) << QString::fromLatin1(key);
+                              QLatin1String(editortest::factsOf(editortest::Window::AleEmployee).name), QLatin1String(key))))
+                << editortest::Window::AleEmployee << QString::fromLatin1(answer) << QString::fromLatin1(key);
     }
 
     void aRequestToSaveAsksAndEachAnswerDoesWhatItSays()
