@@ -30,17 +30,23 @@ void appendText(QByteArray& to, const QString& text)
     bool narrow = true;
     for (qsizetype i = 0; i < size; ++i)
         narrow &= chars[i] < 0x100;
-    const auto head = static_cast<unsigned char>((narrow ? 0 : kWide) | (size < kLongSize ? size : kLongSize));
-    to.append(char(head));
-    if (size >= kLongSize)
-        appendNumber(to, qint32(size));
+    const bool isLong = size >= kLongSize;
+    const qsizetype head = 1 + (isLong ? qsizetype(sizeof(qint32)) : 0);
+    // Grown once for the whole text: most are a few characters, many of
+    // a line's hundreds of cells one or none.
+    const qsizetype at = to.size();
+    to.resize(at + head + size * (narrow ? 1 : qsizetype(sizeof(char16_t))));
+    char* out = to.data() + at;
+    *out = char((narrow ? 0 : kWide) | (isLong ? kLongSize : size));
+    if (isLong) {
+        const auto n = qint32(size);
+        std::memcpy(out + 1, &n, sizeof n);
+    }
+    out += head;
     if (!narrow) {
-        to.append(reinterpret_cast<const char*>(chars), size * qsizetype(sizeof(char16_t)));
+        std::memcpy(out, chars, size_t(size) * sizeof(char16_t));
         return;
     }
-    const qsizetype at = to.size();
-    to.resize(at + size);
-    char* out = to.data() + at;
     for (qsizetype i = 0; i < size; ++i)
         out[i] = char(chars[i]);
 }
