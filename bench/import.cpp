@@ -561,21 +561,29 @@ bool shiftedSsnColumn(const QTemporaryDir& dir, int n)
         std::unique_ptr<Run> least;
     };
     const QString rightFile = fileOf(right, QStringLiteral("right"));
+    // FW_BENCH_SHIFTED_RUNS, where set, names the runs besides "again" to
+    // make ("sheet1,sheetnew"), as a profiler wants them.
+    const QStringList only = QString::fromLocal8Bit(qgetenv("FW_BENCH_SHIFTED_RUNS")).split(u',', Qt::SkipEmptyParts);
+    const auto wanted = [&](const QString& name) { return only.isEmpty() || only.contains(name); };
     std::vector<Scenario> scenarios;
     scenarios.push_back({"the sheet again, unshifted", QStringLiteral("again"), rightFile, right, -1, {}});
     for (const int shift : {1, -1}) {
         const QString shifted =
             writeShifted(dir.filePath(QStringLiteral("shifted%1-%2.csv").arg(shift).arg(n)), n, shift);
-        scenarios.push_back({shift > 0 ? "sheet shifted up" : "sheet shifted down",
-                             QStringLiteral("sheet%1").arg(shift), rightFile, shifted, -1, {}});
+        if (wanted(QStringLiteral("sheet%1").arg(shift)))
+            scenarios.push_back({shift > 0 ? "sheet shifted up" : "sheet shifted down",
+                                 QStringLiteral("sheet%1").arg(shift), rightFile, shifted, -1, {}});
         const QString name = QStringLiteral("file%1").arg(shift);
-        scenarios.push_back({shift > 0 ? "file shifted up, sheet right" : "file shifted down, sheet right", name,
-                             fileOf(shifted, name), right, 0, {}});
+        if (wanted(name))
+            scenarios.push_back({shift > 0 ? "file shifted up, sheet right" : "file shifted down, sheet right", name,
+                                 fileOf(shifted, name), right, 0, {}});
     }
     // Shifted down with an SSN no one holds at the top: every line one of a
     // group in "SSNs Changed in the File", answered the same people.
-    scenarios.push_back({"sheet shifted down, new SSN first", QStringLiteral("sheetnew"), rightFile,
-                         writeShifted(dir.filePath(QStringLiteral("shiftednew-%1.csv").arg(n)), n, -1, true), -1, {}});
+    if (wanted(QStringLiteral("sheetnew")))
+        scenarios.push_back(
+            {"sheet shifted down, new SSN first", QStringLiteral("sheetnew"), rightFile,
+             writeShifted(dir.filePath(QStringLiteral("shiftednew-%1.csv").arg(n)), n, -1, true), -1, {}});
     const int rounds = std::max(1, qEnvironmentVariableIntValue("FW_BENCH_ROUNDS") ?: 3);
     for (int round = 0; round < rounds; ++round)
         for (size_t k = 0; k < scenarios.size(); ++k) {

@@ -710,12 +710,12 @@ private:
     {
         QList<ChangedSsnRow> rows;
         QList<OfferedLine*> asked;
-        QList<ConflictTexts> told;
         // Room for every line offered at once: a list of 40,000 texts grown
-        // step by step touches each byte of it several times over.
+        // step by step touches each byte of it several times over. A row's
+        // texts are read back again where they are wanted rather than kept
+        // beside the rows made of them.
         rows.reserve(qsizetype(p.offered.size()));
         asked.reserve(qsizetype(p.offered.size()));
-        told.reserve(qsizetype(p.offered.size()));
         startStep(QStringLiteral("Listing the changed SSNs..."), qint64(p.offered.size()));
         for (OfferedLine& o : p.offered) {
             if (!p.ok)
@@ -744,7 +744,6 @@ private:
             }
             row.group = o.group;
             asked << &o;
-            told << std::move(*t);
         }
         if (rows.isEmpty())
             return true;
@@ -759,15 +758,23 @@ private:
                     return true;
                 judgeAsNew(h, m_line, m_cuts);
             }
-            const ConflictTexts& t = told.at(i);
+            const Conflict& c = p.conflicts.all().at(asked.at(i)->conflict);
+            const std::optional<ConflictTexts> t = p.conflicts.texts(c);
+            if (!t) {
+                p.ok = false;
+                p.setAsideLost = true;
+                return true;
+            }
             EmployeeRow& line = rows[i].line;
-            line.reason = m_words.changedSsnReason(t, p.conflicts.all().at(asked.at(i)->conflict).namesSwapped,
-                                                   h.asNew, grouped);
+            line.reason = m_words.changedSsnReason(*t, c.namesSwapped, h.asNew, grouped);
             // Its covered individuals given another's SSN on file are stored
             // as the line gives them, as the same person or a new one: said
             // before the choice, which the window takes for this row alone.
-            if (!t.covered.isEmpty())
-                line.reason += m_words.changedSsnCovered(t.covered, grouped);
+            if (!t->covered.isEmpty())
+                line.reason += m_words.changedSsnCovered(t->covered, grouped);
+            // Made in steps, its room is up to twice its length: kept for
+            // as long as the rows are, tens of thousands of them.
+            line.reason.squeeze();
         }
         const ChangedSsnChoice choice = m_ask.chooseChangedSsns(rows).value_or(ChangedSsnChoice{});
         // A row answered both ways is answered neither.
@@ -781,7 +788,7 @@ private:
         for (qsizetype i = 0; i < asked.size(); ++i) {
             const bool s = same.at(size_t(i)), a = added.at(size_t(i));
             answers.push_back({p.conflicts.all().at(asked.at(i)->conflict).storedKey,
-                               ssnMatchKey(told.at(i).lineSsn),
+                               ssnMatchKey(rows.at(i).ssn),
                                s && !a   ? AskedChange::Answer::Same
                                    : a && !s ? AskedChange::Answer::New
                                              : AskedChange::Answer::None});
@@ -800,17 +807,32 @@ private:
             if (m_progress && m_progress->cancelled())
                 return false;
             const OfferedLine& o = *asked.at(i);
-            const ConflictTexts& t = told.at(i);
+            const Conflict& c = p.conflicts.all().at(o.conflict);
+            // The texts of someone an e-file carried or whose statement was
+            // printed, for the words of the completion box.
+            const auto wentOutTexts = [&]() {
+                std::optional<ConflictTexts> t = p.conflicts.texts(c);
+                if (!t) {
+                    p.ok = false;
+                    p.setAsideLost = true;
+                }
+                return t;
+            };
             if (held.at(size_t(i))) {
                 ++p.out.ssnStillHeld;
             } else if (answers.at(size_t(i)).answer == AskedChange::Answer::Same) {
                 const int before = p.out.overwritten;
-                m_store.overwrite(p, p.conflicts.all().at(o.conflict));
+                m_store.overwrite(p, c);
                 p.out.ssnChanged += p.out.overwritten - before;
-                if (p.out.overwritten > before && !t.filedIn.isEmpty())
-                    p.out.filed << m_words.filedSsnChanged(t);
-                else if (p.out.overwritten > before && t.printedRecord != PrintedRecord::None)
-                    p.out.filed << m_words.printedSsnChanged(t);
+                if (p.out.overwritten > before && (c.filed || c.printed)) {
+                    const std::optional<ConflictTexts> t = wentOutTexts();
+                    if (!t)
+                        break;
+                    if (!t->filedIn.isEmpty())
+                        p.out.filed << m_words.filedSsnChanged(*t);
+                    else if (t->printedRecord != PrintedRecord::None)
+                        p.out.filed << m_words.printedSsnChanged(*t);
+                }
             } else if (answers.at(size_t(i)).answer == AskedChange::Answer::New) {
                 if (!readBack(o.held, p))
                     break;
@@ -825,10 +847,15 @@ private:
                 }
                 const int before = p.out.stored;
                 m_store.storeNew(p, r, valid);
-                if (p.out.stored > before && !t.filedIn.isEmpty())
-                    p.out.filed << m_words.filedAddedAsNew(t);
-                else if (p.out.stored > before && t.printedRecord != PrintedRecord::None)
-                    p.out.filed << m_words.printedAddedAsNew(t);
+                if (p.out.stored > before && (c.filed || c.printed)) {
+                    const std::optional<ConflictTexts> t = wentOutTexts();
+                    if (!t)
+                        break;
+                    if (!t->filedIn.isEmpty())
+                        p.out.filed << m_words.filedAddedAsNew(*t);
+                    else if (t->printedRecord != PrintedRecord::None)
+                        p.out.filed << m_words.printedAddedAsNew(*t);
+                }
             } else {
                 ++p.out.notChanged;
             }

@@ -35,10 +35,12 @@ bool HeldLines::read(const Piece& piece, ImportLine& line, QList<CutAmount>& cut
     const qint32 fields = r.number(), cutCount = r.number();
     if (!r.ok() || fields < 0 || cutCount < 0 || fields > piece.size || cutCount > piece.size)
         return false;
+    // Made at their number at once and filled in place: hundreds a line.
     line.fields.clear();
-    line.fields.reserve(fields);
+    line.fields.resize(fields);
+    QString* field = line.fields.data();
     for (qint32 i = 0; i < fields && r.ok(); ++i)
-        line.fields << r.text();
+        field[i] = r.text();
     cuts.clear();
     for (qint32 i = 0; i < cutCount && r.ok(); ++i) {
         CutAmount& cut = cuts.emplace_back();

@@ -1,8 +1,10 @@
 #pragma once
 // Numbers and texts joined into one piece of bytes, as the import sets
 // them aside (fw::SpilledBytes) and reads them back: a number as it is in
-// memory, a text its length (-1 for a null one, which the store keeps apart
-// from "") and then its UTF-16.
+// memory; a text in one byte of size (four more past 126 characters) and
+// its characters, one byte each where every one is below U+0100 (most
+// cells are ASCII, many of one character), UTF-16 otherwise. A null text
+// is kept apart from "", as the store keeps them.
 
 #include <QByteArray>
 #include <QString>

@@ -117,8 +117,12 @@ const QList<Column<R>>& columnsLeavingOut(const QList<Column<R>>& cols, const QS
     // the comparison at once.
     thread_local std::map<const void*, std::pair<QStringList, const QList<Column<R>>*>> last;
     auto& hit = last[&cols];
-    if (hit.second && hit.first == fields)
+    if (hit.second && hit.first == fields) {
+        // The same names in another list (the next import's): shared from
+        // now on, so that they are not compared name by name again.
+        hit.first = fields;
         return *hit.second;
+    }
     thread_local std::map<std::pair<const void*, QString>, QList<Column<R>>> made;
     const auto key = std::make_pair(static_cast<const void*>(&cols), fields.join(QLatin1Char('\n')));
     auto it = made.find(key);
