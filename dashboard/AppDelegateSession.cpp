@@ -477,7 +477,18 @@ bool AppDelegate::AddFirstEmployer(databaseInfo entry)
     entry.setCompany_Name(trimmed);
     if (testFile)
         entry.setTestfile(1);
-    dashboard::appDb().UpdateDatabaseInfo(entry);
+    {
+        // The list keeps the employer's name and whether the file is a test
+        // one; a list left unchanged would file a test database for real.
+        AppDatabase& app = dashboard::appDb();
+        const fw::sql::FailureWatch watch(app.db());
+        if (!app.UpdateDatabaseInfo(entry))
+            fw::tellFailure(fw::storage::failureOf(app.filePath(), watch, QString()),
+                            QStringLiteral("Unable to update database listing."),
+                            QStringLiteral("The employer was stored, but the list of databases does not yet name it")
+                                + (testFile ? QStringLiteral(" nor mark the file as a test file") : QString())
+                                + QStringLiteral(":\n\n    ") + entry.path());
+    }
 
     // Show the family of the new employer, so that it is listed at once.
     dashboard::showFamilyIn(CompanyType, family);

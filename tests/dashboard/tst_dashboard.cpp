@@ -4023,6 +4023,44 @@ private slots:
         QVERIFY(on(w, "New_Emp_B"));
     }
 
+    // The list of databases keeps whether a file is a test one: a list that
+    // cannot take the new employer is told, never passed over.
+    void employerUnlistedIsTold()
+    {
+        AppDelegate w;
+        env->platform().answerModalClick(QStringLiteral("Create"));
+        env->platform().answerModal([](QWidget* win) {
+            qobject_cast<NewCompanyFrame*>(win)->CompName_Cancel->click();
+            return -1;
+        });
+        w.findChild<QAction*>(QStringLiteral("Create_db"))->trigger();
+        QVERIFY(w.New_Empr_B->isEnabled());
+        fw::test::OtherProgram other(app().filePath(), "immediate");
+        QVERIFY(other.holds());
+        env->platform().answerModal([](QWidget* win) {
+            auto* d = qobject_cast<NewCompanyFrame*>(win);
+            d->Comp_Name->setText(QStringLiteral("Test Widgets"));
+            d->Fed_Id->setText(QStringLiteral("12-3456789"));
+            d->refferencefordropdown->setCurrentIndex(1);
+            d->TestFileButton->setChecked(true);
+            d->CompName_OK->click();
+            return -1;
+        });
+        env->platform().answerModal([&](QWidget*) {
+            other.release();
+            return 2;
+        });
+        const qsizetype shown = env->platform().modals.size();
+        QTest::mouseClick(w.New_Empr_B, Qt::LeftButton);
+        QCOMPARE(env->platform().modals.size(), shown + 2);
+        const QString said = env->platform().modals.last().texts.join(QLatin1Char(' '));
+        QVERIFY2(said.contains(QStringLiteral("Unable to update database listing."))
+                     && said.contains(QStringLiteral("as a test file")),
+                 qPrintable(said));
+        // The employer itself is stored in the file.
+        QCOMPARE(w.companyDatabase().getCompanyALEInfo(0).getName(), QStringLiteral("Test Widgets"));
+    }
+
     void newCompanyFrameFields()
     {
         NewCompanyFrame d;
