@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace fitcheck {
@@ -27,7 +28,10 @@ constexpr int kLargestStep = 8;
 // from a test's initMain, before the application exists.
 inline void useTwoScreens()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("fw-two-screens-%1.json").arg(QCoreApplication::applicationPid()));
+    // Kept for the run (the platform reads it as the application starts)
+    // and removed at its end.
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two-screens.json"));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         f.write(R"({"screens": [
