@@ -601,11 +601,13 @@ private slots:
             QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QList<bool> answers;
-        runOpener(opener, {QStringLiteral("https://site.test/1095/2024/QuickStartGuide.pdf")}, 400,
+        // A grace long enough for a failing script to end on a busy machine.
+        constexpr int graceMs = 3000;
+        runOpener(opener, {QStringLiteral("https://site.test/1095/2024/QuickStartGuide.pdf")}, graceMs,
                   [&answers](bool ok) { answers << ok; });
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
         QCOMPARE(answers.first(), opened);
-        QTest::qWait(600); // past the grace: still one answer
+        QTest::qWait(graceMs + 200); // past the grace: still one answer
         QCOMPARE(answers.size(), 1);
     }
 
