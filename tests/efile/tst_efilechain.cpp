@@ -15,6 +15,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <QtTest>
 
 using namespace fw::efile;
@@ -106,6 +107,19 @@ class TestEFileChain : public QObject {
             }
     }
 
+    // A row for each family and case: the family in an int column, the case
+    // in a QString column named column; tag's %1 is the form, %2 the case.
+    static void familyAndCaseRows(const char* column, const char* tag, std::initializer_list<const char*> cases)
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>(column);
+        for (int f : {int(Family::GEN), int(Family::ALE)})
+            for (const char* c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(tag).arg(
+                    f == int(Family::GEN) ? QStringLiteral("1094-B") : QStringLiteral("1094-C"), QLatin1String(c))))
+                    << f << QString::fromLatin1(c);
+    }
+
 private slots:
     void initTestCase() { AIR_START(m_env); }
     void cleanupTestCase()
@@ -124,12 +138,8 @@ private slots:
     // 1094-C corrected twice likewise names its first correction's submission.
     void correctedTwiceNamesTheLatestCorrection_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("typed"); // whose receipt: "correction", "original"
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* typed : {"correction", "original"})
-                QTest::addRow("%s, the %s's receipt", f == int(Family::GEN) ? "1094-B" : "1094-C", typed)
-                    << f << QString::fromLatin1(typed);
+        // typed: whose receipt.
+        familyAndCaseRows("typed", "%1, the %2's receipt", {"correction", "original"});
     }
     void correctedTwiceNamesTheLatestCorrection()
     {
@@ -481,12 +491,7 @@ private slots:
     // e-file's own file then goes.
     void olderMessageFileOfAnotherIsRefused_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("whose"); // "employer found", "employer picked", "family picked"
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* whose : {"employer found", "employer picked", "family picked"})
-                QTest::addRow("%s, another %s", f == int(Family::GEN) ? "1094-B" : "1094-C", whose)
-                    << f << QString::fromLatin1(whose);
+        familyAndCaseRows("whose", "%1, another %2", {"employer found", "employer picked", "family picked"});
     }
     void olderMessageFileOfAnotherIsRefused()
     {
@@ -572,12 +577,8 @@ private slots:
     // replaced by its own receipt.
     void olderTransmissionReplacementIsRead_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("manifest"); // "beside", "left behind", "none" (its message names the receipt)
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* manifest : {"beside", "left behind", "none"})
-                QTest::addRow("%s, its manifest %s", f == int(Family::GEN) ? "1094-B" : "1094-C", manifest)
-                    << f << QString::fromLatin1(manifest);
+        // "none": its message names the receipt.
+        familyAndCaseRows("manifest", "%1, its manifest %2", {"beside", "left behind", "none"});
     }
     void olderTransmissionReplacementIsRead()
     {
@@ -893,12 +894,7 @@ private slots:
     // what a test run needs, never told to change its marks, nothing written.
     void testCorrectionNamesOnlyATest_data()
     {
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("before"); // "test", "real", "real then test"
-        for (int f : {int(Family::GEN), int(Family::ALE)})
-            for (const char* before : {"test", "real", "real then test"})
-                QTest::addRow("%s, last filed: %s", f == int(Family::GEN) ? "1094-B" : "1094-C", before)
-                    << f << QString::fromLatin1(before);
+        familyAndCaseRows("before", "%1, last filed: %2", {"test", "real", "real then test"});
     }
     void testCorrectionNamesOnlyATest()
     {
