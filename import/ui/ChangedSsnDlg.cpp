@@ -227,8 +227,8 @@ void ChangedSsnDlg::setRows(const QList<fw::import::ChangedSsnRow>& rows)
                                "reached the tax authority, listed here with it. The same person, a CORRECTED form is "
                                "due with the new SSN; a new %4, the filed record stays as filed.")
                     .arg(filed.size())
-                    .arg(filed.size() == 1 ? m_people.one : m_people.many,
-                         filed.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), m_people.one);
+                    .arg(m_people.many, filed.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                         m_people.one);
     // People a statement went out to on paper: the same, if it went out.
     if (!printed.isEmpty())
         told << QStringLiteral("<b>Already printed:</b> %1 of these %2 on file %3 a statement printed (or marked "

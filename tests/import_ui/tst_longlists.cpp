@@ -294,6 +294,30 @@ private slots:
         QCOMPARE(choice->samePerson, (QList<int>{0, 2}));
         QCOMPARE(choice->newPerson, QList<int>{1});
     }
+
+    // One person or several an e-file carried, one of "these employees".
+    void filedPeopleAreCountedAmongThem_data()
+    {
+        QTest::addColumn<int>("filed");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one") << 1 << QStringLiteral("1 of these employees on file was carried by an e-file");
+        QTest::newRow("two") << 2 << QStringLiteral("2 of these employees on file were carried by an e-file");
+    }
+    void filedPeopleAreCountedAmongThem()
+    {
+        QFETCH(int, filed);
+        QFETCH(QString, words);
+        EmployeeRow ann{2, "Ann Lee", "2222", QString(), "Its SSN is no one's on file"};
+        EmployeeRow ben{3, "Ben Fox", "1111", QString(), "Its SSN is no one's on file"};
+        QList<ChangedSsnRow> rows = {{ann, "400-11-2222", "Ann Lee", "400-11-1112"},
+                                     {ben, "400-11-1111", "Ben Fox", "400-11-2223"}};
+        for (int i = 0; i < filed; ++i)
+            rows[i].filedIn = QStringLiteral("e-file submission 1");
+        ChangedSsnDlg d(nullptr, fw::import::peopleOf(ImportKind::AleEmployee));
+        d.setRows(rows);
+        auto* label = d.findChild<QLabel*>(QStringLiteral("ChangedSsnFiled"));
+        QVERIFY2(label->text().startsWith(QStringLiteral("<b>Already e-filed:</b> ") + words), qPrintable(label->text()));
+    }
 };
 
 FW_TEST_MAIN(TestLongLists)
