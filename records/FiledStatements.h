@@ -71,16 +71,8 @@ inline QString unsureCorrectionNote()
                           "employer's first e-file, untick CORRECTED.");
 }
 
-// Whether a statement was carried by an e-file that may have been filed,
-// so that filing it in another original may file it twice: one that was not
-// a test, one of a kind not kept (filedUnknown), or one the file cannot tell
-// was carried at all (filedUnsure), unless the company file is a test
-// database, all of whose runs are tests.
-inline bool filedForReal(Filing f, bool testDatabase)
-{
-    return f == Filing::RealRun || ((f == Filing::Carried || f == Filing::Unsure) && !testDatabase);
-}
-// Of those, one whose kind of run the company file does not tell.
+// Whether a statement was carried by an e-file that may have been filed is
+// fw::filedForReal (records/KeptEFileKind.h). Of those, one whose kind of run the company file does not tell.
 inline bool filedUnknown(Filing f, bool testDatabase) { return f == Filing::Carried && !testDatabase; }
 // Of those, one the company file cannot tell was filed at all.
 inline bool filedUnsure(Filing f, bool testDatabase) { return f == Filing::Unsure && !testDatabase; }

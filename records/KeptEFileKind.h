@@ -27,6 +27,12 @@ inline bool counts(Filing kept, bool testRun, bool testDatabase = false)
     return vouchFor(kept, testRun, testDatabase) != Vouch::No;
 }
 
+// Whether a statement was carried by an e-file that may have been filed,
+// so that filing it in another original may file it twice: what a run that
+// is not a test counts (one that was not a test, one of a kind not kept,
+// one the file cannot tell was carried at all; none in a test database).
+inline bool filedForReal(Filing f, bool testDatabase) { return counts(f, false, testDatabase); }
+
 // Whether an e-file of that kind was a test run: what a run of it counted.
 inline bool byTestRun(Filing kept) { return kept == Filing::TestRun; }
 

@@ -2,6 +2,7 @@
 // the 1094-C or the replacement of a rejected submission names.
 
 #include "storage/company/CompanyDatabase.h"
+#include "records/KeptEFileKind.h"
 
 #include "records/FiledStatements.h"
 #include "records/KeptEFiles.h"

@@ -60,6 +60,28 @@ private slots:
                      vouch != fw::Vouch::No);
     }
 
+    // Whether filing a statement in another original may file it twice.
+    void filedForReal_data()
+    {
+        QTest::addColumn<fw::Filing>("kind");
+        QTest::addColumn<bool>("testDatabase");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("filed") << fw::Filing::RealRun << false << true;
+        QTest::newRow("test") << fw::Filing::TestRun << false << false;
+        QTest::newRow("kind not kept") << fw::Filing::Carried << false << true;
+        QTest::newRow("filing not told") << fw::Filing::Unsure << false << true;
+        QTest::newRow("never filed") << fw::Filing::Never << false << false;
+        QTest::newRow("test database, kind not kept") << fw::Filing::Carried << true << false;
+        QTest::newRow("test database, filing not told") << fw::Filing::Unsure << true << false;
+    }
+    void filedForReal()
+    {
+        QFETCH(fw::Filing, kind);
+        QFETCH(bool, testDatabase);
+        QFETCH(bool, filed);
+        QCOMPARE(fw::filedForReal(kind, testDatabase), filed);
+    }
+
     // The kind an e-file's row says: "may have" where it is not kept.
     void kindWords_data()
     {
