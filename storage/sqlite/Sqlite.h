@@ -233,6 +233,9 @@ private:
     // Ends the unit of a write on its own that failed, keeping its failure
     // as the last error.
     void endFailedUnit();
+    // Keeps the failure just met as the last error, past the rollback that
+    // follows it (which would clear it).
+    void keepLastError();
     struct KeptError {
         int code = 0;
         QString message;

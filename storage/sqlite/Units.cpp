@@ -32,11 +32,13 @@ bool Database::begin(bool exclusive)
     return true;
 }
 
+void Database::keepLastError() { m_kept = {sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))}; }
+
 void Database::endFailedUnit()
 {
     // The statement's failure stays the connection's last error, as it
     // would be had the write run on its own: the rollback would clear it.
-    m_kept = {sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    keepLastError();
     if (sqlite3_get_autocommit(m_db)) {
         // SQLite ended the unit itself.
         m_depth = 0;
@@ -102,12 +104,13 @@ bool Database::commit()
     // stays so.
     if (journalHeads(m_db) != m_headsAtBegin && !stampCommit()) {
         logFailure("commit", QStringLiteral("PRAGMA main.user_version"));
-        m_kept = {sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+        keepLastError();
         sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
         return false;
     }
     if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
         logFailure("commit", QStringLiteral("COMMIT"));
+        keepLastError();
         sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/ThreadCheck.h"
+#include "storage/sqlite/DatabaseFile.h"
 #include "storage/sqlite/Sqlite.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/SmallDisk.h"
@@ -293,6 +294,33 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
         QVERIFY(db.commit());
         QCOMPARE(holder.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    }
+
+    // A write on its own runs in a unit of its own: where its commit cannot
+    // lock the file (another connection reading it), the write fails with
+    // that cause kept as the connection's last error, not the rollback's
+    // success after it, and nothing of it is stored.
+    void writeOnItsOwnKeepsTheFailureOfItsCommit()
+    {
+        TestEnv env;
+        const QString p = env.path(QStringLiteral("d.db"));
+        Database reader, db;
+        QVERIFY(reader.open(p));
+        QVERIFY(db.open(p));
+        QVERIFY(db.exec(QStringLiteral("create table t (a INT)")));
+        // A read unit: it holds the file's shared lock until it ends.
+        QVERIFY(reader.begin(false));
+        QCOMPARE(reader.scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+
+        db.setBusyTimeout(0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^sqlite commit failed")));
+        QVERIFY(!db.exec(QStringLiteral("insert into t values (1)")));
+        QVERIFY(!db.inTransaction());
+        QVERIFY2(isLockCode(db.lastErrorCode()), qPrintable(QString::number(db.lastErrorCode())));
+        QVERIFY(isLockCode(db.lastFailure().code));
+        QVERIFY(db.lastError().contains(QLatin1String("locked")));
+        reader.rollback();
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
     }
 
     // A pipe or a link put at a journal's name after the open looked
